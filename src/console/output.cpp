@@ -1,1 +1,221 @@
-// console output
+#include "console/output.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace sleuth {
+namespace {
+
+constexpr int kSignificantDigits = 7;
+constexpr int kLegendRow = kScreenRows;
+
+// Rounds a position or colour to the nearest whole number, halves to the even
+// neighbour (the default rounding mode of the floating-point unit).
+float RoundToWhole(float value) {
+  return std::nearbyint(value);
+}
+
+bool InRange(float value, int low, int high) {
+  return value >= low && value <= high;
+}
+
+[[noreturn]] void ReportIllegalCall(Console& console, const char* where) {
+  ReportFatalError(console, "Illegal function call", where);
+}
+
+Cell BlankCell(const Console& console) {
+  return Cell{' ', CurrentAttribute(console)};
+}
+
+void ScrollWindow(Console& console) {
+  for (int row = 0; row + 1 < kWindowRows; ++row) console.cells[row] = console.cells[row + 1];
+  console.cells[kWindowRows - 1].fill(BlankCell(console));
+}
+
+// Makes room for an item of `length` characters: one that does not fit in
+// the rest of the row starts on the next row, unless the cursor is in column 1.
+void FitItem(Console& console, std::size_t length) {
+  const std::size_t room = static_cast<std::size_t>(kScreenColumns + 1 - console.column);
+  if (length > room && console.column != 1) LineEnd(console);
+}
+
+// The significant decimal digits of a positive value rounded to seven, with
+// the power of ten of the first digit. A remainder of half or more rounds up.
+struct Digits {
+  std::string digits;
+  int firstExponent = 0;
+};
+
+Digits RoundToSignificant(double value) {
+  // Enough digits that the expansion of any single-precision value is exact,
+  // so the rounding below looks at the true remainder.
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer, "%.150e", value);
+  const std::string text(buffer);
+  const std::size_t exponentAt = text.find('e');
+  std::string all = text.substr(0, 1) + text.substr(2, exponentAt - 2);
+  Digits result{all.substr(0, kSignificantDigits), std::stoi(text.substr(exponentAt + 1))};
+  if (all[kSignificantDigits] >= '5') {
+    int at = kSignificantDigits - 1;
+    while (at >= 0 && result.digits[at] == '9') result.digits[at--] = '0';
+    if (at < 0) {
+      result.digits.insert(0, "1");
+      result.digits.pop_back();
+      ++result.firstExponent;
+    } else {
+      ++result.digits[at];
+    }
+  }
+  return result;
+}
+
+std::string FixedNotation(const std::string& digits, int lastExponent) {
+  if (lastExponent >= 0) return digits + std::string(static_cast<std::size_t>(lastExponent), '0');
+  const int wholeDigits = static_cast<int>(digits.size()) + lastExponent;
+  if (wholeDigits <= 0)
+    return "." + std::string(static_cast<std::size_t>(-wholeDigits), '0') + digits;
+  const auto split = static_cast<std::size_t>(wholeDigits);
+  return digits.substr(0, split) + "." + digits.substr(split);
+}
+
+std::string ScientificNotation(const std::string& digits, int firstExponent) {
+  std::string text = digits.substr(0, 1);
+  if (digits.size() > 1) text += "." + digits.substr(1);
+  char exponent[16];
+  std::snprintf(exponent, sizeof exponent, "E%c%02d", firstExponent < 0 ? '-' : '+',
+                std::abs(firstExponent));
+  return text + exponent;
+}
+
+}  // namespace
+
+std::uint8_t CurrentAttribute(const Console& console) {
+  const int blink = console.foreground >= 16 ? 128 : 0;
+  return static_cast<std::uint8_t>((console.background & 7) * 16 + (console.foreground & 15) +
+                                   blink);
+}
+
+void ClearScreen(Console& console) {
+  const Cell blank = BlankCell(console);
+  for (int row = 0; row < kScreenRows; ++row) {
+    // The key legend stays on row 25; what lies under it is cleared instead.
+    if (row == kLegendRow - 1 && console.legendShown) {
+      console.rowUnderLegend.fill(blank);
+    } else {
+      console.cells[row].fill(blank);
+    }
+  }
+  console.row = 1;
+  console.column = 1;
+}
+
+void Locate(Console& console, float row, float column) {
+  const float wholeRow = RoundToWhole(row);
+  const float wholeColumn = RoundToWhole(column);
+  const int lastRow = console.legendShown ? kWindowRows : kScreenRows;
+  if (!InRange(wholeRow, 1, lastRow) || !InRange(wholeColumn, 1, kScreenColumns)) {
+    ReportIllegalCall(console, " in Locate");
+  }
+  console.row = static_cast<int>(wholeRow);
+  console.column = static_cast<int>(wholeColumn);
+}
+
+void SetColour(Console& console, float foreground) {
+  const float wholeForeground = RoundToWhole(foreground);
+  if (!InRange(wholeForeground, 0, 31)) ReportIllegalCall(console, " in SetColour");
+  console.foreground = static_cast<int>(wholeForeground);
+}
+
+void SetColour(Console& console, float foreground, float background) {
+  const float wholeForeground = RoundToWhole(foreground);
+  const float wholeBackground = RoundToWhole(background);
+  if (!InRange(wholeForeground, 0, 31) || !InRange(wholeBackground, 0, 15)) {
+    ReportIllegalCall(console, " in SetColour");
+  }
+  console.foreground = static_cast<int>(wholeForeground);
+  console.background = static_cast<int>(wholeBackground);
+}
+
+void WriteCharacter(Console& console, std::uint8_t glyph) {
+  if (console.column > kScreenColumns) LineEnd(console);
+  console.cells[console.row - 1][console.column - 1] = Cell{glyph, CurrentAttribute(console)};
+  ++console.column;
+}
+
+void WriteCharacters(Console& console, const Text& text) {
+  for (const char character : text) WriteCharacter(console, static_cast<std::uint8_t>(character));
+}
+
+void LineEnd(Console& console) {
+  console.column = 1;
+  if (console.row >= kWindowRows) {
+    ScrollWindow(console);
+    console.row = kWindowRows;
+  } else {
+    ++console.row;
+  }
+}
+
+void PrintText(Console& console, const Text& text) {
+  FitItem(console, text.size());
+  WriteCharacters(console, text);
+}
+
+void PrintTextLine(Console& console, const Text& text) {
+  PrintText(console, text);
+  LineEnd(console);
+}
+
+void PrintNumber(Console& console, float number) {
+  PrintText(console, FormatNumber(number) + " ");
+}
+
+void PrintNumberLine(Console& console, float number) {
+  PrintNumber(console, number);
+  LineEnd(console);
+}
+
+Text FormatNumber(float number) {
+  const std::string sign = number < 0 ? "-" : " ";
+  if (number == 0) return " 0";
+  Digits rounded = RoundToSignificant(std::fabs(static_cast<double>(number)));
+  const std::size_t lastNonZero = rounded.digits.find_last_not_of('0');
+  rounded.digits.erase(lastNonZero + 1);
+  const int count = static_cast<int>(rounded.digits.size());
+  const int lastExponent = rounded.firstExponent - count + 1;
+  const bool fixed = lastExponent >= -kSignificantDigits && lastExponent <= kSignificantDigits &&
+                     count + lastExponent <= kSignificantDigits;
+  return sign + (fixed ? FixedNotation(rounded.digits, lastExponent)
+                       : ScientificNotation(rounded.digits, rounded.firstExponent));
+}
+
+void Beep(Console& console) {
+  ++console.bellsRung;
+}
+
+void EndProgram(Console& /*console*/) {
+  throw ProgramEnd{0};
+}
+
+void ReportFatalError(Console& console, const Text& message, const Text& where) {
+  LineEnd(console);
+  PrintText(console, message);
+  PrintText(console, where);
+  LineEnd(console);
+  LineEnd(console);
+  ReportEndAndWait(console);
+}
+
+void ReportEndAndWait(Console& console) {
+  PrintText(console, "Hit any key to return to system");
+  console.cursorShown = false;
+  if (console.keys != nullptr) {
+    console.keys->DiscardKeys();
+    console.keys->WaitKey();
+  }
+  LineEnd(console);
+  throw ProgramEnd{0};
+}
+
+}  // namespace sleuth
