@@ -59,8 +59,12 @@ constexpr std::uint8_t kCtrlEnd = 117;
 constexpr std::uint8_t kCtrlHome = 119;
 }  // namespace scan
 
-constexpr Key ExtendedKey(std::uint8_t scanCode) { return Key{0, scanCode}; }
-constexpr Key CharKey(std::uint8_t code) { return Key{code, 0}; }
+constexpr Key ExtendedKey(std::uint8_t scanCode) {
+  return Key{0, scanCode};
+}
+constexpr Key CharKey(std::uint8_t code) {
+  return Key{code, 0};
+}
 
 // Where keys come from. The terminal front end reads the real keyboard;
 // tests script the keys of a whole game.

@@ -10,11 +10,17 @@
 namespace sleuth {
 
 // The one-character text of a code 0..255.
-inline Text CharText(std::uint8_t code) { return Text(1, static_cast<char>(code)); }
+inline Text CharText(std::uint8_t code) {
+  return Text(1, static_cast<char>(code));
+}
 // The code of the first character; never asked of an empty text.
-inline std::uint8_t FirstCode(const Text& text) { return static_cast<std::uint8_t>(text.front()); }
+inline std::uint8_t FirstCode(const Text& text) {
+  return static_cast<std::uint8_t>(text.front());
+}
 // The left part of n characters; the whole text when n exceeds its length.
-inline Text LeftText(const Text& text, std::size_t n) { return text.substr(0, n); }
+inline Text LeftText(const Text& text, std::size_t n) {
+  return text.substr(0, n);
+}
 // The right part of n characters; the whole text when n exceeds its length.
 inline Text RightText(const Text& text, std::size_t n) {
   return n >= text.size() ? text : text.substr(text.size() - n);
