@@ -1,1 +1,125 @@
-// to be written
+#include "board/board.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+#include "console/output.h"
+#include "game/items.h"
+
+namespace sleuth {
+namespace {
+
+constexpr std::uint8_t kLowerHalf = 0xDC;
+constexpr std::uint8_t kFullBlock = 0xDB;
+constexpr std::uint8_t kUpperHalf = 0xDF;
+
+constexpr float kFrameColour = 5;   // magenta
+constexpr float kStripColour = 7;   // light grey
+constexpr float kLabelColour = 11;  // light cyan
+constexpr float kBannerColour = 8;  // dark grey
+
+// A text of `count` times one character.
+Text Repeat(std::uint8_t glyph, int count) {
+  return Text(static_cast<std::size_t>(count), static_cast<char>(glyph));
+}
+
+// One 40-column board strip: four repeats of five characters of one kind and
+// five of another. Each square is five columns wide and made of the lower
+// half of one text row, a whole row and the upper half of the next.
+Text Strip(std::uint8_t first, std::uint8_t second) {
+  Text pattern = Repeat(first, 5) + Repeat(second, 5);
+  return pattern + pattern + pattern + pattern;
+}
+
+// The six strips, as the rows of the board use them.
+enum StripIndex { kTopEdge, kLightBody, kLightToDark, kDarkBody, kDarkToLight, kBottomEdge };
+
+const std::array<Text, 6>& Strips() {
+  static const std::array<Text, 6> strips = {
+      Strip(kLowerHalf, ' '),         // 1: top halves of rank 8
+      Strip(kFullBlock, ' '),         // 2: cell row of a rank starting light
+      Strip(kUpperHalf, kLowerHalf),  // 3: light over dark
+      Strip(' ', kFullBlock),         // 4: cell row of a rank starting dark
+      Strip(kLowerHalf, kUpperHalf),  // 5: dark over light
+      Strip(' ', kUpperHalf),         // 6: bottom halves of rank 1
+  };
+  return strips;
+}
+
+// The strip of each of the 17 board lines, screen rows 2 to 18.
+constexpr std::array<StripIndex, 17> kBoardLines = {
+    kTopEdge,  kLightBody,   kLightToDark,                //
+    kDarkBody, kDarkToLight, kLightBody,   kLightToDark,  //
+    kDarkBody, kDarkToLight, kLightBody,   kLightToDark,  //
+    kDarkBody, kDarkToLight, kLightBody,   kLightToDark,  //
+    kDarkBody, kBottomEdge,                               //
+};
+
+const Text kTopBorder = Text(1, '\xC9') + Repeat(0xCD, 42) + Text(1, '\xBB');
+const Text kBottomBorder = Text(1, '\xC8') + Repeat(0xCD, 42) + Text(1, '\xBC');
+const Text kLeftEdge = "\xBA ";
+const Text kRightEdge = " \xBA";
+
+// The banner under the board, each code raised by kBannerOffset so that the
+// text does not stand in the program as plain characters.
+constexpr std::uint8_t kBannerOffset = 23;
+constexpr std::array<std::uint8_t, 44> kBanner = {
+    55,  106, 131, 124, 140, 139, 127, 55,  68,  55,  120,  //
+    138, 130, 55,  138, 136, 140, 120, 137, 124, 138, 67,   //
+    55,  125, 128, 133, 123, 55,  139, 127, 124, 55,  125,  //
+    128, 141, 124, 55,  135, 128, 124, 122, 124, 138, 55,   //
+};
+
+}  // namespace
+
+void DrawBoard(Console& console, ItemList& items) {
+  ClearScreen(console);
+  RewindItems(items);
+  SetColour(console, kFrameColour);
+  PrintTextLine(console, kTopBorder);
+  for (const StripIndex strip : kBoardLines) {
+    PrintText(console, kLeftEdge);
+    SetColour(console, kStripColour);
+    PrintText(console, Strips()[strip]);
+    SetColour(console, kFrameColour);
+    PrintTextLine(console, kRightEdge);
+  }
+  PrintTextLine(console, kBottomBorder);
+
+  SetColour(console, kLabelColour);
+  for (int rank = 1; rank <= 8; ++rank) {
+    Locate(console, static_cast<float>(2 * rank + 1), 1);
+    PrintTextLine(console, ReadItem(items, console));
+  }
+  for (int file = 1; file <= 8; ++file) {
+    Locate(console, 19, static_cast<float>(5 * file));
+    PrintTextLine(console, ReadItem(items, console));
+  }
+
+  SetColour(console, kBannerColour);
+  for (const std::uint8_t stored : kBanner) {
+    PrintText(console, Text(1, static_cast<char>(stored - kBannerOffset)));
+  }
+}
+
+float SquareShade(float row, float column) {
+  const float half = (row + column) / 2;
+  return half == std::floor(half) ? 1 : 0;
+}
+
+float CellRow(float row) {
+  return 2 * row + 3;
+}
+float CellColumn(float column) {
+  return 5 * column + 5;
+}
+
+void WriteCell(Console& console, const GameState& state, const Square& square, const Text& text) {
+  Locate(console, CellRow(square.row), CellColumn(square.column));
+  const float shade = SquareShade(square.row, square.column);
+  SetColour(console, state.CellColour, shade != 0 ? state.LightColour : state.DarkColour);
+  PrintTextLine(console, text);
+}
+
+}  // namespace sleuth

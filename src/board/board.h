@@ -1,0 +1,26 @@
+// The board on the screen: the framed chequer with its labels and banner,
+// the shade of each square, and the one way a text goes into a square's cell.
+#pragma once
+
+#include "console/console.h"
+#include "game/game_state.h"
+
+namespace sleuth {
+
+// Clears the screen and draws the empty board, its labels (read from the item
+// list, which is left at the first piece letter) and the banner. Leaves
+// foreground 8 in force and the cursor at row 20, column 45.
+void DrawBoard(Console& console, ItemList& items);
+
+// 1 for a light square (row + column even; A8 is light), 0 for a dark one.
+float SquareShade(float row, float column);
+
+// Screen position of the cell of a square: the middle of its five columns.
+float CellRow(float row);
+float CellColumn(float column);
+
+// Writes `text` into the cell of the square, in the cell colour on the
+// square's own shade, and ends the line.
+void WriteCell(Console& console, const GameState& state, const Square& square, const Text& text);
+
+}  // namespace sleuth

@@ -1,0 +1,215 @@
+#include "board/board.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "console/output.h"
+#include "game/items.h"
+
+namespace sleuth {
+namespace {
+
+// The finished board, rows 1 to 20, columns 1 to 44. Glyphs:
+// [ ] { } corners, = and | double lines, # full block, _ lower half block,
+// ^ upper half block; letters, digits and blanks stand for themselves.
+constexpr std::array<const char*, 20> kBoardGlyphs = {
+    "[==========================================]", "| _____     _____     _____     _____      |",
+    "8 #####     #####     #####     #####      |", "| ^^^^^_____^^^^^_____^^^^^_____^^^^^_____ |",
+    "7      #####     #####     #####     ##### |", "| _____^^^^^_____^^^^^_____^^^^^_____^^^^^ |",
+    "6 #####     #####     #####     #####      |", "| ^^^^^_____^^^^^_____^^^^^_____^^^^^_____ |",
+    "5      #####     #####     #####     ##### |", "| _____^^^^^_____^^^^^_____^^^^^_____^^^^^ |",
+    "4 #####     #####     #####     #####      |", "| ^^^^^_____^^^^^_____^^^^^_____^^^^^_____ |",
+    "3      #####     #####     #####     ##### |", "| _____^^^^^_____^^^^^_____^^^^^_____^^^^^ |",
+    "2 #####     #####     #####     #####      |", "| ^^^^^_____^^^^^_____^^^^^_____^^^^^_____ |",
+    "1      #####     #####     #####     ##### |", "|      ^^^^^     ^^^^^     ^^^^^     ^^^^^ |",
+    "{===A====B====C====D====E====F====G====H===}", " Sleuth - ask squares, find the five pieces ",
+};
+
+// The foreground of each of those cells on black: m magenta, g light grey,
+// c light cyan, d dark grey.
+constexpr std::array<const char*, 20> kBoardColours = {
+    "mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm", "mmggggggggggggggggggggggggggggggggggggggggmm",
+    "cmggggggggggggggggggggggggggggggggggggggggmm", "mmggggggggggggggggggggggggggggggggggggggggmm",
+    "cmggggggggggggggggggggggggggggggggggggggggmm", "mmggggggggggggggggggggggggggggggggggggggggmm",
+    "cmggggggggggggggggggggggggggggggggggggggggmm", "mmggggggggggggggggggggggggggggggggggggggggmm",
+    "cmggggggggggggggggggggggggggggggggggggggggmm", "mmggggggggggggggggggggggggggggggggggggggggmm",
+    "cmggggggggggggggggggggggggggggggggggggggggmm", "mmggggggggggggggggggggggggggggggggggggggggmm",
+    "cmggggggggggggggggggggggggggggggggggggggggmm", "mmggggggggggggggggggggggggggggggggggggggggmm",
+    "cmggggggggggggggggggggggggggggggggggggggggmm", "mmggggggggggggggggggggggggggggggggggggggggmm",
+    "cmggggggggggggggggggggggggggggggggggggggggmm", "mmggggggggggggggggggggggggggggggggggggggggmm",
+    "mmmmcmmmmcmmmmcmmmmcmmmmcmmmmcmmmmcmmmmcmmmm", "dddddddddddddddddddddddddddddddddddddddddddd",
+};
+
+std::uint8_t GlyphOf(char symbol) {
+  switch (symbol) {
+    case '[':
+      return 0xC9;
+    case ']':
+      return 0xBB;
+    case '{':
+      return 0xC8;
+    case '}':
+      return 0xBC;
+    case '=':
+      return 0xCD;
+    case '|':
+      return 0xBA;
+    case '#':
+      return 0xDB;
+    case '_':
+      return 0xDC;
+    case '^':
+      return 0xDF;
+    default:
+      return static_cast<std::uint8_t>(symbol);
+  }
+}
+
+std::uint8_t ColourOf(char symbol) {
+  switch (symbol) {
+    case 'm':
+      return 5;
+    case 'g':
+      return 7;
+    case 'c':
+      return 11;
+    case 'd':
+      return 8;
+    default:
+      return 0xFF;
+  }
+}
+
+// The whole screen the board must give after a ClearScreen in light grey on
+// black: the picture above, blank light grey on black everywhere else.
+ScreenCells ExpectedBoard() {
+  ScreenCells cells{};
+  for (int row = 0; row < 20; ++row) {
+    for (int column = 0; column < 44; ++column) {
+      cells[row][column] =
+          Cell{GlyphOf(kBoardGlyphs[row][column]), ColourOf(kBoardColours[row][column])};
+    }
+  }
+  return cells;
+}
+
+// Where two screens first differ, or the empty text when they are the same.
+std::string FirstDifference(const ScreenCells& actual, const ScreenCells& expected) {
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int column = 0; column < kScreenColumns; ++column) {
+      const Cell& got = actual[row][column];
+      const Cell& want = expected[row][column];
+      if (got != want) {
+        return "row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1) +
+               ": glyph " + std::to_string(got.glyph) + " attr " + std::to_string(got.attr) +
+               ", expected glyph " + std::to_string(want.glyph) + " attr " +
+               std::to_string(want.attr);
+      }
+    }
+  }
+  return "";
+}
+
+TEST(DrawBoard, DrawsThePictureCellByCell) {
+  Console console;
+  ItemList items;
+  DrawBoard(console, items);
+  EXPECT_EQ(FirstDifference(console.cells, ExpectedBoard()), "");
+}
+
+TEST(DrawBoard, LeavesCursorColourAndItemListForTheSetup) {
+  Console console;
+  ItemList items;
+  ReadItem(items, console);
+  ReadItem(items, console);
+  DrawBoard(console, items);
+  EXPECT_EQ(console.row, 20);
+  EXPECT_EQ(console.column, 45);
+  EXPECT_EQ(console.foreground, 8);
+  EXPECT_EQ(console.background, 0);
+  for (const char* letter : {"R", "N", "B", "Q", "K"}) EXPECT_EQ(ReadItem(items, console), letter);
+}
+
+TEST(DrawBoard, WipesWhatWasThereAndDrawsTheSameEachTime) {
+  Console console;
+  ItemList items;
+  DrawBoard(console, items);
+  const ScreenCells first = console.cells;
+  Locate(console, 1, 50);
+  PrintText(console, "Set #42");
+  Locate(console, 23, 1);
+  PrintText(console, "Another round?");
+  ReadItem(items, console);
+  // The screen is cleared in the colours in force; start from the same ones.
+  SetColour(console, 7, 0);
+  DrawBoard(console, items);
+  EXPECT_EQ(FirstDifference(console.cells, first), "");
+  EXPECT_EQ(items.next, 16);
+}
+
+TEST(SquareShade, LightWhereRowPlusColumnIsEven) {
+  struct Case {
+    float row;
+    float column;
+    float shade;
+  };
+  const Case cases[] = {
+      {0, 0, 1}, {7, 7, 1}, {0, 1, 0}, {7, 0, 0}, {3, 4, 0}, {4, 3, 0}, {4, 4, 1},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(SquareShade(test.row, test.column), test.shade) << test.row << "," << test.column;
+  }
+}
+
+TEST(WriteCell, WritesYellowOnTheSquaresShade) {
+  struct Case {
+    const char* square;
+    Square at;
+    int screenRow;
+    int screenColumn;
+    std::uint8_t attr;  // yellow on light grey, or yellow on black
+  };
+  const Case cases[] = {
+      {"A8", {0, 0}, 3, 5, 0x7E},  {"B8", {0, 1}, 3, 10, 0x0E},  {"E4", {4, 4}, 11, 25, 0x7E},
+      {"A1", {7, 0}, 17, 5, 0x0E}, {"H1", {7, 7}, 17, 40, 0x7E},
+  };
+  GameState state;
+  state.DarkColour = 0;
+  state.LightColour = 7;
+  state.CellColour = 14;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.square);
+    Console console;
+    ItemList items;
+    DrawBoard(console, items);
+    WriteCell(console, state, test.at, "R3");
+    const auto& row = console.cells[test.screenRow - 1];
+    EXPECT_EQ(row[test.screenColumn - 1], (Cell{'R', test.attr}));
+    EXPECT_EQ(row[test.screenColumn], (Cell{'3', test.attr}));
+    // The square's other cells of the row are untouched, so it looks unbroken.
+    EXPECT_EQ(row[test.screenColumn + 1],
+              ExpectedBoard()[test.screenRow - 1][test.screenColumn + 1]);
+    EXPECT_EQ(console.row, test.screenRow + 1);
+    EXPECT_EQ(console.column, 1);
+    EXPECT_EQ(CurrentAttribute(console), test.attr);
+  }
+}
+
+TEST(WriteCell, EmptyTextOnlyMovesTheCursor) {
+  GameState state;
+  state.LightColour = 7;
+  state.CellColour = 14;
+  Console console;
+  ItemList items;
+  DrawBoard(console, items);
+  const ScreenCells before = console.cells;
+  WriteCell(console, state, Square{0, 0}, "");
+  EXPECT_EQ(console.cells, before);
+  EXPECT_EQ(console.row, 4);
+  EXPECT_EQ(CurrentAttribute(console), 0x7E);
+}
+
+}  // namespace
+}  // namespace sleuth
