@@ -1,0 +1,214 @@
+#include <array>
+#include <string_view>
+
+#include "board/board.h"
+#include "console/input.h"
+#include "console/output.h"
+#include "console/text.h"
+#include "game/game.h"
+#include "game/items.h"
+
+namespace sleuth {
+namespace {
+
+constexpr float kPlacementsToSolve = 4;
+constexpr float kGiveUpPenalty = 20;
+
+struct PieceName {
+  std::string_view letter;
+  std::string_view name;
+};
+
+constexpr std::array<PieceName, kPieceCount> kPieceNames = {{
+    {"R", "Rook"},
+    {"N", "Knight"},
+    {"B", "Bishop"},
+    {"Q", "Queen"},
+    {"K", "King"},
+}};
+
+// How a reply at "Square or Piece:" ends: the board goes on with the next
+// pass, or it is over.
+enum class Outcome { kCounted, kBoardOver };
+
+Text& CellTextAt(GameState& state, const Square& square) {
+  return state
+      .CellText[static_cast<std::size_t>(square.row)][static_cast<std::size_t>(square.column)];
+}
+
+const Text& OccupantAt(const GameState& state, const Square& square) {
+  return state
+      .Occupant[static_cast<std::size_t>(square.row)][static_cast<std::size_t>(square.column)];
+}
+
+bool OnBoard(float row, float column) {
+  return row >= 0 && row <= 7 && column >= 0 && column <= 7;
+}
+
+// The row named by the last character of a reply: "8" is row 0, "1" row 7;
+// other characters give rows off the board.
+float RowOfReply(const Text& reply) {
+  return 8 - static_cast<float>(ParseNumber(RightText(reply, 1)));
+}
+
+// A piece's cell once its piece has been placed begins with its letter.
+bool IsPlaced(const GameState& state, const Square& square) {
+  const Text& cell =
+      state.CellText[static_cast<std::size_t>(square.row)][static_cast<std::size_t>(square.column)];
+  return !cell.empty() && LeftText(cell, 1) == OccupantAt(state, square);
+}
+
+void ShowStatus(Game& game) {
+  Console& console = game.console;
+  const GameState& state = game.state;
+  SetColour(console, state.TextColour, state.DarkColour);
+  Locate(console, 1, 50);
+  PrintText(console, state.SetLabel);
+  PrintTextLine(console, state.GameText);
+  Locate(console, 3, 50);
+  PrintText(console, state.BoardLabel);
+  PrintNumberLine(console, state.BoardNumber);
+}
+
+// Writes the count of attacks into the square's cell. An occupied square's
+// cell keeps what stands before the count: the marker, or the letter once the
+// piece is placed. With the markers hidden it is the count alone, exactly as
+// on an empty square, so asking twice gives nothing away.
+void AnswerSquare(Game& game, const Square& square) {
+  GameState& state = game.state;
+  const float count = state.AttackCount[static_cast<std::size_t>(square.row)]
+                                       [static_cast<std::size_t>(square.column)];
+  const Text digit = RightText(FormatNumber(count), 1);
+  if (OccupantAt(state, square) == kEmptySquare) {
+    WriteCell(game.console, state, square, digit);
+  } else {
+    const Text head = IsPlaced(state, square) ? OccupantAt(state, square) : state.PieceMarker;
+    CellTextAt(state, square) = head + digit;
+    WriteCell(game.console, state, square, CellTextAt(state, square));
+  }
+  state.QuestionCount += 1;
+}
+
+// Writes the letter of a correctly placed piece into its cell, in front of
+// the count answered there. A piece placed before only costs the question.
+void MarkPlaced(Game& game, const Square& square) {
+  GameState& state = game.state;
+  if (IsPlaced(state, square)) return;
+  Text& cell = CellTextAt(state, square);
+  cell = cell == state.PieceMarker ? state.PieceLetter : state.PieceLetter + RightText(cell, 1);
+  WriteCell(game.console, state, square, cell);
+  state.FoundCount += 1;
+}
+
+// Asks for the square of the piece in PieceLetter, whose name is in Reply.
+void PlacePiece(Game& game) {
+  Console& console = game.console;
+  GameState& state = game.state;
+  for (;;) {
+    Locate(console, 14, 50);
+    PrintText(console, state.Reply);
+    state.PositionReply = InputLine(console, " at position: ", false, true);
+    if (state.PositionReply.empty()) break;
+    const std::uint8_t code = FirstCode(state.PositionReply);
+    const float column = code > 96 ? static_cast<float>(code - 97) : static_cast<float>(code - 65);
+    const float row = RowOfReply(state.PositionReply);
+    if (!OnBoard(row, column)) {
+      Beep(console);
+      continue;
+    }
+    const Square square{row, column};
+    if (OccupantAt(state, square) == state.PieceLetter) {
+      MarkPlaced(game, square);
+    } else {
+      Beep(console);
+    }
+    break;
+  }
+  SetColour(console, state.TextColour, state.DarkColour);
+  Locate(console, 14, 50);
+  PrintTextLine(console, state.BlankField);
+  state.QuestionCount += 1;
+}
+
+void GiveUp(Game& game) {
+  RewindItems(game.items);
+  game.state.RoundTotal += game.state.QuestionCount + kGiveUpPenalty;
+}
+
+void ShowSolved(Game& game) {
+  Console& console = game.console;
+  GameState& state = game.state;
+  Locate(console, 5, 50);
+  PrintText(console, "Solved in");
+  PrintNumber(console, state.QuestionCount);
+  PrintTextLine(console, "questions. ");
+  state.RoundTotal += state.QuestionCount;
+  Locate(console, 7, 50);
+  state.Reply = InputLine(console, "Press Enter to continue:", false, true);
+  RewindItems(game.items);
+}
+
+// Upper-cases a one-character reply the simple way: every code above "Z"
+// loses 32.
+void UpperCaseSingle(Text& reply) {
+  const std::uint8_t code = FirstCode(reply);
+  if (code > 90) reply = CharText(static_cast<std::uint8_t>(code - 32));
+}
+
+// Reads replies at "Square or Piece:" until one counts or ends the board.
+Outcome AskQuestion(Game& game) {
+  Console& console = game.console;
+  GameState& state = game.state;
+  for (;;) {
+    Locate(console, 12, 50);
+    state.Reply = InputLine(console, "Square or Piece:", false, true);
+    Locate(console, 12, 66);
+    PrintTextLine(console, Text(10, ' '));
+    if (state.Reply.empty()) continue;
+    if (state.Reply.size() == 1) {
+      UpperCaseSingle(state.Reply);
+      if (state.Reply == "Z") {
+        GiveUp(game);
+        return Outcome::kBoardOver;
+      }
+      if (state.Reply == "X") {
+        ClearScreen(console);
+        EndProgram(console);
+      }
+      for (const PieceName& piece : kPieceNames) {
+        if (state.Reply == piece.letter) {
+          state.PieceLetter = state.Reply;
+          state.Reply = Text(piece.name);
+          PlacePiece(game);
+          return Outcome::kCounted;
+        }
+      }
+    }
+    float column = static_cast<float>(FirstCode(state.Reply)) - 65;
+    if (column > 7) column -= 32;
+    const float row = RowOfReply(state.Reply);
+    if (!OnBoard(row, column)) continue;
+    AnswerSquare(game, Square{row, column});
+    return Outcome::kCounted;
+  }
+}
+
+}  // namespace
+
+void PlayBoard(Game& game) {
+  Console& console = game.console;
+  GameState& state = game.state;
+  for (;;) {
+    ShowStatus(game);
+    if (state.FoundCount >= kPlacementsToSolve + state.ExtraFind) {
+      ShowSolved(game);
+      return;
+    }
+    Locate(console, 5, 50);
+    PrintText(console, state.QuestionLabel);
+    PrintNumberLine(console, state.QuestionCount);
+    if (AskQuestion(game) == Outcome::kBoardOver) return;
+  }
+}
+
+}  // namespace sleuth
