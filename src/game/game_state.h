@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 #include "console/console.h"
 
@@ -21,6 +22,16 @@ template <typename T>
 using Grid = std::array<std::array<T, kBoardSize>, kBoardSize>;
 using TextGrid = Grid<Text>;
 using NumberGrid = Grid<float>;
+
+// The entry of a grid for a square.
+template <typename T>
+T& At(Grid<T>& grid, const Square& square) {
+  return grid[static_cast<std::size_t>(square.row)][static_cast<std::size_t>(square.column)];
+}
+template <typename T>
+const T& At(const Grid<T>& grid, const Square& square) {
+  return grid[static_cast<std::size_t>(square.row)][static_cast<std::size_t>(square.column)];
+}
 
 // Piece numbers 1 to 5, in the order of their letters in the item list.
 enum Piece { kRook = 1, kKnight = 2, kBishop = 3, kQueen = 4, kKing = 5 };

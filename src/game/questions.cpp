@@ -31,16 +31,6 @@ constexpr std::array<PieceName, kPieceCount> kPieceNames = {{
 // pass, or it is over.
 enum class Outcome { kCounted, kBoardOver };
 
-Text& CellTextAt(GameState& state, const Square& square) {
-  return state
-      .CellText[static_cast<std::size_t>(square.row)][static_cast<std::size_t>(square.column)];
-}
-
-const Text& OccupantAt(const GameState& state, const Square& square) {
-  return state
-      .Occupant[static_cast<std::size_t>(square.row)][static_cast<std::size_t>(square.column)];
-}
-
 bool OnBoard(float row, float column) {
   return row >= 0 && row <= 7 && column >= 0 && column <= 7;
 }
@@ -53,9 +43,8 @@ float RowOfReply(const Text& reply) {
 
 // A piece's cell once its piece has been placed begins with its letter.
 bool IsPlaced(const GameState& state, const Square& square) {
-  const Text& cell =
-      state.CellText[static_cast<std::size_t>(square.row)][static_cast<std::size_t>(square.column)];
-  return !cell.empty() && LeftText(cell, 1) == OccupantAt(state, square);
+  const Text& cell = At(state.CellText, square);
+  return !cell.empty() && LeftText(cell, 1) == At(state.Occupant, square);
 }
 
 void ShowStatus(Game& game) {
@@ -76,15 +65,13 @@ void ShowStatus(Game& game) {
 // on an empty square, so asking twice gives nothing away.
 void AnswerSquare(Game& game, const Square& square) {
   GameState& state = game.state;
-  const float count = state.AttackCount[static_cast<std::size_t>(square.row)]
-                                       [static_cast<std::size_t>(square.column)];
-  const Text digit = RightText(FormatNumber(count), 1);
-  if (OccupantAt(state, square) == kEmptySquare) {
+  const Text digit = RightText(FormatNumber(At(state.AttackCount, square)), 1);
+  if (At(state.Occupant, square) == kEmptySquare) {
     WriteCell(game.console, state, square, digit);
   } else {
-    const Text head = IsPlaced(state, square) ? OccupantAt(state, square) : state.PieceMarker;
-    CellTextAt(state, square) = head + digit;
-    WriteCell(game.console, state, square, CellTextAt(state, square));
+    const Text head = IsPlaced(state, square) ? At(state.Occupant, square) : state.PieceMarker;
+    At(state.CellText, square) = head + digit;
+    WriteCell(game.console, state, square, At(state.CellText, square));
   }
   state.QuestionCount += 1;
 }
@@ -94,7 +81,7 @@ void AnswerSquare(Game& game, const Square& square) {
 void MarkPlaced(Game& game, const Square& square) {
   GameState& state = game.state;
   if (IsPlaced(state, square)) return;
-  Text& cell = CellTextAt(state, square);
+  Text& cell = At(state.CellText, square);
   cell = cell == state.PieceMarker ? state.PieceLetter : state.PieceLetter + RightText(cell, 1);
   WriteCell(game.console, state, square, cell);
   state.FoundCount += 1;
@@ -117,7 +104,7 @@ void PlacePiece(Game& game) {
       continue;
     }
     const Square square{row, column};
-    if (OccupantAt(state, square) == state.PieceLetter) {
+    if (At(state.Occupant, square) == state.PieceLetter) {
       MarkPlaced(game, square);
     } else {
       Beep(console);

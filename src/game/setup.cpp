@@ -18,9 +18,8 @@ Square DrawFreeSquare(Game& game) {
   for (;;) {
     const float row = DrawCoordinate(game.random);
     const float column = DrawCoordinate(game.random);
-    const Text& occupant =
-        game.state.Occupant[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-    if (occupant == kEmptySquare) return Square{row, column};
+    const Square square{row, column};
+    if (At(game.state.Occupant, square) == kEmptySquare) return square;
   }
 }
 
@@ -32,10 +31,8 @@ void SetUpPuzzle(Game& game) {
   for (auto& row : state.Occupant) row.fill(kEmptySquare);
   for (int piece = kRook; piece <= kKing; ++piece) {
     const Square square = DrawFreeSquare(game);
-    const auto row = static_cast<std::size_t>(square.row);
-    const auto column = static_cast<std::size_t>(square.column);
-    state.Occupant[row][column] = ReadItem(game.items, game.console);
-    state.CellText[row][column] = state.PieceMarker;
+    At(state.Occupant, square) = ReadItem(game.items, game.console);
+    At(state.CellText, square) = state.PieceMarker;
     // With the markers hidden this writes nothing; only the cursor moves.
     WriteCell(game.console, state, square, state.PieceMarker);
     state.PiecePos[static_cast<std::size_t>(piece)] = square;
