@@ -11,7 +11,7 @@ namespace sleuth {
 
 // The one-character text of a code 0..255.
 inline Text CharText(std::uint8_t code) {
-  return Text(1, static_cast<char>(code));
+  return {static_cast<char>(code)};
 }
 // The code of the first character; never asked of an empty text.
 inline std::uint8_t FirstCode(const Text& text) {

@@ -1,0 +1,331 @@
+#include "console/line_editor.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "console/output.h"
+
+namespace sleuth {
+namespace {
+
+constexpr std::size_t kTabStop = 8;
+constexpr int kLegendRow = kScreenRows;
+
+struct Position {
+  int row = 1;
+  int column = 1;
+};
+
+// Columns from column 1 of the start row to the character at `index`.
+int OffsetOf(const LineEditor& editor, std::size_t index) {
+  return editor.startColumn - 1 + static_cast<int>(index);
+}
+
+// The cell that holds the character at `index`.
+Position CellOf(const LineEditor& editor, std::size_t index) {
+  const int offset = OffsetOf(editor, index);
+  return {editor.startRow + offset / kScreenColumns, offset % kScreenColumns + 1};
+}
+
+// Where writing the first `count` characters leaves the cursor: column 81
+// after a character in column 80, as for any written text.
+Position CursorAfter(const LineEditor& editor, std::size_t count) {
+  if (count == 0) return {editor.startRow, editor.startColumn};
+  const int offset = OffsetOf(editor, count) - 1;
+  return {editor.startRow + offset / kScreenColumns, offset % kScreenColumns + 2};
+}
+
+// The screen cursor for the edit cursor: on the character under it, or
+// behind the last one.
+Position EditPosition(const LineEditor& editor) {
+  return editor.cursor < editor.reply.size() ? CellOf(editor, editor.cursor)
+                                             : CursorAfter(editor, editor.reply.size());
+}
+
+void MoveCursor(Console& console, Position position) {
+  console.row = position.row;
+  console.column = position.column;
+}
+
+// Writes the reply from its start, blanks the cells that held characters
+// beyond its end, and puts the cursor at the edit position. A reply that runs
+// past row 24 scrolls the window, and its start moves up with it.
+void ShowReply(LineEditor& editor, std::size_t shownBefore) {
+  Console& console = *editor.console;
+  MoveCursor(console, CursorAfter(editor, 0));
+  const std::size_t cells = std::max(editor.reply.size(), shownBefore);
+  for (std::size_t index = 0; index < cells; ++index) {
+    const bool inReply = index < editor.reply.size();
+    WriteCharacter(console, inReply ? static_cast<std::uint8_t>(editor.reply[index]) : ' ');
+    editor.startRow -= CellOf(editor, index).row - console.row;
+  }
+  MoveCursor(console, EditPosition(editor));
+}
+
+// Letters and digits, the accented letters of the code page included.
+bool IsWordCharacter(char character) {
+  const auto code = static_cast<std::uint8_t>(character);
+  return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
+         (code >= 'a' && code <= 'z') || (code >= 128 && code <= 154) ||
+         (code >= 160 && code <= 165);
+}
+
+// An ordinary key is known by its code alone, an extended one by its scan code.
+bool IsSameKey(Key pressed, Key bound) {
+  return pressed.code == bound.code && (bound.code != 0 || pressed.scan == bound.scan);
+}
+
+bool IsPrintable(Key key) {
+  return key.code >= 32 && key.code != 127;
+}
+
+// Alt with a letter arrives as the letter key's scan code: the rows Q..P,
+// A..L and Z..M of the keyboard.
+bool IsAltLetter(Key key) {
+  constexpr std::array<std::array<std::uint8_t, 2>, 3> kLetterRows = {
+      {{16, 25}, {30, 38}, {44, 50}}};
+  if (key.code != 0) return false;
+  return std::any_of(kLetterRows.begin(), kLetterRows.end(), [key](const auto& letters) {
+    return key.scan >= letters[0] && key.scan <= letters[1];
+  });
+}
+
+// Writes a character at the edit cursor by the mode. Refused with a beep when
+// the reply would grow beyond its limit.
+bool TypeCharacter(LineEditor& editor, char character) {
+  const bool grows = editor.console->insertMode || editor.cursor == editor.reply.size();
+  if (grows && editor.reply.size() >= kMaxReplyLength) {
+    Beep(*editor.console);
+    return false;
+  }
+  if (grows) {
+    editor.reply.insert(editor.cursor, 1, character);
+  } else {
+    editor.reply[editor.cursor] = character;
+  }
+  ++editor.cursor;
+  return true;
+}
+
+void FinishReply(LineEditor& editor) {
+  editor.entered = true;
+  editor.console->cursorShown = false;
+}
+
+void DeleteBackward(LineEditor& editor) {
+  if (editor.reply.empty()) return;
+  if (editor.cursor > 0) --editor.cursor;
+  editor.reply.erase(editor.cursor, 1);
+}
+
+void DeleteForward(LineEditor& editor) {
+  if (editor.cursor < editor.reply.size()) editor.reply.erase(editor.cursor, 1);
+}
+
+void MoveLeft(LineEditor& editor) {
+  if (editor.cursor > 0) --editor.cursor;
+}
+
+// Behind the last character, Right lengthens the reply by a blank.
+void MoveRight(LineEditor& editor) {
+  if (editor.cursor < editor.reply.size()) {
+    ++editor.cursor;
+  } else {
+    TypeCharacter(editor, ' ');
+  }
+}
+
+void MoveHome(LineEditor& editor) {
+  editor.cursor = 0;
+}
+
+void MoveEnd(LineEditor& editor) {
+  editor.cursor = editor.reply.size();
+}
+
+// To the first character of the word before the cursor; without one the
+// cursor stays.
+void MoveWordLeft(LineEditor& editor) {
+  std::size_t at = editor.cursor;
+  while (at > 0 && !IsWordCharacter(editor.reply[at - 1])) --at;
+  if (at == 0) return;
+  while (at > 0 && IsWordCharacter(editor.reply[at - 1])) --at;
+  editor.cursor = at;
+}
+
+// To the first character of the word after the one under the cursor; without
+// one the cursor stays.
+void MoveWordRight(LineEditor& editor) {
+  const std::size_t length = editor.reply.size();
+  std::size_t at = editor.cursor;
+  while (at < length && IsWordCharacter(editor.reply[at])) ++at;
+  while (at < length && !IsWordCharacter(editor.reply[at])) ++at;
+  if (at < length) editor.cursor = at;
+}
+
+void DeleteToEnd(LineEditor& editor) {
+  editor.reply.erase(editor.cursor);
+}
+
+void ClearReply(LineEditor& editor) {
+  editor.reply.clear();
+  editor.cursor = 0;
+}
+
+void TabToStop(LineEditor& editor) {
+  const std::size_t blanks = kTabStop - editor.cursor % kTabStop;
+  for (std::size_t blank = 0; blank < blanks; ++blank) {
+    if (!TypeCharacter(editor, ' ')) return;
+  }
+}
+
+// cppcheck-suppress constParameterCallback
+void ToggleInsertMode(LineEditor& editor) {
+  editor.console->insertMode = !editor.console->insertMode;
+}
+
+// cppcheck-suppress constParameterCallback
+void ToggleEditorLegend(LineEditor& editor) {
+  ToggleLegend(*editor.console);
+}
+
+void DoNothing(LineEditor& /*editor*/) {}
+
+// cppcheck-suppress constParameterCallback
+void RingBell(LineEditor& editor) {
+  Beep(*editor.console);
+}
+
+// cppcheck-suppress constParameterCallback
+[[noreturn]] void BreakProgram(LineEditor& editor) {
+  Console& console = *editor.console;
+  console.keys->DiscardKeys();
+  console.cursorShown = false;
+  console.insertMode = false;
+  WriteCharacters(console, "*Break*");
+  LineEnd(console);
+  ReportEndAndWait(console);
+}
+
+using EditAction = void (*)(LineEditor&);
+
+struct KeyBinding {
+  Key key;
+  EditAction action;
+  // Using the key returns the editor to overwrite mode.
+  bool endsInsert;
+};
+
+constexpr std::array kKeyBindings = {
+    KeyBinding{CharKey(13), FinishReply, true},
+    KeyBinding{CharKey(8), DeleteBackward, false},
+    KeyBinding{ExtendedKey(scan::kDelete), DeleteForward, false},
+    KeyBinding{ExtendedKey(scan::kLeft), MoveLeft, true},
+    KeyBinding{CharKey(29), MoveLeft, true},
+    KeyBinding{ExtendedKey(scan::kRight), MoveRight, true},
+    KeyBinding{CharKey(28), MoveRight, true},
+    KeyBinding{ExtendedKey(scan::kHome), MoveHome, true},
+    KeyBinding{CharKey(11), MoveHome, true},
+    KeyBinding{ExtendedKey(scan::kEnd), MoveEnd, true},
+    KeyBinding{CharKey(14), MoveEnd, true},
+    KeyBinding{ExtendedKey(scan::kCtrlLeft), MoveWordLeft, true},
+    KeyBinding{CharKey(2), MoveWordLeft, true},
+    KeyBinding{ExtendedKey(scan::kCtrlRight), MoveWordRight, true},
+    KeyBinding{CharKey(6), MoveWordRight, true},
+    KeyBinding{ExtendedKey(scan::kCtrlEnd), DeleteToEnd, true},
+    KeyBinding{CharKey(5), DeleteToEnd, true},
+    KeyBinding{CharKey(27), ClearReply, true},
+    KeyBinding{CharKey(21), ClearReply, true},
+    KeyBinding{CharKey(9), TabToStop, false},
+    KeyBinding{ExtendedKey(scan::kInsert), ToggleInsertMode, false},
+    KeyBinding{CharKey(18), ToggleInsertMode, false},
+    KeyBinding{CharKey(20), ToggleEditorLegend, false},
+    KeyBinding{CharKey(10), DoNothing, true},
+    KeyBinding{CharKey(3), BreakProgram, false},
+    KeyBinding{ExtendedKey(scan::kBreak), BreakProgram, false},
+    KeyBinding{ExtendedKey(scan::kUp), RingBell, false},
+    KeyBinding{ExtendedKey(scan::kDown), RingBell, false},
+    KeyBinding{ExtendedKey(scan::kCtrlHome), RingBell, false},
+};
+
+const KeyBinding* FindBinding(Key key) {
+  for (const KeyBinding& binding : kKeyBindings) {
+    // cppcheck-suppress useStlAlgorithm
+    if (IsSameKey(key, binding.key)) return &binding;
+  }
+  return nullptr;
+}
+
+// The legend: each key's name on a light bar, followed by what it does.
+struct LegendEntry {
+  std::string_view key;
+  std::string_view meaning;
+};
+
+constexpr std::array kLegend = {
+    LegendEntry{"Ins", "mode"},
+    LegendEntry{"Del", "delete"},
+    LegendEntry{"Home", "start"},
+    LegendEntry{"End", "end"},
+    LegendEntry{"Esc", "clear"},
+    LegendEntry{"Tab", "stop"},
+    LegendEntry{"Ctrl+\x1B/\x1A", "word"},
+};
+constexpr std::uint8_t kLegendKeyAttribute = 0x70;
+constexpr std::uint8_t kLegendTextAttribute = 0x07;
+
+std::array<Cell, kScreenColumns> LegendRow() {
+  std::array<Cell, kScreenColumns> row{};
+  row.fill(Cell{' ', kLegendTextAttribute});
+  std::size_t column = 1;
+  const auto put = [&row, &column](std::string_view text, std::uint8_t attribute) {
+    for (const char character : text) {
+      if (column < row.size())
+        row[column++] = Cell{static_cast<std::uint8_t>(character), attribute};
+    }
+  };
+  for (const LegendEntry& entry : kLegend) {
+    put(entry.key, kLegendKeyAttribute);
+    put(" ", kLegendTextAttribute);
+    put(entry.meaning, kLegendTextAttribute);
+    put("  ", kLegendTextAttribute);
+  }
+  return row;
+}
+
+}  // namespace
+
+LineEditor StartEditing(Console& console) {
+  console.cursorShown = true;
+  console.insertMode = false;
+  return LineEditor{&console, Text(), 0, console.row, console.column, false};
+}
+
+bool EditReply(LineEditor& editor, Key key) {
+  const std::size_t shownBefore = editor.reply.size();
+  if (const KeyBinding* binding = FindBinding(key)) {
+    if (binding->endsInsert) editor.console->insertMode = false;
+    binding->action(editor);
+  } else if (IsPrintable(key)) {
+    TypeCharacter(editor, static_cast<char>(key.code));
+  } else if (IsAltLetter(key)) {
+    Beep(*editor.console);
+  }
+  ShowReply(editor, shownBefore);
+  return editor.entered;
+}
+
+void ToggleLegend(Console& console) {
+  std::array<Cell, kScreenColumns>& legendRow = console.cells[kLegendRow - 1];
+  if (console.legendShown) {
+    legendRow = console.rowUnderLegend;
+  } else {
+    console.rowUnderLegend = legendRow;
+    legendRow = LegendRow();
+  }
+  console.legendShown = !console.legendShown;
+}
+
+}  // namespace sleuth
