@@ -17,7 +17,7 @@ float RoundToWhole(float value) {
 }
 
 bool InRange(float value, int low, int high) {
-  return value >= low && value <= high;
+  return value >= static_cast<float>(low) && value <= static_cast<float>(high);
 }
 
 [[noreturn]] void ReportIllegalCall(Console& console, const char* where) {
@@ -36,7 +36,7 @@ void ScrollWindow(Console& console) {
 // Makes room for an item of `length` characters: one that does not fit in
 // the rest of the row starts on the next row, unless the cursor is in column 1.
 void FitItem(Console& console, std::size_t length) {
-  const std::size_t room = static_cast<std::size_t>(kScreenColumns + 1 - console.column);
+  const auto room = static_cast<std::size_t>(kScreenColumns + 1 - console.column);
   if (length > room && console.column != 1) LineEnd(console);
 }
 
