@@ -1,0 +1,499 @@
+#include "game/game.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "console/scripted_keys.h"
+
+namespace sleuth {
+namespace {
+
+// --- Squares and what the screen shows -------------------------------------
+
+// The square named like "E4".
+Square SquareNamed(const std::string& name) {
+  return Square{static_cast<float>('8' - name[1]), static_cast<float>(name[0] - 'A')};
+}
+
+std::string NameOf(const Square& square) {
+  return {static_cast<char>('A' + static_cast<int>(square.column)),
+          static_cast<char>('8' - static_cast<int>(square.row))};
+}
+
+// The text written into a square's cell: the yellow characters of its two
+// columns (the board's own blocks and blanks are light grey).
+std::string CellOnScreen(const Console& console, const Square& square) {
+  const auto row = static_cast<std::size_t>(CellRow(square.row) - 1);
+  const auto column = static_cast<std::size_t>(CellColumn(square.column) - 1);
+  std::string text;
+  for (std::size_t at = column; at < column + 2; ++at) {
+    const Cell& cell = console.cells[row][at];
+    if ((cell.attr & 15) == 14) text += static_cast<char>(cell.glyph);
+  }
+  return text;
+}
+
+std::string RowFrom(const Console& console, int row, int column) {
+  std::string text;
+  for (const Cell& cell : console.cells[static_cast<std::size_t>(row - 1)]) {
+    text += static_cast<char>(cell.glyph);
+  }
+  text = text.substr(static_cast<std::size_t>(column - 1));
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::string PiecesOf(const GameState& state) {
+  std::string pieces;
+  for (int piece = kRook; piece <= kKing; ++piece) {
+    if (!pieces.empty()) pieces += ' ';
+    pieces += NameOf(state.PiecePos[static_cast<std::size_t>(piece)]);
+  }
+  return pieces;
+}
+
+// The squares of the first board that a seed gives from the start state: the
+// pieces drawn row first, then column, again while the square is taken.
+std::string FirstBoardFor(double seed) {
+  RandomState random;
+  SeedRandom(random, seed);
+  std::vector<std::string> taken;
+  std::string pieces;
+  while (taken.size() < kPieceCount) {
+    const int row = static_cast<int>(8 * NextRandom(random));
+    const int column = static_cast<int>(8 * NextRandom(random));
+    const std::string name{static_cast<char>('A' + column), static_cast<char>('8' - row)};
+    if (std::find(taken.begin(), taken.end(), name) != taken.end()) continue;
+    if (!pieces.empty()) pieces += ' ';
+    pieces += name;
+    taken.push_back(name);
+  }
+  return pieces;
+}
+
+// How many pieces attack each square of the first board of game 1 (rook A2,
+// knight H4, bishop A8, queen C2, king F8), rank 8 first, files A to H.
+constexpr std::array<const char*, 8> kFirstBoardCounts = {
+    "10101010", "11101111", "10200020", "10110200", "20102000", "11110200", "12111131", "11110001",
+};
+
+// --- The fixture: a console, a scripted keyboard and the game --------------
+
+TimeOfDay Noon() {
+  return TimeOfDay{12, 0, 0, 0};
+}
+
+// A keyboard that plays a script, and asks a player for more keys whenever the
+// script runs out; without a player the game stops there (KeysRanOut).
+class Keyboard : public KeySource {
+ public:
+  std::function<std::string()> player;
+  ScriptedKeys script;
+
+  std::optional<Key> PollKey() override {
+    Refill();
+    return script.PollKey();
+  }
+  Key WaitKey() override {
+    Refill();
+    return script.WaitKey();
+  }
+  void DiscardKeys() override { script.DiscardKeys(); }
+
+ private:
+  void Refill() {
+    if (script.Empty() && player) script.Type(player());
+  }
+};
+
+class GameTest : public ::testing::Test {
+ protected:
+  GameTest() { console.keys = &keys; }
+
+  void Type(const std::string& script) { keys.script.Type(script); }
+
+  // Runs a step of the game until it returns, the keys run out or the
+  // program ends; returns the exit status when it ended.
+  std::optional<int> Run(const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const KeysRanOut&) {
+    } catch (const ProgramEnd& end) {
+      return end.status;
+    }
+    return std::nullopt;
+  }
+
+  // Starts a set with a game number and the show-pieces reply, and sets up
+  // its first board.
+  void StartBoard(const std::string& gameNumber, const std::string& showPieces = "") {
+    Type(gameNumber + "\r" + showPieces + "\r");
+    StartSet(game);
+    game.state.BoardNumber = 1;
+    SetUpPuzzle(game);
+  }
+
+  std::string Cell(const std::string& square) const {
+    return CellOnScreen(console, SquareNamed(square));
+  }
+
+  Keyboard keys;
+  Console console;
+  RandomState random;
+  Game game{console, random, Noon};
+};
+
+// --- Program start and the first board --------------------------------------
+
+TEST_F(GameTest, GameOneFirstInTheRunPlacesTheKnownPieces) {
+  StartBoard("1");
+  EXPECT_EQ(PiecesOf(game.state), "A2 H4 A8 C2 F8");
+  EXPECT_EQ(FirstBoardFor(1), "A2 H4 A8 C2 F8");
+  const std::string letters = "RNBQK";
+  for (int piece = kRook; piece <= kKing; ++piece) {
+    const Square& square = game.state.PiecePos[static_cast<std::size_t>(piece)];
+    EXPECT_EQ(game.state.Occupant[static_cast<std::size_t>(square.row)]
+                                 [static_cast<std::size_t>(square.column)],
+              std::string(1, letters[static_cast<std::size_t>(piece - 1)]));
+    EXPECT_EQ(CellOnScreen(console, square), "\xEA");
+  }
+  // A8 is light, H4 dark: the marker stands in yellow on the square's shade.
+  EXPECT_EQ(console.cells[2][4], (sleuth::Cell{0xEA, 0x7E}));
+  EXPECT_EQ(console.cells[10][39], (sleuth::Cell{0xEA, 0x0E}));
+  EXPECT_EQ(game.state.QuestionCount, 0);
+  EXPECT_EQ(game.state.FoundCount, 0);
+}
+
+TEST_F(GameTest, SecondBoardOfGameOne) {
+  StartBoard("1");
+  DrawBoard(console, game.items);
+  SetUpPuzzle(game);
+  EXPECT_EQ(PiecesOf(game.state), "B3 D7 D8 C8 A1");
+}
+
+TEST_F(GameTest, PromptsStandInTheStatusColumn) {
+  Type("12");
+  Run([&] { StartSet(game); });
+  EXPECT_EQ(RowFrom(console, 1, 50), "Game # [1 - 9999] [R]andom");
+  EXPECT_EQ(RowFrom(console, 3, 50), "? 12");
+  EXPECT_EQ(console.cells[0][49].attr, 0x0A);
+}
+
+TEST_F(GameTest, ShowPiecesPromptFollowsOnTheWipedRows) {
+  Type("12\rno");
+  Run([&] { StartSet(game); });
+  EXPECT_EQ(RowFrom(console, 1, 50), "Show Pieces? (Y/n)no");
+  EXPECT_EQ(RowFrom(console, 3, 50), "");
+}
+
+TEST_F(GameTest, PromptsAreWipedBeforeTheFirstBoard) {
+  Type("12\r\r");
+  StartSet(game);
+  EXPECT_EQ(RowFrom(console, 1, 50), "");
+  EXPECT_EQ(RowFrom(console, 3, 50), "");
+  EXPECT_EQ(game.state.PieceMarker, "\xEA");
+  EXPECT_EQ(game.state.ExtraFind, 0);
+}
+
+TEST_F(GameTest, EveryAnsweredSquareShowsItsCountAndFourPlacementsSolve) {
+  StartBoard("1");
+  std::string script;
+  for (const char rank : std::string("87654321")) {
+    for (const char file : std::string("abcdefgh")) script += std::string{file, rank, '\r'};
+  }
+  Type(script);
+  Run([&] { PlayBoard(game); });
+  EXPECT_EQ(game.state.QuestionCount, 64);
+  for (int row = 0; row < 8; ++row) {
+    for (int column = 0; column < 8; ++column) {
+      const Square square{static_cast<float>(row), static_cast<float>(column)};
+      const std::string digit(
+          1, kFirstBoardCounts[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
+      const bool occupied =
+          game.state.Occupant[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] !=
+          "+";
+      EXPECT_EQ(CellOnScreen(console, square), occupied ? "\xEA" + digit : digit) << NameOf(square);
+    }
+  }
+  EXPECT_EQ(RowFrom(console, 5, 50), "Question # 64");
+
+  // The reply to "Press Enter to continue:" is not looked at.
+  Type("r\ra2\rn\rh4\rb\ra8\rq\rc2\rok\r");
+  EXPECT_EQ(Run([&] { PlayBoard(game); }), std::nullopt);
+  EXPECT_TRUE(keys.script.Empty());
+  EXPECT_EQ(RowFrom(console, 5, 50), "Solved in 68 questions.");
+  EXPECT_EQ(RowFrom(console, 7, 50), "Press Enter to continue:ok");
+  EXPECT_EQ(Cell("A2"), "R1");
+  EXPECT_EQ(Cell("F8"), "\xEA" "0");
+  EXPECT_EQ(game.state.RoundTotal, 68);
+  EXPECT_EQ(game.items.next, 0);
+}
+
+// --- The game number --------------------------------------------------------
+
+TEST_F(GameTest, GameNumberReplies) {
+  struct Case {
+    std::string typed;  // replies, each ended by Enter
+    std::string name;   // the set's name on the status line
+    double seed;        // what the generator was seeded with
+  };
+  const double noon = 43200;
+  const Case cases[] = {
+      {"R", " (Random)", noon},
+      {"r", " (Random)", noon},
+      {"0", " (Random)", noon},
+      {"abc", " (Random)", noon},
+      {"", " (Random)", noon},
+      {"-1\r5", "5", 5},
+      {"10000\r5", "5", 5},
+      {"9999.5\r5", "5", 5},
+      {"1E39\r5", "5", 5},
+      {"-1E39\r5", "5", 5},
+      {"9999", "9999", 9999},
+      {"0.5", "0.5", 0.5},
+      {"9999.0001", "9999.0001", 9999},
+      {"42abc", "42abc", 42},
+      {"007", "007", 7},
+      {"4 2", "4 2", 42},
+      {"&H10", "&H10", 16},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE("reply " + test.typed);
+    Keyboard keyboard;
+    Console screen;
+    screen.keys = &keyboard;
+    RandomState generator;
+    Game played{screen, generator, Noon};
+    keyboard.script.Type(test.typed + "\r\r");
+    StartSet(played);
+    SetUpPuzzle(played);
+    EXPECT_EQ(played.state.GameText, test.name);
+    EXPECT_EQ(PiecesOf(played.state), FirstBoardFor(test.seed));
+    try {
+      PlayBoard(played);
+    } catch (const KeysRanOut&) {
+    }
+    EXPECT_EQ(RowFrom(screen, 1, 50), "Set #" + test.name);
+  }
+}
+
+// --- Questions and placements ----------------------------------------------
+
+TEST_F(GameTest, SquareAndPlacementReplies) {
+  struct Case {
+    std::string typed;
+    float questions;
+    float found;
+    int beeps;
+    std::vector<std::pair<std::string, std::string>> cells;  // square, what it shows
+  };
+  // Board 1 of game 1, pieces shown: rook A2, knight H4, bishop A8, queen C2,
+  // king F8. E4 is attacked twice, A8 and A2 once.
+  const Case cases[] = {
+      {"e4\r", 1, 0, 0, {{"E4", "2"}}},
+      {"E4\r", 1, 0, 0, {{"E4", "2"}}},
+      {"E44\r", 1, 0, 0, {{"E4", "2"}}},
+      {"Ex4\r", 1, 0, 0, {{"E4", "2"}}},
+      {" e4 \r", 1, 0, 0, {{"E4", "2"}}},
+      {"a8\r",
+       1,
+       0,
+       0,
+       {{"A8",
+         "\xEA"
+         "1"}}},
+      {"h1\r", 1, 0, 0, {{"H1", "1"}}},
+      {"\r   \r4e\rE\re\rE9\rE0\ri4\rI4\rRook\r", 0, 0, 0, {{"E4", ""}}},
+      {"a8\ra8\r",
+       2,
+       0,
+       0,
+       {{"A8",
+         "\xEA"
+         "1"}}},
+      {"r\ra2\r", 1, 1, 0, {{"A2", "R"}}},
+      {"R\rA2\r", 1, 1, 0, {{"A2", "R"}}},
+      {"a2\rr\ra2\r", 2, 1, 0, {{"A2", "R1"}}},
+      {"r\ra2\ra2\r", 2, 1, 0, {{"A2", "R1"}}},
+      {"R\r\r", 1, 0, 0, {{"A2", "\xEA"}}},
+      {"R\re9\rx\ri2\ra2\r", 1, 1, 3, {{"A2", "R"}}},
+      {"R\rb2\r", 1, 0, 1, {{"B2", ""}, {"A2", "\xEA"}}},
+      {"R\rh4\r", 1, 0, 1, {{"H4", "\xEA"}}},
+      // A piece placed again only costs the question.
+      {"r\ra2\rr\ra2\r", 2, 1, 0, {{"A2", "R"}}},
+      {"a2\rr\ra2\rR\rA2\r", 3, 1, 0, {{"A2", "R1"}}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE("replies " + test.typed);
+    Keyboard keyboard;
+    Console screen;
+    screen.keys = &keyboard;
+    RandomState generator;
+    Game played{screen, generator, Noon};
+    keyboard.script.Type("1\r\r" + test.typed);
+    StartSet(played);
+    played.state.BoardNumber = 1;
+    SetUpPuzzle(played);
+    try {
+      PlayBoard(played);
+    } catch (const KeysRanOut&) {
+    }
+    EXPECT_EQ(played.state.QuestionCount, test.questions);
+    EXPECT_EQ(played.state.FoundCount, test.found);
+    EXPECT_EQ(screen.bellsRung, test.beeps);
+    for (const auto& [square, shown] : test.cells) {
+      EXPECT_EQ(CellOnScreen(screen, SquareNamed(square)), shown) << square;
+    }
+    EXPECT_EQ(RowFrom(screen, 14, 50), "");
+    EXPECT_EQ(RowFrom(screen, 5, 50),
+              "Question # " + std::to_string(static_cast<int>(test.questions)));
+  }
+}
+
+TEST_F(GameTest, HiddenPiecesLookLikeEmptySquaresUntilPlaced) {
+  StartBoard("1", "n");
+  EXPECT_EQ(game.state.PieceMarker, "");
+  EXPECT_EQ(game.state.ExtraFind, 1);
+  EXPECT_EQ(Cell("A8"), "");
+  EXPECT_EQ(Cell("A2"), "");
+  Type("a8\ra8\ra2\r");
+  Run([&] { PlayBoard(game); });
+  EXPECT_EQ(Cell("A8"), "1");
+  EXPECT_EQ(Cell("A2"), "1");
+  Type("b\ra8\ra8\r");
+  Run([&] { PlayBoard(game); });
+  EXPECT_EQ(Cell("A8"), "B1");
+  // Four placements do not solve a board whose pieces are hidden; five do.
+  Type("r\ra2\rn\rh4\rq\rc2\r");
+  Run([&] { PlayBoard(game); });
+  EXPECT_EQ(game.state.FoundCount, 4);
+  EXPECT_EQ(RowFrom(console, 5, 50), "Question # 8");
+  Type("k\rf8\r");
+  Run([&] { PlayBoard(game); });
+  EXPECT_EQ(RowFrom(console, 5, 50), "Solved in 9 questions.");
+}
+
+TEST_F(GameTest, ReplyTailsOutsideTheWipedColumnsStay) {
+  StartBoard("1");
+  Type("e4 tail end 4\r");
+  Run([&] { PlayBoard(game); });
+  EXPECT_EQ(game.state.QuestionCount, 1);
+  EXPECT_EQ(Cell("E4"), "2");
+  EXPECT_EQ(RowFrom(console, 12, 50), "Square or Piece:" + std::string(10, ' ') + "d 4");
+}
+
+TEST_F(GameTest, GivingUpAddsTheQuestionsAndTwenty) {
+  struct Case {
+    std::string typed;
+    float total;
+  };
+  for (const Case& test : {Case{"z\r", 20}, Case{"a1\ra2\ra3\ra4\ra5\ra6\ra7\rZ\r", 27}}) {
+    SCOPED_TRACE(test.typed);
+    Keyboard keyboard;
+    Console screen;
+    screen.keys = &keyboard;
+    RandomState generator;
+    Game played{screen, generator, Noon};
+    keyboard.script.Type("1\r\r" + test.typed);
+    StartSet(played);
+    SetUpPuzzle(played);
+    PlayBoard(played);
+    EXPECT_EQ(played.state.RoundTotal, test.total);
+    EXPECT_EQ(played.items.next, 0);
+    EXPECT_TRUE(keyboard.script.Empty());
+  }
+}
+
+TEST_F(GameTest, XClearsTheScreenAndEnds) {
+  StartBoard("1");
+  Type("x\r");
+  EXPECT_EQ(Run([&] { PlayBoard(game); }), 0);
+  for (const auto& row : console.cells) {
+    for (const sleuth::Cell& cell : row) ASSERT_EQ(cell.glyph, ' ');
+  }
+}
+
+// --- Whole sets -------------------------------------------------------------
+
+// The keys that place the first four pieces of the current board.
+std::string SolvingKeys(const GameState& state) {
+  std::string keys;
+  const std::string letters = "RNBQ";
+  for (int piece = kRook; piece <= kQueen; ++piece) {
+    std::string square = NameOf(state.PiecePos[static_cast<std::size_t>(piece)]);
+    keys += std::string(1, letters[static_cast<std::size_t>(piece - 1)]) + "\r" + square + "\r";
+  }
+  return keys + "\r";
+}
+
+TEST_F(GameTest, WholeSetEndsInTheSummary) {
+  Type("42\r\r");
+  int boards = 0;
+  keys.player = [&] {
+    ++boards;
+    if (boards <= 4) return SolvingKeys(game.state);
+    if (boards == 5) {
+      return std::string("a1\ra2\ra3\ra4\ra5\ra6\ra7\ra8\rb1\rb2\rb3\rb4\rb5\rb6\rb7\rb8\r"
+                         "c1\rc2\rc3\rc4\rc5\rZ\r");
+    }
+    return std::string("n");
+  };
+  EXPECT_EQ(Run([&] { GameMain(game); }), 0);
+  EXPECT_EQ(boards, 6);
+  EXPECT_EQ(RowFrom(console, 21, 1),
+            "End of round.  You took 57 moves to solve the five puzzles in set #42.");
+  EXPECT_EQ(RowFrom(console, 22, 1), "");
+  EXPECT_EQ(RowFrom(console, 23, 1), "Another round? (Y/n)");
+  EXPECT_EQ(console.row, 24);
+  EXPECT_EQ(console.column, 1);
+  // The summary stands under a fresh board, which stays after the end.
+  EXPECT_EQ(RowFrom(console, 1, 50), "");
+  EXPECT_EQ(console.cells[0][0].glyph, 0xC9);
+}
+
+TEST_F(GameTest, AnotherRoundStartsAfreshButKeepsTheGenerator) {
+  Type("1\r\r");
+  int boards = 0;
+  keys.player = [&] {
+    ++boards;
+    if (boards <= 5) return std::string("z\r");
+    if (boards == 6) return std::string("y");
+    return std::string();
+  };
+  Run([&] { GameMain(game); });
+  // The keys ran out at the next set's game-number prompt.
+  EXPECT_EQ(game.state.RoundTotal, 0);
+  EXPECT_EQ(game.state.GameText, "");
+  EXPECT_EQ(game.state.Occupant[0][0], "");
+  EXPECT_EQ(RowFrom(console, 1, 50), "Game # [1 - 9999] [R]andom");
+  keys.player = nullptr;
+  Type("1\r\r");
+  StartSet(game);
+  SetUpPuzzle(game);
+  EXPECT_EQ(PiecesOf(game.state), "G4 C1 C2 A6 D5");
+}
+
+TEST_F(GameTest, ClockSeededSetIsNamedRandomInTheSummary) {
+  Type("\r\r");
+  int boards = 0;
+  keys.player = [&] {
+    ++boards;
+    return std::string(boards <= 5 ? "z\r" : "N");
+  };
+  EXPECT_EQ(Run([&] { GameMain(game); }), 0);
+  EXPECT_EQ(RowFrom(console, 21, 1),
+            "End of round.  You took 100 moves to solve the five puzzles in set # (Random).");
+}
+
+TEST_F(GameTest, RunGameReturnsTheStatusOfTheEnd) {
+  Type("1\r\rx\r");
+  EXPECT_EQ(RunGame(console, Noon), 0);
+}
+
+}  // namespace
+}  // namespace sleuth
