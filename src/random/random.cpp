@@ -1,1 +1,45 @@
-// to be written
+#include "random/random.h"
+
+#include <bit>
+#include <ctime>
+
+namespace sleuth {
+namespace {
+
+constexpr std::uint64_t kMultiplier = 0xFD43FD;  // 16598013
+constexpr std::uint64_t kIncrement = 0xC39EC3;   // 12820163
+constexpr std::uint64_t kStateMask = 0xFFFFFF;   // the state is taken mod 2^24
+constexpr float kStateRange = 16777216.0F;       // 2^24
+constexpr std::uint32_t kKeptBits = 0xFF;        // the low byte survives seeding
+constexpr long kNanosecondsPerHundredth = 10'000'000;
+
+}  // namespace
+
+float NextRandom(RandomState& random) {
+  random.value = static_cast<std::uint32_t>((random.value * kMultiplier + kIncrement) & kStateMask);
+  // Exact: every 24-bit state fits the significand of a float.
+  return static_cast<float>(random.value) / kStateRange;
+}
+
+void SeedRandom(RandomState& random, double seed) {
+  const auto pattern = std::bit_cast<std::uint64_t>(seed);
+  const auto mixed = static_cast<std::uint32_t>(((pattern >> 32U) ^ (pattern >> 48U)) & 0xFFFFU);
+  random.value = (random.value & kKeptBits) | (mixed << 8U);
+}
+
+TimeOfDay ReadSystemClock() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  return {local.tm_hour, local.tm_min, local.tm_sec,
+          static_cast<int>(now.tv_nsec / kNanosecondsPerHundredth)};
+}
+
+float ClockSeconds(const TimeOfDay& time) {
+  const int hundredths =
+      ((time.hour * 60 + time.minute) * 60 + time.second) * 100 + time.hundredths;
+  return static_cast<float>(hundredths / 100.0);
+}
+
+}  // namespace sleuth
