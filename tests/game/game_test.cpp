@@ -82,6 +82,9 @@ constexpr std::array<const char*, 8> kFirstBoardCounts = {
     "10101010", "11101111", "10200020", "10110200", "20102000", "11110200", "12111131", "11110001",
 };
 
+// The marker of a hidden piece's square while the pieces are shown.
+const std::string kMarker = "\xEA";
+
 // --- The fixture: a console, a scripted keyboard and the game --------------
 
 TimeOfDay Noon() {
@@ -111,15 +114,18 @@ class Keyboard : public KeySource {
   }
 };
 
-class GameTest : public ::testing::Test {
- protected:
-  GameTest() { console.keys = &keys; }
+// A run of the game of its own: keyboard, console, generator and state.
+struct Session {
+  Session() { console.keys = &keys; }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  ~Session() = default;
 
   void Type(const std::string& script) { keys.script.Type(script); }
 
   // Runs a step of the game until it returns, the keys run out or the
   // program ends; returns the exit status when it ended.
-  std::optional<int> Run(const std::function<void()>& step) {
+  static std::optional<int> RunStep(const std::function<void()>& step) {
     try {
       step();
     } catch (const KeysRanOut&) {
@@ -138,6 +144,13 @@ class GameTest : public ::testing::Test {
     SetUpPuzzle(game);
   }
 
+  // Plays the first board of game 1, pieces shown, with the replies typed.
+  void PlayGameOne(const std::string& replies) {
+    StartBoard("1");
+    Type(replies);
+    RunStep([this] { PlayBoard(game); });
+  }
+
   std::string Cell(const std::string& square) const {
     return CellOnScreen(console, SquareNamed(square));
   }
@@ -147,6 +160,8 @@ class GameTest : public ::testing::Test {
   RandomState random;
   Game game{console, random, Noon};
 };
+
+class GameTest : public ::testing::Test, public Session {};
 
 // --- Program start and the first board --------------------------------------
 
@@ -160,7 +175,7 @@ TEST_F(GameTest, GameOneFirstInTheRunPlacesTheKnownPieces) {
     EXPECT_EQ(game.state.Occupant[static_cast<std::size_t>(square.row)]
                                  [static_cast<std::size_t>(square.column)],
               std::string(1, letters[static_cast<std::size_t>(piece - 1)]));
-    EXPECT_EQ(CellOnScreen(console, square), "\xEA");
+    EXPECT_EQ(CellOnScreen(console, square), kMarker);
   }
   // A8 is light, H4 dark: the marker stands in yellow on the square's shade.
   EXPECT_EQ(console.cells[2][4], (sleuth::Cell{0xEA, 0x7E}));
@@ -178,7 +193,7 @@ TEST_F(GameTest, SecondBoardOfGameOne) {
 
 TEST_F(GameTest, PromptsStandInTheStatusColumn) {
   Type("12");
-  Run([&] { StartSet(game); });
+  RunStep([&] { StartSet(game); });
   EXPECT_EQ(RowFrom(console, 1, 50), "Game # [1 - 9999] [R]andom");
   EXPECT_EQ(RowFrom(console, 3, 50), "? 12");
   EXPECT_EQ(console.cells[0][49].attr, 0x0A);
@@ -186,7 +201,7 @@ TEST_F(GameTest, PromptsStandInTheStatusColumn) {
 
 TEST_F(GameTest, ShowPiecesPromptFollowsOnTheWipedRows) {
   Type("12\rno");
-  Run([&] { StartSet(game); });
+  RunStep([&] { StartSet(game); });
   EXPECT_EQ(RowFrom(console, 1, 50), "Show Pieces? (Y/n)no");
   EXPECT_EQ(RowFrom(console, 3, 50), "");
 }
@@ -196,7 +211,7 @@ TEST_F(GameTest, PromptsAreWipedBeforeTheFirstBoard) {
   StartSet(game);
   EXPECT_EQ(RowFrom(console, 1, 50), "");
   EXPECT_EQ(RowFrom(console, 3, 50), "");
-  EXPECT_EQ(game.state.PieceMarker, "\xEA");
+  EXPECT_EQ(game.state.PieceMarker, kMarker);
   EXPECT_EQ(game.state.ExtraFind, 0);
 }
 
@@ -207,7 +222,7 @@ TEST_F(GameTest, EveryAnsweredSquareShowsItsCountAndFourPlacementsSolve) {
     for (const char file : std::string("abcdefgh")) script += std::string{file, rank, '\r'};
   }
   Type(script);
-  Run([&] { PlayBoard(game); });
+  RunStep([&] { PlayBoard(game); });
   EXPECT_EQ(game.state.QuestionCount, 64);
   for (int row = 0; row < 8; ++row) {
     for (int column = 0; column < 8; ++column) {
@@ -217,19 +232,20 @@ TEST_F(GameTest, EveryAnsweredSquareShowsItsCountAndFourPlacementsSolve) {
       const bool occupied =
           game.state.Occupant[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] !=
           "+";
-      EXPECT_EQ(CellOnScreen(console, square), occupied ? "\xEA" + digit : digit) << NameOf(square);
+      EXPECT_EQ(CellOnScreen(console, square), occupied ? kMarker + digit : digit)
+          << NameOf(square);
     }
   }
   EXPECT_EQ(RowFrom(console, 5, 50), "Question # 64");
 
   // The reply to "Press Enter to continue:" is not looked at.
   Type("r\ra2\rn\rh4\rb\ra8\rq\rc2\rok\r");
-  EXPECT_EQ(Run([&] { PlayBoard(game); }), std::nullopt);
+  EXPECT_EQ(RunStep([&] { PlayBoard(game); }), std::nullopt);
   EXPECT_TRUE(keys.script.Empty());
   EXPECT_EQ(RowFrom(console, 5, 50), "Solved in 68 questions.");
   EXPECT_EQ(RowFrom(console, 7, 50), "Press Enter to continue:ok");
   EXPECT_EQ(Cell("A2"), "R1");
-  EXPECT_EQ(Cell("F8"), "\xEA" "0");
+  EXPECT_EQ(Cell("F8"), kMarker + "0");
   EXPECT_EQ(game.state.RoundTotal, 68);
   EXPECT_EQ(game.items.next, 0);
 }
@@ -264,21 +280,14 @@ TEST_F(GameTest, GameNumberReplies) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE("reply " + test.typed);
-    Keyboard keyboard;
-    Console screen;
-    screen.keys = &keyboard;
-    RandomState generator;
-    Game played{screen, generator, Noon};
-    keyboard.script.Type(test.typed + "\r\r");
-    StartSet(played);
-    SetUpPuzzle(played);
-    EXPECT_EQ(played.state.GameText, test.name);
-    EXPECT_EQ(PiecesOf(played.state), FirstBoardFor(test.seed));
-    try {
-      PlayBoard(played);
-    } catch (const KeysRanOut&) {
-    }
-    EXPECT_EQ(RowFrom(screen, 1, 50), "Set #" + test.name);
+    Session played;
+    played.Type(test.typed + "\r\r");
+    StartSet(played.game);
+    SetUpPuzzle(played.game);
+    EXPECT_EQ(played.game.state.GameText, test.name);
+    EXPECT_EQ(PiecesOf(played.game.state), FirstBoardFor(test.seed));
+    RunStep([&] { PlayBoard(played.game); });
+    EXPECT_EQ(RowFrom(played.console, 1, 50), "Set #" + test.name);
   }
 }
 
@@ -300,57 +309,32 @@ TEST_F(GameTest, SquareAndPlacementReplies) {
       {"E44\r", 1, 0, 0, {{"E4", "2"}}},
       {"Ex4\r", 1, 0, 0, {{"E4", "2"}}},
       {" e4 \r", 1, 0, 0, {{"E4", "2"}}},
-      {"a8\r",
-       1,
-       0,
-       0,
-       {{"A8",
-         "\xEA"
-         "1"}}},
+      {"a8\r", 1, 0, 0, {{"A8", kMarker + "1"}}},
       {"h1\r", 1, 0, 0, {{"H1", "1"}}},
       {"\r   \r4e\rE\re\rE9\rE0\ri4\rI4\rRook\r", 0, 0, 0, {{"E4", ""}}},
-      {"a8\ra8\r",
-       2,
-       0,
-       0,
-       {{"A8",
-         "\xEA"
-         "1"}}},
+      {"a8\ra8\r", 2, 0, 0, {{"A8", kMarker + "1"}}},
       {"r\ra2\r", 1, 1, 0, {{"A2", "R"}}},
       {"R\rA2\r", 1, 1, 0, {{"A2", "R"}}},
       {"a2\rr\ra2\r", 2, 1, 0, {{"A2", "R1"}}},
       {"r\ra2\ra2\r", 2, 1, 0, {{"A2", "R1"}}},
-      {"R\r\r", 1, 0, 0, {{"A2", "\xEA"}}},
+      {"R\r\r", 1, 0, 0, {{"A2", kMarker}}},
       {"R\re9\rx\ri2\ra2\r", 1, 1, 3, {{"A2", "R"}}},
-      {"R\rb2\r", 1, 0, 1, {{"B2", ""}, {"A2", "\xEA"}}},
-      {"R\rh4\r", 1, 0, 1, {{"H4", "\xEA"}}},
+      {"R\rb2\r", 1, 0, 1, {{"B2", ""}, {"A2", kMarker}}},
+      {"R\rh4\r", 1, 0, 1, {{"H4", kMarker}}},
       // A piece placed again only costs the question.
       {"r\ra2\rr\ra2\r", 2, 1, 0, {{"A2", "R"}}},
       {"a2\rr\ra2\rR\rA2\r", 3, 1, 0, {{"A2", "R1"}}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE("replies " + test.typed);
-    Keyboard keyboard;
-    Console screen;
-    screen.keys = &keyboard;
-    RandomState generator;
-    Game played{screen, generator, Noon};
-    keyboard.script.Type("1\r\r" + test.typed);
-    StartSet(played);
-    played.state.BoardNumber = 1;
-    SetUpPuzzle(played);
-    try {
-      PlayBoard(played);
-    } catch (const KeysRanOut&) {
-    }
-    EXPECT_EQ(played.state.QuestionCount, test.questions);
-    EXPECT_EQ(played.state.FoundCount, test.found);
-    EXPECT_EQ(screen.bellsRung, test.beeps);
-    for (const auto& [square, shown] : test.cells) {
-      EXPECT_EQ(CellOnScreen(screen, SquareNamed(square)), shown) << square;
-    }
-    EXPECT_EQ(RowFrom(screen, 14, 50), "");
-    EXPECT_EQ(RowFrom(screen, 5, 50),
+    Session played;
+    played.PlayGameOne(test.typed);
+    EXPECT_EQ(played.game.state.QuestionCount, test.questions);
+    EXPECT_EQ(played.game.state.FoundCount, test.found);
+    EXPECT_EQ(played.console.bellsRung, test.beeps);
+    for (const auto& [square, shown] : test.cells) EXPECT_EQ(played.Cell(square), shown) << square;
+    EXPECT_EQ(RowFrom(played.console, 14, 50), "");
+    EXPECT_EQ(RowFrom(played.console, 5, 50),
               "Question # " + std::to_string(static_cast<int>(test.questions)));
   }
 }
@@ -362,26 +346,26 @@ TEST_F(GameTest, HiddenPiecesLookLikeEmptySquaresUntilPlaced) {
   EXPECT_EQ(Cell("A8"), "");
   EXPECT_EQ(Cell("A2"), "");
   Type("a8\ra8\ra2\r");
-  Run([&] { PlayBoard(game); });
+  RunStep([&] { PlayBoard(game); });
   EXPECT_EQ(Cell("A8"), "1");
   EXPECT_EQ(Cell("A2"), "1");
   Type("b\ra8\ra8\r");
-  Run([&] { PlayBoard(game); });
+  RunStep([&] { PlayBoard(game); });
   EXPECT_EQ(Cell("A8"), "B1");
   // Four placements do not solve a board whose pieces are hidden; five do.
   Type("r\ra2\rn\rh4\rq\rc2\r");
-  Run([&] { PlayBoard(game); });
+  RunStep([&] { PlayBoard(game); });
   EXPECT_EQ(game.state.FoundCount, 4);
   EXPECT_EQ(RowFrom(console, 5, 50), "Question # 8");
   Type("k\rf8\r");
-  Run([&] { PlayBoard(game); });
+  RunStep([&] { PlayBoard(game); });
   EXPECT_EQ(RowFrom(console, 5, 50), "Solved in 9 questions.");
 }
 
 TEST_F(GameTest, ReplyTailsOutsideTheWipedColumnsStay) {
   StartBoard("1");
   Type("e4 tail end 4\r");
-  Run([&] { PlayBoard(game); });
+  RunStep([&] { PlayBoard(game); });
   EXPECT_EQ(game.state.QuestionCount, 1);
   EXPECT_EQ(Cell("E4"), "2");
   EXPECT_EQ(RowFrom(console, 12, 50), "Square or Piece:" + std::string(10, ' ') + "d 4");
@@ -394,25 +378,20 @@ TEST_F(GameTest, GivingUpAddsTheQuestionsAndTwenty) {
   };
   for (const Case& test : {Case{"z\r", 20}, Case{"a1\ra2\ra3\ra4\ra5\ra6\ra7\rZ\r", 27}}) {
     SCOPED_TRACE(test.typed);
-    Keyboard keyboard;
-    Console screen;
-    screen.keys = &keyboard;
-    RandomState generator;
-    Game played{screen, generator, Noon};
-    keyboard.script.Type("1\r\r" + test.typed);
-    StartSet(played);
-    SetUpPuzzle(played);
-    PlayBoard(played);
-    EXPECT_EQ(played.state.RoundTotal, test.total);
-    EXPECT_EQ(played.items.next, 0);
-    EXPECT_TRUE(keyboard.script.Empty());
+    Session played;
+    played.StartBoard("1");
+    played.Type(test.typed);
+    PlayBoard(played.game);
+    EXPECT_EQ(played.game.state.RoundTotal, test.total);
+    EXPECT_EQ(played.game.items.next, 0);
+    EXPECT_TRUE(played.keys.script.Empty());
   }
 }
 
 TEST_F(GameTest, XClearsTheScreenAndEnds) {
   StartBoard("1");
   Type("x\r");
-  EXPECT_EQ(Run([&] { PlayBoard(game); }), 0);
+  EXPECT_EQ(RunStep([&] { PlayBoard(game); }), 0);
   for (const auto& row : console.cells) {
     for (const sleuth::Cell& cell : row) ASSERT_EQ(cell.glyph, ' ');
   }
@@ -438,12 +417,13 @@ TEST_F(GameTest, WholeSetEndsInTheSummary) {
     ++boards;
     if (boards <= 4) return SolvingKeys(game.state);
     if (boards == 5) {
-      return std::string("a1\ra2\ra3\ra4\ra5\ra6\ra7\ra8\rb1\rb2\rb3\rb4\rb5\rb6\rb7\rb8\r"
-                         "c1\rc2\rc3\rc4\rc5\rZ\r");
+      return std::string(
+          "a1\ra2\ra3\ra4\ra5\ra6\ra7\ra8\rb1\rb2\rb3\rb4\rb5\rb6\rb7\rb8\r"
+          "c1\rc2\rc3\rc4\rc5\rZ\r");
     }
     return std::string("n");
   };
-  EXPECT_EQ(Run([&] { GameMain(game); }), 0);
+  EXPECT_EQ(RunStep([&] { GameMain(game); }), 0);
   EXPECT_EQ(boards, 6);
   EXPECT_EQ(RowFrom(console, 21, 1),
             "End of round.  You took 57 moves to solve the five puzzles in set #42.");
@@ -465,7 +445,7 @@ TEST_F(GameTest, AnotherRoundStartsAfreshButKeepsTheGenerator) {
     if (boards == 6) return std::string("y");
     return std::string();
   };
-  Run([&] { GameMain(game); });
+  RunStep([&] { GameMain(game); });
   // The keys ran out at the next set's game-number prompt.
   EXPECT_EQ(game.state.RoundTotal, 0);
   EXPECT_EQ(game.state.GameText, "");
@@ -485,7 +465,7 @@ TEST_F(GameTest, ClockSeededSetIsNamedRandomInTheSummary) {
     ++boards;
     return std::string(boards <= 5 ? "z\r" : "N");
   };
-  EXPECT_EQ(Run([&] { GameMain(game); }), 0);
+  EXPECT_EQ(RunStep([&] { GameMain(game); }), 0);
   EXPECT_EQ(RowFrom(console, 21, 1),
             "End of round.  You took 100 moves to solve the five puzzles in set # (Random).");
 }
