@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# One whole set played on the real program in tmux at 80x25, as a player
+# One whole set played on the real program in tmux at 80x25 (or 80x24), as a player
 # would: game number 1 with the pieces shown, a square asked, the first two
 # boards solved by placing four pieces each, the other three given up, the
 # summary read, and N to end. The program must end with status 0, leave the
 # board and the summary on the screen and the terminal as it found it.
 #
-# Usage: whole_set.sh PATH_TO_SLEUTH
+# Usage: whole_set.sh PATH_TO_SLEUTH [ROWS]
 set -u
 
 binary=$1
+rows=${2:-25}
 if ! command -v tmux >/dev/null 2>&1; then
   echo "tmux is not installed: skipped"
   exit 77
@@ -60,7 +61,7 @@ place() {
   wait_for "$after"
 }
 
-tmux -S "$socket" new-session -d -x 80 -y 25 -e TERM=xterm-256color \
+tmux -S "$socket" new-session -d -x 80 -y "$rows" -e TERM=xterm-256color \
   "env PS1='$ ' bash --norc --noprofile"
 keys "stty -g > $dir/before; $binary; echo \$? > $dir/status; stty -g > $dir/after" Enter
 
