@@ -1,0 +1,70 @@
+#include "terminal/palette.h"
+
+namespace sleuth {
+
+const std::array<Rgb, 16> kVgaPalette = {{
+    {0, 0, 0},
+    {0, 0, 170},
+    {0, 170, 0},
+    {0, 170, 170},
+    {170, 0, 0},
+    {170, 0, 170},
+    {170, 85, 0},
+    {170, 170, 170},
+    {85, 85, 85},
+    {85, 85, 255},
+    {85, 255, 85},
+    {85, 255, 255},
+    {255, 85, 85},
+    {255, 85, 255},
+    {255, 255, 85},
+    {255, 255, 255},
+}};
+
+namespace {
+
+// The nearest entries of the 6x6x6 colour cube (16-231) and the grey ramp
+// (232-255). Entries 0-15 are left out on purpose: themes repaint them.
+constexpr std::array<int, 16> kFullColours = {16,  19, 34, 37, 124, 127, 130, 248,
+                                              240, 63, 83, 87, 203, 207, 227, 231};
+
+// ANSI numbers the red and blue bits the other way round from the PC.
+constexpr std::array<int, 16> kAnsiColours = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+constexpr int kBrightBit = 8;
+
+}  // namespace
+
+CellLook LookOfAttribute(std::uint8_t attribute, ColourDepth depth) {
+  const int foreground = attribute & 0x0F;
+  const int background = (attribute >> 4) & 0x07;
+  CellLook look;
+  look.blink = (attribute & 0x80) != 0;
+  switch (depth) {
+    case ColourDepth::kFull:
+      look.foreground = kFullColours[foreground];
+      look.background = kFullColours[background];
+      break;
+    case ColourDepth::kSixteen:
+      look.foreground = kAnsiColours[foreground];
+      look.background = kAnsiColours[background];
+      break;
+    case ColourDepth::kEight:
+      look.foreground = kAnsiColours[foreground & ~kBrightBit];
+      look.background = kAnsiColours[background];
+      look.bold = foreground >= kBrightBit;
+      break;
+    case ColourDepth::kNone:
+      break;
+  }
+  return look;
+}
+
+ColourDepth DepthOfColours(int colours) {
+  if (colours >= 256) return ColourDepth::kFull;
+  if (colours >= 16) return ColourDepth::kSixteen;
+  if (colours >= 8) return ColourDepth::kEight;
+  return ColourDepth::kNone;
+}
+
+}  // namespace sleuth

@@ -1,0 +1,36 @@
+// The PC text colours on terminals of 256, 16 or 8 colours.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace sleuth {
+
+struct Rgb {
+  int red = 0;
+  int green = 0;
+  int blue = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// The 16 colours of the PC text palette as the VGA shows them.
+extern const std::array<Rgb, 16> kVgaPalette;
+
+enum class ColourDepth { kNone, kEight, kSixteen, kFull };
+
+// What a PC attribute byte looks like on a terminal of the given depth:
+// terminal colour numbers, bold for the bright foregrounds of eight-colour
+// terminals, blink for bit 7. With no colours only the blink is kept.
+struct CellLook {
+  int foreground = -1;  // -1: the terminal's own colour
+  int background = -1;
+  bool bold = false;
+  bool blink = false;
+  friend bool operator==(const CellLook&, const CellLook&) = default;
+};
+CellLook LookOfAttribute(std::uint8_t attribute, ColourDepth depth);
+
+// The depth a terminal that reports `colours` colours is driven with.
+ColourDepth DepthOfColours(int colours);
+
+}  // namespace sleuth

@@ -1,0 +1,692 @@
+// Shows the console on a real terminal with ncursesw and reads its keyboard.
+// This is the only code of the program that touches the terminal.
+//
+// What it relies on from the terminal's description (terminfo):
+//   clear, cup          ncurses' drawing; cup also places the cursor on the
+//                       way out, below the last picture
+//   smcup, rmcup        emptied: the game draws on the main screen, so that
+//                       its last picture stays when the program ends; the
+//                       alternate screen that starting ncurses enters is left
+//                       at once with rmcup
+//   setaf, setab        colours through init_pair; colors decides between
+//                       the 256-colour cube, the 16 ANSI and the 8 colours
+//   bold, blink         bright foregrounds with 8 colours; attribute bit 7
+//   sgr0, op            attributes and colours back to the terminal's own
+//   civis, cnorm, cvvis the cursor hidden, normal, and very visible as the
+//                       block of insert mode where Ss is missing
+//   Ss, Se              cursor shape: 4 underline, 2 block (DECSCUSR), reset
+//   smkx, rmkx          keypad transmit mode on and off
+//   bel                 the bell
+//   acsc                line drawing where no UTF-8 locale exists
+//   khome kend kcuu1 kcud1 kcuf1 kcub1 kich1 kdch1 kpp knp kLFT5 kRIT5 kHOM5
+//   kEND5 kent kbs kf1-kf12
+//                       the keys, bound to the console's keys
+// Sequences taken whatever the description says: the variants of
+// key_decoder (Home as ESC [ H, ESC O H, ESC [ 1 ~, ESC [ 7 ~, and so on),
+// Esc with a letter as Alt with it.
+//
+// Signals: SIGTERM, SIGHUP, SIGINT, SIGQUIT give the terminal back and end
+// the program as the signal does; SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL give
+// it back and let the program die of the signal; SIGTSTP (also sent by
+// Ctrl+Z) gives it back, stops, and takes it over again on SIGCONT. The
+// handlers use only prepared bytes, write and tcsetattr. SIGWINCH goes to
+// ncurses, which reports KEY_RESIZE.
+#include "terminal/terminal.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termcap.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/console.h"
+#include "game/game.h"
+#include "random/random.h"
+#include "terminal/glyphs.h"
+#include "terminal/key_decoder.h"
+#include "terminal/palette.h"
+
+namespace sleuth {
+namespace {
+
+// Codes given to the keys bound with define_key, far above those ncurses
+// hands out for the extended key names of the description.
+constexpr int kOwnKeyBase = 0x1000;
+constexpr int kEscapeDelayMs = 25;
+// The smallest terminal the game plays on: row 25 holds only the key legend.
+constexpr int kLeastRows = kWindowRows;
+
+// Everything the signal handlers use, prepared while the program is calm.
+struct SignalSafeState {
+  termios shellModes{};
+  termios programModes{};
+  volatile std::sig_atomic_t haveShellModes = 0;
+  volatile std::sig_atomic_t haveProgramModes = 0;
+  // Attributes, colours, cursor and keypad back to the terminal's own.
+  std::array<char, 256> reset{};
+  volatile std::sig_atomic_t resetLength = 0;
+  // The cursor to column 1 of each row, for the way out.
+  std::array<std::array<char, 32>, kScreenRows> rowMoves{};
+  std::array<std::size_t, kScreenRows> rowMoveLengths{};
+  volatile std::sig_atomic_t haveRowMoves = 0;
+  // Where the cursor goes on the way out (0-based), and whether a line feed
+  // then makes room for the shell's prompt below the bottom row.
+  volatile std::sig_atomic_t leaveRow = 0;
+  volatile std::sig_atomic_t leaveScroll = 0;
+  // The self-pipe that wakes the key wait after a resize or a resume.
+  int wakeRead = -1;
+  int wakeWrite = -1;
+  volatile std::sig_atomic_t resumed = 0;
+  struct sigaction resizeAction {};
+};
+
+SignalSafeState gSafe;  // NOLINT: shared with the signal handlers
+
+void WriteOut(const char* data, std::size_t length) {
+  while (length > 0) {
+    const ssize_t written = write(STDOUT_FILENO, data, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    data += written;
+    length -= static_cast<std::size_t>(written);
+  }
+}
+
+void Wake(char reason) {
+  if (gSafe.wakeWrite >= 0) {
+    const ssize_t ignored = write(gSafe.wakeWrite, &reason, 1);
+    static_cast<void>(ignored);
+  }
+}
+
+// Gives the terminal back as it was found. Async-signal-safe.
+void GiveBackTerminal() {
+  if (gSafe.haveRowMoves != 0) {
+    const auto row = static_cast<std::size_t>(gSafe.leaveRow);
+    WriteOut(gSafe.rowMoves[row].data(), gSafe.rowMoveLengths[row]);
+    if (gSafe.leaveScroll != 0) WriteOut("\r\n", 2);
+  }
+  WriteOut(gSafe.reset.data(), static_cast<std::size_t>(gSafe.resetLength));
+  if (gSafe.haveShellModes != 0) tcsetattr(STDIN_FILENO, TCSANOW, &gSafe.shellModes);
+}
+
+void EndBySignal(int signal) {
+  GiveBackTerminal();
+  // The handler was reset to the default action on entry and the signal is
+  // not blocked: raising it again ends the program as the signal does.
+  std::raise(signal);
+}
+
+void InstallStopHandler();
+
+void StopBySignal(int /*signal*/) {
+  const int savedErrno = errno;
+  GiveBackTerminal();
+  kill(getpid(), SIGTSTP);  // the default action: stopped here until SIGCONT
+  InstallStopHandler();
+  if (gSafe.haveProgramModes != 0) tcsetattr(STDIN_FILENO, TCSANOW, &gSafe.programModes);
+  gSafe.resumed = 1;
+  Wake('c');
+  errno = savedErrno;
+}
+
+void NoteResize(int signal) {
+  const int savedErrno = errno;
+  const auto chained = gSafe.resizeAction.sa_handler;
+  if (chained != SIG_DFL && chained != SIG_IGN && chained != nullptr) chained(signal);
+  Wake('w');
+  errno = savedErrno;
+}
+
+// A signal ignored when the program started (as under nohup) stays ignored.
+void Install(int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) return;
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(signal, &action, nullptr);
+}
+
+void InstallStopHandler() {
+  Install(SIGTSTP, StopBySignal, SA_RESETHAND | SA_NODEFER | SA_RESTART);
+}
+
+constexpr std::array kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
+                                       SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
+// Installed before ncurses starts, so that it installs none of its own for
+// these signals.
+void InstallSignalHandlers() {
+  for (const int signal : kEndingSignals) Install(signal, EndBySignal, SA_RESETHAND | SA_NODEFER);
+  InstallStopHandler();
+}
+
+// After ncurses has set up its resize handler: the self-pipe hears of it too.
+void ChainResizeHandler() {
+  struct sigaction action {};
+  action.sa_handler = NoteResize;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGWINCH, &action, &gSafe.resizeAction);
+}
+
+void OpenWakePipe() {
+  std::array<int, 2> ends{};
+  if (pipe(ends.data()) != 0) return;
+  for (const int end : ends) {
+    fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+    fcntl(end, F_SETFD, FD_CLOEXEC);
+  }
+  gSafe.wakeRead = ends[0];
+  gSafe.wakeWrite = ends[1];
+}
+
+void DrainWakePipe() {
+  std::array<char, 64> bytes{};
+  while (read(gSafe.wakeRead, bytes.data(), bytes.size()) > 0) {
+  }
+}
+
+// Glyphs need a UTF-8 locale; where the one in force is another, C.UTF-8
+// may still be there.
+bool UseUtf8Locale() {
+  std::setlocale(LC_ALL, "");
+  const auto isUtf8 = [] { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; };
+  if (isUtf8()) return true;
+  for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+    if (std::setlocale(LC_CTYPE, name) != nullptr && isUtf8()) return true;
+  }
+  std::setlocale(LC_ALL, "");
+  return false;
+}
+
+// tigetstr's answer for a name that is no string capability.
+const char* const kNotAString =
+    reinterpret_cast<const char*>(-1);  // NOLINT(performance-no-int-to-ptr)
+
+// A capability string of the description, or nothing where it has none.
+std::optional<std::string> Capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == kNotAString || *value == '\0') return std::nullopt;
+  return std::string(value);
+}
+
+// A capability's bytes with the padding of the description applied.
+std::string* gPadded = nullptr;  // NOLINT: the target of tputs' output function
+int AppendPadded(int byte) {
+  gPadded->push_back(static_cast<char>(byte));
+  return byte;
+}
+std::string Padded(const std::string& sequence) {
+  std::string bytes;
+  gPadded = &bytes;
+  tputs(sequence.c_str(), 1, AppendPadded);
+  gPadded = nullptr;
+  return bytes;
+}
+
+// The description's smcup and rmcup, emptied in place so that ncurses never
+// sends them again; returns rmcup as it was.
+std::string EmptyAlternateScreen() {
+  std::string leave = Capability("rmcup").value_or("");
+  for (const char* name : {"smcup", "rmcup"}) {
+    char* value = tigetstr(name);
+    if (value != nullptr && value != kNotAString) *value = '\0';
+  }
+  return leave;
+}
+
+template <std::size_t N>
+void CopyInto(std::array<char, N>& target, const std::string& bytes, std::size_t& length) {
+  length = std::min(bytes.size(), N);
+  std::memcpy(target.data(), bytes.data(), length);
+}
+
+void PrepareGiveBack(const std::string& shapeReset) {
+  std::string reset;
+  for (const char* name : {"rmkx", "sgr0", "op", "cnorm"}) {
+    if (const std::optional<std::string> sequence = Capability(name)) reset += Padded(*sequence);
+  }
+  reset += shapeReset;
+  std::size_t length = 0;
+  CopyInto(gSafe.reset, reset, length);
+  gSafe.resetLength = static_cast<std::sig_atomic_t>(length);
+
+  const std::optional<std::string> move = Capability("cup");
+  if (!move) return;
+  for (int row = 0; row < kScreenRows; ++row) {
+    const std::string bytes = Padded(tiparm(move->c_str(), row, 0));
+    const auto index = static_cast<std::size_t>(row);
+    CopyInto(gSafe.rowMoves[index], bytes, gSafe.rowMoveLengths[index]);
+  }
+  gSafe.haveRowMoves = 1;
+}
+
+// Starting ncurses has queued smcup: it is sent with a first, empty update,
+// and left again at once.
+void LeaveAlternateScreen(const std::string& leave) {
+  doupdate();
+  if (!leave.empty()) {
+    const std::string bytes = Padded(leave);
+    WriteOut(bytes.data(), bytes.size());
+  }
+  clearok(curscr, TRUE);
+}
+
+bool InputWithin(int milliseconds) {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  return poll(&input, 1, milliseconds) > 0;
+}
+
+// Blocks until input, a resize or a resume; ends the program when the
+// keyboard is gone for good.
+void AwaitInput() {
+  std::array<pollfd, 2> watched = {{{STDIN_FILENO, POLLIN, 0}, {gSafe.wakeRead, POLLIN, 0}}};
+  const int ready = poll(watched.data(), gSafe.wakeRead >= 0 ? 2 : 1, -1);
+  if (ready < 0) {
+    if (errno == EINTR) return;
+    throw ProgramEnd{0};
+  }
+  if ((watched[1].revents & POLLIN) != 0) DrainWakePipe();
+  const short input = watched[0].revents;
+  if ((input & (POLLERR | POLLHUP | POLLNVAL)) != 0) throw ProgramEnd{0};
+  // Readable with nothing to read: the end of input.
+  int waiting = 0;
+  if ((input & POLLIN) != 0 && ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0) {
+    throw ProgramEnd{0};
+  }
+}
+
+// The shell's prompt comes below the last row that shows something.
+void NoteLeaveRow(int rowsUsed) {
+  const int bottom = std::min(LINES, kScreenRows) - 1;
+  gSafe.leaveScroll = rowsUsed > bottom ? 1 : 0;
+  gSafe.leaveRow = std::min(rowsUsed, bottom);
+}
+
+bool Playable() {
+  return COLS >= kScreenColumns && LINES >= kLeastRows;
+}
+
+enum class CursorLook { kUnknown, kHidden, kUnderline, kBlock };
+
+// The front end: the console's screen on the terminal, and its keyboard.
+class Terminal final : public KeySource {
+ public:
+  explicit Terminal(Console& console);
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+  ~Terminal() override { Close(); }
+
+  std::optional<Key> PollKey() override;
+  Key WaitKey() override;
+  void DiscardKeys() override;
+
+  // Shows the last picture and gives the terminal back.
+  void Close();
+
+ private:
+  void BindKeys();
+  void BindKey(const std::string& sequence, Key key);
+
+  std::optional<Key> NextKey();
+  void ReadWaitingInput();
+  void TakeCode(int code);
+  void TakeEvents();
+  void Suspend();
+  void Resume();
+
+  void Present();
+  void PresentScreen();
+  void PresentNotice();
+  bool DrawChangedCells();
+  void DrawCell(int row, int column, Cell cell);
+  short PairOf(const CellLook& look);
+  void SoundBells();
+  void ShowCursor(CursorLook look);
+
+  Console& console_;
+  SCREEN* screen_ = nullptr;
+  bool closed_ = false;
+  bool unicode_ = false;
+  ColourDepth depth_ = ColourDepth::kNone;
+  std::map<std::pair<int, int>, short> pairs_;
+  short nextPair_ = 1;
+  // Shape sequences (Ss) where the terminal has them.
+  std::string underlineShape_;
+  std::string blockShape_;
+  CursorLook cursorLook_ = CursorLook::kUnknown;
+
+  KeyDecoder decoder_;
+  std::vector<KeyEvent> events_;
+  std::deque<Key> keys_;
+  // The keys bound with define_key, by their code less kOwnKeyBase.
+  std::vector<Key> ownKeys_;
+
+  // The cells as last drawn; invalid after anything that needs a full draw.
+  ScreenCells shown_{};
+  bool shownValid_ = false;
+  bool noticeShown_ = false;
+  int bellsSounded_ = 0;
+};
+
+Terminal::Terminal(Console& console) : console_(console), bellsSounded_(console.bellsRung) {
+  if (tcgetattr(STDIN_FILENO, &gSafe.shellModes) == 0) gSafe.haveShellModes = 1;
+  OpenWakePipe();
+  InstallSignalHandlers();
+  unicode_ = UseUtf8Locale();
+
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) throw std::runtime_error("sleuth: cannot drive this type of terminal");
+  set_term(screen_);
+  const std::string leave = EmptyAlternateScreen();
+
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  scrollok(stdscr, FALSE);
+  set_escdelay(kEscapeDelayMs);
+  if (has_colors()) {
+    start_color();
+    depth_ = DepthOfColours(COLORS);
+  }
+  BindKeys();
+
+  std::string shapeReset;
+  if (const std::optional<std::string> shape = Capability("Ss")) {
+    underlineShape_ = Padded(tiparm(shape->c_str(), 4));
+    blockShape_ = Padded(tiparm(shape->c_str(), 2));
+    shapeReset = Padded(Capability("Se").value_or("\x1b[0 q"));
+  }
+  PrepareGiveBack(shapeReset);
+  ChainResizeHandler();
+  LeaveAlternateScreen(leave);
+  if (tcgetattr(STDIN_FILENO, &gSafe.programModes) == 0) gSafe.haveProgramModes = 1;
+}
+
+void Terminal::BindKeys() {
+  for (const KeyCapability& capability : KeyCapabilities()) {
+    if (const std::optional<std::string> sequence =
+            Capability(std::string(capability.name).c_str())) {
+      BindKey(*sequence, capability.key);
+    }
+  }
+  // The variants come last: they hold whatever the description says.
+  for (const KeySequence& variant : KeySequenceVariants()) {
+    BindKey(std::string(variant.sequence), variant.key);
+  }
+}
+
+void Terminal::BindKey(const std::string& sequence, Key key) {
+  define_key(sequence.c_str(), 0);  // drops the code ncurses gave it
+  define_key(sequence.c_str(), kOwnKeyBase + static_cast<int>(ownKeys_.size()));
+  ownKeys_.push_back(key);
+}
+
+void Terminal::Close() {
+  if (closed_) return;
+  closed_ = true;
+  Present();
+  endwin();
+  GiveBackTerminal();
+}
+
+// ---- Keys ----
+
+std::optional<Key> Terminal::PollKey() {
+  if (std::optional<Key> key = NextKey()) return key;
+  Present();
+  return std::nullopt;
+}
+
+Key Terminal::WaitKey() {
+  for (;;) {
+    if (std::optional<Key> key = NextKey()) return *key;
+    Present();
+    AwaitInput();
+  }
+}
+
+void Terminal::DiscardKeys() {
+  ReadWaitingInput();
+  keys_.clear();
+  decoder_.Reset();
+  flushinp();
+}
+
+// The oldest key waiting, once the terminal is large enough to play on.
+std::optional<Key> Terminal::NextKey() {
+  ReadWaitingInput();
+  if (keys_.empty() || !Playable()) return std::nullopt;
+  const Key key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void Terminal::ReadWaitingInput() {
+  if (gSafe.resumed != 0) Resume();
+  for (;;) {
+    const int code = getch();
+    if (code != ERR) {
+      TakeCode(code);
+      continue;
+    }
+    if (decoder_.InSequence() && InputWithin(kEscapeDelayMs)) continue;
+    decoder_.Flush(events_);
+    break;
+  }
+  TakeEvents();
+}
+
+void Terminal::TakeCode(int code) {
+  if (code >= 0 && code <= 0xFF) {
+    decoder_.Feed(static_cast<std::uint8_t>(code), events_);
+  } else if (code == KEY_RESIZE) {
+    shownValid_ = false;
+  } else if (code >= kOwnKeyBase &&
+             static_cast<std::size_t>(code - kOwnKeyBase) < ownKeys_.size()) {
+    decoder_.Flush(events_);
+    events_.push_back(
+        KeyEvent{KeyEvent::Kind::kKey, ownKeys_[static_cast<std::size_t>(code - kOwnKeyBase)]});
+  }
+  // Other keys of the description (shifted arrows, F13 and beyond) are ignored.
+}
+
+void Terminal::TakeEvents() {
+  std::vector<KeyEvent> events;
+  events.swap(events_);
+  for (const KeyEvent& event : events) {
+    switch (event.kind) {
+      case KeyEvent::Kind::kKey:
+        keys_.push_back(event.key);
+        break;
+      case KeyEvent::Kind::kRedraw:
+        shownValid_ = false;
+        break;
+      case KeyEvent::Kind::kSuspend:
+        Suspend();
+        break;
+      case KeyEvent::Kind::kRefused:
+        beep();
+        break;
+    }
+  }
+}
+
+void Terminal::Suspend() {
+  Present();
+  kill(0, SIGTSTP);  // the whole job stops, as with a terminal that sends Ctrl+Z itself
+  if (gSafe.resumed != 0) Resume();
+}
+
+// After a stop: ncurses takes the terminal over again and draws it all.
+void Terminal::Resume() {
+  gSafe.resumed = 0;
+  endwin();
+  doupdate();
+  cursorLook_ = CursorLook::kUnknown;
+  shownValid_ = false;
+}
+
+// ---- Screen ----
+
+void Terminal::Present() {
+  if (Playable()) {
+    PresentScreen();
+  } else {
+    PresentNotice();
+  }
+}
+
+void Terminal::PresentScreen() {
+  if (!shownValid_ || noticeShown_) {
+    erase();
+    clearok(curscr, TRUE);
+    noticeShown_ = false;
+  }
+  const bool changed = DrawChangedCells();
+  shownValid_ = true;
+  SoundBells();
+
+  const int rows = std::min(LINES, kScreenRows);
+  const bool cursorOnScreen = console_.cursorShown && console_.row <= rows;
+  CursorLook wanted = CursorLook::kHidden;
+  if (cursorOnScreen) wanted = console_.insertMode ? CursorLook::kBlock : CursorLook::kUnderline;
+  if (changed && wanted != CursorLook::kHidden) ShowCursor(CursorLook::kHidden);
+  move(console_.row - 1, std::min(console_.column, kScreenColumns) - 1);
+  wnoutrefresh(stdscr);
+  doupdate();
+  ShowCursor(wanted);
+}
+
+void Terminal::PresentNotice() {
+  if (!noticeShown_) {
+    erase();
+    clearok(curscr, TRUE);
+    std::array<char, 80> line{};
+    std::snprintf(line.data(), line.size(), "Sleuth needs a terminal of %d x %d or more;",
+                  kScreenColumns, kLeastRows);
+    mvaddnstr(0, 0, line.data(), COLS);
+    std::snprintf(line.data(), line.size(), "this one is %d x %d.", COLS, LINES);
+    mvaddnstr(1, 0, line.data(), COLS);
+    noticeShown_ = true;
+    shownValid_ = false;
+    NoteLeaveRow(2);
+  }
+  ShowCursor(CursorLook::kHidden);
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+bool Terminal::DrawChangedCells() {
+  const int rows = std::min(LINES, kScreenRows);
+  bool changed = false;
+  int rowsUsed = 0;
+  for (int row = 0; row < rows; ++row) {
+    const auto& cells = console_.cells[static_cast<std::size_t>(row)];
+    auto& shownRow = shown_[static_cast<std::size_t>(row)];
+    for (int column = 0; column < kScreenColumns; ++column) {
+      const Cell cell = cells[static_cast<std::size_t>(column)];
+      if (GlyphCodePoint(cell.glyph) != U' ') rowsUsed = row + 1;
+      Cell& shownCell = shownRow[static_cast<std::size_t>(column)];
+      if (shownValid_ && shownCell == cell) continue;
+      DrawCell(row, column, cell);
+      shownCell = cell;
+      changed = true;
+    }
+  }
+  NoteLeaveRow(rowsUsed);
+  return changed;
+}
+
+void Terminal::DrawCell(int row, int column, Cell cell) {
+  const CellLook look = LookOfAttribute(cell.attr, depth_);
+  const attr_t attributes = (look.bold ? A_BOLD : A_NORMAL) | (look.blink ? A_BLINK : A_NORMAL);
+  const short pair = PairOf(look);
+  if (unicode_) {
+    const std::array<wchar_t, 2> text = {static_cast<wchar_t>(GlyphCodePoint(cell.glyph)), L'\0'};
+    cchar_t character{};
+    setcchar(&character, text.data(), attributes, pair, nullptr);
+    mvadd_wch(row, column, &character);
+  } else {
+    const StandIn standIn = GlyphStandIn(cell.glyph);
+    const chtype glyph = standIn.lineDrawing != 0 ? NCURSES_ACS(standIn.lineDrawing)
+                                                  : static_cast<unsigned char>(standIn.ascii);
+    mvaddch(row, column, glyph | attributes | static_cast<chtype>(COLOR_PAIR(pair)));
+  }
+}
+
+// Colour pairs are made as the screen first needs them; the game uses few.
+short Terminal::PairOf(const CellLook& look) {
+  if (depth_ == ColourDepth::kNone) return 0;
+  const std::pair<int, int> colours{look.foreground, look.background};
+  if (const auto found = pairs_.find(colours); found != pairs_.end()) return found->second;
+  if (nextPair_ >= std::min(COLOR_PAIRS, 256)) return 0;
+  const short pair = nextPair_++;
+  init_pair(pair, static_cast<short>(look.foreground), static_cast<short>(look.background));
+  pairs_.emplace(colours, pair);
+  return pair;
+}
+
+void Terminal::SoundBells() {
+  for (; bellsSounded_ < console_.bellsRung; ++bellsSounded_) beep();
+}
+
+// Called after an update, when ncurses has sent what it holds.
+void Terminal::ShowCursor(CursorLook look) {
+  if (look == cursorLook_) return;
+  if (look == CursorLook::kHidden) {
+    curs_set(0);
+  } else if (!blockShape_.empty()) {
+    curs_set(1);
+    doupdate();
+    const std::string& shape = look == CursorLook::kBlock ? blockShape_ : underlineShape_;
+    WriteOut(shape.data(), shape.size());
+  } else {
+    curs_set(look == CursorLook::kBlock ? 2 : 1);
+  }
+  doupdate();
+  cursorLook_ = look;
+}
+
+}  // namespace
+
+int PlayOnTerminal() {
+  Console console;
+  std::optional<Terminal> terminal;
+  try {
+    terminal.emplace(console);
+  } catch (const std::runtime_error& error) {
+    GiveBackTerminal();
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
+  }
+  console.keys = &*terminal;
+  const int status = RunGame(console, ReadSystemClock);
+  terminal->Close();
+  return status;
+}
+
+}  // namespace sleuth
