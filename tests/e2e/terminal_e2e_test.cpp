@@ -2,6 +2,7 @@
 // the tests type into, as a player would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <ostream>
@@ -47,10 +48,10 @@ bool BlankRows(const TmuxPane& pane, int first, int last) {
 }
 
 // Starts the program in a fresh pane and waits for its first prompt.
-std::unique_ptr<TmuxPane> StartGame(const std::string& term = "xterm-256color", int columns = 80,
-                                    int rows = 25) {
-  auto pane = std::make_unique<TmuxPane>(term, columns, rows);
-  pane->RunProgram(kProgram);
+std::unique_ptr<TmuxPane> StartGame(const std::string& term = "xterm-256color",
+                                    const std::string& environment = "") {
+  auto pane = std::make_unique<TmuxPane>(term, 80, 25);
+  pane->RunProgram(kProgram, environment);
   EXPECT_TRUE(pane->WaitForText(kFirstPrompt)) << pane->Text();
   return pane;
 }
@@ -85,7 +86,9 @@ struct Look {
   bool bold;
 };
 struct TerminalColours {
+  const char* name;
   const char* term;
+  const char* environment;
   int background;
   Look frame;
   Look chequer;
@@ -94,7 +97,7 @@ struct TerminalColours {
 };
 
 void PrintTo(const TerminalColours& colours, std::ostream* out) {
-  *out << "TERM=" << colours.term;
+  *out << "TERM=" << colours.term << " " << colours.environment;
 }
 
 class BoardOnTheTerminal : public EndToEnd,
@@ -102,7 +105,7 @@ class BoardOnTheTerminal : public EndToEnd,
 
 TEST_P(BoardOnTheTerminal, FrameChequerLabelsAndBannerInTheirColours) {
   const TerminalColours& colours = GetParam();
-  const auto pane = StartGame(colours.term);
+  const auto pane = StartGame(colours.term, colours.environment);
   ASSERT_EQ(pane->Row(1).substr(0, pane->Row(1).find(' ')), "╔" + Repeat("═", 42) + "╗");
   EXPECT_EQ(pane->Row(19).substr(0, pane->Row(19).find(' ')),
             "╚═══A════B════C════D════E════F════G════H═══╝");
@@ -158,20 +161,31 @@ TEST_P(BoardOnTheTerminal, FrameChequerLabelsAndBannerInTheirColours) {
 }
 
 // 256 colours: fixed entries of the cube and the grey ramp. 8 colours: the
-// ANSI numbers with bold for the bright ones.
+// ANSI numbers with bold for the bright ones. A locale that is not UTF-8
+// still shows the glyphs.
 INSTANTIATE_TEST_SUITE_P(
     Terminals, BoardOnTheTerminal,
     ::testing::Values(
-        TerminalColours{
-            "xterm-256color", 16, {127, false}, {248, false}, {87, false}, {240, false}},
-        TerminalColours{"xterm", 0, {5, false}, {7, false}, {6, true}, {0, true}},
-        TerminalColours{"linux", 0, {5, false}, {7, false}, {6, true}, {0, true}}),
+        TerminalColours{"xterm_256color",
+                        "xterm-256color",
+                        "",
+                        16,
+                        {127, false},
+                        {248, false},
+                        {87, false},
+                        {240, false}},
+        TerminalColours{"xterm", "xterm", "", 0, {5, false}, {7, false}, {6, true}, {0, true}},
+        TerminalColours{"linux", "linux", "", 0, {5, false}, {7, false}, {6, true}, {0, true}},
+        TerminalColours{"c_locale",
+                        "xterm-256color",
+                        "LC_ALL=C",
+                        16,
+                        {127, false},
+                        {248, false},
+                        {87, false},
+                        {240, false}}),
     [](const ::testing::TestParamInfo<TerminalColours>& info) {
-      std::string name = info.param.term;
-      for (char& character : name) {
-        if (character == '-') character = '_';
-      }
-      return name;
+      return std::string(info.param.name);
     });
 
 // ---- Ways out ----
@@ -300,7 +314,9 @@ void Play(const TmuxPane& pane, const std::vector<Step>& steps) {
   }
 }
 
-TEST_F(EndToEnd, RepliesAreEditedWithTheKeysOfTheTerminal) {
+class RepliesOnTheTerminal : public EndToEnd, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RepliesOnTheTerminal, AreEditedWithTheKeysOfTheTerminal) {
   struct Case {
     const char* name;
     std::vector<Step> steps;
@@ -327,7 +343,7 @@ TEST_F(EndToEnd, RepliesAreEditedWithTheKeysOfTheTerminal) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    const auto pane = StartGame();
+    const auto pane = StartGame(GetParam());
     Play(*pane, test.steps);
     EXPECT_TRUE(pane->WaitUntil([&] {
       const std::string row = pane->Row(3);
@@ -341,6 +357,14 @@ TEST_F(EndToEnd, RepliesAreEditedWithTheKeysOfTheTerminal) {
     })) << pane->Row(1);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminals, RepliesOnTheTerminal,
+                         ::testing::Values("xterm-256color", "screen", "linux"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 TEST_F(EndToEnd, CtrlCDuringAReplyGivesTheBreakReport) {
   const auto pane = StartGame();

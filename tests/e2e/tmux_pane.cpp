@@ -274,11 +274,12 @@ bool TmuxPane::WaitForText(std::string_view text) const {
 // The program runs from a script rather than the pane's interactive shell,
 // which would drop the rest of the command line when the program dies of
 // SIGINT. The status file appears last, when the modes after are recorded.
-void TmuxPane::RunProgram(const std::string& program) const {
+void TmuxPane::RunProgram(const std::string& program, const std::string& environment) const {
   std::ofstream script(folder_ + "/run");
   script << "ulimit -c 0\n"
          << "stty -g >before\n"
-         << "sh -c 'echo $$ >pid; exec \"$0\"' " << Quoted(program) << "\n"
+         << "env " << environment << " sh -c 'echo $$ >pid; exec \"$0\"' " << Quoted(program)
+         << "\n"
          << "echo $? >ended\n"
          << "stty -g >after\n"
          << "mv ended status\n";

@@ -68,10 +68,11 @@ class TmuxPane {
   static bool WaitUntil(const std::function<bool()>& condition);
   bool WaitForText(std::string_view text) const;
 
-  // Types the command line that runs `program` in the pane's shell and
-  // records the terminal modes (stty -g) before and after it, its process id
-  // and its exit status, each in a file of the folder.
-  void RunProgram(const std::string& program) const;
+  // Types the command line that runs `program` in the pane's shell, with
+  // `environment` (NAME=value ...) added, and records the terminal modes
+  // (stty -g) before and after it, its process id and its exit status, each
+  // in a file of the folder.
+  void RunProgram(const std::string& program, const std::string& environment = "") const;
   std::optional<int> ProgramPid() const;
   // Waits until the program has ended and gives its status.
   std::optional<int> WaitForExitStatus() const;
