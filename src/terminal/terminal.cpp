@@ -395,8 +395,12 @@ Terminal::Terminal(Console& console) : console_(console), bellsSounded_(console.
   unicode_ = UseUtf8Locale();
 
   screen_ = newterm(nullptr, stdout, stdin);
-  if (screen_ == nullptr) throw std::runtime_error("sleuth: cannot drive this type of terminal");
+  if (screen_ == nullptr) throw std::runtime_error("sleuth: this type of terminal is unknown");
   set_term(screen_);
+  if (!Capability("cup")) {
+    endwin();
+    throw std::runtime_error("sleuth: this type of terminal cannot move the cursor");
+  }
   const std::string leave = EmptyAlternateScreen();
 
   raw();

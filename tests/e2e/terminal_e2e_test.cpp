@@ -260,6 +260,18 @@ TEST(NoTerminal, OneLineOnStandardErrorAndStatusOne) {
   EXPECT_EQ(result.output, "");
 }
 
+// Runs the program from the pane's shell with `redirection` behind it, after
+// a marker line that must stay on the screen; gives its exit status.
+std::optional<int> RunTouchingNothing(const TmuxPane& pane, const std::string& redirection) {
+  pane.Type("echo mar''ker; stty -g >before; '" + kProgram + "'" + redirection +
+            "; echo $? >ended; stty -g >after; mv ended status");
+  pane.Press({"Enter"});
+  std::optional<int> status = pane.WaitForExitStatus();
+  EXPECT_EQ(pane.ModesAfter(), pane.ModesBefore());
+  EXPECT_NE(pane.Text().find("\nmarker\n"), std::string::npos) << pane.Text();
+  return status;
+}
+
 TEST_F(EndToEnd, WithHalfATerminalItTouchesNothing) {
   struct Case {
     const char* name;
@@ -268,15 +280,25 @@ TEST_F(EndToEnd, WithHalfATerminalItTouchesNothing) {
   for (const Case& test : {Case{"output to a file", " >out 2>errors"},
                            Case{"input from nothing", " </dev/null 2>errors"}}) {
     SCOPED_TRACE(test.name);
-    TmuxPane pane("xterm-256color", 80, 25);
-    pane.Type("echo mar''ker; stty -g >before; '" + kProgram + "'" + test.redirection +
-              "; echo $? >ended; stty -g >after; mv ended status");
-    pane.Press({"Enter"});
-    EXPECT_EQ(pane.WaitForExitStatus(), 1);
+    const TmuxPane pane("xterm-256color", 80, 25);
+    EXPECT_EQ(RunTouchingNothing(pane, test.redirection), 1);
     EXPECT_EQ(pane.ReadFile("errors"), "sleuth: needs an interactive terminal\n");
     EXPECT_EQ(pane.ReadFile("out"), "");
-    EXPECT_EQ(pane.ModesAfter(), pane.ModesBefore());
-    EXPECT_NE(pane.Text().find("\nmarker\n"), std::string::npos) << pane.Text();
+  }
+}
+
+TEST_F(EndToEnd, ATerminalTypeItCannotDriveGivesOneLineAndStatusOne) {
+  struct Case {
+    const char* term;
+    const char* message;
+  };
+  for (const Case& test :
+       {Case{"nosuchterminal", "sleuth: this type of terminal is unknown\n"},
+        Case{"dumb", "sleuth: this type of terminal cannot move the cursor\n"}}) {
+    SCOPED_TRACE(test.term);
+    const TmuxPane pane(test.term, 80, 25);
+    EXPECT_EQ(RunTouchingNothing(pane, " 2>errors"), 1);
+    EXPECT_EQ(pane.ReadFile("errors"), test.message);
   }
 }
 
