@@ -86,6 +86,7 @@ struct Look {
   bool bold;
 };
 struct TerminalColours {
+  // cppcheck-suppress unusedStructMember
   const char* name;
   const char* term;
   const char* environment;
@@ -254,7 +255,7 @@ TEST_F(EndToEnd, ClosingTheTerminalEndsTheProgram) {
 }
 
 TEST(NoTerminal, OneLineOnStandardErrorAndStatusOne) {
-  const CommandResult result = RunCommand({kProgram}, "1\n");
+  const CommandResult result = RunCommand({kProgram});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.errors, "sleuth: needs an interactive terminal\n");
   EXPECT_EQ(result.output, "");

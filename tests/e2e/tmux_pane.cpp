@@ -66,7 +66,7 @@ void Collect(int outputEnd, int errorEnd, CommandResult& result) {
 
 }  // namespace
 
-CommandResult RunCommand(const std::vector<std::string>& arguments, const std::string& input) {
+CommandResult RunCommand(const std::vector<std::string>& arguments) {
   std::array<int, 2> inputPipe{};
   std::array<int, 2> outputPipe{};
   std::array<int, 2> errorPipe{};
@@ -93,11 +93,7 @@ CommandResult RunCommand(const std::vector<std::string>& arguments, const std::s
   close(inputPipe[0]);
   close(outputPipe[1]);
   close(errorPipe[1]);
-  if (spawned == 0 && !input.empty()) {
-    const ssize_t written = write(inputPipe[1], input.data(), input.size());
-    static_cast<void>(written);
-  }
-  close(inputPipe[1]);
+  close(inputPipe[1]);  // standard input: an empty pipe
   Collect(outputPipe[0], errorPipe[0], result);
   if (spawned != 0) return result;
   int waitStatus = 0;

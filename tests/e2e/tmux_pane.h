@@ -17,8 +17,9 @@ struct CommandResult {
   std::string output;
   std::string errors;
 };
-// Runs a program (found on PATH) with arguments, without a shell.
-CommandResult RunCommand(const std::vector<std::string>& arguments, const std::string& input = "");
+// Runs a program (found on PATH) with arguments, without a shell, its
+// standard input an empty pipe.
+CommandResult RunCommand(const std::vector<std::string>& arguments);
 
 bool TmuxAvailable();
 
