@@ -38,7 +38,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <termcap.h>
+#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -243,6 +243,19 @@ std::string Padded(const std::string& sequence) {
   return bytes;
 }
 
+// Reads the terminal's description before ncurses starts on it, and refuses
+// one that is missing or cannot place the cursor.
+void CheckTerminalType() {
+  int found = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &found) != OK) {
+    throw std::runtime_error("sleuth: this type of terminal is unknown");
+  }
+  const bool placesCursor = Capability("cup").has_value();
+  del_curterm(cur_term);
+  if (!placesCursor)
+    throw std::runtime_error("sleuth: this type of terminal cannot move the cursor");
+}
+
 // The description's smcup and rmcup, emptied in place so that ncurses never
 // sends them again; returns rmcup as it was.
 std::string EmptyAlternateScreen() {
@@ -394,13 +407,10 @@ Terminal::Terminal(Console& console) : console_(console), bellsSounded_(console.
   InstallSignalHandlers();
   unicode_ = UseUtf8Locale();
 
+  CheckTerminalType();
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) throw std::runtime_error("sleuth: this type of terminal is unknown");
   set_term(screen_);
-  if (!Capability("cup")) {
-    endwin();
-    throw std::runtime_error("sleuth: this type of terminal cannot move the cursor");
-  }
   const std::string leave = EmptyAlternateScreen();
 
   raw();
