@@ -49,8 +49,8 @@ bool BlankRows(const TmuxPane& pane, int first, int last) {
 
 // Starts the program in a fresh pane and waits for its first prompt.
 std::unique_ptr<TmuxPane> StartGame(const std::string& term = "xterm-256color",
-                                    const std::string& environment = "") {
-  auto pane = std::make_unique<TmuxPane>(term, 80, 25);
+                                    const std::string& environment = "", int rows = 25) {
+  auto pane = std::make_unique<TmuxPane>(term, 80, rows);
   pane->RunProgram(kProgram, environment);
   EXPECT_TRUE(pane->WaitForText(kFirstPrompt)) << pane->Text();
   return pane;
@@ -210,6 +210,86 @@ TEST_F(EndToEnd, TheLastKeyLeavesTheBoardAndGivesTheTerminalBack) {
   EXPECT_NE(pane->Text().find("Another round? (Y/n)"), std::string::npos);
   ExpectTerminalGivenBack(*pane);
 }
+
+// ---- A whole set ----
+
+// A set played as a player would: game 1 with the pieces shown, a square
+// asked, the first two boards solved by placing four pieces each, the other
+// three given up, the summary read, and N to end.
+class WholeSet : public EndToEnd, public ::testing::WithParamInterface<int> {
+ protected:
+  // Waits until a status row reads `text`, as a whole.
+  static bool WaitForRow(const TmuxPane& pane, int row, const std::string& text) {
+    return TmuxPane::WaitUntil([&] {
+      const std::string shown = pane.Row(row);
+      return shown.size() >= text.size() && shown.substr(shown.size() - text.size()) == text;
+    });
+  }
+
+  static void Reply(const TmuxPane& pane, const std::string& text) {
+    pane.Type(text);
+    pane.Press({"Enter"});
+  }
+
+  // Places a piece on its square and waits for the question row to move on.
+  static void Place(const TmuxPane& pane, const std::string& letter, const std::string& square,
+                    const std::string& questionRow) {
+    Reply(pane, letter);
+    ASSERT_TRUE(pane.WaitForText("at position:")) << pane.Text();
+    Reply(pane, square);
+    ASSERT_TRUE(WaitForRow(pane, 5, questionRow)) << pane.Text();
+  }
+};
+
+TEST_P(WholeSet, PlayedThroughToTheSummary) {
+  const auto pane = StartGame("xterm-256color", "", GetParam());
+  Reply(*pane, "1");
+  ASSERT_TRUE(pane->WaitForText("Show Pieces? (Y/n)"));
+  Reply(*pane, "");
+  ASSERT_TRUE(WaitForRow(*pane, 1, "Set #1")) << pane->Text();
+
+  // E4 is attacked by two pieces: its cell, on the cell row of rank 4, shows 2.
+  Reply(*pane, "e4");
+  ASSERT_TRUE(WaitForRow(*pane, 5, "Question # 1"));
+  EXPECT_EQ(pane->Row(11).substr(0, pane->Row(11).find("║")),
+            "4 █████     █████     ██2██     █████  Ω   ");
+
+  // Board 1: rook A2, knight H4, bishop A8, queen C2.
+  Place(*pane, "R", "a2", "Question # 2");
+  Place(*pane, "N", "h4", "Question # 3");
+  Place(*pane, "B", "a8", "Question # 4");
+  Place(*pane, "Q", "c2", "Solved in 5 questions.");
+  EXPECT_NE(pane->Row(15).find("██R██"), std::string::npos) << pane->Row(15);
+  Reply(*pane, "");
+
+  // Board 2: rook B3, knight D7, bishop D8, queen C8.
+  ASSERT_TRUE(WaitForRow(*pane, 3, "Board # 2"));
+  Place(*pane, "R", "b3", "Question # 1");
+  Place(*pane, "N", "d7", "Question # 2");
+  Place(*pane, "B", "d8", "Question # 3");
+  Place(*pane, "Q", "c8", "Solved in 4 questions.");
+  Reply(*pane, "");
+
+  for (int board = 3; board <= 5; ++board) {
+    ASSERT_TRUE(WaitForRow(*pane, 3, "Board # " + std::to_string(board))) << pane->Text();
+    Reply(*pane, "z");
+  }
+  const std::string summary =
+      "End of round.  You took 69 moves to solve the five puzzles in set #1.";
+  ASSERT_TRUE(pane->WaitForText("Another round? (Y/n)")) << pane->Text();
+  EXPECT_EQ(pane->Row(21), summary);
+  pane->Type("n");
+  EXPECT_EQ(pane->WaitForExitStatus(), 0);
+  EXPECT_NE(pane->Text().find(summary), std::string::npos);
+  EXPECT_EQ(pane->Row(19).substr(0, pane->Row(19).find(' ')),
+            "╚═══A════B════C════D════E════F════G════H═══╝");
+  ExpectTerminalGivenBack(*pane);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WholeSet, ::testing::Values(25, 24),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "80x" + std::to_string(info.param);
+                         });
 
 struct Ending {
   // cppcheck-suppress unusedStructMember
