@@ -84,7 +84,7 @@ void AskShowPieces(Game& game) {
 
 void ShowSummary(Game& game) {
   Console& console = game.console;
-  GameState& state = game.state;
+  const GameState& state = game.state;
   DrawBoard(console, game.items);
   Locate(console, 21, 1);
   SetColour(console, state.TextColour);

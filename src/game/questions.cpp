@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -16,6 +17,7 @@ constexpr float kGiveUpPenalty = 20;
 
 struct PieceName {
   std::string_view letter;
+  // cppcheck-suppress unusedStructMember
   std::string_view name;
 };
 
@@ -162,13 +164,14 @@ Outcome AskQuestion(Game& game) {
         ClearScreen(console);
         EndProgram(console);
       }
-      for (const PieceName& piece : kPieceNames) {
-        if (state.Reply == piece.letter) {
-          state.PieceLetter = state.Reply;
-          state.Reply = Text(piece.name);
-          PlacePiece(game);
-          return Outcome::kCounted;
-        }
+      const auto* piece =
+          std::find_if(kPieceNames.begin(), kPieceNames.end(),
+                       [&state](const PieceName& named) { return state.Reply == named.letter; });
+      if (piece != kPieceNames.end()) {
+        state.PieceLetter = state.Reply;
+        state.Reply = Text(piece->name);
+        PlacePiece(game);
+        return Outcome::kCounted;
       }
     }
     float column = static_cast<float>(FirstCode(state.Reply)) - 65;
@@ -184,7 +187,7 @@ Outcome AskQuestion(Game& game) {
 
 void PlayBoard(Game& game) {
   Console& console = game.console;
-  GameState& state = game.state;
+  const GameState& state = game.state;
   for (;;) {
     ShowStatus(game);
     if (state.FoundCount >= kPlacementsToSolve + state.ExtraFind) {

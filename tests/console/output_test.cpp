@@ -204,6 +204,7 @@ TEST(ConsoleOutput, ClearScreenFillsWithTheCurrentColours) {
   SetColour(console, 14, 7);
   ClearScreen(console);
   for (const auto& row : console.cells) {
+    // cppcheck-suppress useStlAlgorithm
     for (const Cell& cell : row) ASSERT_EQ(cell, (Cell{' ', 0x7E}));
   }
   EXPECT_EQ(CursorOf(console), (Cursor{1, 1}));

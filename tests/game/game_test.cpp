@@ -393,6 +393,7 @@ TEST_F(GameTest, XClearsTheScreenAndEnds) {
   Type("x\r");
   EXPECT_EQ(RunStep([&] { PlayBoard(game); }), 0);
   for (const auto& row : console.cells) {
+    // cppcheck-suppress useStlAlgorithm
     for (const sleuth::Cell& cell : row) ASSERT_EQ(cell.glyph, ' ');
   }
 }
