@@ -61,15 +61,6 @@ bool OnBoard(const Place& place) {
   return place.row > -1 && place.row < kBoardSize && place.column > -1 && place.column < kBoardSize;
 }
 
-template <typename T>
-T& At(Grid<T>& grid, const Place& place) {
-  return grid[static_cast<std::size_t>(place.row)][static_cast<std::size_t>(place.column)];
-}
-template <typename T>
-const T& At(const Grid<T>& grid, const Place& place) {
-  return grid[static_cast<std::size_t>(place.row)][static_cast<std::size_t>(place.column)];
-}
-
 Place Beside(const Place& place, const Step& step) {
   return {place.row + step.row, place.column + step.column};
 }

@@ -23,14 +23,15 @@ using Grid = std::array<std::array<T, kBoardSize>, kBoardSize>;
 using TextGrid = Grid<Text>;
 using NumberGrid = Grid<float>;
 
-// The entry of a grid for a square.
-template <typename T>
-T& At(Grid<T>& grid, const Square& square) {
-  return grid[static_cast<std::size_t>(square.row)][static_cast<std::size_t>(square.column)];
+// The entry of a grid for a square, or for any place with a whole-number
+// row and column on the board.
+template <typename T, typename Place>
+T& At(Grid<T>& grid, const Place& place) {
+  return grid[static_cast<std::size_t>(place.row)][static_cast<std::size_t>(place.column)];
 }
-template <typename T>
-const T& At(const Grid<T>& grid, const Square& square) {
-  return grid[static_cast<std::size_t>(square.row)][static_cast<std::size_t>(square.column)];
+template <typename T, typename Place>
+const T& At(const Grid<T>& grid, const Place& place) {
+  return grid[static_cast<std::size_t>(place.row)][static_cast<std::size_t>(place.column)];
 }
 
 // Piece numbers 1 to 5, in the order of their letters in the item list.
