@@ -37,11 +37,6 @@ void AssignConstants(GameState& state) {
   state.ExtraFind = 0;
 }
 
-void WipeStatusRow(Game& game, float row) {
-  Locate(game.console, row, 50);
-  PrintTextLine(game.console, game.state.BlankField);
-}
-
 // Asks for the game number until one in 0..9999 comes.
 void AskGameNumber(Game& game) {
   Console& console = game.console;
@@ -105,6 +100,11 @@ void ResetForRestart(Game& game) {
 }
 
 }  // namespace
+
+void WipeStatusRow(Game& game, float row) {
+  Locate(game.console, row, 50);
+  PrintTextLine(game.console, game.state.BlankField);
+}
 
 void StartSet(Game& game) {
   ClearScreen(game.console);

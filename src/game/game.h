@@ -33,6 +33,9 @@ void PlayBoard(Game& game);
 // player asks for another round, ends the program otherwise.
 void PlaySet(Game& game);
 
+// Blanks columns 50 to 78 of a row of the status column.
+void WipeStatusRow(Game& game, float row);
+
 // Plays the game on `console` until the program ends, and returns the exit
 // status. `clock` gives the time of day that seeds a random set.
 int RunGame(Console& console, const ClockSource& clock);

@@ -114,8 +114,7 @@ void PlacePiece(Game& game) {
     break;
   }
   SetColour(console, state.TextColour, state.DarkColour);
-  Locate(console, 14, 50);
-  PrintTextLine(console, state.BlankField);
+  WipeStatusRow(game, 14);
   state.QuestionCount += 1;
 }
 
