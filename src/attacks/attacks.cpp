@@ -57,10 +57,6 @@ struct Place {
   int column;
 };
 
-bool OnBoard(const Place& place) {
-  return place.row > -1 && place.row < kBoardSize && place.column > -1 && place.column < kBoardSize;
-}
-
 Place Beside(const Place& place, const Step& step) {
   return {place.row + step.row, place.column + step.column};
 }

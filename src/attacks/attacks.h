@@ -1,7 +1,7 @@
 // How many of the five pieces attack each square of the board.
 #pragma once
 
-#include "game/game_state.h"
+#include "chess/chess.h"
 
 namespace sleuth {
 

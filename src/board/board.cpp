@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "console/output.h"
-#include "game/items.h"
 
 namespace sleuth {
 namespace {
@@ -115,10 +114,11 @@ float CellColumn(float column) {
   return 5 * column + 5;
 }
 
-void WriteCell(Console& console, const GameState& state, const Square& square, const Text& text) {
+void WriteCell(Console& console, const CellColours& colours, const Square& square,
+               const Text& text) {
   Locate(console, CellRow(square.row), CellColumn(square.column));
   const float shade = SquareShade(square.row, square.column);
-  SetColour(console, state.CellColour, shade != 0 ? state.LightColour : state.DarkColour);
+  SetColour(console, colours.text, shade != 0 ? colours.light : colours.dark);
   PrintTextLine(console, text);
 }
 

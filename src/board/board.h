@@ -2,8 +2,9 @@
 // the shade of each square, and the one way a text goes into a square's cell.
 #pragma once
 
+#include "chess/chess.h"
+#include "chess/items.h"
 #include "console/console.h"
-#include "game/game_state.h"
 
 namespace sleuth {
 
@@ -19,8 +20,16 @@ float SquareShade(float row, float column);
 float CellRow(float row);
 float CellColumn(float column);
 
+// The colours of a cell text: its own, and the two shades it stands on.
+struct CellColours {
+  float text = 0;
+  float light = 0;
+  float dark = 0;
+};
+
 // Writes `text` into the cell of the square, in the cell colour on the
 // square's own shade, and ends the line.
-void WriteCell(Console& console, const GameState& state, const Square& square, const Text& text);
+void WriteCell(Console& console, const CellColours& colours, const Square& square,
+               const Text& text);
 
 }  // namespace sleuth

@@ -6,7 +6,6 @@
 #include "board/board.h"
 #include "console/input.h"
 #include "console/output.h"
-#include "game/items.h"
 
 namespace sleuth {
 namespace {
@@ -42,14 +41,14 @@ void AskGameNumber(Game& game) {
   Console& console = game.console;
   GameState& state = game.state;
   for (;;) {
-    Locate(console, 1, 50);
+    Locate(console, kSetPromptPlace);
     SetColour(console, state.TextColour);
     PrintTextLine(console, "Game # [1 - 9999] [R]andom");
-    Locate(console, 3, 50);
+    Locate(console, kGameNumberReplyPlace);
     state.GameText = InputLine(console, "", true, false);
     state.GameNumber = ToSingle(ParseNumber(state.GameText));
-    WipeStatusRow(game, 1);
-    WipeStatusRow(game, 3);
+    WipeStatusRow(game, kSetPromptPlace);
+    WipeStatusRow(game, kGameNumberReplyPlace);
     if (state.GameNumber >= 0 && state.GameNumber <= kHighestGameNumber) return;
   }
 }
@@ -67,21 +66,21 @@ void SeedSet(Game& game) {
 void AskShowPieces(Game& game) {
   Console& console = game.console;
   GameState& state = game.state;
-  Locate(console, 1, 50);
+  Locate(console, kSetPromptPlace);
   SetColour(console, state.TextColour);
   state.Reply = InputLine(console, "Show Pieces? (Y/n)", false, true);
   if (state.Reply == "n" || state.Reply == "N") {
     state.PieceMarker = "";
     state.ExtraFind = 1;
   }
-  WipeStatusRow(game, 1);
+  WipeStatusRow(game, kSetPromptPlace);
 }
 
 void ShowSummary(Game& game) {
   Console& console = game.console;
   const GameState& state = game.state;
   DrawBoard(console, game.items);
-  Locate(console, 21, 1);
+  Locate(console, kSummaryPlace);
   SetColour(console, state.TextColour);
   PrintText(console, "End of round.  You took");
   PrintNumber(console, state.RoundTotal);
@@ -101,8 +100,8 @@ void ResetForRestart(Game& game) {
 
 }  // namespace
 
-void WipeStatusRow(Game& game, float row) {
-  Locate(game.console, row, 50);
+void WipeStatusRow(Game& game, const ScreenPlace& place) {
+  Locate(game.console, place.row, kStatusColumn);
   PrintTextLine(game.console, game.state.BlankField);
 }
 

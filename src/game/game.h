@@ -1,8 +1,10 @@
 // The game: a run of sets of five boards on one console.
 #pragma once
 
+#include "chess/items.h"
 #include "console/console.h"
 #include "game/game_state.h"
+#include "game/layout.h"
 #include "random/random.h"
 
 namespace sleuth {
@@ -33,8 +35,8 @@ void PlayBoard(Game& game);
 // player asks for another round, ends the program otherwise.
 void PlaySet(Game& game);
 
-// Blanks columns 50 to 78 of a row of the status column.
-void WipeStatusRow(Game& game, float row);
+// Blanks columns 50 to 78 of the row of a place in the status column.
+void WipeStatusRow(Game& game, const ScreenPlace& place);
 
 // Plays the game on `console` until the program ends, and returns the exit
 // status. `clock` gives the time of day that seeds a random set.

@@ -1,13 +1,14 @@
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "board/board.h"
+#include "chess/items.h"
 #include "console/input.h"
 #include "console/output.h"
 #include "console/text.h"
 #include "game/game.h"
-#include "game/items.h"
 
 namespace sleuth {
 namespace {
@@ -33,14 +34,16 @@ constexpr std::array<PieceName, kPieceCount> kPieceNames = {{
 // pass, or it is over.
 enum class Outcome { kCounted, kBoardOver };
 
-bool OnBoard(float row, float column) {
-  return row >= 0 && row <= 7 && column >= 0 && column <= 7;
-}
-
-// The row named by the last character of a reply: "8" is row 0, "1" row 7;
-// other characters give rows off the board.
-float RowOfReply(const Text& reply) {
-  return 8 - static_cast<float>(ParseNumber(RightText(reply, 1)));
+// The square a reply names: its first character the file, A..H or a..h, its
+// last the rank, "8" for row 0 down to "1" for row 7. Any other first or last
+// character names a place off the board, and so no square.
+std::optional<Square> SquareOfReply(const Text& reply) {
+  const std::uint8_t code = FirstCode(reply);
+  const float column = code > 96 ? static_cast<float>(code - 97) : static_cast<float>(code - 65);
+  const float row = 8 - static_cast<float>(ParseNumber(RightText(reply, 1)));
+  const Square square{row, column};
+  if (!OnBoard(square)) return std::nullopt;
+  return square;
 }
 
 // A piece's cell once its piece has been placed begins with its letter.
@@ -53,10 +56,10 @@ void ShowStatus(Game& game) {
   Console& console = game.console;
   const GameState& state = game.state;
   SetColour(console, state.TextColour, state.DarkColour);
-  Locate(console, 1, 50);
+  Locate(console, kSetLinePlace);
   PrintText(console, state.SetLabel);
   PrintTextLine(console, state.GameText);
-  Locate(console, 3, 50);
+  Locate(console, kBoardLinePlace);
   PrintText(console, state.BoardLabel);
   PrintNumberLine(console, state.BoardNumber);
 }
@@ -69,11 +72,11 @@ void AnswerSquare(Game& game, const Square& square) {
   GameState& state = game.state;
   const Text digit = RightText(FormatNumber(At(state.AttackCount, square)), 1);
   if (At(state.Occupant, square) == kEmptySquare) {
-    WriteCell(game.console, state, square, digit);
+    WriteCell(game.console, CellColoursOf(state), square, digit);
   } else {
     const Text head = IsPlaced(state, square) ? At(state.Occupant, square) : state.PieceMarker;
     At(state.CellText, square) = head + digit;
-    WriteCell(game.console, state, square, At(state.CellText, square));
+    WriteCell(game.console, CellColoursOf(state), square, At(state.CellText, square));
   }
   state.QuestionCount += 1;
 }
@@ -85,7 +88,7 @@ void MarkPlaced(Game& game, const Square& square) {
   if (IsPlaced(state, square)) return;
   Text& cell = At(state.CellText, square);
   cell = cell == state.PieceMarker ? state.PieceLetter : state.PieceLetter + RightText(cell, 1);
-  WriteCell(game.console, state, square, cell);
+  WriteCell(game.console, CellColoursOf(state), square, cell);
   state.FoundCount += 1;
 }
 
@@ -94,27 +97,24 @@ void PlacePiece(Game& game) {
   Console& console = game.console;
   GameState& state = game.state;
   for (;;) {
-    Locate(console, 14, 50);
+    Locate(console, kPlacementPromptPlace);
     PrintText(console, state.Reply);
     state.PositionReply = InputLine(console, " at position: ", false, true);
     if (state.PositionReply.empty()) break;
-    const std::uint8_t code = FirstCode(state.PositionReply);
-    const float column = code > 96 ? static_cast<float>(code - 97) : static_cast<float>(code - 65);
-    const float row = RowOfReply(state.PositionReply);
-    if (!OnBoard(row, column)) {
+    const std::optional<Square> square = SquareOfReply(state.PositionReply);
+    if (!square) {
       Beep(console);
       continue;
     }
-    const Square square{row, column};
-    if (At(state.Occupant, square) == state.PieceLetter) {
-      MarkPlaced(game, square);
+    if (At(state.Occupant, *square) == state.PieceLetter) {
+      MarkPlaced(game, *square);
     } else {
       Beep(console);
     }
     break;
   }
   SetColour(console, state.TextColour, state.DarkColour);
-  WipeStatusRow(game, 14);
+  WipeStatusRow(game, kPlacementPromptPlace);
   state.QuestionCount += 1;
 }
 
@@ -126,12 +126,12 @@ void GiveUp(Game& game) {
 void ShowSolved(Game& game) {
   Console& console = game.console;
   GameState& state = game.state;
-  Locate(console, 5, 50);
+  Locate(console, kQuestionLinePlace);
   PrintText(console, "Solved in");
   PrintNumber(console, state.QuestionCount);
   PrintTextLine(console, "questions. ");
   state.RoundTotal += state.QuestionCount;
-  Locate(console, 7, 50);
+  Locate(console, kContinuePromptPlace);
   state.Reply = InputLine(console, "Press Enter to continue:", false, true);
   RewindItems(game.items);
 }
@@ -148,9 +148,9 @@ Outcome AskQuestion(Game& game) {
   Console& console = game.console;
   GameState& state = game.state;
   for (;;) {
-    Locate(console, 12, 50);
+    Locate(console, kQuestionPromptPlace);
     state.Reply = InputLine(console, "Square or Piece:", false, true);
-    Locate(console, 12, 66);
+    Locate(console, kQuestionReplyPlace);
     PrintTextLine(console, Text(10, ' '));
     if (state.Reply.empty()) continue;
     if (state.Reply.size() == 1) {
@@ -173,11 +173,9 @@ Outcome AskQuestion(Game& game) {
         return Outcome::kCounted;
       }
     }
-    float column = static_cast<float>(FirstCode(state.Reply)) - 65;
-    if (column > 7) column -= 32;
-    const float row = RowOfReply(state.Reply);
-    if (!OnBoard(row, column)) continue;
-    AnswerSquare(game, Square{row, column});
+    const std::optional<Square> square = SquareOfReply(state.Reply);
+    if (!square) continue;
+    AnswerSquare(game, *square);
     return Outcome::kCounted;
   }
 }
@@ -193,7 +191,7 @@ void PlayBoard(Game& game) {
       ShowSolved(game);
       return;
     }
-    Locate(console, 5, 50);
+    Locate(console, kQuestionLinePlace);
     PrintText(console, state.QuestionLabel);
     PrintNumberLine(console, state.QuestionCount);
     if (AskQuestion(game) == Outcome::kBoardOver) return;

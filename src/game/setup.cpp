@@ -2,8 +2,8 @@
 
 #include "attacks/attacks.h"
 #include "board/board.h"
+#include "chess/items.h"
 #include "game/game.h"
-#include "game/items.h"
 
 namespace sleuth {
 namespace {
@@ -34,7 +34,7 @@ void SetUpPuzzle(Game& game) {
     At(state.Occupant, square) = ReadItem(game.items, game.console);
     At(state.CellText, square) = state.PieceMarker;
     // With the markers hidden this writes nothing; only the cursor moves.
-    WriteCell(game.console, state, square, state.PieceMarker);
+    WriteCell(game.console, CellColoursOf(state), square, state.PieceMarker);
     state.PiecePos[static_cast<std::size_t>(piece)] = square;
   }
   state.QuestionCount = 0;

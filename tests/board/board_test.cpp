@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
+#include "chess/items.h"
 #include "console/output.h"
-#include "game/items.h"
 
 namespace sleuth {
 namespace {
@@ -175,16 +175,13 @@ TEST(WriteCell, WritesYellowOnTheSquaresShade) {
       {"A8", {0, 0}, 3, 5, 0x7E},  {"B8", {0, 1}, 3, 10, 0x0E},  {"E4", {4, 4}, 11, 25, 0x7E},
       {"A1", {7, 0}, 17, 5, 0x0E}, {"H1", {7, 7}, 17, 40, 0x7E},
   };
-  GameState state;
-  state.DarkColour = 0;
-  state.LightColour = 7;
-  state.CellColour = 14;
+  const CellColours colours{14, 7, 0};
   for (const Case& test : cases) {
     SCOPED_TRACE(test.square);
     Console console;
     ItemList items;
     DrawBoard(console, items);
-    WriteCell(console, state, test.at, "R3");
+    WriteCell(console, colours, test.at, "R3");
     const auto& row = console.cells[test.screenRow - 1];
     EXPECT_EQ(row[test.screenColumn - 1], (Cell{'R', test.attr}));
     EXPECT_EQ(row[test.screenColumn], (Cell{'3', test.attr}));
@@ -198,14 +195,12 @@ TEST(WriteCell, WritesYellowOnTheSquaresShade) {
 }
 
 TEST(WriteCell, EmptyTextOnlyMovesTheCursor) {
-  GameState state;
-  state.LightColour = 7;
-  state.CellColour = 14;
+  const CellColours colours{14, 7, 0};
   Console console;
   ItemList items;
   DrawBoard(console, items);
   const ScreenCells before = console.cells;
-  WriteCell(console, state, Square{0, 0}, "");
+  WriteCell(console, colours, Square{0, 0}, "");
   EXPECT_EQ(console.cells, before);
   EXPECT_EQ(console.row, 4);
   EXPECT_EQ(CurrentAttribute(console), 0x7E);

@@ -1,4 +1,4 @@
-#include "game/items.h"
+#include "chess/items.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,16 @@
 #pragma once
 
 #include "console/console.h"
-#include "game/game_state.h"
 
 namespace sleuth {
 
 constexpr int kItemCount = 21;
+
+// The fixed list of 21 one-character texts and its read cursor: the rank
+// labels, the file labels and the piece letters, read in that order.
+struct ItemList {
+  int next = 0;  // index of the entry the next read returns
+};
 
 // The entry at the read cursor; the cursor moves on. Reading behind the last
 // entry is a fatal error.
