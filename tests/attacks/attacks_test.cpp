@@ -6,22 +6,22 @@
 #include <vector>
 
 #include "attacks/attacks.h"
+#include "support/boards.h"
+#include "support/squares.h"
 
 namespace sleuth {
 namespace {
 
+using support::SquareNamed;
+
 // Counts drawn as the board is seen, rank 8 at the top, file A at the left.
-using Picture = std::array<std::string, kBoardSize>;
+using Picture = support::CountPicture;
 
 struct Board {
   // Squares of the rook, knight, bishop, queen and king, as typed ("A2").
   std::array<std::string, kPieceCount> squares;
   float startCount = 0;  // what every square holds before counting
 };
-
-Square SquareNamed(const std::string& name) {
-  return {static_cast<float>('8' - name[1]), static_cast<float>(name[0] - 'A')};
-}
 
 // Places the pieces, counts, and draws the counts as a picture.
 Picture CountOn(const Board& board) {
@@ -48,17 +48,7 @@ Picture CountOn(const Board& board) {
 
 TEST(CountAttacks, CountsTheWorkedBoard) {
   const Board board{{"A2", "H4", "A8", "C2", "F8"}};
-  const Picture counts = {
-      "10101010",  // 8
-      "11101111",  // 7
-      "10200020",  // 6
-      "10110200",  // 5
-      "20102000",  // 4
-      "11110200",  // 3
-      "12111131",  // 2
-      "11110001",  // 1
-  };
-  EXPECT_EQ(CountOn(board), counts);
+  EXPECT_EQ(CountOn(board), support::kWorkedBoardCounts);
 }
 
 struct CountCase {

@@ -7,6 +7,7 @@
 
 #include "console/output.h"
 #include "console/scripted_keys.h"
+#include "support/screen_text.h"
 
 namespace sleuth {
 namespace {
@@ -22,13 +23,9 @@ struct ScriptedConsole {
     for (auto& row : console.cells) row.fill(Cell{'.', 0x07});
   }
   Text Read(int row, int column, std::size_t length) const {
-    Text text;
-    for (std::size_t at = 0; at < length; ++at) {
-      text += static_cast<char>(console.cells[row - 1][column - 1 + at].glyph);
-    }
-    return text;
+    return support::TextAt(console, row, column, length);
   }
-  Text Row(int row) const { return Read(row, 1, kScreenColumns); }
+  Text Row(int row) const { return support::RowText(console, row); }
 };
 
 TEST(InputLine, QuestionMarkThenReplyThenCursorBehindIt) {

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "console/output.h"
 #include "console/scripted_keys.h"
+#include "support/screen_text.h"
 
 namespace sleuth {
 namespace {
@@ -127,14 +127,6 @@ TEST(LineEditor, EnterEndsTheReplyHidesTheCursorAndLeavesOverwriteMode) {
   EXPECT_FALSE(console.insertMode);
 }
 
-Text RowText(const Console& console, int row) {
-  const auto& cells = console.cells[row - 1];
-  Text text(cells.size(), ' ');
-  std::transform(cells.begin(), cells.end(), text.begin(),
-                 [](const Cell& cell) { return static_cast<char>(cell.glyph); });
-  return text;
-}
-
 TEST(LineEditor, LegendCoversRow25AndGivesItBack) {
   Console console;
   Locate(console, 25, 1);
@@ -148,7 +140,7 @@ TEST(LineEditor, LegendCoversRow25AndGivesItBack) {
   EXPECT_TRUE(console.legendShown);
   EXPECT_EQ(console.rowUnderLegend, row25);
   for (const char* key : {"Ins", "Del", "Home", "End", "Esc", "Tab", "Ctrl+\x1B/\x1A"}) {
-    EXPECT_NE(RowText(console, 25).find(key), Text::npos) << key;
+    EXPECT_NE(support::RowText(console, 25).find(key), Text::npos) << key;
   }
   EXPECT_EQ(console.row, 10);
 

@@ -5,23 +5,13 @@
 #include <string>
 
 #include "console/scripted_keys.h"
+#include "support/screen_text.h"
 
 namespace sleuth {
 namespace {
 
-// The glyphs of a screen row (1-based), as text.
-std::string RowText(const Console& console, int row) {
-  std::string text;
-  for (const Cell& cell : console.cells[row - 1]) text += static_cast<char>(cell.glyph);
-  return text;
-}
-
-// The glyphs of a screen row from a 1-based column, right blanks removed.
-std::string RowFrom(const Console& console, int row, int column) {
-  std::string text = RowText(console, row).substr(static_cast<std::size_t>(column - 1));
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
+using support::RowFrom;
+using support::RowText;
 
 struct Cursor {
   int row;

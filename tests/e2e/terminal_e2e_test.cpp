@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "support/terminal_board.h"
 #include "tmux_pane.h"
 
 namespace sleuth::e2e {
@@ -33,11 +34,10 @@ const StyledCell& CellAt(const StyledScreen& screen, int row, int column) {
   return screen[rowIndex][columnIndex];
 }
 
-std::string Repeat(const std::string& text, int times) {
-  std::string repeated;
-  for (int count = 0; count < times; ++count) repeated += text;
-  return repeated;
-}
+using support::kBottomBorder;
+using support::kTopBorder;
+using support::Repeat;
+using support::UpTo;
 
 // The pane's rows from `first` to `last` hold nothing in columns 1 to 44.
 bool BlankRows(const TmuxPane& pane, int first, int last) {
@@ -107,11 +107,9 @@ class BoardOnTheTerminal : public EndToEnd,
 TEST_P(BoardOnTheTerminal, FrameChequerLabelsAndBannerInTheirColours) {
   const TerminalColours& colours = GetParam();
   const auto pane = StartGame(colours.term, colours.environment);
-  ASSERT_EQ(pane->Row(1).substr(0, pane->Row(1).find(' ')), "╔" + Repeat("═", 42) + "╗");
-  EXPECT_EQ(pane->Row(19).substr(0, pane->Row(19).find(' ')),
-            "╚═══A════B════C════D════E════F════G════H═══╝");
-  EXPECT_EQ(pane->Row(3).substr(0, pane->Row(3).find("║")),
-            "8 " + Repeat(Repeat("█", 5) + "     ", 4) + " ");
+  ASSERT_EQ(UpTo(pane->Row(1), " "), kTopBorder);
+  EXPECT_EQ(UpTo(pane->Row(19), " "), kBottomBorder);
+  EXPECT_EQ(UpTo(pane->Row(3), "║"), "8 " + Repeat(Repeat("█", 5) + "     ", 4) + " ");
   EXPECT_TRUE(BlankRows(*pane, 21, 25));
   EXPECT_EQ(pane->Format("#{alternate_on}"), "0");
 
@@ -206,7 +204,7 @@ TEST_F(EndToEnd, TheLastKeyLeavesTheBoardAndGivesTheTerminalBack) {
   ASSERT_TRUE(pane->WaitForText("Another round? (Y/n)")) << pane->Text();
   pane->Type("n");
   EXPECT_EQ(pane->WaitForExitStatus(), 0);
-  EXPECT_EQ(pane->Row(1).substr(0, pane->Row(1).find(' ')), "╔" + Repeat("═", 42) + "╗");
+  EXPECT_EQ(UpTo(pane->Row(1), " "), kTopBorder);
   EXPECT_NE(pane->Text().find("Another round? (Y/n)"), std::string::npos);
   ExpectTerminalGivenBack(*pane);
 }
@@ -251,8 +249,7 @@ TEST_P(WholeSet, PlayedThroughToTheSummary) {
   // E4 is attacked by two pieces: its cell, on the cell row of rank 4, shows 2.
   Reply(*pane, "e4");
   ASSERT_TRUE(WaitForRow(*pane, 5, "Question # 1"));
-  EXPECT_EQ(pane->Row(11).substr(0, pane->Row(11).find("║")),
-            "4 █████     █████     ██2██     █████  Ω   ");
+  EXPECT_EQ(UpTo(pane->Row(11), "║"), "4 █████     █████     ██2██     █████  Ω   ");
 
   // Board 1: rook A2, knight H4, bishop A8, queen C2.
   Place(*pane, "R", "a2", "Question # 2");
@@ -281,8 +278,7 @@ TEST_P(WholeSet, PlayedThroughToTheSummary) {
   pane->Type("n");
   EXPECT_EQ(pane->WaitForExitStatus(), 0);
   EXPECT_NE(pane->Text().find(summary), std::string::npos);
-  EXPECT_EQ(pane->Row(19).substr(0, pane->Row(19).find(' ')),
-            "╚═══A════B════C════D════E════F════G════H═══╝");
+  EXPECT_EQ(UpTo(pane->Row(19), " "), kBottomBorder);
   ExpectTerminalGivenBack(*pane);
 }
 
@@ -311,7 +307,7 @@ TEST_P(EndedBySignal, GivesTheTerminalBackAndEndsAsTheSignalDoes) {
   ASSERT_TRUE(pid.has_value());
   ASSERT_EQ(kill(*pid, GetParam().signal), 0);
   EXPECT_EQ(pane->WaitForExitStatus(), GetParam().status);
-  EXPECT_EQ(pane->Row(1).substr(0, pane->Row(1).find(' ')), "╔" + Repeat("═", 42) + "╗");
+  EXPECT_EQ(UpTo(pane->Row(1), " "), kTopBorder);
   ExpectTerminalGivenBack(*pane);
 }
 
@@ -395,7 +391,7 @@ TEST_F(EndToEnd, ATooSmallTerminalShowsTheSizeNeededUntilItGrows) {
   pane->Type("7");  // kept until the game can be seen
   pane->Resize(80, 24);
   ASSERT_TRUE(pane->WaitForText(kFirstPrompt)) << pane->Text();
-  EXPECT_EQ(pane->Row(1).substr(0, pane->Row(1).find(' ')), "╔" + Repeat("═", 42) + "╗");
+  EXPECT_EQ(UpTo(pane->Row(1), " "), kTopBorder);
   EXPECT_NE(pane->Row(20).find("Sleuth"), std::string::npos);
   EXPECT_TRUE(pane->WaitUntil([&] { return pane->Row(3).find("? 7") != std::string::npos; }))
       << pane->Text();
@@ -494,7 +490,7 @@ TEST_F(EndToEnd, CtrlZStopsWithTheTerminalGivenBackAndFgDrawsItAllAgain) {
   pane->Type("fg");
   pane->Press({"Enter"});
   ASSERT_TRUE(pane->WaitForText(kFirstPrompt)) << pane->Text();
-  EXPECT_EQ(pane->Row(1).substr(0, pane->Row(1).find(' ')), "╔" + Repeat("═", 42) + "╗");
+  EXPECT_EQ(UpTo(pane->Row(1), " "), kTopBorder);
   pane->Type("6");
   EXPECT_TRUE(pane->WaitUntil([&] { return pane->Row(3).find("? 56") != std::string::npos; }))
       << pane->Text();

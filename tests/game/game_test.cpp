@@ -2,28 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "board/board.h"
 #include "console/scripted_keys.h"
+#include "support/boards.h"
+#include "support/screen_text.h"
+#include "support/squares.h"
 
 namespace sleuth {
 namespace {
 
 // --- Squares and what the screen shows -------------------------------------
 
-// The square named like "E4".
-Square SquareNamed(const std::string& name) {
-  return Square{static_cast<float>('8' - name[1]), static_cast<float>(name[0] - 'A')};
-}
-
-std::string NameOf(const Square& square) {
-  return {static_cast<char>('A' + static_cast<int>(square.column)),
-          static_cast<char>('8' - static_cast<int>(square.row))};
-}
+using support::NameOf;
+using support::RowFrom;
+using support::SquareNamed;
 
 // The text written into a square's cell: the yellow characters of its two
 // columns (the board's own blocks and blanks are light grey).
@@ -38,49 +34,21 @@ std::string CellOnScreen(const Console& console, const Square& square) {
   return text;
 }
 
-std::string RowFrom(const Console& console, int row, int column) {
-  std::string text;
-  for (const Cell& cell : console.cells[static_cast<std::size_t>(row - 1)]) {
-    text += static_cast<char>(cell.glyph);
-  }
-  text = text.substr(static_cast<std::size_t>(column - 1));
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
 std::string PiecesOf(const GameState& state) {
-  std::string pieces;
+  support::PieceSquares squares;
   for (int piece = kRook; piece <= kKing; ++piece) {
-    if (!pieces.empty()) pieces += ' ';
-    pieces += NameOf(state.PiecePos[static_cast<std::size_t>(piece)]);
+    squares[static_cast<std::size_t>(piece - 1)] =
+        NameOf(state.PiecePos[static_cast<std::size_t>(piece)]);
   }
-  return pieces;
+  return support::Joined(squares);
 }
 
-// The squares of the first board that a seed gives from the start state: the
-// pieces drawn row first, then column, again while the square is taken.
+// The squares of the first board that a seed gives from the start state.
 std::string FirstBoardFor(double seed) {
   RandomState random;
   SeedRandom(random, seed);
-  std::vector<std::string> taken;
-  std::string pieces;
-  while (taken.size() < kPieceCount) {
-    const int row = static_cast<int>(8 * NextRandom(random));
-    const int column = static_cast<int>(8 * NextRandom(random));
-    const std::string name{static_cast<char>('A' + column), static_cast<char>('8' - row)};
-    if (std::find(taken.begin(), taken.end(), name) != taken.end()) continue;
-    if (!pieces.empty()) pieces += ' ';
-    pieces += name;
-    taken.push_back(name);
-  }
-  return pieces;
+  return support::Joined(support::PlaceBoard(random).squares);
 }
-
-// How many pieces attack each square of the first board of game 1 (rook A2,
-// knight H4, bishop A8, queen C2, king F8), rank 8 first, files A to H.
-constexpr std::array<const char*, 8> kFirstBoardCounts = {
-    "10101010", "11101111", "10200020", "10110200", "20102000", "11110200", "12111131", "11110001",
-};
 
 // The marker of a hidden piece's square while the pieces are shown.
 const std::string kMarker = "\xEA";
@@ -227,8 +195,8 @@ TEST_F(GameTest, EveryAnsweredSquareShowsItsCountAndFourPlacementsSolve) {
   for (int row = 0; row < 8; ++row) {
     for (int column = 0; column < 8; ++column) {
       const Square square{static_cast<float>(row), static_cast<float>(column)};
-      const std::string digit(
-          1, kFirstBoardCounts[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
+      const std::string digit(1, support::kWorkedBoardCounts[static_cast<std::size_t>(row)]
+                                                            [static_cast<std::size_t>(column)]);
       const bool occupied =
           game.state.Occupant[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] !=
           "+";

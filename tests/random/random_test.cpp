@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "random/random.h"
+#include "support/boards.h"
 
 namespace sleuth {
 namespace {
@@ -100,33 +100,8 @@ TEST(NextRandom, ResultIsTheNewStateOverTwoToThe24) {
   }
 }
 
-// Five pieces placed as the game does: row then column, both drawn again
-// while the square is taken. Squares come back as typed ("A2").
-struct Placement {
-  std::array<std::string, 5> squares;
-  int draws = 0;
-};
-
-Placement PlaceBoard(RandomState& random) {
-  Placement placement;
-  for (std::string& square : placement.squares) {
-    for (;;) {
-      const int row = static_cast<int>(8 * NextRandom(random));
-      const int column = static_cast<int>(8 * NextRandom(random));
-      placement.draws += 2;
-      square = {static_cast<char>('A' + column), static_cast<char>('8' - row)};
-      if (std::count(placement.squares.begin(), placement.squares.end(), square) == 1) break;
-    }
-  }
-  return placement;
-}
-
-std::vector<Placement> PlaySet(RandomState& random, double gameNumber) {
-  SeedRandom(random, gameNumber);
-  std::vector<Placement> boards(5);
-  std::generate(boards.begin(), boards.end(), [&random] { return PlaceBoard(random); });
-  return boards;
-}
+using support::Placement;
+using support::PlaySet;
 
 TEST(PlaceBoard, GameNumbersGiveTheirBoards) {
   RandomState random;
