@@ -29,14 +29,12 @@ class ScriptedKeys : public KeySource {
 
   // Appends the keys of a script.
   void Type(std::string_view script);
-  void TypeKey(Key key) { script_.emplace_back(key); }
 
   std::optional<Key> PollKey() override;
   Key WaitKey() override;
   void DiscardKeys() override;
 
   bool Empty() const { return script_.empty(); }
-  std::size_t Remaining() const { return script_.size(); }
 
  private:
   // A key, or a pause where it is empty.

@@ -1,5 +1,5 @@
 // The text operations the game applies to replies and labels. Texts compare
-// byte for byte, case counting; positions are 1-based as the game counts them.
+// byte for byte, case counting.
 #pragma once
 
 #include <cstddef>
@@ -24,11 +24,6 @@ inline Text LeftText(const Text& text, std::size_t n) {
 // The right part of n characters; the whole text when n exceeds its length.
 inline Text RightText(const Text& text, std::size_t n) {
   return n >= text.size() ? text : text.substr(text.size() - n);
-}
-// The middle part from a 1-based start for a length; empty when the start lies
-// behind the end, cut at the end.
-inline Text MiddleText(const Text& text, std::size_t start, std::size_t length) {
-  return start < 1 || start > text.size() ? Text() : text.substr(start - 1, length);
 }
 
 }  // namespace sleuth
