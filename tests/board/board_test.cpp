@@ -7,6 +7,7 @@
 
 #include "chess/items.h"
 #include "console/output.h"
+#include "support/screen_text.h"
 
 namespace sleuth {
 namespace {
@@ -86,8 +87,8 @@ std::uint8_t ColourOf(char symbol) {
 // black: the picture above, blank light grey on black everywhere else.
 ScreenCells ExpectedBoard() {
   ScreenCells cells{};
-  for (int row = 0; row < 20; ++row) {
-    for (int column = 0; column < 44; ++column) {
+  for (std::size_t row = 0; row < 20; ++row) {
+    for (std::size_t column = 0; column < 44; ++column) {
       cells[row][column] =
           Cell{GlyphOf(kBoardGlyphs[row][column]), ColourOf(kBoardColours[row][column])};
     }
@@ -97,13 +98,13 @@ ScreenCells ExpectedBoard() {
 
 // Where two screens first differ, or the empty text when they are the same.
 std::string FirstDifference(const ScreenCells& actual, const ScreenCells& expected) {
-  for (int row = 0; row < kScreenRows; ++row) {
-    for (int column = 0; column < kScreenColumns; ++column) {
-      const Cell& got = actual[row][column];
-      const Cell& want = expected[row][column];
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& got = support::CellAt(actual, row, column);
+      const Cell& want = support::CellAt(expected, row, column);
       if (got != want) {
-        return "row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1) +
-               ": glyph " + std::to_string(got.glyph) + " attr " + std::to_string(got.attr) +
+        return "row " + std::to_string(row) + ", column " + std::to_string(column) + ": glyph " +
+               std::to_string(got.glyph) + " attr " + std::to_string(got.attr) +
                ", expected glyph " + std::to_string(want.glyph) + " attr " +
                std::to_string(want.attr);
       }
@@ -182,12 +183,13 @@ TEST(WriteCell, WritesYellowOnTheSquaresShade) {
     ItemList items;
     DrawBoard(console, items);
     WriteCell(console, colours, test.at, "R3");
-    const auto& row = console.cells[test.screenRow - 1];
-    EXPECT_EQ(row[test.screenColumn - 1], (Cell{'R', test.attr}));
-    EXPECT_EQ(row[test.screenColumn], (Cell{'3', test.attr}));
+    const auto cellAt = [&test](const ScreenCells& cells, int offset) {
+      return support::CellAt(cells, test.screenRow, test.screenColumn + offset);
+    };
+    EXPECT_EQ(cellAt(console.cells, 0), (Cell{'R', test.attr}));
+    EXPECT_EQ(cellAt(console.cells, 1), (Cell{'3', test.attr}));
     // The square's other cells of the row are untouched, so it looks unbroken.
-    EXPECT_EQ(row[test.screenColumn + 1],
-              ExpectedBoard()[test.screenRow - 1][test.screenColumn + 1]);
+    EXPECT_EQ(cellAt(console.cells, 2), cellAt(ExpectedBoard(), 2));
     EXPECT_EQ(console.row, test.screenRow + 1);
     EXPECT_EQ(console.column, 1);
     EXPECT_EQ(CurrentAttribute(console), test.attr);

@@ -10,6 +10,7 @@
 namespace sleuth {
 namespace {
 
+using support::CellAt;
 using support::RowFrom;
 using support::RowText;
 
@@ -100,7 +101,7 @@ TEST(ConsoleOutput, FitRuleMovesAnItemThatDoesNotFit) {
       PrintText(console, test.item);
     }
     const char expected = test.asNumber ? ' ' : 'x';
-    EXPECT_EQ(console.cells[test.start.row - 1][test.start.column - 1].glyph, expected);
+    EXPECT_EQ(CellAt(console.cells, test.start.row, test.start.column).glyph, expected);
     if (test.start.row == 6) {
       EXPECT_EQ(RowFrom(console, 5, 1), "");
     }

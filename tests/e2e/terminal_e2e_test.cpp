@@ -183,8 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
                         {248, false},
                         {87, false},
                         {240, false}}),
-    [](const ::testing::TestParamInfo<TerminalColours>& info) {
-      return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<TerminalColours>& param) {
+      return std::string(param.param.name);
     });
 
 // ---- Ways out ----
@@ -283,8 +283,8 @@ TEST_P(WholeSet, PlayedThroughToTheSummary) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WholeSet, ::testing::Values(25, 24),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return "80x" + std::to_string(info.param);
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return "80x" + std::to_string(param.param);
                          });
 
 struct Ending {
@@ -318,8 +318,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal,
                                            Ending{"quit", SIGQUIT, 128 + SIGQUIT},
                                            Ending{"segmentation_fault", SIGSEGV, 128 + SIGSEGV},
                                            Ending{"abort", SIGABRT, 128 + SIGABRT}),
-                         [](const ::testing::TestParamInfo<Ending>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Ending>& param) {
+                           return std::string(param.param.name);
                          });
 
 TEST_F(EndToEnd, ClosingTheTerminalEndsTheProgram) {
@@ -459,8 +459,8 @@ TEST_P(RepliesOnTheTerminal, AreEditedWithTheKeysOfTheTerminal) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, RepliesOnTheTerminal,
                          ::testing::Values("xterm-256color", "screen", "linux"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           std::string name = info.param;
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                           std::string name = param.param;
                            std::replace(name.begin(), name.end(), '-', '_');
                            return name;
                          });

@@ -2,11 +2,14 @@
 
 namespace sleuth::support {
 
+const Cell& CellAt(const ScreenCells& cells, int row, int column) {
+  return cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+}
+
 Text TextAt(const Console& console, int row, int column, std::size_t length) {
-  const auto& cells = console.cells[static_cast<std::size_t>(row - 1)];
   Text text;
   for (std::size_t at = 0; at < length; ++at) {
-    text += static_cast<char>(cells[static_cast<std::size_t>(column - 1) + at].glyph);
+    text += static_cast<char>(CellAt(console.cells, row, column + static_cast<int>(at)).glyph);
   }
   return text;
 }

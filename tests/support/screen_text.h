@@ -8,6 +8,8 @@
 
 namespace sleuth::support {
 
+// The cell at a row and a column.
+const Cell& CellAt(const ScreenCells& cells, int row, int column);
 // `length` glyphs of a row from a column.
 Text TextAt(const Console& console, int row, int column, std::size_t length);
 // The whole row, all 80 columns.
