@@ -41,5 +41,5 @@ answer=$("$root/bin/sleuth" --version </dev/null) || fail "--version gave status
 help=$("$root/bin/sleuth" --help </dev/null) || fail "--help gave status $?"
 [[ $help == "Usage: sleuth "* ]] || fail "--help printed no usage first"
 
-((failed == 0)) && echo "installed under DESTDIR$prefix: $(echo $installed)"
+((failed == 0)) && echo "installed under DESTDIR$prefix: $(tr "\n" " " <<<"$installed")"
 exit $failed

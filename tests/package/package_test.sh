@@ -95,5 +95,5 @@ fi
 answer=$("$tree/usr/games/sleuth" --version </dev/null) || fail "--version gave status $?"
 [[ $answer == "sleuth $version" ]] || fail "the packaged game's --version printed '$answer'"
 
-((failed == 0)) && echo "$(basename "$deb"): $(echo $files); Depends: $depends"
+((failed == 0)) && echo "$(basename "$deb"): $(tr "\n" " " <<<"$files"); Depends: $depends"
 exit $failed
