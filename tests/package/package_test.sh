@@ -15,8 +15,12 @@ need() {
     fi
   done
 }
-need dpkg dpkg-deb dpkg-shlibdeps
+need dpkg dpkg-deb dpkg-shlibdeps zcat readelf
 [[ $mode == lintian ]] && need lintian
+if [[ ! -f $build/CPackConfig.cmake ]]; then
+  echo "this build has no package rules (gzip was not found): skipped"
+  exit 77
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
