@@ -1,0 +1,108 @@
+#include "terminal/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sleuth {
+namespace {
+
+std::optional<CommandLineAnswer> Answer(const std::vector<std::string_view>& arguments) {
+  return AnswerCommandLine(arguments);
+}
+
+const std::string kHint = "Try 'sleuth --help' for more information.\n";
+
+TEST(CommandLine, NoArgumentsOrOnlyTheOptionsEndPlay) {
+  EXPECT_EQ(Answer({}), std::nullopt);
+  EXPECT_EQ(Answer({"--"}), std::nullopt);
+}
+
+TEST(CommandLine, VersionNamesTheProgramAndTheProjectVersion) {
+  const std::optional<CommandLineAnswer> answer = Answer({"--version"});
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->status, 0);
+  EXPECT_EQ(answer->out, "sleuth " SLEUTH_EXPECTED_VERSION "\n");
+  EXPECT_EQ(answer->err, "");
+  EXPECT_EQ(ProgramVersion(), SLEUTH_EXPECTED_VERSION);
+}
+
+TEST(CommandLine, HelpIsShortAndNamesTheOptionsTheKeysAndTheManual) {
+  for (const std::string_view option : {"--help", "-h"}) {
+    SCOPED_TRACE(option);
+    const std::optional<CommandLineAnswer> answer = Answer({option});
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->status, 0);
+    EXPECT_EQ(answer->err, "");
+    const std::string& text = answer->out;
+    EXPECT_EQ(text.rfind("Usage: sleuth", 0), 0U);
+    for (const char* part :
+         {"--help", "--version", "Ctrl+T", "Ctrl+C", "Esc", "Ins", "Ctrl+End", "man 6 sleuth"}) {
+      EXPECT_NE(text.find(part), std::string::npos) << part;
+    }
+    // Fits a terminal of 80x24 without scrolling, every line within 79 columns.
+    std::size_t lines = 0;
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string::npos;
+         start = end + 1, end = text.find('\n', start)) {
+      ++lines;
+      EXPECT_LT(end - start, 80U) << text.substr(start, end - start);
+    }
+    EXPECT_EQ(start, text.size()) << "the last line ends in a line feed";
+    EXPECT_LE(lines, 23U);
+  }
+}
+
+struct RefusedCase {
+  std::vector<std::string_view> arguments;
+  std::string firstLine;
+};
+
+TEST(CommandLine, UnknownOptionsAndStrayArgumentsAreNamedWithStatusTwo) {
+  const std::vector<RefusedCase> cases = {
+      {{"--bogus"}, "sleuth: unknown option '--bogus'\n"},
+      {{"-x"}, "sleuth: unknown option '-x'\n"},
+      {{"-hv"}, "sleuth: unknown option '-hv'\n"},
+      {{"--help=all"}, "sleuth: unknown option '--help=all'\n"},
+      {{"--hel"}, "sleuth: unknown option '--hel'\n"},
+      {{"-help"}, "sleuth: unknown option '-help'\n"},
+      {{"---"}, "sleuth: unknown option '---'\n"},
+      {{"42"}, "sleuth: unexpected argument '42'\n"},
+      {{"-"}, "sleuth: unexpected argument '-'\n"},
+      {{""}, "sleuth: unexpected argument ''\n"},
+      {{"--", "--help"}, "sleuth: unexpected argument '--help'\n"},
+      {{"--", "--"}, "sleuth: unexpected argument '--'\n"},
+      {{"e4", "--help"}, "sleuth: unexpected argument 'e4'\n"},
+      {{"--bogus", "--version"}, "sleuth: unknown option '--bogus'\n"},
+  };
+  for (const RefusedCase& refused : cases) {
+    SCOPED_TRACE(refused.firstLine);
+    const std::optional<CommandLineAnswer> answer = Answer(refused.arguments);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->status, 2);
+    EXPECT_EQ(answer->out, "");
+    EXPECT_EQ(answer->err, refused.firstLine + kHint);
+  }
+}
+
+// The arguments are read in order: the first that decides wins.
+TEST(CommandLine, TheFirstDecidingArgumentWins) {
+  const std::optional<CommandLineAnswer> help = Answer({"--help", "--bogus"});
+  ASSERT_TRUE(help.has_value());
+  EXPECT_EQ(help->status, 0);
+  EXPECT_EQ(help->out, Answer({"--help"})->out);
+
+  const std::optional<CommandLineAnswer> version = Answer({"--", "--version"});
+  ASSERT_TRUE(version.has_value());
+  EXPECT_EQ(version->status, 2);
+
+  const std::optional<CommandLineAnswer> first = Answer({"--version", "--help"});
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->out, "sleuth " SLEUTH_EXPECTED_VERSION "\n");
+}
+
+}  // namespace
+}  // namespace sleuth
