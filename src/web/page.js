@@ -115,8 +115,17 @@
     return null;
   }
 
+  // For the benchmark: when the last key came, and how long each took to
+  // reach the screen.
+  let keyStamp = null;
+  let presentsAtKey = 0;
+  const keyToFrame = [];
+  let firstFrameAt = null;
+
   function onKeyDown(event) {
     startSound();
+    keyStamp = performance.now();
+    presentsAtKey = presents;
     const key = keyOf(event);
     if (key === null) return;
     event.preventDefault();
@@ -128,20 +137,23 @@
     push(key);
   }
 
-  // A paste types its text as a terminal does: line ends as Enter, tabs as
-  // Tab, other control characters dropped.
-  function onPaste(event) {
-    event.preventDefault();
-    const text = (event.clipboardData || window.clipboardData).getData('text');
-    if (!text || failed) return;
+  // Typed or pasted text, as a terminal passes it on: line ends as Enter,
+  // tabs as Tab, other control characters dropped.
+  function typeText(text) {
+    if (failed) return;
     if (ended) startRun();
-    const typed = text.replace(/\r\n?/g, '\n');
-    for (const character of typed) {
+    for (const character of text.replace(/\r\n?/g, '\n')) {
       const codePoint = character.codePointAt(0);
       if (character === '\n') push(13);
       else if (character === '\t') push(9);
       else if (codePoint >= 0x20 && codePoint !== 0x7f) push(TYPED + codePoint);
     }
+  }
+
+  function onPaste(event) {
+    event.preventDefault();
+    const text = (event.clipboardData || window.clipboardData).getData('text');
+    if (text) typeText(text);
   }
 
   // ---- The module's side (page_keys.cpp) ----
@@ -191,7 +203,10 @@
     }
   }
 
+  let beeps = 0;
+
   function beep() {
+    beeps += 1;
     if (!audio || muted) return;
     if (audio.state === 'suspended') audio.resume();
     const now = audio.currentTime;
@@ -332,6 +347,11 @@
 
   function paint() {
     frames += 1;
+    if (presents > 0 && firstFrameAt === null) firstFrameAt = performance.now();
+    if (keyStamp !== null && presents > presentsAtKey) {
+      keyToFrame.push(performance.now() - keyStamp);
+      keyStamp = null;
+    }
     if (!glyphs) {
       context.fillStyle = '#000';
       context.fillRect(0, 0, canvas.width, canvas.height);
@@ -457,7 +477,16 @@
 
   window.addEventListener('keydown', onKeyDown, true);
   document.addEventListener('paste', onPaste);
-  keyTarget.addEventListener('input', () => { keyTarget.value = ''; });
+  // Text that comes without a keydown of its own (an input method, a
+  // composed character) is typed as it arrives.
+  keyTarget.addEventListener('input', (event) => {
+    if (event.inputType === 'insertText' && !event.isComposing && event.data) typeText(event.data);
+    keyTarget.value = '';
+  });
+  keyTarget.addEventListener('compositionend', (event) => {
+    if (event.data) typeText(event.data);
+    keyTarget.value = '';
+  });
   window.addEventListener('resize', layout);
   window.addEventListener('focus', () => { focusKeys(); schedulePaint(); });
   document.addEventListener('visibilitychange', schedulePaint);
@@ -507,6 +536,9 @@
       queued: queue.length,
       cellWidth, cellHeight,
       status: statusLine.textContent,
+      beeps,
+      firstFrameAt,
+      keyToFrame: keyToFrame.slice(),
     };
   };
 
@@ -517,8 +549,25 @@
     fail('This game needs WebAssembly, which this browser does not offer.');
     return;
   }
+  // The module is fetched here rather than by the loader, so that a failed
+  // fetch is reported on the page.
+  function instantiateWasm(imports, receive) {
+    fetch('sleuth.wasm', { credentials: 'same-origin' })
+      .then((response) => {
+        if (!response.ok) throw new Error(`sleuth.wasm: ${response.status} ${response.statusText}`);
+        const streams = typeof WebAssembly.instantiateStreaming === 'function' &&
+          (response.headers.get('Content-Type') || '').startsWith('application/wasm');
+        if (streams) return WebAssembly.instantiateStreaming(response, imports);
+        return response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+      })
+      .then((result) => receive(result.instance, result.module))
+      .catch((error) => fail(`The game could not be loaded: ${error.message || error}`));
+    return {};
+  }
+
   window.Module = {
     sleuthPage: page,
+    instantiateWasm,
     onRuntimeInitialized: moduleReady,
     onAbort: (reason) => fail(`The game could not be loaded or stopped: ${reason}`),
     print: (text) => console.log(text),

@@ -31,8 +31,8 @@ EM_JS(void, page_present,
       (const std::uint8_t* cells, int row, int column, int cursorShown, int insertMode,
        int bellsRung),
       {
-        Module.sleuthPage.present(HEAPU8.slice(cells, cells + 4000), row, column,
-                                  cursorShown != 0, insertMode != 0, bellsRung);
+        Module.sleuthPage.present(HEAPU8.slice(cells, cells + 4000), row, column, cursorShown != 0,
+                                  insertMode != 0, bellsRung);
       });
 EM_JS(int, page_poll_key, (), { return Module.sleuthPage.pollKey(); });
 EM_ASYNC_JS(int, page_wait_key, (), { return await Module.sleuthPage.waitKey(); });
