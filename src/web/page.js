@@ -537,6 +537,7 @@
       cellWidth, cellHeight,
       status: statusLine.textContent,
       beeps,
+      blinking: blinkTimer !== null,
       firstFrameAt,
       keyToFrame: keyToFrame.slice(),
     };

@@ -213,6 +213,8 @@ const cases = {
       '{CtrlLeft}', '{CtrlRight}', '{CtrlEnd}', '{Esc}', 'ab cd', '{CtrlLeft}', '{Tab}', '{CtrlT}',
       '{Up}', '{CtrlT}', '{CtrlHome}', '{Esc}', '1\r',
     ]);
+    // Up rang the bell; the page sounds it (or counts it, while muted).
+    assert.ok((await screenOf(page)).beeps >= 2, 'the bells of Up and Ctrl+Home');
     // F1 shows the legend as Ctrl+T does; Ctrl+T itself, where it comes
     // through, too.
     await page.keyboard.press('Control+t');
@@ -421,6 +423,33 @@ const cases = {
     await broken.waitForFunction(() => window.sleuthScreen?.().failed, null, { timeout: WAIT_MS });
     assert.match(await broken.locator('#status').innerText(), /could not be loaded/);
     assert.ok(await broken.locator('#status').isVisible());
+  },
+
+  // A cell whose attribute blinks shows its glyph and its background in
+  // turn; the blink stops with the last blinking cell. The game itself
+  // never blinks, so the page is handed such a screen directly.
+  async BlinkingCells({ context, url }) {
+    const page = await openPage(context, url);
+    await expectScreen(page, '');
+    const show = (attribute) => page.evaluate((attr) => {
+      const cells = new Uint8Array(80 * 25 * 2);
+      for (let at = 0; at < cells.length; at += 2) { cells[at] = 0xdb; cells[at + 1] = 0x07; }
+      cells[1] = attr;
+      window.Module.sleuthPage.present(cells, 1, 1, false, false, 0);
+    }, attribute);
+    const cornerOf = async () => (await cellPixels(page, 1, 1))[0].join();
+    await show(0x9e);  // blinking yellow on blue
+    await page.waitForFunction(() => window.sleuthScreen().blinking);
+    const seen = new Set();
+    for (let tries = 0; tries < 100 && seen.size < 2; tries += 1) {
+      seen.add(await cornerOf());
+      await page.waitForFunction((frames) => window.sleuthScreen().frames > frames,
+                                 (await screenOf(page)).frames);
+    }
+    assert.deepEqual([...seen].sort(), [VGA[1].join(), VGA[14].join()].sort());
+    await show(0x1e);
+    await page.waitForFunction(() => !window.sleuthScreen().blinking);
+    assert.equal(await cornerOf(), VGA[14].join());
   },
 
   // How to play is there, and can be hidden and shown again.
