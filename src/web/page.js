@@ -84,7 +84,8 @@
       case 'End': return ctrl ? extended(117) : plain ? extended(79) : null;
       case 'PageUp': return plain ? extended(73) : null;
       case 'PageDown': return plain ? extended(81) : null;
-      case 'Insert': return plain ? extended(82) : null;
+      // Shift+Insert pastes, as on the terminal.
+      case 'Insert': return plain && !event.shiftKey ? extended(82) : null;
       case 'Delete': return plain ? extended(83) : null;
       case 'Pause': case 'Cancel': return event.ctrlKey ? extended(0) : null;  // Ctrl+Break
       case 'F1': return plain ? LEGEND_KEY : null;
@@ -127,7 +128,13 @@
     keyStamp = performance.now();
     presentsAtKey = presents;
     const key = keyOf(event);
-    if (key === null) return;
+    if (key === null) {
+      // A paste lands in the key target, wherever the focus was.
+      const pastes = (event.ctrlKey && event.key.toLowerCase() === 'v') ||
+        (event.shiftKey && event.key === 'Insert');
+      if (pastes) focusKeys();
+      return;
+    }
     event.preventDefault();
     if (key === NO_KEY || failed) return;
     if (ended) {

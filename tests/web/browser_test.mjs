@@ -255,6 +255,13 @@ const cases = {
     await page.evaluate(() => navigator.clipboard.writeText('b5'));
     await page.keyboard.press('Control+v');
     await expectScreen(page, '7\rn\rb5', 'a paste of b5');
+    // Shift+Insert pastes too, with the focus away from the console.
+    await page.evaluate(async () => {
+      await navigator.clipboard.writeText('\u00e9\u20ac!');
+      document.getElementById('keys').blur();
+    });
+    await page.keyboard.press('Shift+Insert');
+    await expectScreen(page, '7\rn\rb5\x82!', 'a paste of e acute, euro sign and !');
   },
 
   // Ctrl+C breaks off a reply with the break report; a key ends the
@@ -450,6 +457,45 @@ const cases = {
     await show(0x1e);
     await page.waitForFunction(() => !window.sleuthScreen().blinking);
     assert.equal(await cornerOf(), VGA[14].join());
+  },
+
+  // The bell is a short tone once a key has been pressed, and none while
+  // the sound is off.
+  async Bell({ context, url }) {
+    const page = await openPage(context, null);
+    await page.addInitScript(() => {
+      window.tones = 0;
+      window.soundContexts = 0;
+      const Original = window.AudioContext;
+      window.AudioContext = class extends Original {
+        constructor(...args) {
+          super(...args);
+          window.soundContexts += 1;
+        }
+
+        createOscillator() {
+          window.tones += 1;
+          return super.createOscillator();
+        }
+      };
+    });
+    await page.goto(url);
+    await expectScreen(page, '');
+    assert.equal(await page.evaluate(() => window.soundContexts), 0, 'no sound before a key');
+    const tones = () => page.evaluate(() => window.tones);
+    await typeScript(page, '{Up}');
+    await expectScreen(page, '{Up}');
+    await page.waitForFunction(() => window.tones === 1);
+    await page.click('#sound-toggle');
+    assert.equal(await page.locator('#sound-toggle').innerText(), 'Sound: off');
+    await typeScript(page, '{Up}');
+    await expectScreen(page, '{Up}{Up}');
+    assert.equal((await screenOf(page)).beeps, 2);
+    assert.equal(await tones(), 1, 'no tone while the sound is off');
+    await page.click('#sound-toggle');
+    await typeScript(page, '{Up}');
+    await page.waitForFunction(() => window.tones === 2);
+    assert.equal(await page.evaluate(() => window.soundContexts), 1);
   },
 
   // How to play is there, and can be hidden and shown again.
