@@ -37,7 +37,6 @@
   const cursor = { row: 1, column: 1, shown: false, insert: false };
   let glyphs = null;   // code page byte -> string
   let colours = null;  // colour number -> CSS colour
-  let rgb = null;      // colour number -> [r, g, b]
 
   // ---- Keys ----
 
@@ -467,10 +466,8 @@
     glyphs = [];
     for (let byte = 0; byte < 256; byte += 1) glyphs.push(String.fromCodePoint(Module._sleuth_glyph(byte)));
     colours = [];
-    rgb = [];
     for (let colour = 0; colour < 16; colour += 1) {
       const value = Module._sleuth_colour(colour);
-      rgb.push([(value >> 16) & 255, (value >> 8) & 255, value & 255]);
       colours.push(`#${value.toString(16).padStart(6, '0')}`);
     }
     startRun();

@@ -224,6 +224,35 @@ const cases = {
     assert.ok((await screenOf(page)).cursor.insert);
   },
 
+  // The browser's own shortcuts reach the browser: the page neither takes
+  // them nor hands them to the game.
+  async BrowserShortcutsStayTheBrowsers({ context, url }) {
+    const page = await openPage(context, url);
+    await expectScreen(page, '');
+    await typeScript(page, '12');
+    await expectScreen(page, '12');
+    await page.evaluate(() => {
+      window.taken = [];
+      window.addEventListener('keydown', (event) => {
+        window.taken.push(`${event.key}:${event.defaultPrevented}`);
+      });
+    });
+    const shortcuts = ['Control+f', 'Control+l', 'Control+r', 'Control+w', 'Control+n',
+                       'Control+Shift+i', 'F5', 'F11', 'F12', 'Control+Tab', 'Alt+ArrowLeft'];
+    for (const shortcut of shortcuts) {
+      // Only the keydown: the browser's action itself is not wanted here.
+      const keys = shortcut.split('+');
+      for (const key of keys) await page.keyboard.down(key);
+      for (const key of keys.reverse()) await page.keyboard.up(key);
+    }
+    const taken = await page.evaluate(() => window.taken.filter((entry) =>
+      !/^(Control|Shift|Alt):/.test(entry)));
+    assert.equal(taken.length, shortcuts.length);
+    assert.deepEqual(taken.filter((entry) => entry.endsWith(':true')), []);
+    await typeScript(page, '3');
+    await expectScreen(page, '123', 'a key after the shortcuts');
+  },
+
   // Non-ASCII letters become their code page bytes; a character the code
   // page lacks is refused with a beep.
   async TypedCharacters({ context, url }) {
