@@ -147,7 +147,11 @@
   // tabs as Tab, other control characters dropped.
   function typeText(text) {
     if (failed) return;
-    if (ended) startRun();
+    // As with a key, text that comes after the end only starts it again.
+    if (ended) {
+      startRun();
+      return;
+    }
     for (const character of text.replace(/\r\n?/g, '\n')) {
       const codePoint = character.codePointAt(0);
       if (character === '\n') push(13);
@@ -418,9 +422,12 @@
     statusLine.classList.toggle('problem', Boolean(problem));
   }
 
+  // A problem in words. Before the game has shown anything the empty
+  // console is put away, so that the words come first.
   function fail(text) {
     failed = true;
     running = false;
+    if (presents === 0) document.getElementById('console').hidden = true;
     showStatus(text, true);
   }
 

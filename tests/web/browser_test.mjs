@@ -453,12 +453,21 @@ const cases = {
     assert.match(await bare.locator('#status').innerText(), /needs WebAssembly/);
     assert.ok(await bare.locator('#status').isVisible());
 
-    const broken = await openPage(context, null);
-    await broken.route('**/sleuth.wasm', (route) => route.abort());
-    await broken.goto(url);
-    await broken.waitForFunction(() => window.sleuthScreen?.().failed, null, { timeout: WAIT_MS });
-    assert.match(await broken.locator('#status').innerText(), /could not be loaded/);
-    assert.ok(await broken.locator('#status').isVisible());
+    for (const [file, breaks] of [
+      ['sleuth.wasm', (route) => route.abort()],
+      ['sleuth.wasm', (route) => route.fulfill({ status: 404, body: 'gone' })],
+      ['sleuth.wasm', (route) => route.fulfill({ contentType: 'application/wasm', body: 'garbage' })],
+      ['sleuth.js', (route) => route.fulfill({ status: 404, body: 'gone' })],
+    ]) {
+      const broken = await openPage(context, null);
+      await broken.route(`**/${file}`, breaks);
+      await broken.goto(url);
+      await broken.waitForFunction(() => window.sleuthScreen?.().failed, null, { timeout: WAIT_MS });
+      assert.match(await broken.locator('#status').innerText(), /could not be loaded/);
+      assert.ok(await broken.locator('#status').isVisible());
+      assert.ok(!(await broken.locator('#screen').isVisible()), 'no empty console above the words');
+      await broken.close();
+    }
   },
 
   // A cell whose attribute blinks shows its glyph and its background in
