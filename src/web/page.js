@@ -98,6 +98,8 @@
       return extended(59 + number - 1);
     }
     if (ctrl) {
+      // With Shift these are the browser's (Ctrl+Shift+C inspects, ...).
+      if (event.shiftKey) return null;
       const letter = event.key.length === 1 ? event.key.toLowerCase() : '';
       if (letter === 'c') return selectionIsEmpty() ? 3 : null;  // break, unless copying
       if (letter === 't') return LEGEND_KEY;
@@ -106,8 +108,12 @@
       if (letter === ']') return 29;
       return null;  // the browser's shortcuts: reload, find, paste, ...
     }
+    // Alt with a letter, as the terminal reports it; Alt+D, E and F open the
+    // browser's address bar and menus.
     if (alt && /^[a-zA-Z]$/.test(event.key)) {
-      return extended(LETTER_SCANS[event.key.toLowerCase().charCodeAt(0) - 97]);
+      const letter = event.key.toLowerCase();
+      if ('def'.includes(letter)) return null;
+      return extended(LETTER_SCANS[letter.charCodeAt(0) - 97]);
     }
     // A typed character (AltGr gives Ctrl and Alt together).
     const characters = Array.from(event.key);

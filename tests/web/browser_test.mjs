@@ -211,10 +211,11 @@ const cases = {
     const script = await playAndCompare(page, [
       '12345', '{Home}', '9', '{End}', '{Left}{Left}', '{Ins}', '7', '{Del}', '{Backspace}',
       '{CtrlLeft}', '{CtrlRight}', '{CtrlEnd}', '{Esc}', 'ab cd', '{CtrlLeft}', '{Tab}', '{CtrlT}',
-      '{Up}', '{CtrlT}', '{CtrlHome}', '{Esc}', '1\r',
+      '{Up}', '{CtrlT}', '{CtrlHome}', '{AltX}', '{PgUp}{PgDn}{Down}', '{CtrlBackslash}',
+      '{CtrlBracket}', '{Esc}', '1\r',
     ]);
     // Up rang the bell; the page sounds it (or counts it, while muted).
-    assert.ok((await screenOf(page)).beeps >= 2, 'the bells of Up and Ctrl+Home');
+    assert.equal((await screenOf(page)).beeps, 4, 'the bells of Up, Ctrl+Home, Alt+X and Down');
     // F1 shows the legend as Ctrl+T does; Ctrl+T itself, where it comes
     // through, too.
     await page.keyboard.press('Control+t');
@@ -238,7 +239,8 @@ const cases = {
       });
     });
     const shortcuts = ['Control+f', 'Control+l', 'Control+r', 'Control+w', 'Control+n',
-                       'Control+Shift+i', 'F5', 'F11', 'F12', 'Control+Tab', 'Alt+ArrowLeft'];
+                       'Control+Shift+i', 'Control+Shift+c', 'Control+Shift+t', 'F5', 'F11',
+                       'F12', 'Control+Tab', 'Alt+ArrowLeft', 'Alt+f', 'Alt+d'];
     for (const shortcut of shortcuts) {
       // Only the keydown: the browser's action itself is not wanted here.
       const keys = shortcut.split('+');
