@@ -2,12 +2,19 @@
 // anywhere in it; the number ends at the first character that cannot go on
 // with it, so a type mark behind it (#, !, %, &) ends it without changing
 // its value, wherever it stands.
+//
+// The decimal value comes from std::from_chars where the standard library
+// has it for floating point, else from strtod on the same numeral, which
+// holds no decimal point and so reads alike in every locale.
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <version>
 
 #include "console/input.h"
 
@@ -51,9 +58,18 @@ struct NumeralReader {
 // nearest double. Beyond the double range it is an infinity or zero.
 double ScaledValue(const std::string& digits, long exponent) {
   const std::string numeral = digits + "e" + std::to_string(exponent);
+#if defined(__cpp_lib_to_chars) && !defined(SLEUTH_NO_FLOAT_FROM_CHARS)
   double value = 0;
   const auto [end, error] = std::from_chars(numeral.data(), numeral.data() + numeral.size(), value);
   if (error != std::errc::result_out_of_range) return value;
+#else
+  errno = 0;
+  const double value = std::strtod(numeral.c_str(), nullptr);
+  // A subnormal result is kept as from_chars keeps it.
+  if (errno != ERANGE || (value != 0 && value != std::numeric_limits<double>::infinity())) {
+    return value;
+  }
+#endif
   const std::size_t leading = digits.find_first_not_of('0');
   if (leading == std::string::npos) return 0.0;
   const long magnitude = static_cast<long>(digits.size() - leading) + exponent;

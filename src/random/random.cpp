@@ -1,7 +1,9 @@
 #include "random/random.h"
 
 #include <bit>
+#include <cstring>
 #include <ctime>
+#include <version>
 
 namespace sleuth {
 namespace {
@@ -22,7 +24,14 @@ float NextRandom(RandomState& random) {
 }
 
 void SeedRandom(RandomState& random, double seed) {
+#if defined(__cpp_lib_bit_cast)
   const auto pattern = std::bit_cast<std::uint64_t>(seed);
+#else
+  // Standard libraries without bit_cast: the same bits, copied.
+  std::uint64_t pattern = 0;
+  static_assert(sizeof pattern == sizeof seed);
+  std::memcpy(&pattern, &seed, sizeof pattern);
+#endif
   const auto mixed = static_cast<std::uint32_t>(((pattern >> 32U) ^ (pattern >> 48U)) & 0xFFFFU);
   random.value = (random.value & kKeptBits) | (mixed << 8U);
 }

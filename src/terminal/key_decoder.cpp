@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "terminal/glyphs.h"
+#include "screen/codepage437.h"
 
 namespace sleuth {
 namespace {

@@ -1,26 +1,8 @@
 #include "terminal/palette.h"
 
+#include <array>
+
 namespace sleuth {
-
-const std::array<Rgb, 16> kVgaPalette = {{
-    {0, 0, 0},
-    {0, 0, 170},
-    {0, 170, 0},
-    {0, 170, 170},
-    {170, 0, 0},
-    {170, 0, 170},
-    {170, 85, 0},
-    {170, 170, 170},
-    {85, 85, 85},
-    {85, 85, 255},
-    {85, 255, 85},
-    {85, 255, 255},
-    {255, 85, 85},
-    {255, 85, 255},
-    {255, 255, 85},
-    {255, 255, 255},
-}};
-
 namespace {
 
 // The nearest entries of the 6x6x6 colour cube (16-231) and the grey ramp

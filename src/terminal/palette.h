@@ -1,20 +1,9 @@
 // The PC text colours on terminals of 256, 16 or 8 colours.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 namespace sleuth {
-
-struct Rgb {
-  int red = 0;
-  int green = 0;
-  int blue = 0;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-// The 16 colours of the PC text palette as the VGA shows them.
-extern const std::array<Rgb, 16> kVgaPalette;
 
 enum class ColourDepth { kNone, kEight, kSixteen, kFull };
 

@@ -60,6 +60,7 @@
 #include "console/console.h"
 #include "game/game.h"
 #include "random/random.h"
+#include "screen/codepage437.h"
 #include "terminal/glyphs.h"
 #include "terminal/key_decoder.h"
 #include "terminal/palette.h"

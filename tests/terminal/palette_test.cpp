@@ -1,5 +1,7 @@
 #include "terminal/palette.h"
 
+#include "screen/vga_palette.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>

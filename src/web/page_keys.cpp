@@ -1,0 +1,125 @@
+// The browser front end's side in the module: the game runs on a console
+// whose keys come from the page, and the page is shown the console's screen
+// whenever the game waits for a key.
+//
+// The page keeps the queue of keys (page.js). Waiting for a key suspends the
+// module (Asyncify) on a promise that the page's keydown handler resolves, so
+// a wait costs the browser nothing and the game's code stays as it is.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "console/console.h"
+#include "game/game.h"
+#include "random/random.h"
+#include "screen/codepage437.h"
+#include "screen/vga_palette.h"
+
+namespace {
+
+// What the page hands over for a key: -1 for none, a typed character as
+// kTypedCharacter plus its code point, any other key as code + 256 * scan.
+constexpr int kNoKey = -1;
+constexpr int kTypedCharacter = 0x1000000;
+
+}  // namespace
+
+// The page's side; the bodies are JavaScript.
+// NOLINTBEGIN
+EM_JS(void, page_present,
+      (const std::uint8_t* cells, int row, int column, int cursorShown, int insertMode,
+       int bellsRung),
+      {
+        Module.sleuthPage.present(HEAPU8.slice(cells, cells + 4000), row, column, cursorShown != 0,
+                                  insertMode != 0, bellsRung);
+      });
+EM_JS(int, page_poll_key, (), { return Module.sleuthPage.pollKey(); });
+EM_ASYNC_JS(int, page_wait_key, (), { return await Module.sleuthPage.waitKey(); });
+EM_JS(void, page_discard_keys, (), { Module.sleuthPage.discardKeys(); });
+EM_JS(void, page_refuse_character, (), { Module.sleuthPage.refuseCharacter(); });
+// NOLINTEND
+
+namespace sleuth {
+namespace {
+
+static_assert(sizeof(ScreenCells) == 2 * kScreenRows * kScreenColumns,
+              "the page reads the cells as glyph and attribute bytes, row by row");
+
+class PageKeys final : public KeySource {
+ public:
+  explicit PageKeys(Console& console) : console_(console) {}
+
+  std::optional<Key> PollKey() override {
+    if (std::optional<Key> key = TakeWaiting()) return key;
+    Present();
+    return std::nullopt;
+  }
+
+  Key WaitKey() override {
+    for (;;) {
+      if (std::optional<Key> key = TakeWaiting()) return *key;
+      Present();
+      if (std::optional<Key> key = Decode(page_wait_key())) return *key;
+    }
+  }
+
+  void DiscardKeys() override { page_discard_keys(); }
+
+  void Present() const {
+    page_present(&console_.cells[0][0].glyph, console_.row, console_.column,
+                 console_.cursorShown ? 1 : 0, console_.insertMode ? 1 : 0, console_.bellsRung);
+  }
+
+ private:
+  // The oldest key waiting that the game can take.
+  static std::optional<Key> TakeWaiting() {
+    for (int taken = page_poll_key(); taken != kNoKey; taken = page_poll_key()) {
+      if (std::optional<Key> key = Decode(taken)) return key;
+    }
+    return std::nullopt;
+  }
+
+  // A typed character becomes its code page byte; one the code page lacks
+  // is refused with a beep, as on the terminal.
+  static std::optional<Key> Decode(int taken) {
+    if (taken == kNoKey) return std::nullopt;
+    if (taken >= kTypedCharacter) {
+      const auto codePoint = static_cast<char32_t>(taken - kTypedCharacter);
+      if (const std::optional<std::uint8_t> byte = TypedCodePageByte(codePoint)) {
+        return CharKey(*byte);
+      }
+      page_refuse_character();
+      return std::nullopt;
+    }
+    return Key{static_cast<std::uint8_t>(taken & 0xFF), static_cast<std::uint8_t>(taken >> 8)};
+  }
+
+  Console& console_;
+};
+
+}  // namespace
+}  // namespace sleuth
+
+// Called by the page: one run of the program, as from starting it, with a
+// fresh console and generator. Returns when the program ends; its last
+// picture has been shown.
+extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_run() {
+  sleuth::Console console;
+  sleuth::PageKeys keys(console);
+  console.keys = &keys;
+  const int status = sleuth::RunGame(console, sleuth::ReadSystemClock);
+  keys.Present();
+  return status;
+}
+
+// The Unicode character that shows a code page byte.
+extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_glyph(int byte) {
+  return static_cast<int>(sleuth::GlyphCodePoint(static_cast<std::uint8_t>(byte)));
+}
+
+// A colour of the VGA palette as 0xRRGGBB.
+extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_colour(int colour) {
+  const sleuth::Rgb& rgb = sleuth::kVgaPalette[static_cast<std::size_t>(colour & 15)];
+  return (rgb.red << 16) | (rgb.green << 8) | rgb.blue;
+}

@@ -1,0 +1,578 @@
+// The page of the web build in headless Chromium, played through real key
+// events as a player would, and compared cell for cell with the in-process
+// console after the same keys.
+//
+//   node browser_test.mjs CASE --site build/web --dump path/to/screen_dump
+//
+// Exits 0 when the case passes, 1 when it fails, 77 (skipped) when
+// playwright-core, chromium or the web build is missing.
+import assert from 'node:assert/strict';
+
+import {
+  differences, launch, nativeScreen, parseArguments, requirements, serve, typeScript,
+} from './harness.mjs';
+
+const options = parseArguments(process.argv.slice(2));
+const [caseName] = options.rest;
+const WAIT_MS = 10000;
+
+// ---- Helpers ----
+
+async function openPage(context, url) {
+  const page = await context.newPage({ viewport: { width: 1100, height: 700 } });
+  page.errors = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') page.errors.push(message.text());
+  });
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  if (url !== null) await page.goto(url);
+  return page;
+}
+
+const screenOf = (page) => page.evaluate(() => window.sleuthScreen());
+
+// Waits until the page shows what the native console shows after `script`
+// and waits for a key there (or has ended, when the native run ended).
+async function expectScreen(page, script, what = JSON.stringify(script)) {
+  const wanted = nativeScreen(options.dump, script);
+  try {
+    await page.waitForFunction((expected) => {
+      const shown = window.sleuthScreen?.();
+      if (!shown || shown.cells !== expected.cells) return false;
+      if (expected.ended) return shown.ended;
+      return shown.waiting && shown.queued === 0;
+    }, wanted, { timeout: WAIT_MS, polling: 20 });
+  } catch (error) {
+    const shown = await screenOf(page);
+    assert.fail(`after ${what} the page does not show the console's screen ` +
+                `(waiting ${shown.waiting}, ended ${shown.ended}):\n` +
+                `${differences(shown.cells, wanted.cells)}`);
+  }
+  const shown = await screenOf(page);
+  assert.equal(shown.cursor.shown, wanted.cursor.shown, `cursor shown after ${what}`);
+  if (wanted.cursor.shown) {
+    assert.deepEqual(shown.cursor, wanted.cursor, `cursor after ${what}`);
+  }
+  return shown;
+}
+
+// Plays the steps one after another, comparing the whole screen after each.
+async function playAndCompare(page, steps) {
+  let script = '';
+  for (const step of steps) {
+    await typeScript(page, step);
+    script += step;
+    await expectScreen(page, script);
+  }
+  return script;
+}
+
+// The RGB of device pixel (x, y) of the canvas.
+async function pixels(page, points) {
+  return page.evaluate((wanted) => {
+    const canvas = document.getElementById('screen');
+    const context = canvas.getContext('2d');
+    return wanted.map(([x, y]) => Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3)));
+  }, points);
+}
+
+// Every pixel of one cell, as [r, g, b] triples.
+async function cellPixels(page, row, column) {
+  return page.evaluate(([r, c]) => {
+    const canvas = document.getElementById('screen');
+    const { cellWidth, cellHeight } = window.sleuthScreen();
+    const data = canvas.getContext('2d')
+      .getImageData((c - 1) * cellWidth, (r - 1) * cellHeight, cellWidth, cellHeight).data;
+    const out = [];
+    for (let at = 0; at < data.length; at += 4) out.push([data[at], data[at + 1], data[at + 2]]);
+    return out;
+  }, [row, column]);
+}
+
+const VGA = [
+  [0x00, 0x00, 0x00], [0x00, 0x00, 0xaa], [0x00, 0xaa, 0x00], [0x00, 0xaa, 0xaa],
+  [0xaa, 0x00, 0x00], [0xaa, 0x00, 0xaa], [0xaa, 0x55, 0x00], [0xaa, 0xaa, 0xaa],
+  [0x55, 0x55, 0x55], [0x55, 0x55, 0xff], [0x55, 0xff, 0x55], [0x55, 0xff, 0xff],
+  [0xff, 0x55, 0x55], [0xff, 0x55, 0xff], [0xff, 0xff, 0x55], [0xff, 0xff, 0xff],
+];
+
+// The glyphs of a row as text (ASCII only), blanks at the end dropped.
+function textOfRow(screen, row) {
+  return screen.cells.split('\n')[row - 1].match(/.{4}/g)
+    .map((cell) => String.fromCharCode(parseInt(cell.slice(0, 2), 16))).join('').trimEnd();
+}
+
+function cellOf(screen, row, column) {
+  const line = screen.cells.split('\n')[row - 1];
+  const at = (column - 1) * 4;
+  return { glyph: parseInt(line.slice(at, at + 2), 16), attr: parseInt(line.slice(at + 2, at + 4), 16) };
+}
+
+// The keys of game 1 played with the pieces shown: a square asked, two
+// boards solved with four placements each (one of them wrong first), three
+// given up, and N at the summary.
+const SHOWN_SET = [
+  '1\r', '\r', 'e4\r', 'R\ra2\r', 'N\rh4\r', 'B\rb8\r', 'B\ra8\r', 'Q\rc2\r', '\r',
+  'R\rb3\r', 'N\rd7\r', 'B\rd8\r', 'Q\rc8\r', '\r', 'z\r', 'z\r', 'z\r', 'n',
+];
+
+// Game 1 with the pieces hidden: five placements solve each board.
+const BOARDS_OF_GAME_1 = [
+  ['a2', 'h4', 'a8', 'c2', 'f8'], ['b3', 'd7', 'd8', 'c8', 'a1'], ['e7', 'h4', 'e6', 'h2', 'g1'],
+  ['f2', 'h2', 'h1', 'b7', 'f5'], ['d4', 'h6', 'e3', 'f3', 'b6'],
+];
+const HIDDEN_SET = ['1\r', 'n\r', 'c5\r'];
+for (const board of BOARDS_OF_GAME_1) {
+  board.forEach((square, piece) => HIDDEN_SET.push(`${'RNBQK'[piece]}\r${square}\r`));
+  HIDDEN_SET.push('\r');
+}
+HIDDEN_SET.push('N');
+
+// ---- The cases ----
+
+const cases = {
+  // The first screen: the board and the game-number prompt, no errors.
+  async FirstScreen({ context, url }) {
+    const page = await openPage(context, url);
+    const shown = await expectScreen(page, '');
+    assert.deepEqual(page.errors, []);
+    assert.equal(shown.status, '');
+    assert.ok(shown.frames > 0);
+  },
+
+  async WholeSetWithPiecesShown({ context, url }) {
+    const page = await openPage(context, url);
+    await expectScreen(page, '');
+    const script = await playAndCompare(page, SHOWN_SET);
+    const last = await screenOf(page);
+    assert.ok(last.ended, 'N at the summary ends the program');
+    assert.match(last.status, /game has ended/);
+    assert.match(textOfRow(last, 21), /^End of round\. {2}You took \d+ moves/);
+    assert.equal(textOfRow(last, 21), textOfRow(nativeScreen(options.dump, script), 21));
+    assert.deepEqual(page.errors, []);
+  },
+
+  async WholeSetWithPiecesHidden({ context, url }) {
+    const page = await openPage(context, url);
+    await expectScreen(page, '');
+    await playAndCompare(page, HIDDEN_SET);
+    assert.ok((await screenOf(page)).ended);
+    assert.deepEqual(page.errors, []);
+  },
+
+  // Cells on the canvas in the exact VGA colours of their attributes.
+  async CanvasColours({ context, url }) {
+    const page = await openPage(context, url);
+    await expectScreen(page, '');
+    await typeScript(page, '1\r\re4\r');
+    const screen = await expectScreen(page, '1\r\re4\r');
+    const expectCell = async (row, column, what) => {
+      const { glyph, attr } = cellOf(screen, row, column);
+      const foreground = VGA[attr & 15];
+      const background = VGA[(attr >> 4) & 7];
+      const inCell = await cellPixels(page, row, column);
+      const has = (colour) => inCell.some((p) => p.every((v, i) => v === colour[i]));
+      if (glyph === 0xdb) {
+        assert.ok(inCell.every((p) => p.every((v, i) => v === foreground[i])), `${what}: solid`);
+      } else if (glyph === 0x20) {
+        assert.ok(inCell.every((p) => p.every((v, i) => v === background[i])), `${what}: blank`);
+      } else {
+        assert.deepEqual(inCell[0], background, `${what}: background at the corner`);
+        assert.ok(has(foreground), `${what}: some pixel in ${foreground}`);
+      }
+      return { glyph, attr };
+    };
+    // A8 light (full blocks in light grey), B8 dark (blank on black).
+    assert.equal((await expectCell(3, 6, 'a light square')).attr & 15, 7);
+    assert.equal((await expectCell(3, 11, 'a dark square')).glyph, 0x20);
+    const label = await expectCell(3, 1, 'the rank label 8');
+    assert.deepEqual([label.glyph, label.attr & 15], ['8'.charCodeAt(0), 11]);
+    const banner = screen.cells.split('\n')[19];
+    const bannerColumn = banner.match(/.{4}/g).findIndex((cell) => cell.slice(0, 2) !== '20') + 1;
+    assert.equal((await expectCell(20, bannerColumn, 'the banner')).attr & 15, 8);
+    // E4: rank 4 is row 11, file E column 25; a count of 2 in yellow.
+    const count = await expectCell(11, 25, 'the yellow count');
+    assert.deepEqual([count.glyph, count.attr & 15], ['2'.charCodeAt(0), 14]);
+    const status = await expectCell(1, 50, 'the status line');
+    assert.equal(status.attr & 15, 10);
+
+    // Half blocks: the row of a square's lower half is split at its middle.
+    const { cellHeight, cellWidth } = screen;
+    const [top, bottom] = await pixels(page, [
+      [5 * cellWidth + 2, 1 * cellHeight + 1], [5 * cellWidth + 2, 2 * cellHeight - 1]]);
+    assert.deepEqual(top, VGA[0], 'above the lower half block');
+    assert.deepEqual(bottom, VGA[7], 'the lower half block');
+  },
+
+  // The line editor's keys from the real keyboard, as on the console.
+  async EditorKeys({ context, url }) {
+    const page = await openPage(context, url);
+    await expectScreen(page, '');
+    const script = await playAndCompare(page, [
+      '12345', '{Home}', '9', '{End}', '{Left}{Left}', '{Ins}', '7', '{Del}', '{Backspace}',
+      '{CtrlLeft}', '{CtrlRight}', '{CtrlEnd}', '{Esc}', 'ab cd', '{CtrlLeft}', '{Tab}', '{CtrlT}',
+      '{Up}', '{CtrlT}', '{CtrlHome}', '{AltX}', '{PgUp}{PgDn}{Down}', '{CtrlBackslash}',
+      '{CtrlBracket}', '{Esc}', '1\r',
+    ]);
+    // Up rang the bell; the page sounds it (or counts it, while muted).
+    assert.equal((await screenOf(page)).beeps, 4, 'the bells of Up, Ctrl+Home, Alt+X and Down');
+    // F1 shows the legend as Ctrl+T does; Ctrl+T itself, where it comes
+    // through, too.
+    await page.keyboard.press('Control+t');
+    await expectScreen(page, `${script}{CtrlT}`, 'Ctrl+T');
+    await page.keyboard.press('Insert');
+    await expectScreen(page, `${script}{CtrlT}{Ins}`, 'Ins: the cursor a block');
+    assert.ok((await screenOf(page)).cursor.insert);
+  },
+
+  // The browser's own shortcuts reach the browser: the page neither takes
+  // them nor hands them to the game.
+  async BrowserShortcutsStayTheBrowsers({ context, url }) {
+    const page = await openPage(context, url);
+    await expectScreen(page, '');
+    await typeScript(page, '12');
+    await expectScreen(page, '12');
+    await page.evaluate(() => {
+      window.taken = [];
+      window.addEventListener('keydown', (event) => {
+        window.taken.push(`${event.key}:${event.defaultPrevented}`);
+      });
+    });
+    const shortcuts = ['Control+f', 'Control+l', 'Control+r', 'Control+w', 'Control+n',
+                       'Control+Shift+i', 'Control+Shift+c', 'Control+Shift+t', 'F5', 'F11',
+                       'F12', 'Control+Tab', 'Alt+ArrowLeft', 'Alt+f', 'Alt+d'];
+    for (const shortcut of shortcuts) {
+      // Only the keydown: the browser's action itself is not wanted here.
+      const keys = shortcut.split('+');
+      for (const key of keys) await page.keyboard.down(key);
+      for (const key of keys.reverse()) await page.keyboard.up(key);
+    }
+    const taken = await page.evaluate(() => window.taken.filter((entry) =>
+      !/^(Control|Shift|Alt):/.test(entry)));
+    assert.equal(taken.length, shortcuts.length);
+    assert.deepEqual(taken.filter((entry) => entry.endsWith(':true')), []);
+    await typeScript(page, '3');
+    await expectScreen(page, '123', 'a key after the shortcuts');
+  },
+
+  // Non-ASCII letters become their code page bytes; a character the code
+  // page lacks is refused with a beep.
+  async TypedCharacters({ context, url }) {
+    const page = await openPage(context, url);
+    await expectScreen(page, '');
+    const before = (await screenOf(page)).beeps;
+    // As a keyboard with these letters sends them: a keydown with the text.
+    const session = await context.newCDPSession(page);
+    for (const text of ['\u00e9', '\u20ac', '\u00f1']) {
+      await session.send('Input.dispatchKeyEvent', { type: 'keyDown', key: text, text, unmodifiedText: text });
+      await session.send('Input.dispatchKeyEvent', { type: 'keyUp', key: text });
+    }
+    await expectScreen(page, '\x82\xa4', 'é € ñ');
+    assert.equal((await screenOf(page)).beeps, before + 1, 'one beep for the euro sign');
+    // As an input method sends them: text without a key of its own.
+    await page.keyboard.insertText('\u00c7\u00df\u0105');
+    await expectScreen(page, '\x82\xa4\x80\xe1', 'Ç ß ą');
+    assert.equal((await screenOf(page)).beeps, before + 2, 'one beep for the a with ogonek');
+  },
+
+  // A paste types its text into the reply; its line end is Enter.
+  async Paste({ context, url }) {
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    const page = await openPage(context, url);
+    await expectScreen(page, '');
+    await page.evaluate(() => navigator.clipboard.writeText('7\r\nn\n'));
+    await page.keyboard.press('Control+v');
+    await expectScreen(page, '7\rn\r', 'a paste of 7 and n');
+    await page.evaluate(() => navigator.clipboard.writeText('b5'));
+    await page.keyboard.press('Control+v');
+    await expectScreen(page, '7\rn\rb5', 'a paste of b5');
+    // Shift+Insert pastes too, with the focus away from the console.
+    await page.evaluate(async () => {
+      await navigator.clipboard.writeText('\u00e9\u20ac!');
+      document.getElementById('keys').blur();
+    });
+    await page.keyboard.press('Shift+Insert');
+    await expectScreen(page, '7\rn\rb5\x82!', 'a paste of e acute, euro sign and !');
+  },
+
+  // Ctrl+C breaks off a reply with the break report; a key ends the
+  // program, its last picture stays with the end line below, and a key
+  // starts it again as from the beginning: game 1 gives the same board.
+  async BreakEndAndRestart({ context, url }) {
+    const page = await openPage(context, url);
+    await expectScreen(page, '');
+    await typeScript(page, '1\r\re4\r');
+    await expectScreen(page, '1\r\re4\r');
+    // With text selected, Ctrl+C copies and the game goes on.
+    await page.evaluate(() => {
+      const range = document.createRange();
+      range.selectNodeContents(document.querySelector('#help p'));
+      window.getSelection().removeAllRanges();
+      window.getSelection().addRange(range);
+    });
+    await page.keyboard.press('Control+c');
+    await page.evaluate(() => window.getSelection().removeAllRanges());
+    await typeScript(page, 'd');
+    await expectScreen(page, '1\r\re4\rd', 'Ctrl+C with a selection, then d');
+    await page.keyboard.press('Control+c');
+    await expectScreen(page, '1\r\re4\rd{CtrlC}', 'Ctrl+C');
+    await page.keyboard.press('q');
+    const ended = await expectScreen(page, '1\r\re4\rd{CtrlC}{Pause}q', 'the key after the report');
+    assert.ok(ended.ended);
+    assert.equal(ended.status, 'The game has ended. Press any key to start it again.');
+    assert.ok(await page.locator('#status').isVisible());
+    await page.keyboard.press('Enter');
+    const fresh = await expectScreen(page, '', 'the key that starts it again');
+    assert.equal(fresh.status, '');
+    await typeScript(page, '1\r\r');
+    await expectScreen(page, '1\r\r', 'game 1 after the restart');
+    // Ctrl+Break breaks as Ctrl+C does; X ends the program from the board.
+    await page.keyboard.press('Control+Pause');
+    await expectScreen(page, '1\r\r{Break}', 'Ctrl+Break');
+    await page.keyboard.press('x');
+    await page.waitForFunction(() => window.sleuthScreen().ended);
+    await page.keyboard.press('Enter');
+    await typeScript(page, '1\r\rx\r');
+    const byX = await expectScreen(page, '1\r\rx\r', 'X');
+    assert.ok(byX.ended);
+    assert.deepEqual(page.errors, []);
+  },
+
+  // "#42" and "?game=42" type 42 and Enter into the first prompt; anything
+  // but 1 to 9999 in digits types nothing.
+  async GameNumberInTheAddress({ context, url }) {
+    const page = await openPage(context, null);
+    for (const [suffix, typed] of [
+      ['#42', '42\r'], ['?game=42', '42\r'], ['?game=9999', '9999\r'], ['#1', '1\r'],
+      ['#0', ''], ['#10000', ''], ['#4a', ''], ['#-3', ''], ['?game=', ''], ['#', ''],
+      ['?game=%2042', ''], ['#00042', ''],
+    ]) {
+      await page.goto(`${url}${suffix}`);
+      await page.reload();
+      await expectScreen(page, typed, `the address ${suffix}`);
+    }
+    assert.deepEqual(page.errors, []);
+  },
+
+  // Waiting for a key takes no time of the page's main thread.
+  async NoWorkWhileWaiting({ context, url }) {
+    const page = await openPage(context, url);
+    await typeScript(page, '1\r\r');
+    await expectScreen(page, '1\r\r');
+    const session = await context.newCDPSession(page);
+    await session.send('Performance.enable');
+    const metric = async () => {
+      const { metrics } = await session.send('Performance.getMetrics');
+      const value = (name) => metrics.find((entry) => entry.name === name).value;
+      return { task: value('TaskDuration'), script: value('ScriptDuration') };
+    };
+    const before = await metric();
+    // The interval measured, not a wait for the page.
+    await new Promise((resolve) => { setTimeout(resolve, 3000); });
+    const after = await metric();
+    const taskMs = (after.task - before.task) * 1000;
+    const scriptMs = (after.script - before.script) * 1000;
+    console.log(`main thread over 3 s of waiting: tasks ${taskMs.toFixed(1)} ms, ` +
+                `script ${scriptMs.toFixed(1)} ms`);
+    assert.ok(taskMs < 50, `tasks took ${taskMs} ms`);
+    assert.ok(scriptMs < 50, `script took ${scriptMs} ms`);
+    assert.ok((await screenOf(page)).waiting);
+  },
+
+  // Keys typed before the game is ready to take them are kept in order,
+  // none lost or doubled.
+  async KeysTypedBeforeTheGameWaits({ context, url }) {
+    const page = await openPage(context, null);
+    let releaseWasm;
+    const held = new Promise((resolve) => { releaseWasm = resolve; });
+    await page.route('**/sleuth.wasm', async (route) => {
+      await held;
+      await route.continue();
+    });
+    await page.goto(url);
+    await page.waitForFunction(() => typeof window.sleuthScreen === 'function');
+    const script = '1\r\re4\rc3\r';
+    await typeScript(page, script);
+    assert.equal((await screenOf(page)).queued, script.length);
+    releaseWasm();
+    await expectScreen(page, script, 'keys typed while the game was loading');
+    // A burst typed at once while the game works through it.
+    await page.keyboard.type('R\rh1\rb4\r', { delay: 0 });
+    await expectScreen(page, `${script}R\rh1\rb4\r`, 'a burst of keys');
+  },
+
+  // Losing focus, resizing and zooming keep the screen and every key.
+  async FocusResizeAndZoom({ context, url }) {
+    const page = await openPage(context, url);
+    await expectScreen(page, '');
+    await typeScript(page, '1');
+    await expectScreen(page, '1');
+    const small = await screenOf(page);
+
+    await page.evaluate(() => {
+      document.getElementById('keys').blur();
+      window.dispatchEvent(new Event('blur'));
+    });
+    await typeScript(page, '2');
+    await expectScreen(page, '12', 'a key after focus was lost');
+    await page.evaluate(() => {
+      document.getElementById('help-toggle').focus();
+      window.dispatchEvent(new Event('focus'));
+    });
+    await typeScript(page, '3');
+    await expectScreen(page, '123', 'a key with focus on a button');
+
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await page.waitForFunction((width) => window.sleuthScreen().cellWidth > width, small.cellWidth);
+    await typeScript(page, '4');
+    await expectScreen(page, '1234', 'a key after a resize');
+
+    const session = await context.newCDPSession(page);
+    await session.send('Emulation.setDeviceMetricsOverride',
+                       { width: 800, height: 600, deviceScaleFactor: 2, mobile: false });
+    await page.waitForFunction(() => window.devicePixelRatio === 2);
+    await page.waitForFunction(() => {
+      const canvas = document.getElementById('screen');
+      const shown = window.sleuthScreen();
+      return canvas.width === 80 * shown.cellWidth &&
+        Math.abs(parseFloat(canvas.style.width) * 2 - canvas.width) < 1;
+    });
+    await typeScript(page, '\r');
+    const zoomed = await expectScreen(page, '1234\r', 'Enter after a zoom');
+    // The repainted canvas shows the prompt: the status row's first letter.
+    const inCell = await cellPixels(page, 1, 50);
+    assert.ok(inCell.some((p) => p.join() === VGA[10].join()), 'green text after the zoom');
+    assert.ok(zoomed.frames > small.frames);
+  },
+
+  // Without WebAssembly, and when the module cannot be loaded, the page says
+  // so in words.
+  async PlainMessageWithoutTheModule({ context, url }) {
+    const bare = await openPage(context, null);
+    await bare.addInitScript(() => { delete window.WebAssembly; });
+    await bare.goto(url);
+    await bare.waitForFunction(() => window.sleuthScreen?.().failed);
+    assert.match(await bare.locator('#status').innerText(), /needs WebAssembly/);
+    assert.ok(await bare.locator('#status').isVisible());
+
+    for (const [file, breaks] of [
+      ['sleuth.wasm', (route) => route.abort()],
+      ['sleuth.wasm', (route) => route.fulfill({ status: 404, body: 'gone' })],
+      ['sleuth.wasm', (route) => route.fulfill({ contentType: 'application/wasm', body: 'garbage' })],
+      ['sleuth.js', (route) => route.fulfill({ status: 404, body: 'gone' })],
+    ]) {
+      const broken = await openPage(context, null);
+      await broken.route(`**/${file}`, breaks);
+      await broken.goto(url);
+      await broken.waitForFunction(() => window.sleuthScreen?.().failed, null, { timeout: WAIT_MS });
+      assert.match(await broken.locator('#status').innerText(), /could not be loaded/);
+      assert.ok(await broken.locator('#status').isVisible());
+      assert.ok(!(await broken.locator('#screen').isVisible()), 'no empty console above the words');
+      await broken.close();
+    }
+  },
+
+  // A cell whose attribute blinks shows its glyph and its background in
+  // turn; the blink stops with the last blinking cell. The game itself
+  // never blinks, so the page is handed such a screen directly.
+  async BlinkingCells({ context, url }) {
+    const page = await openPage(context, url);
+    await expectScreen(page, '');
+    const show = (attribute) => page.evaluate((attr) => {
+      const cells = new Uint8Array(80 * 25 * 2);
+      for (let at = 0; at < cells.length; at += 2) { cells[at] = 0xdb; cells[at + 1] = 0x07; }
+      cells[1] = attr;
+      window.Module.sleuthPage.present(cells, 1, 1, false, false, 0);
+    }, attribute);
+    const cornerOf = async () => (await cellPixels(page, 1, 1))[0].join();
+    await show(0x9e);  // blinking yellow on blue
+    await page.waitForFunction(() => window.sleuthScreen().blinking);
+    const seen = new Set();
+    for (let tries = 0; tries < 100 && seen.size < 2; tries += 1) {
+      seen.add(await cornerOf());
+      await page.waitForFunction((frames) => window.sleuthScreen().frames > frames,
+                                 (await screenOf(page)).frames);
+    }
+    assert.deepEqual([...seen].sort(), [VGA[1].join(), VGA[14].join()].sort());
+    await show(0x1e);
+    await page.waitForFunction(() => !window.sleuthScreen().blinking);
+    assert.equal(await cornerOf(), VGA[14].join());
+  },
+
+  // The bell is a short tone once a key has been pressed, and none while
+  // the sound is off.
+  async Bell({ context, url }) {
+    const page = await openPage(context, null);
+    await page.addInitScript(() => {
+      window.tones = 0;
+      window.soundContexts = 0;
+      const Original = window.AudioContext;
+      window.AudioContext = class extends Original {
+        constructor(...args) {
+          super(...args);
+          window.soundContexts += 1;
+        }
+
+        createOscillator() {
+          window.tones += 1;
+          return super.createOscillator();
+        }
+      };
+    });
+    await page.goto(url);
+    await expectScreen(page, '');
+    assert.equal(await page.evaluate(() => window.soundContexts), 0, 'no sound before a key');
+    const tones = () => page.evaluate(() => window.tones);
+    await typeScript(page, '{Up}');
+    await expectScreen(page, '{Up}');
+    await page.waitForFunction(() => window.tones === 1);
+    await page.click('#sound-toggle');
+    assert.equal(await page.locator('#sound-toggle').innerText(), 'Sound: off');
+    await typeScript(page, '{Up}');
+    await expectScreen(page, '{Up}{Up}');
+    assert.equal((await screenOf(page)).beeps, 2);
+    assert.equal(await tones(), 1, 'no tone while the sound is off');
+    await page.click('#sound-toggle');
+    await typeScript(page, '{Up}');
+    await page.waitForFunction(() => window.tones === 2);
+    assert.equal(await page.evaluate(() => window.soundContexts), 1);
+  },
+
+  // How to play is there, and can be hidden and shown again.
+  async HowToPlay({ context, url }) {
+    const page = await openPage(context, url);
+    await expectScreen(page, '');
+    const help = page.locator('#help');
+    assert.ok(await help.isVisible());
+    assert.match(await help.innerText(), /F1/);
+    await page.click('#help-toggle');
+    assert.ok(!(await help.isVisible()));
+    await typeScript(page, '5');
+    await expectScreen(page, '5', 'a key after hiding how to play');
+    await page.click('#help-toggle');
+    assert.ok(await help.isVisible());
+  },
+};
+
+// ---- Running one case ----
+
+const run = cases[caseName];
+if (!run) {
+  console.error(`unknown case ${caseName}; cases: ${Object.keys(cases).join(' ')}`);
+  process.exit(2);
+}
+const { chromium, executable } = await requirements(options.site);
+const server = await serve(options.site);
+const browser = await launch(chromium, executable);
+let status = 0;
+try {
+  const context = await browser.newContext();
+  await run({ context, url: server.url });
+} catch (error) {
+  console.error(error.stack || String(error));
+  status = 1;
+} finally {
+  await browser.close();
+  await server.close();
+}
+process.exit(status);

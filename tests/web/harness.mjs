@@ -1,0 +1,169 @@
+// What the browser tests and the benchmark share: the page served from the
+// web build on a local port, headless Chromium from the PATH driven by
+// playwright-core, and the native screen dump to compare the page with.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+
+export const SKIP = 77;
+
+export function skip(reason) {
+  console.log(`SKIPPED: ${reason}`);
+  process.exit(SKIP);
+}
+
+// --site DIR --dump PROGRAM and the rest as they come.
+export function parseArguments(argv) {
+  const options = { rest: [] };
+  for (let index = 0; index < argv.length; index += 1) {
+    const argument = argv[index];
+    if (argument.startsWith('--')) {
+      options[argument.slice(2)] = argv[index + 1];
+      index += 1;
+    } else {
+      options.rest.push(argument);
+    }
+  }
+  return options;
+}
+
+function onPath(names) {
+  for (const directory of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of names) {
+      const candidate = path.join(directory, name);
+      try {
+        fs.accessSync(candidate, fs.constants.X_OK);
+        return candidate;
+      } catch {
+        // not here
+      }
+    }
+  }
+  return null;
+}
+
+// Everything the tests need, or a skip that says what is missing.
+export async function requirements(site) {
+  let playwright;
+  try {
+    playwright = await import('playwright-core');
+  } catch {
+    skip('playwright-core is missing (run npm ci in tests/web)');
+  }
+  const executable = onPath(['chromium', 'chromium-browser']);
+  if (!executable) skip('chromium is not on the PATH');
+  for (const file of ['index.html', 'page.js', 'sleuth.js', 'sleuth.wasm']) {
+    if (!site || !fs.existsSync(path.join(site, file))) {
+      skip(`the web build is missing ${file} (cmake --workflow --preset web)`);
+    }
+  }
+  return { chromium: playwright.chromium, executable };
+}
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+};
+
+// A static server for `site` on 127.0.0.1 and a port the system picks.
+export async function serve(site) {
+  const server = http.createServer((request, response) => {
+    const wanted = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    const file = path.join(site, wanted === '/' ? 'index.html' : wanted);
+    if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, {
+      'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+      'Cache-Control': 'no-store',
+    });
+    fs.createReadStream(file).pipe(response);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const { port } = server.address();
+  return {
+    url: `http://127.0.0.1:${port}/`,
+    close: () => new Promise((resolve) => {
+      server.closeAllConnections?.();
+      server.close(resolve);
+    }),
+  };
+}
+
+export async function launch(chromium, executable) {
+  return chromium.launch({
+    executablePath: executable,
+    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
+           '--disable-sync', '--no-first-run', '--autoplay-policy=no-user-gesture-required'],
+  });
+}
+
+// The screen the in-process console shows after `script` (ScriptedKeys'
+// notation; code page 437 bytes as latin1 characters).
+export function nativeScreen(dump, script) {
+  const result = spawnSync(dump, [], { input: Buffer.from(script, 'latin1') });
+  if (result.status !== 0) {
+    throw new Error(`screen_dump failed on ${JSON.stringify(script)}: ${result.stderr}`);
+  }
+  const lines = result.stdout.toString('latin1').trimEnd().split('\n');
+  const [, row, column, shown, insert] = lines[1].split(' ').map(Number);
+  return {
+    ended: lines[0].startsWith('ended'),
+    cursor: { row, column, shown: shown === 1, insert: insert === 1 },
+    cells: lines.slice(2).join('\n'),
+  };
+}
+
+// The keys of a script (as the native ScriptedKeys reads it) typed on the
+// real keyboard: what a player presses for each.
+const PRESSES = {
+  Enter: 'Enter', Esc: 'Escape', Tab: 'Tab', Backspace: 'Backspace', CtrlC: 'Control+c',
+  CtrlT: 'F1', Home: 'Home', End: 'End', Left: 'ArrowLeft', Right: 'ArrowRight', Up: 'ArrowUp',
+  Down: 'ArrowDown', PgUp: 'PageUp', PgDn: 'PageDown', Ins: 'Insert', Del: 'Delete',
+  CtrlLeft: 'Control+ArrowLeft', CtrlRight: 'Control+ArrowRight', CtrlEnd: 'Control+End',
+  CtrlHome: 'Control+Home', Break: 'Control+Pause', AltX: 'Alt+x',
+  CtrlBackslash: 'Control+\\', CtrlBracket: 'Control+]',
+};
+
+export async function typeScript(page, script) {
+  for (let index = 0; index < script.length; index += 1) {
+    const character = script[index];
+    if (character === '{') {
+      const close = script.indexOf('}', index);
+      const name = script.slice(index + 1, close);
+      index = close;
+      // Where the native script marks that the keys so far were all taken.
+      if (name === 'Pause') continue;
+      if (!PRESSES[name]) throw new Error(`no key for {${name}}`);
+      await page.keyboard.press(PRESSES[name]);
+    } else if (character === '\r') {
+      await page.keyboard.press('Enter');
+    } else {
+      await page.keyboard.type(character);
+    }
+  }
+}
+
+// The rows where two screens differ, for a failure message.
+export function differences(shown, wanted) {
+  const a = shown.split('\n');
+  const b = wanted.split('\n');
+  const rows = [];
+  for (let row = 0; row < Math.max(a.length, b.length); row += 1) {
+    if (a[row] !== b[row]) {
+      const text = (line) => (line || '').match(/.{4}/g)?.map((cell) => {
+        const code = parseInt(cell.slice(0, 2), 16);
+        return code >= 32 && code < 127 ? String.fromCharCode(code) : '.';
+      }).join('') ?? '';
+      rows.push(`row ${row + 1}:\n  page:   ${text(a[row])}\n  native: ${text(b[row])}\n` +
+                `  page:   ${a[row]}\n  native: ${b[row]}`);
+    }
+  }
+  return rows.join('\n');
+}
