@@ -133,7 +133,7 @@ bool PtyProgram::Stop() {
   return false;
 }
 
-void PtyProgram::Continue() {
+void PtyProgram::Continue() const {
   kill(pid_, SIGCONT);
 }
 

@@ -46,7 +46,7 @@ class PtyProgram {
   // Stops the program (SIGSTOP) and waits until it is stopped; Continue
   // lets it go on (SIGCONT).
   bool Stop();
-  void Continue();
+  void Continue() const;
 
   // Waits until the program has ended and gives its status (128 + the
   // signal that ended it).
