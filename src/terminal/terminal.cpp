@@ -695,9 +695,9 @@ void Terminal::SoundBells() {
 }
 
 // Sends only what differs from the look shown: the visibility through
-// curs_set, which does nothing when ncurses has it already, and the shape
-// when it is another than the one last sent. Called after an update; curs_set
-// sends what ncurses holds before the shape is written past it.
+// curs_set, which sends nothing when ncurses has it already, and the shape
+// when it is another than the one last sent. A shape is written past ncurses
+// only after an update, when ncurses has sent all it holds.
 void Terminal::ShowCursor(CursorLook look) {
   if (look == cursorLook_) return;
   if (cursorLook_ == CursorLook::kUnknown) shapeSent_ = CursorLook::kUnknown;
