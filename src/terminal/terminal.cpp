@@ -371,7 +371,13 @@ class Terminal final : public KeySource {
   void Present();
   void PresentScreen();
   void PresentNotice();
-  bool DrawChangedCells();
+  // What a draw of the changed cells touched.
+  struct DrawnCells {
+    bool any = false;
+    // A changed cell lies on another row than the one given.
+    bool offRow = false;
+  };
+  DrawnCells DrawChangedCells(int cursorRow);
   void DrawCell(int row, int column, Cell cell);
   short PairOf(const CellLook& look);
   void SoundBells();
@@ -388,6 +394,11 @@ class Terminal final : public KeySource {
   std::string underlineShape_;
   std::string blockShape_;
   CursorLook cursorLook_ = CursorLook::kUnknown;
+  // The shape last sent with Ss; unknown until sent, and again whenever the
+  // look is unknown (after a stop the shape was reset).
+  CursorLook shapeSent_ = CursorLook::kUnknown;
+  // The row (0-based) the cursor was left on by the last picture.
+  int cursorRow_ = -1;
 
   KeyDecoder decoder_;
   std::vector<KeyEvent> events_;
@@ -400,6 +411,8 @@ class Terminal final : public KeySource {
   bool shownValid_ = false;
   bool noticeShown_ = false;
   int bellsSounded_ = 0;
+  // A key was refused since the last picture: it rings the bell with it.
+  bool refusedBell_ = false;
 };
 
 Terminal::Terminal(Console& console) : console_(console), bellsSounded_(console.bellsRung) {
@@ -544,7 +557,7 @@ void Terminal::TakeEvents() {
         Suspend();
         break;
       case KeyEvent::Kind::kRefused:
-        beep();
+        refusedBell_ = true;
         break;
     }
   }
@@ -572,6 +585,7 @@ void Terminal::Present() {
     PresentScreen();
   } else {
     PresentNotice();
+    SoundBells();
   }
 }
 
@@ -581,7 +595,8 @@ void Terminal::PresentScreen() {
     clearok(curscr, TRUE);
     noticeShown_ = false;
   }
-  const bool changed = DrawChangedCells();
+  const int cursorRow = console_.row - 1;
+  const DrawnCells drawn = DrawChangedCells(cursorRow);
   shownValid_ = true;
   SoundBells();
 
@@ -589,10 +604,15 @@ void Terminal::PresentScreen() {
   const bool cursorOnScreen = console_.cursorShown && console_.row <= rows;
   CursorLook wanted = CursorLook::kHidden;
   if (cursorOnScreen) wanted = console_.insertMode ? CursorLook::kBlock : CursorLook::kUnderline;
-  if (changed && wanted != CursorLook::kHidden) ShowCursor(CursorLook::kHidden);
-  move(console_.row - 1, std::min(console_.column, kScreenColumns) - 1);
+  // ncurses moves the cursor to each cell it draws, and a visible cursor
+  // shows on the way: it is hidden for a picture that draws away from the
+  // cursor's row, and left alone for an edit of the reply it stands in.
+  const bool drawsAway = drawn.offRow || (drawn.any && cursorRow != cursorRow_);
+  if (drawsAway && wanted != CursorLook::kHidden) ShowCursor(CursorLook::kHidden);
+  move(cursorRow, std::min(console_.column, kScreenColumns) - 1);
   wnoutrefresh(stdscr);
   doupdate();
+  cursorRow_ = cursorRow;
   ShowCursor(wanted);
 }
 
@@ -615,9 +635,9 @@ void Terminal::PresentNotice() {
   doupdate();
 }
 
-bool Terminal::DrawChangedCells() {
+Terminal::DrawnCells Terminal::DrawChangedCells(int cursorRow) {
   const int rows = std::min(LINES, kScreenRows);
-  bool changed = false;
+  DrawnCells drawn;
   int rowsUsed = 0;
   for (int row = 0; row < rows; ++row) {
     const auto& cells = console_.cells[static_cast<std::size_t>(row)];
@@ -629,11 +649,12 @@ bool Terminal::DrawChangedCells() {
       if (shownValid_ && shownCell == cell) continue;
       DrawCell(row, column, cell);
       shownCell = cell;
-      changed = true;
+      drawn.any = true;
+      if (row != cursorRow) drawn.offRow = true;
     }
   }
   NoteLeaveRow(rowsUsed);
-  return changed;
+  return drawn;
 }
 
 void Terminal::DrawCell(int row, int column, Cell cell) {
@@ -665,24 +686,34 @@ short Terminal::PairOf(const CellLook& look) {
   return pair;
 }
 
+// However many bells were rung since the last picture, one sounds with it:
+// a paste that overfills a reply rings once, not once a key.
 void Terminal::SoundBells() {
-  for (; bellsSounded_ < console_.bellsRung; ++bellsSounded_) beep();
+  if (bellsSounded_ == console_.bellsRung && !refusedBell_) return;
+  bellsSounded_ = console_.bellsRung;
+  refusedBell_ = false;
+  beep();
 }
 
-// Called after an update, when ncurses has sent what it holds.
+// Sends only what differs from the look shown: the visibility through
+// curs_set, which sends nothing when ncurses has it already, and the shape
+// when it is another than the one last sent. A shape is written past ncurses
+// only after an update, when ncurses has sent all it holds.
 void Terminal::ShowCursor(CursorLook look) {
   if (look == cursorLook_) return;
+  if (cursorLook_ == CursorLook::kUnknown) shapeSent_ = CursorLook::kUnknown;
   if (look == CursorLook::kHidden) {
     curs_set(0);
   } else if (!blockShape_.empty()) {
     curs_set(1);
-    doupdate();
-    const std::string& shape = look == CursorLook::kBlock ? blockShape_ : underlineShape_;
-    WriteOut(shape.data(), shape.size());
+    if (look != shapeSent_) {
+      const std::string& shape = look == CursorLook::kBlock ? blockShape_ : underlineShape_;
+      WriteOut(shape.data(), shape.size());
+      shapeSent_ = look;
+    }
   } else {
     curs_set(look == CursorLook::kBlock ? 2 : 1);
   }
-  doupdate();
   cursorLook_ = look;
 }
 
