@@ -60,7 +60,7 @@ Digits RoundToSignificant(double value) {
     int at = kSignificantDigits - 1;
     while (at >= 0 && result.digits[at] == '9') result.digits[at--] = '0';
     if (at < 0) {
-      result.digits.insert(0, "1");
+      result.digits.insert(result.digits.begin(), '1');
       result.digits.pop_back();
       ++result.firstExponent;
     } else {
@@ -70,22 +70,29 @@ Digits RoundToSignificant(double value) {
   return result;
 }
 
-std::string FixedNotation(const std::string& digits, int lastExponent) {
-  if (lastExponent >= 0) return digits + std::string(static_cast<std::size_t>(lastExponent), '0');
+// The texts below are built by appending to one string: GCC 12 at -O2 and
+// above warns falsely (-Wrestrict) on `const char* + std::string` chains.
+void AppendFixedNotation(std::string& text, const std::string& digits, int lastExponent) {
+  if (lastExponent >= 0) {
+    text.append(digits).append(static_cast<std::size_t>(lastExponent), '0');
+    return;
+  }
   const int wholeDigits = static_cast<int>(digits.size()) + lastExponent;
-  if (wholeDigits <= 0)
-    return "." + std::string(static_cast<std::size_t>(-wholeDigits), '0') + digits;
+  if (wholeDigits <= 0) {
+    text.append(1, '.').append(static_cast<std::size_t>(-wholeDigits), '0').append(digits);
+    return;
+  }
   const auto split = static_cast<std::size_t>(wholeDigits);
-  return digits.substr(0, split) + "." + digits.substr(split);
+  text.append(digits, 0, split).append(1, '.').append(digits, split);
 }
 
-std::string ScientificNotation(const std::string& digits, int firstExponent) {
-  std::string text = digits.substr(0, 1);
-  if (digits.size() > 1) text += "." + digits.substr(1);
+void AppendScientificNotation(std::string& text, const std::string& digits, int firstExponent) {
+  text.append(digits, 0, 1);
+  if (digits.size() > 1) text.append(1, '.').append(digits, 1);
   char exponent[16];
   std::snprintf(exponent, sizeof exponent, "E%c%02d", firstExponent < 0 ? '-' : '+',
                 std::abs(firstExponent));
-  return text + exponent;
+  text.append(exponent);
 }
 
 }  // namespace
@@ -168,7 +175,9 @@ void PrintTextLine(Console& console, const Text& text) {
 }
 
 void PrintNumber(Console& console, float number) {
-  PrintText(console, FormatNumber(number) + " ");
+  Text item = FormatNumber(number);
+  item.push_back(' ');
+  PrintText(console, item);
 }
 
 void PrintNumberLine(Console& console, float number) {
@@ -177,7 +186,6 @@ void PrintNumberLine(Console& console, float number) {
 }
 
 Text FormatNumber(float number) {
-  const std::string sign = number < 0 ? "-" : " ";
   if (number == 0) return " 0";
   Digits rounded = RoundToSignificant(std::fabs(static_cast<double>(number)));
   const std::size_t lastNonZero = rounded.digits.find_last_not_of('0');
@@ -186,8 +194,14 @@ Text FormatNumber(float number) {
   const int lastExponent = rounded.firstExponent - count + 1;
   const bool fixed = lastExponent >= -kSignificantDigits && lastExponent <= kSignificantDigits &&
                      count + lastExponent <= kSignificantDigits;
-  return sign + (fixed ? FixedNotation(rounded.digits, lastExponent)
-                       : ScientificNotation(rounded.digits, rounded.firstExponent));
+  Text text(1, number < 0 ? '-' : ' ');
+  text.reserve(2 * kSignificantDigits + 2);
+  if (fixed) {
+    AppendFixedNotation(text, rounded.digits, lastExponent);
+  } else {
+    AppendScientificNotation(text, rounded.digits, rounded.firstExponent);
+  }
+  return text;
 }
 
 void Beep(Console& console) {
