@@ -29,8 +29,10 @@ Cell BlankCell(const Console& console) {
 }
 
 void ScrollWindow(Console& console) {
-  for (int row = 0; row + 1 < kWindowRows; ++row) console.cells[row] = console.cells[row + 1];
-  console.cells[kWindowRows - 1].fill(BlankCell(console));
+  constexpr std::size_t kLastWindowRow = kWindowRows - 1;
+  for (std::size_t row = 0; row < kLastWindowRow; ++row)
+    console.cells[row] = console.cells[row + 1];
+  console.cells[kLastWindowRow].fill(BlankCell(console));
 }
 
 // Makes room for an item of `length` characters: one that does not fit in
@@ -57,14 +59,15 @@ Digits RoundToSignificant(double value) {
   std::string all = text.substr(0, 1) + text.substr(2, exponentAt - 2);
   Digits result{all.substr(0, kSignificantDigits), std::stoi(text.substr(exponentAt + 1))};
   if (all[kSignificantDigits] >= '5') {
-    int at = kSignificantDigits - 1;
-    while (at >= 0 && result.digits[at] == '9') result.digits[at--] = '0';
-    if (at < 0) {
+    // The carry runs left over the nines; `end` stands behind the digit it reaches.
+    std::size_t end = kSignificantDigits;
+    while (end > 0 && result.digits[end - 1] == '9') result.digits[--end] = '0';
+    if (end == 0) {
       result.digits.insert(result.digits.begin(), '1');
       result.digits.pop_back();
       ++result.firstExponent;
     } else {
-      ++result.digits[at];
+      ++result.digits[end - 1];
     }
   }
   return result;
@@ -105,7 +108,7 @@ std::uint8_t CurrentAttribute(const Console& console) {
 
 void ClearScreen(Console& console) {
   const Cell blank = BlankCell(console);
-  for (int row = 0; row < kScreenRows; ++row) {
+  for (std::size_t row = 0; row < console.cells.size(); ++row) {
     // The key legend stays on row 25; what lies under it is cleared instead.
     if (row == kLegendRow - 1 && console.legendShown) {
       console.rowUnderLegend.fill(blank);
@@ -146,7 +149,11 @@ void SetColour(Console& console, float foreground, float background) {
 
 void WriteCharacter(Console& console, std::uint8_t glyph) {
   if (console.column > kScreenColumns) LineEnd(console);
-  console.cells[console.row - 1][console.column - 1] = Cell{glyph, CurrentAttribute(console)};
+  // The cursor is always on the screen here: Locate checks its place, and
+  // column 81 has just been taken to the next row.
+  const auto row = static_cast<std::size_t>(console.row - 1);
+  const auto column = static_cast<std::size_t>(console.column - 1);
+  console.cells[row][column] = Cell{glyph, CurrentAttribute(console)};
   ++console.column;
 }
 
