@@ -30,7 +30,7 @@ constexpr int kGiveUpPenalty = 20;
 // The text on a row from a column, as the screen shows it.
 std::string TextAt(const Console& console, int row, int column) {
   std::string text;
-  for (std::size_t at = static_cast<std::size_t>(column - 1); at < kScreenColumns; ++at) {
+  for (auto at = static_cast<std::size_t>(column - 1); at < kScreenColumns; ++at) {
     text += static_cast<char>(console.cells[static_cast<std::size_t>(row - 1)][at].glyph);
   }
   return text;
