@@ -1,13 +1,16 @@
 // The line editor fed keys: a prompt of some length at some place (row 25
-// included), then the keys of the input, one reply after another. After every key the reply is
-// at most 255 characters, the edit position lies inside it or just behind
-// it, the console cursor is on the screen at the edit position, and the
-// screen shows the reply where it was begun.
+// included), then the keys of the input, one reply after another. After
+// every key the reply is at most 255 characters, the edit position lies
+// inside it or just behind it, the console cursor is on the screen at the
+// edit position, and the screen shows the reply where it was begun. Then
+// the same keys go through InputLine, refusals and all.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "console/input.h"
 #include "console/line_editor.h"
 #include "console/output.h"
 #include "console/scripted_keys.h"
@@ -87,10 +90,59 @@ void Edit(std::span<const std::uint8_t> bytes) {
   }
 }
 
+// A keyboard that plays the input's keys and checks, each time a key is
+// asked for, that the cursor is on the screen.
+class CheckedKeys : public KeySource {
+ public:
+  CheckedKeys(const Console& console, const std::vector<Key>& keys) : console_(console) {
+    for (const Key key : keys) script_.TypeKey(key);
+  }
+  std::optional<Key> PollKey() override { return script_.PollKey(); }
+  Key WaitKey() override {
+    Check(CursorOnScreen(console_), "the cursor is on the screen while a reply is read");
+    return script_.WaitKey();
+  }
+  void DiscardKeys() override { script_.DiscardKeys(); }
+
+ private:
+  const Console& console_;
+  ScriptedKeys script_;
+};
+
+// The same keys read as replies with InputLine, with a shorter prompt and
+// the question mark and the line end taken from the input: every reply it
+// returns has at most 255 characters, and the cursor stays on the screen
+// through refusals and the scrolling they bring.
+void ReadLines(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < 3) return;
+  Console console;
+  CheckedKeys keys(console, KeysOf(bytes.subspan(3)));
+  console.keys = &keys;
+  Locate(console, static_cast<float>(bytes[0] % kScreenRows + 1),
+         static_cast<float>(bytes[1] % kScreenColumns + 1));
+  const bool questionMark = bytes[0] / kScreenRows % 2 == 1;
+  const bool lineEnd = bytes[1] / kScreenColumns % 2 == 1;
+  const Text prompt(bytes[2] % 32U, 'p');
+  try {
+    for (;;) {
+      const Text item = InputLine(console, prompt, questionMark, lineEnd);
+      Check(item.size() <= kMaxReplyLength, "a reply has at most 255 characters");
+      Check(CursorOnScreen(console), "the cursor is on the screen after a reply");
+      Check(!console.cursorShown, "the cursor is hidden once a reply is entered");
+    }
+  } catch (const KeysRanOut&) {
+  } catch (const ProgramEnd& end) {
+    Check(end.status == 0, "a break ends the program with status 0");
+  }
+  Check(CursorOnScreen(console), "the cursor is on the screen at the end");
+}
+
 }  // namespace
 }  // namespace sleuth::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  sleuth::fuzz::Edit(std::span<const std::uint8_t>(data, size));
+  const std::span<const std::uint8_t> bytes(data, size);
+  sleuth::fuzz::Edit(bytes);
+  sleuth::fuzz::ReadLines(bytes);
   return 0;
 }
