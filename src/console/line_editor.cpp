@@ -23,10 +23,15 @@ int OffsetOf(const LineEditor& editor, std::size_t index) {
   return editor.startColumn - 1 + static_cast<int>(index);
 }
 
+// The screen row of the reply's row `line`, 0 for the start row.
+int RowOfLine(const LineEditor& editor, int line) {
+  return line == 0 ? editor.startRow : editor.wrapRow + line - 1;
+}
+
 // The cell that holds the character at `index`.
 Position CellOf(const LineEditor& editor, std::size_t index) {
   const int offset = OffsetOf(editor, index);
-  return {editor.startRow + offset / kScreenColumns, offset % kScreenColumns + 1};
+  return {RowOfLine(editor, offset / kScreenColumns), offset % kScreenColumns + 1};
 }
 
 // Where writing the first `count` characters leaves the cursor: column 81
@@ -34,7 +39,7 @@ Position CellOf(const LineEditor& editor, std::size_t index) {
 Position CursorAfter(const LineEditor& editor, std::size_t count) {
   if (count == 0) return {editor.startRow, editor.startColumn};
   const int offset = OffsetOf(editor, count) - 1;
-  return {editor.startRow + offset / kScreenColumns, offset % kScreenColumns + 2};
+  return {RowOfLine(editor, offset / kScreenColumns), offset % kScreenColumns + 2};
 }
 
 // The screen cursor for the edit cursor: on the character under it, or
@@ -49,17 +54,29 @@ void MoveCursor(Console& console, Position position) {
   console.column = position.column;
 }
 
+// Scrolls the window by one row with a line end on its bottom row, as the
+// reply runs onto a row below it; the rows of the reply inside the window
+// move up with it.
+void ScrollForReply(LineEditor& editor) {
+  Console& console = *editor.console;
+  MoveCursor(console, {kWindowRows, 1});
+  LineEnd(console);
+  if (editor.startRow <= kWindowRows) --editor.startRow;
+  --editor.wrapRow;
+}
+
 // Writes the reply from its start, blanks the cells that held characters
 // beyond its end, and puts the cursor at the edit position. A reply that runs
-// past row 24 scrolls the window, and its start moves up with it.
+// past row 24 scrolls the window once for each row it needs below it.
 void ShowReply(LineEditor& editor, std::size_t shownBefore) {
   Console& console = *editor.console;
-  MoveCursor(console, CursorAfter(editor, 0));
   const std::size_t cells = std::max(editor.reply.size(), shownBefore);
   for (std::size_t index = 0; index < cells; ++index) {
+    const bool wrapped = OffsetOf(editor, index) >= kScreenColumns;
+    if (wrapped && CellOf(editor, index).row > kWindowRows) ScrollForReply(editor);
+    MoveCursor(console, CellOf(editor, index));
     const bool inReply = index < editor.reply.size();
     WriteCharacter(console, inReply ? static_cast<std::uint8_t>(editor.reply[index]) : ' ');
-    editor.startRow -= CellOf(editor, index).row - console.row;
   }
   MoveCursor(console, EditPosition(editor));
 }
@@ -300,7 +317,12 @@ std::array<Cell, kScreenColumns> LegendRow() {
 LineEditor StartEditing(Console& console) {
   console.cursorShown = true;
   console.insertMode = false;
-  return LineEditor{&console, Text(), 0, console.row, console.column, false};
+  LineEditor editor;
+  editor.console = &console;
+  editor.startRow = console.row;
+  editor.startColumn = console.column;
+  editor.wrapRow = std::min(console.row + 1, kScreenRows);
+  return editor;
 }
 
 bool EditReply(LineEditor& editor, Key key) {

@@ -18,9 +18,14 @@ struct LineEditor {
   // the cursor stands behind it.
   std::size_t cursor = 0;
   // Where the cursor stood when the reply began (column 81 right after a
-  // prompt that ended in column 80). The row moves up as the window scrolls.
+  // prompt that ended in column 80). The row moves up as the window scrolls;
+  // row 25 lies outside the window and stays.
   int startRow = 1;
   int startColumn = 1;
+  // The row of the reply's second screen row, below the start row. Past row
+  // 24 it is not yet on the screen: the window scrolls when the reply gets
+  // there. A reply begun on row 25 goes on at row 24 after one scroll.
+  int wrapRow = 2;
   // Enter has ended the reply.
   bool entered = false;
 };

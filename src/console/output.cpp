@@ -29,8 +29,10 @@ Cell BlankCell(const Console& console) {
 }
 
 void ScrollWindow(Console& console) {
-  for (int row = 0; row + 1 < kWindowRows; ++row) console.cells[row] = console.cells[row + 1];
-  console.cells[kWindowRows - 1].fill(BlankCell(console));
+  constexpr std::size_t kLastWindowRow = kWindowRows - 1;
+  for (std::size_t row = 0; row < kLastWindowRow; ++row)
+    console.cells[row] = console.cells[row + 1];
+  console.cells[kLastWindowRow].fill(BlankCell(console));
 }
 
 // Makes room for an item of `length` characters: one that does not fit in
@@ -57,35 +59,43 @@ Digits RoundToSignificant(double value) {
   std::string all = text.substr(0, 1) + text.substr(2, exponentAt - 2);
   Digits result{all.substr(0, kSignificantDigits), std::stoi(text.substr(exponentAt + 1))};
   if (all[kSignificantDigits] >= '5') {
-    int at = kSignificantDigits - 1;
-    while (at >= 0 && result.digits[at] == '9') result.digits[at--] = '0';
-    if (at < 0) {
-      result.digits.insert(0, "1");
+    // The carry runs left over the nines; `end` stands behind the digit it reaches.
+    std::size_t end = kSignificantDigits;
+    while (end > 0 && result.digits[end - 1] == '9') result.digits[--end] = '0';
+    if (end == 0) {
+      result.digits.insert(result.digits.begin(), '1');
       result.digits.pop_back();
       ++result.firstExponent;
     } else {
-      ++result.digits[at];
+      ++result.digits[end - 1];
     }
   }
   return result;
 }
 
-std::string FixedNotation(const std::string& digits, int lastExponent) {
-  if (lastExponent >= 0) return digits + std::string(static_cast<std::size_t>(lastExponent), '0');
+// The texts below are built by appending to one string: GCC 12 at -O2 and
+// above warns falsely (-Wrestrict) on `const char* + std::string` chains.
+void AppendFixedNotation(std::string& text, const std::string& digits, int lastExponent) {
+  if (lastExponent >= 0) {
+    text.append(digits).append(static_cast<std::size_t>(lastExponent), '0');
+    return;
+  }
   const int wholeDigits = static_cast<int>(digits.size()) + lastExponent;
-  if (wholeDigits <= 0)
-    return "." + std::string(static_cast<std::size_t>(-wholeDigits), '0') + digits;
+  if (wholeDigits <= 0) {
+    text.append(1, '.').append(static_cast<std::size_t>(-wholeDigits), '0').append(digits);
+    return;
+  }
   const auto split = static_cast<std::size_t>(wholeDigits);
-  return digits.substr(0, split) + "." + digits.substr(split);
+  text.append(digits, 0, split).append(1, '.').append(digits, split);
 }
 
-std::string ScientificNotation(const std::string& digits, int firstExponent) {
-  std::string text = digits.substr(0, 1);
-  if (digits.size() > 1) text += "." + digits.substr(1);
+void AppendScientificNotation(std::string& text, const std::string& digits, int firstExponent) {
+  text.append(digits, 0, 1);
+  if (digits.size() > 1) text.append(1, '.').append(digits, 1);
   char exponent[16];
   std::snprintf(exponent, sizeof exponent, "E%c%02d", firstExponent < 0 ? '-' : '+',
                 std::abs(firstExponent));
-  return text + exponent;
+  text.append(exponent);
 }
 
 }  // namespace
@@ -98,7 +108,7 @@ std::uint8_t CurrentAttribute(const Console& console) {
 
 void ClearScreen(Console& console) {
   const Cell blank = BlankCell(console);
-  for (int row = 0; row < kScreenRows; ++row) {
+  for (std::size_t row = 0; row < console.cells.size(); ++row) {
     // The key legend stays on row 25; what lies under it is cleared instead.
     if (row == kLegendRow - 1 && console.legendShown) {
       console.rowUnderLegend.fill(blank);
@@ -139,7 +149,11 @@ void SetColour(Console& console, float foreground, float background) {
 
 void WriteCharacter(Console& console, std::uint8_t glyph) {
   if (console.column > kScreenColumns) LineEnd(console);
-  console.cells[console.row - 1][console.column - 1] = Cell{glyph, CurrentAttribute(console)};
+  // The cursor is always on the screen here: Locate checks its place, and
+  // column 81 has just been taken to the next row.
+  const auto row = static_cast<std::size_t>(console.row - 1);
+  const auto column = static_cast<std::size_t>(console.column - 1);
+  console.cells[row][column] = Cell{glyph, CurrentAttribute(console)};
   ++console.column;
 }
 
@@ -168,7 +182,9 @@ void PrintTextLine(Console& console, const Text& text) {
 }
 
 void PrintNumber(Console& console, float number) {
-  PrintText(console, FormatNumber(number) + " ");
+  Text item = FormatNumber(number);
+  item.push_back(' ');
+  PrintText(console, item);
 }
 
 void PrintNumberLine(Console& console, float number) {
@@ -177,7 +193,6 @@ void PrintNumberLine(Console& console, float number) {
 }
 
 Text FormatNumber(float number) {
-  const std::string sign = number < 0 ? "-" : " ";
   if (number == 0) return " 0";
   Digits rounded = RoundToSignificant(std::fabs(static_cast<double>(number)));
   const std::size_t lastNonZero = rounded.digits.find_last_not_of('0');
@@ -186,8 +201,14 @@ Text FormatNumber(float number) {
   const int lastExponent = rounded.firstExponent - count + 1;
   const bool fixed = lastExponent >= -kSignificantDigits && lastExponent <= kSignificantDigits &&
                      count + lastExponent <= kSignificantDigits;
-  return sign + (fixed ? FixedNotation(rounded.digits, lastExponent)
-                       : ScientificNotation(rounded.digits, rounded.firstExponent));
+  Text text(1, number < 0 ? '-' : ' ');
+  text.reserve(2 * kSignificantDigits + 2);
+  if (fixed) {
+    AppendFixedNotation(text, rounded.digits, lastExponent);
+  } else {
+    AppendScientificNotation(text, rounded.digits, rounded.firstExponent);
+  }
+  return text;
 }
 
 void Beep(Console& console) {

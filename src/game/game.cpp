@@ -1,17 +1,21 @@
 #include "game/game.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "board/board.h"
 #include "console/input.h"
 #include "console/output.h"
+#include "console/text.h"
 
 namespace sleuth {
 namespace {
 
 constexpr float kBoardsInSet = 5;
 constexpr float kHighestGameNumber = 9999;
+// The marker glyph of an occupied square while the pieces are shown.
+constexpr std::uint8_t kPieceMarkerCode = 0xEA;
 
 // The reply's value as the game's single-precision number; a value beyond the
 // single range becomes an infinity of its sign, which no range test passes.
@@ -26,7 +30,9 @@ void AssignConstants(GameState& state) {
   state.SetLabel = "Set #";
   state.BoardLabel = "Board #";
   state.QuestionLabel = "Question #";
-  state.PieceMarker = "\xEA";
+  // Built as a one-character text and moved in: assigning the literal makes
+  // GCC 12 at -O2 warn falsely (-Wrestrict) inside std::string.
+  state.PieceMarker = CharText(kPieceMarkerCode);
   state.BlankField = Text(29, ' ');
   state.DarkColour = 0;
   state.LightColour = 7;

@@ -1,6 +1,7 @@
 #include "terminal/palette.h"
 
 #include <array>
+#include <cstddef>
 
 namespace sleuth {
 namespace {
@@ -13,13 +14,13 @@ constexpr std::array<int, 16> kFullColours = {16,  19, 34, 37, 124, 127, 130, 24
 // ANSI numbers the red and blue bits the other way round from the PC.
 constexpr std::array<int, 16> kAnsiColours = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
-constexpr int kBrightBit = 8;
+constexpr std::size_t kBrightBit = 8;
 
 }  // namespace
 
 CellLook LookOfAttribute(std::uint8_t attribute, ColourDepth depth) {
-  const int foreground = attribute & 0x0F;
-  const int background = (attribute >> 4) & 0x07;
+  const std::size_t foreground = attribute & 0x0FU;
+  const std::size_t background = (attribute >> 4U) & 0x07U;
   CellLook look;
   look.blink = (attribute & 0x80) != 0;
   switch (depth) {

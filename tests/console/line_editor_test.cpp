@@ -84,7 +84,7 @@ TEST(LineEditor, KeySequencesLeaveReplyCursorAndMode) {
        "b",
        "ab", 2, false, 0},
       {kFull + "bc", kFull, 255, false, 2},
-      {kFull + "{Home}b", "b" + kFull.substr(1), 1, false, 0},
+      {kFull + "{Home}b", Text(1, 'b').append(kFull, 1), 1, false, 0},
       {kFull + "{Home}{Ins}b", kFull, 0, true, 1},
       {kFull + "{Right}", kFull, 255, false, 1},
       {kFull.substr(5) + "{Tab}", kFull.substr(5) + "     ", 255, false, 1},

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Burst{"reply_overfilled", Repeat("r", 1000)},
                       Burst{"refused_characters", Repeat("\xE2\x82\xAC", 400)},
                       Burst{"both", Repeat("r", 300) + Repeat("\xE2\x82\xAC", 300)}),
-    [](const ::testing::TestParamInfo<Burst>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Burst>& param) { return std::string(param.param.name); });
 
 TEST(Bell, EachPictureWithABellSoundsIt) {
   pty::PtyProgram program(kProgram, 80, 25);
