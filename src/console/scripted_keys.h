@@ -29,6 +29,7 @@ class ScriptedKeys : public KeySource {
 
   // Appends the keys of a script.
   void Type(std::string_view script);
+  void TypeKey(Key key) { script_.emplace_back(key); }
 
   std::optional<Key> PollKey() override;
   Key WaitKey() override;
