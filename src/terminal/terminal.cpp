@@ -48,12 +48,16 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <deque>
+#include <fstream>
 #include <map>
+#include <new>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -62,6 +66,7 @@
 #include "random/random.h"
 #include "terminal/glyphs.h"
 #include "terminal/key_decoder.h"
+#include "terminal/key_queue.h"
 #include "terminal/palette.h"
 
 namespace sleuth {
@@ -73,13 +78,21 @@ constexpr int kOwnKeyBase = 0x1000;
 constexpr int kEscapeDelayMs = 25;
 // The smallest terminal the game plays on: row 25 holds only the key legend.
 constexpr int kLeastRows = kWindowRows;
+// How far up from the program a process of its group may be that waits for it.
+constexpr int kDeepestGroup = 16;
+// The memory ncurses takes to start, beyond a margin for the description,
+// for each cell of the terminal (its three screens and their hashes).
+constexpr std::size_t kStartMemory = std::size_t{1} << 20;
+constexpr std::size_t kStartMemoryPerCell = 128;
+constexpr std::uint8_t kCtrlC = 3;
 
 // Everything the signal handlers use, prepared while the program is calm.
 struct SignalSafeState {
   termios shellModes{};
-  termios programModes{};
   volatile std::sig_atomic_t haveShellModes = 0;
-  volatile std::sig_atomic_t haveProgramModes = 0;
+  // Set while the program holds the terminal: from taking it over until it
+  // gives it back. After the last giving back nothing sets it again.
+  volatile std::sig_atomic_t held = 0;
   // Attributes, colours, cursor and keypad back to the terminal's own.
   std::array<char, 256> reset{};
   volatile std::sig_atomic_t resetLength = 0;
@@ -91,10 +104,13 @@ struct SignalSafeState {
   // then makes room for the shell's prompt below the bottom row.
   volatile std::sig_atomic_t leaveRow = 0;
   volatile std::sig_atomic_t leaveScroll = 0;
-  // The self-pipe that wakes the key wait after a resize or a resume.
+  // The self-pipe that wakes the key wait after a resize or a stop asked.
   int wakeRead = -1;
   int wakeWrite = -1;
-  volatile std::sig_atomic_t resumed = 0;
+  // A SIGTSTP came: the key wait stops the program where it is safe to.
+  volatile std::sig_atomic_t stopAsked = 0;
+  // SIGTSTP was ignored when the program started: nothing may stop it.
+  volatile std::sig_atomic_t stopIgnored = 0;
   struct sigaction resizeAction {};
 };
 
@@ -117,15 +133,45 @@ void Wake(char reason) {
   }
 }
 
-// Gives the terminal back as it was found. Async-signal-safe.
-void GiveBackTerminal() {
-  if (gSafe.haveRowMoves != 0) {
-    const auto row = static_cast<std::size_t>(gSafe.leaveRow);
-    WriteOut(gSafe.rowMoves[row].data(), gSafe.rowMoveLengths[row]);
-    if (gSafe.leaveScroll != 0) WriteOut("\r\n", 2);
+// Only the terminal's foreground process group may change its modes; a
+// program in the background that tries is stopped by SIGTTOU.
+bool InForeground() {
+  return tcgetpgrp(STDIN_FILENO) == getpgrp();
+}
+
+// SIGTTOU blocked for a scope: changing the modes never stops the program,
+// even where the shell has just taken the terminal. Async-signal-safe.
+class SigttouBlocked {
+ public:
+  SigttouBlocked() {
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &only, &saved_);
   }
-  WriteOut(gSafe.reset.data(), static_cast<std::size_t>(gSafe.resetLength));
-  if (gSafe.haveShellModes != 0) tcsetattr(STDIN_FILENO, TCSANOW, &gSafe.shellModes);
+  SigttouBlocked(const SigttouBlocked&) = delete;
+  SigttouBlocked& operator=(const SigttouBlocked&) = delete;
+  ~SigttouBlocked() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+
+ private:
+  sigset_t saved_{};
+};
+
+// Gives the terminal back as it was found, where the program holds it and
+// is in the foreground (otherwise its shell has it). Async-signal-safe.
+void GiveBackTerminal() {
+  if (gSafe.held == 0) return;
+  const SigttouBlocked blocked;
+  if (InForeground()) {
+    if (gSafe.haveRowMoves != 0) {
+      const auto row = static_cast<std::size_t>(gSafe.leaveRow);
+      WriteOut(gSafe.rowMoves[row].data(), gSafe.rowMoveLengths[row]);
+      if (gSafe.leaveScroll != 0) WriteOut("\r\n", 2);
+    }
+    WriteOut(gSafe.reset.data(), static_cast<std::size_t>(gSafe.resetLength));
+    if (gSafe.haveShellModes != 0) tcsetattr(STDIN_FILENO, TCSANOW, &gSafe.shellModes);
+  }
+  gSafe.held = 0;
 }
 
 void EndBySignal(int signal) {
@@ -135,16 +181,12 @@ void EndBySignal(int signal) {
   std::raise(signal);
 }
 
-void InstallStopHandler();
-
-void StopBySignal(int /*signal*/) {
+// A stop is left to the key wait, which gives the terminal back, stops and
+// takes it over again in the program's own course rather than in a handler.
+void NoteStop(int /*signal*/) {
   const int savedErrno = errno;
-  GiveBackTerminal();
-  kill(getpid(), SIGTSTP);  // the default action: stopped here until SIGCONT
-  InstallStopHandler();
-  if (gSafe.haveProgramModes != 0) tcsetattr(STDIN_FILENO, TCSANOW, &gSafe.programModes);
-  gSafe.resumed = 1;
-  Wake('c');
+  gSafe.stopAsked = 1;
+  Wake('z');
   errno = savedErrno;
 }
 
@@ -156,28 +198,43 @@ void NoteResize(int signal) {
   errno = savedErrno;
 }
 
+// Short of memory the program cannot go on: it gives the terminal back,
+// says so and ends, with no exception, which may itself need memory.
+[[noreturn]] void EndForWantOfMemory() {
+  GiveBackTerminal();
+  constexpr std::string_view kMessage = "sleuth: not enough memory\n";
+  const ssize_t ignored = write(STDERR_FILENO, kMessage.data(), kMessage.size());
+  static_cast<void>(ignored);
+  _exit(1);
+}
+
 // A signal ignored when the program started (as under nohup) stays ignored.
-void Install(int signal, void (*handler)(int), int flags) {
+bool Install(int signal, void (*handler)(int), int flags) {
   struct sigaction action {};
-  if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) return;
+  if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) return false;
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = flags;
   sigaction(signal, &action, nullptr);
+  return true;
 }
 
-void InstallStopHandler() {
-  Install(SIGTSTP, StopBySignal, SA_RESETHAND | SA_NODEFER | SA_RESTART);
-}
-
-constexpr std::array kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                                       SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Every signal whose default action ends the process; the real-time ones
+// follow from SIGRTMIN to SIGRTMAX.
+constexpr std::array kEndingSignals = {
+    SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV, SIGABRT,   SIGBUS,  SIGFPE,
+    SIGILL,    SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ, SIGUSR1,   SIGUSR2, SIGALRM,
+    SIGVTALRM, SIGPROF, SIGPIPE, SIGIO,   SIGPWR,  SIGSTKFLT,
+};
 
 // Installed before ncurses starts, so that it installs none of its own for
 // these signals.
 void InstallSignalHandlers() {
   for (const int signal : kEndingSignals) Install(signal, EndBySignal, SA_RESETHAND | SA_NODEFER);
-  InstallStopHandler();
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    Install(signal, EndBySignal, SA_RESETHAND | SA_NODEFER);
+  }
+  if (!Install(SIGTSTP, NoteStop, SA_RESTART)) gSafe.stopIgnored = 1;
 }
 
 // After ncurses has set up its resize handler: the self-pipe hears of it too.
@@ -186,6 +243,51 @@ void ChainResizeHandler() {
   action.sa_handler = NoteResize;
   sigemptyset(&action.sa_mask);
   sigaction(SIGWINCH, &action, &gSafe.resizeAction);
+}
+
+// The parent of a process other than this one, from /proc; 0 where unknown.
+pid_t ParentOf(pid_t process) {
+  std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+  const std::size_t nameEnd = line.rfind(')');
+  if (nameEnd == std::string::npos) return 0;
+  std::istringstream fields(line.substr(nameEnd + 1));
+  std::string state;
+  pid_t parent = 0;
+  fields >> state >> parent;
+  return parent;
+}
+
+// The kernel drops a stop sent to an orphaned process group, one none of
+// whose members has a parent in the same session but another group: there
+// nobody could continue it. The program looks at itself and the processes
+// above it in its group (a script that runs it).
+bool CanStop() {
+  if (gSafe.stopIgnored != 0) return false;
+  const pid_t group = getpgrp();
+  const pid_t session = getsid(0);
+  pid_t parent = getppid();
+  for (int depth = 0; depth < kDeepestGroup && parent > 1; ++depth) {
+    if (getsid(parent) != session) return false;
+    if (getpgid(parent) != group) return true;
+    parent = ParentOf(parent);
+  }
+  return false;
+}
+
+// Stops the whole process group, as a terminal's own Ctrl+Z does, so that a
+// script around the program stops with it and its shell sees the job stop.
+// Returns once the group is continued.
+void StopGroup(int signal) {
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction own {};
+  sigaction(signal, &stop, &own);
+  kill(0, signal);
+  sigaction(signal, &own, nullptr);
 }
 
 void OpenWakePipe() {
@@ -256,15 +358,31 @@ void CheckTerminalType() {
     throw std::runtime_error("sleuth: this type of terminal cannot move the cursor");
 }
 
-// The description's smcup and rmcup, emptied in place so that ncurses never
-// sends them again; returns rmcup as it was.
-std::string EmptyAlternateScreen() {
+// Capabilities emptied in place in the description, so that ncurses never
+// sends them: smcup and rmcup (the game stays on the main screen), smm and
+// rmm (meta(TRUE) only makes getch pass 8-bit bytes on; the terminal's meta
+// mode stays as its user has it). Returns rmcup as it was.
+std::string EmptyCapabilities() {
   std::string leave = Capability("rmcup").value_or("");
-  for (const char* name : {"smcup", "rmcup"}) {
+  for (const char* name : {"smcup", "rmcup", "smm", "rmm"}) {
     char* value = tigetstr(name);
     if (value != nullptr && value != kNotAString) *value = '\0';
   }
   return leave;
+}
+
+// Whether there is room for ncurses to start on a terminal of this size:
+// it does not always survive an allocation that fails on the way, so the
+// program makes sure of the room before it starts.
+bool RoomToStart() {
+  winsize size{};
+  ioctl(STDOUT_FILENO, TIOCGWINSZ, &size);
+  const std::size_t cells = std::size_t{std::max<unsigned short>(size.ws_row, kScreenRows)} *
+                            std::max<unsigned short>(size.ws_col, kScreenColumns);
+  void* probe = std::malloc(kStartMemory + cells * kStartMemoryPerCell);  // NOLINT: a probe
+  const bool room = probe != nullptr;
+  std::free(probe);  // NOLINT
+  return room;
 }
 
 template <std::size_t N>
@@ -364,6 +482,7 @@ class Terminal final : public KeySource {
   void ReadWaitingInput();
   void TakeCode(int code);
   void TakeEvents();
+  void TakeKey(Key key);
   void Suspend();
   void Resume();
 
@@ -390,7 +509,7 @@ class Terminal final : public KeySource {
 
   KeyDecoder decoder_;
   std::vector<KeyEvent> events_;
-  std::deque<Key> keys_;
+  KeyQueue keys_;
   // The keys bound with define_key, by their code less kOwnKeyBase.
   std::vector<Key> ownKeys_;
 
@@ -398,20 +517,24 @@ class Terminal final : public KeySource {
   ScreenCells shown_{};
   bool shownValid_ = false;
   bool noticeShown_ = false;
+  // The size that the notice shown names.
+  std::pair<int, int> noticeSize_{0, 0};
   int bellsSounded_ = 0;
 };
 
 Terminal::Terminal(Console& console) : console_(console), bellsSounded_(console.bellsRung) {
+  if (!RoomToStart()) EndForWantOfMemory();
   if (tcgetattr(STDIN_FILENO, &gSafe.shellModes) == 0) gSafe.haveShellModes = 1;
   OpenWakePipe();
   InstallSignalHandlers();
   unicode_ = UseUtf8Locale();
 
   CheckTerminalType();
+  gSafe.held = 1;
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) throw std::runtime_error("sleuth: this type of terminal is unknown");
   set_term(screen_);
-  const std::string leave = EmptyAlternateScreen();
+  const std::string leave = EmptyCapabilities();
 
   raw();
   noecho();
@@ -428,16 +551,16 @@ Terminal::Terminal(Console& console) : console_(console), bellsSounded_(console.
   }
   BindKeys();
 
+  // Shape 0 is the terminal's own, where Se may name a fixed one.
   std::string shapeReset;
   if (const std::optional<std::string> shape = Capability("Ss")) {
     underlineShape_ = Padded(tiparm(shape->c_str(), 4));
     blockShape_ = Padded(tiparm(shape->c_str(), 2));
-    shapeReset = Padded(Capability("Se").value_or("\x1b[0 q"));
+    shapeReset = Padded(tiparm(shape->c_str(), 0));
   }
   PrepareGiveBack(shapeReset);
   ChainResizeHandler();
   LeaveAlternateScreen(leave);
-  if (tcgetattr(STDIN_FILENO, &gSafe.programModes) == 0) gSafe.haveProgramModes = 1;
 }
 
 void Terminal::BindKeys() {
@@ -451,6 +574,11 @@ void Terminal::BindKeys() {
   for (const KeySequence& variant : KeySequenceVariants()) {
     BindKey(std::string(variant.sequence), variant.key);
   }
+  // A mouse report reaches the decoder whole, which drops it; as ncurses'
+  // KEY_MOUSE its parameters would follow as typed characters.
+  if (const std::optional<std::string> mouse = Capability("kmous")) {
+    define_key(mouse->c_str(), 0);
+  }
 }
 
 void Terminal::BindKey(const std::string& sequence, Key key) {
@@ -459,11 +587,15 @@ void Terminal::BindKey(const std::string& sequence, Key key) {
   ownKeys_.push_back(key);
 }
 
+// The last giving back: nothing takes the terminal over after it.
 void Terminal::Close() {
   if (closed_) return;
   closed_ = true;
-  Present();
-  endwin();
+  const SigttouBlocked blocked;
+  if (gSafe.held != 0 && InForeground()) {
+    Present();
+    endwin();
+  }
   GiveBackTerminal();
 }
 
@@ -485,7 +617,7 @@ Key Terminal::WaitKey() {
 
 void Terminal::DiscardKeys() {
   ReadWaitingInput();
-  keys_.clear();
+  keys_.Clear();
   decoder_.Reset();
   flushinp();
 }
@@ -493,14 +625,12 @@ void Terminal::DiscardKeys() {
 // The oldest key waiting, once the terminal is large enough to play on.
 std::optional<Key> Terminal::NextKey() {
   ReadWaitingInput();
-  if (keys_.empty() || !Playable()) return std::nullopt;
-  const Key key = keys_.front();
-  keys_.pop_front();
-  return key;
+  if (!Playable()) return std::nullopt;
+  return keys_.Pop();
 }
 
 void Terminal::ReadWaitingInput() {
-  if (gSafe.resumed != 0) Resume();
+  if (gSafe.stopAsked != 0) Suspend();
   for (;;) {
     const int code = getch();
     if (code != ERR) {
@@ -534,7 +664,7 @@ void Terminal::TakeEvents() {
   for (const KeyEvent& event : events) {
     switch (event.kind) {
       case KeyEvent::Kind::kKey:
-        keys_.push_back(event.key);
+        TakeKey(event.key);
         break;
       case KeyEvent::Kind::kRedraw:
         shownValid_ = false;
@@ -549,16 +679,37 @@ void Terminal::TakeEvents() {
   }
 }
 
+// Ctrl+C at the too-small notice ends the program at once: the game that
+// would report the break cannot be seen.
+void Terminal::TakeKey(Key key) {
+  if (!Playable() && key == CharKey(kCtrlC)) throw ProgramEnd{0};
+  if (!keys_.Push(key)) beep();
+}
+
+// Ctrl+Z or SIGTSTP: the terminal goes back to the shell, the job stops,
+// and after fg the game takes the terminal over again. Where nothing could
+// continue the program the game simply goes on.
 void Terminal::Suspend() {
-  Present();
-  kill(0, SIGTSTP);  // the whole job stops, as with a terminal that sends Ctrl+Z itself
-  if (gSafe.resumed != 0) Resume();
+  gSafe.stopAsked = 0;
+  if (closed_ || !CanStop()) return;
+  const SigttouBlocked blocked;
+  if (InForeground()) {
+    Present();
+    endwin();
+  }
+  GiveBackTerminal();
+  StopGroup(SIGTSTP);
+  // Continued in the background (bg): it waits to be brought to the front,
+  // as a program that reads the terminal there does.
+  while (!InForeground() && CanStop()) StopGroup(SIGTTIN);
+  if (!InForeground()) throw ProgramEnd{0};
+  Resume();
 }
 
 // After a stop: ncurses takes the terminal over again and draws it all.
 void Terminal::Resume() {
-  gSafe.resumed = 0;
-  endwin();
+  gSafe.held = 1;
+  if (isendwin() == FALSE) endwin();
   doupdate();
   cursorLook_ = CursorLook::kUnknown;
   shownValid_ = false;
@@ -596,7 +747,7 @@ void Terminal::PresentScreen() {
 }
 
 void Terminal::PresentNotice() {
-  if (!noticeShown_) {
+  if (!noticeShown_ || noticeSize_ != std::pair{COLS, LINES}) {
     erase();
     clearok(curscr, TRUE);
     std::array<char, 80> line{};
@@ -606,6 +757,7 @@ void Terminal::PresentNotice() {
     std::snprintf(line.data(), line.size(), "this one is %d x %d.", COLS, LINES);
     mvaddnstr(1, 0, line.data(), COLS);
     noticeShown_ = true;
+    noticeSize_ = {COLS, LINES};
     shownValid_ = false;
     NoteLeaveRow(2);
   }
@@ -688,6 +840,7 @@ void Terminal::ShowCursor(CursorLook look) {
 }  // namespace
 
 int PlayOnTerminal() {
+  std::set_new_handler(EndForWantOfMemory);
   Console console;
   std::optional<Terminal> terminal;
   try {

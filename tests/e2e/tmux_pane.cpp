@@ -106,6 +106,16 @@ bool TmuxAvailable() {
   return RunCommand({"sh", "-c", "command -v tmux"}).status == 0;
 }
 
+char ProcessState(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // The state follows the command name, which is in parentheses.
+  const std::size_t nameEnd = line.rfind(')');
+  if (nameEnd == std::string::npos || nameEnd + 2 >= line.size()) return '\0';
+  return line[nameEnd + 2];
+}
+
 StyledScreen ParseCapture(std::string_view captured) {
   StyledScreen screen(1);
   StyledCell pen;
@@ -198,6 +208,7 @@ TmuxPane::TmuxPane(const std::string& term, int columns, int rows, const std::st
        std::to_string(rows), command.empty() ? shell : "env TERM=" + Quoted(term) + " " + command});
   if (started.status != 0) throw std::runtime_error("tmux did not start: " + started.errors);
   open_ = true;
+  Tmux({"pipe-pane", "-O", "cat >>" + Quoted(folder_ + "/output")});
   if (command.empty() && !WaitForText("$")) throw std::runtime_error("the shell did not start");
 }
 
@@ -272,7 +283,8 @@ bool TmuxPane::WaitForText(std::string_view text) const {
 // SIGINT. The status file appears last, when the modes after are recorded.
 void TmuxPane::RunProgram(const std::string& program, const std::string& environment) const {
   std::ofstream script(folder_ + "/run");
-  script << "ulimit -c 0\n"
+  script << "echo $$ >script_pid\n"
+         << "ulimit -c 0\n"
          << "stty -g >before\n"
          << "env " << environment << " sh -c 'echo $$ >pid; exec \"$0\"' " << Quoted(program)
          << "\n"
@@ -287,6 +299,11 @@ void TmuxPane::RunProgram(const std::string& program, const std::string& environ
 std::optional<int> TmuxPane::ProgramPid() const {
   if (!WaitUntil([this] { return !ReadFile("pid").empty(); })) return std::nullopt;
   return std::stoi(ReadFile("pid"));
+}
+
+std::optional<int> TmuxPane::ScriptPid() const {
+  if (!WaitUntil([this] { return !ReadFile("script_pid").empty(); })) return std::nullopt;
+  return std::stoi(ReadFile("script_pid"));
 }
 
 std::optional<int> TmuxPane::WaitForExitStatus() const {
