@@ -814,10 +814,12 @@ TEST_F(EndToEnd, CtrlZWhileTheProgramEndsLeavesTheTerminalGivenBack) {
     pane->Type("x");
     pane->Press({"Enter"});
     const auto stopped = [&] { return ProcessState(*pid) == 'T' || ProcessState(*script) == 'T'; };
+    const ControlClient keys(*pane);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (pane->ReadFile("status").empty() && std::chrono::steady_clock::now() < deadline) {
       if (!stopped()) {
-        pane->Press({"C-z"});
+        keys.Press("C-z");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the pace of the typing
         continue;
       }
       pane->Type("fg");

@@ -318,4 +318,43 @@ std::string TmuxPane::ReadFile(const std::string& name) const {
   return contents.str();
 }
 
+ControlClient::ControlClient(const TmuxPane& pane) {
+  std::array<int, 2> commands{};
+  if (pipe(commands.data()) != 0) throw std::runtime_error("no pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, commands[0], STDIN_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclose(&actions, commands[0]);
+  posix_spawn_file_actions_addclose(&actions, commands[1]);
+  std::vector<std::string> arguments = {"tmux", "-u",          "-f", "/dev/null",
+                                        "-S",   pane.Socket(), "-C", "attach-session"};
+  std::vector<char*> argv(arguments.size() + 1, nullptr);
+  std::transform(arguments.begin(), arguments.end(), argv.begin(),
+                 [](std::string& argument) { return argument.data(); });
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(commands[0]);
+  if (spawned != 0) {
+    close(commands[1]);
+    throw std::runtime_error("no tmux client");
+  }
+  pid_ = child;
+  input_ = commands[1];
+}
+
+ControlClient::~ControlClient() {
+  // The end of its input detaches the client.
+  close(input_);
+  int waitStatus = 0;
+  waitpid(pid_, &waitStatus, 0);
+}
+
+void ControlClient::Press(const std::string& key) const {
+  const std::string command = "send-keys " + key + "\n";
+  const ssize_t written = write(input_, command.data(), command.size());
+  static_cast<void>(written);
+}
+
 }  // namespace sleuth::e2e

@@ -53,6 +53,7 @@ class TmuxPane {
 
   // A temporary folder of the pane's own, removed with it.
   const std::string& Folder() const { return folder_; }
+  const std::string& Socket() const { return socket_; }
 
   // Types text as it stands.
   void Type(std::string_view text) const;
@@ -95,6 +96,24 @@ class TmuxPane {
   std::string folder_;
   std::string socket_;
   bool open_ = false;
+};
+
+// A tmux client in control mode on a pane's server, that takes one command
+// a line: keys pressed through it follow each other within a millisecond,
+// where a tmux process for each would take several.
+class ControlClient {
+ public:
+  explicit ControlClient(const TmuxPane& pane);
+  ControlClient(const ControlClient&) = delete;
+  ControlClient& operator=(const ControlClient&) = delete;
+  ~ControlClient();
+
+  // Presses a key by its tmux name.
+  void Press(const std::string& key) const;
+
+ private:
+  int pid_ = -1;
+  int input_ = -1;
 };
 
 }  // namespace sleuth::e2e
