@@ -814,18 +814,34 @@ TEST_F(EndToEnd, CtrlZWhileTheProgramEndsLeavesTheTerminalGivenBack) {
     pane->Type("x");
     pane->Press({"Enter"});
     const auto stopped = [&] { return ProcessState(*pid) == 'T' || ProcessState(*script) == 'T'; };
-    const ControlClient keys(*pane);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (pane->ReadFile("status").empty() && std::chrono::steady_clock::now() < deadline) {
-      if (!stopped()) {
-        keys.Press("C-z");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the pace of the typing
-        continue;
-      }
+    const auto resume = [&] {
       pane->Type("fg");
       pane->Press({"Enter"});
-      ASSERT_TRUE(TmuxPane::WaitUntil([&] { return !stopped(); }));
+      return TmuxPane::WaitUntil([&] { return !stopped(); });
+    };
+    const auto running = [&] { return ProcessState(*pid) != '\0' && ProcessState(*pid) != 'Z'; };
+    const ControlClient keys(*pane);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (running() && std::chrono::steady_clock::now() < deadline) {
+      if (stopped()) {
+        ASSERT_TRUE(resume());
+        continue;
+      }
+      keys.Press("C-z");
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the pace of the typing
     }
+    // The last presses may still stop the script, or a child it forked and
+    // that has not yet run its command: its shell cannot see that stop, so
+    // the job is continued as a whole.
+    ASSERT_TRUE(TmuxPane::WaitUntil([&] {
+      if (!pane->ReadFile("status").empty()) return true;
+      if (ProcessState(*script) == 'T') {
+        resume();
+      } else {
+        kill(-*script, SIGCONT);
+      }
+      return false;
+    }));
     EXPECT_EQ(pane->WaitForExitStatus(), 0);
     ExpectTerminalGivenBack(*pane);
   }
