@@ -8,29 +8,40 @@
 //                       its last picture stays when the program ends; the
 //                       alternate screen that starting ncurses enters is left
 //                       at once with rmcup
+//   smm, rmm            emptied: meta(TRUE) only makes getch pass 8-bit bytes
+//                       on, and the terminal's meta mode stays as it was
 //   setaf, setab        colours through init_pair; colors decides between
 //                       the 256-colour cube, the 16 ANSI and the 8 colours
 //   bold, blink         bright foregrounds with 8 colours; attribute bit 7
 //   sgr0, op            attributes and colours back to the terminal's own
 //   civis, cnorm, cvvis the cursor hidden, normal, and very visible as the
 //                       block of insert mode where Ss is missing
-//   Ss, Se              cursor shape: 4 underline, 2 block (DECSCUSR), reset
+//   Ss                  cursor shape: 4 underline, 2 block (DECSCUSR), and 0,
+//                       the terminal's own, on the way out (Se of xterm's
+//                       description names the block)
 //   smkx, rmkx          keypad transmit mode on and off
 //   bel                 the bell
 //   acsc                line drawing where no UTF-8 locale exists
 //   khome kend kcuu1 kcud1 kcuf1 kcub1 kich1 kdch1 kpp knp kLFT5 kRIT5 kHOM5
 //   kEND5 kent kbs kf1-kf12
 //                       the keys, bound to the console's keys
+//   kmous               taken from ncurses' keys: a mouse report reaches
+//                       key_decoder whole, which drops it
 // Sequences taken whatever the description says: the variants of
 // key_decoder (Home as ESC [ H, ESC O H, ESC [ 1 ~, ESC [ 7 ~, and so on),
-// Esc with a letter as Alt with it.
+// Esc with a letter as Alt with it; every other well-formed sequence is
+// dropped whole.
 //
-// Signals: SIGTERM, SIGHUP, SIGINT, SIGQUIT give the terminal back and end
-// the program as the signal does; SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL give
-// it back and let the program die of the signal; SIGTSTP (also sent by
-// Ctrl+Z) gives it back, stops, and takes it over again on SIGCONT. The
-// handlers use only prepared bytes, write and tcsetattr. SIGWINCH goes to
-// ncurses, which reports KEY_RESIZE.
+// Signals: every signal whose default action ends the process (SIGTERM,
+// SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGPIPE, SIGRTMIN..., and SIGSEGV, SIGABRT
+// and the other faults) gives the terminal back and ends the program as the
+// signal does. SIGTSTP, as Ctrl+Z, is taken in the key wait: the terminal
+// goes back, the process group stops, and after fg the game takes the
+// terminal over again; where the group is orphaned nothing can continue it,
+// and the game goes on. The modes are changed only from the foreground and
+// with SIGTTOU blocked, so that no change ever stops the program. The
+// handlers use only prepared bytes, write, tcsetattr and sigprocmask.
+// SIGWINCH goes to ncurses, which reports KEY_RESIZE.
 #include "terminal/terminal.h"
 
 #include <curses.h>

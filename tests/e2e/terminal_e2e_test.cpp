@@ -436,6 +436,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct WayOut {
   const char* name;
   std::function<void(const TmuxPane&)> leave;
+  // cppcheck-suppress unusedStructMember
   const char* shellText;
 };
 
