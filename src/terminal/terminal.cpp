@@ -61,11 +61,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <new>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -76,6 +74,7 @@
 #include "game/game.h"
 #include "random/random.h"
 #include "terminal/glyphs.h"
+#include "terminal/job_control.h"
 #include "terminal/key_decoder.h"
 #include "terminal/key_queue.h"
 #include "terminal/palette.h"
@@ -89,8 +88,6 @@ constexpr int kOwnKeyBase = 0x1000;
 constexpr int kEscapeDelayMs = 25;
 // The smallest terminal the game plays on: row 25 holds only the key legend.
 constexpr int kLeastRows = kWindowRows;
-// How far up from the program a process of its group may be that waits for it.
-constexpr int kDeepestGroup = 16;
 // The memory ncurses takes to start, beyond a margin for the description,
 // for each cell of the terminal (its three screens and their hashes).
 constexpr std::size_t kStartMemory = std::size_t{1} << 20;
@@ -256,36 +253,10 @@ void ChainResizeHandler() {
   sigaction(SIGWINCH, &action, &gSafe.resizeAction);
 }
 
-// The parent of a process other than this one, from /proc; 0 where unknown.
-pid_t ParentOf(pid_t process) {
-  std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  // "pid (name) state ppid ...": the name may hold blanks and parentheses.
-  const std::size_t nameEnd = line.rfind(')');
-  if (nameEnd == std::string::npos) return 0;
-  std::istringstream fields(line.substr(nameEnd + 1));
-  std::string state;
-  pid_t parent = 0;
-  fields >> state >> parent;
-  return parent;
-}
-
-// The kernel drops a stop sent to an orphaned process group, one none of
-// whose members has a parent in the same session but another group: there
-// nobody could continue it. The program looks at itself and the processes
-// above it in its group (a script that runs it).
+// Nothing may stop a program that started with SIGTSTP ignored, nor one
+// whose group is orphaned.
 bool CanStop() {
-  if (gSafe.stopIgnored != 0) return false;
-  const pid_t group = getpgrp();
-  const pid_t session = getsid(0);
-  pid_t parent = getppid();
-  for (int depth = 0; depth < kDeepestGroup && parent > 1; ++depth) {
-    if (getsid(parent) != session) return false;
-    if (getpgid(parent) != group) return true;
-    parent = ParentOf(parent);
-  }
-  return false;
+  return gSafe.stopIgnored == 0 && GroupCanStop();
 }
 
 // Stops the whole process group, as a terminal's own Ctrl+Z does, so that a
