@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -319,8 +320,12 @@ std::string TmuxPane::ReadFile(const std::string& name) const {
 }
 
 ControlClient::ControlClient(const TmuxPane& pane) {
+  // A socket rather than a pipe: a write after the client has gone fails
+  // without SIGPIPE.
   std::array<int, 2> commands{};
-  if (pipe(commands.data()) != 0) throw std::runtime_error("no pipe");
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, commands.data()) != 0) {
+    throw std::runtime_error("no socket pair");
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, commands[0], STDIN_FILENO);
@@ -353,7 +358,7 @@ ControlClient::~ControlClient() {
 
 void ControlClient::Press(const std::string& key) const {
   const std::string command = "send-keys " + key + "\n";
-  const ssize_t written = write(input_, command.data(), command.size());
+  const ssize_t written = send(input_, command.data(), command.size(), MSG_NOSIGNAL);
   static_cast<void>(written);
 }
 
