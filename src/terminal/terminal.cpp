@@ -465,7 +465,7 @@ class Terminal final : public KeySource {
   void TakeCode(int code);
   void TakeEvents();
   void TakeKey(Key key);
-  void Suspend();
+  bool Suspend();
   void Resume();
 
   void Present();
@@ -652,7 +652,7 @@ void Terminal::TakeEvents() {
         shownValid_ = false;
         break;
       case KeyEvent::Kind::kSuspend:
-        Suspend();
+        if (Suspend()) return;
         break;
       case KeyEvent::Kind::kRefused:
         beep();
@@ -669,23 +669,31 @@ void Terminal::TakeKey(Key key) {
 }
 
 // Ctrl+Z or SIGTSTP: the terminal goes back to the shell, the job stops,
-// and after fg the game takes the terminal over again. Where nothing could
-// continue the program the game simply goes on.
-void Terminal::Suspend() {
+// and after fg the game takes the terminal over again; true then. What was
+// typed after the Ctrl+Z and not yet taken is dropped, as the keys typed
+// after a stop go to the shell. Where nothing could continue the program the
+// game simply goes on.
+bool Terminal::Suspend() {
   gSafe.stopAsked = 0;
-  if (closed_ || !CanStop()) return;
+  if (closed_ || !CanStop()) return false;
   const SigttouBlocked blocked;
   if (InForeground()) {
     Present();
+    flushinp();
     endwin();
   }
+  decoder_.Reset();
   GiveBackTerminal();
   StopGroup(SIGTSTP);
   // Continued in the background (bg): it waits to be brought to the front,
   // as a program that reads the terminal there does.
   while (!InForeground() && CanStop()) StopGroup(SIGTTIN);
+  // A SIGTSTP that came on the way (a Ctrl+Z typed again once the terminal
+  // was the shell's) asked for the stop just made.
+  gSafe.stopAsked = 0;
   if (!InForeground()) throw ProgramEnd{0};
   Resume();
+  return true;
 }
 
 // After a stop: ncurses takes the terminal over again and draws it all.

@@ -772,6 +772,27 @@ TEST_F(EndToEnd, CtrlZStopsWithTheTerminalGivenBackAndFgDrawsItAllAgain) {
       << pane->Text();
 }
 
+// Ctrl+Z pressed again before the stop took hold asks for the same stop:
+// one fg brings the game back.
+TEST_F(EndToEnd, CtrlZPressedThriceAtOnceStopsOnce) {
+  const auto pane = StartGame();
+  const std::optional<int> pid = pane->ProgramPid();
+  ASSERT_TRUE(pid.has_value());
+  pane->Type("5");
+  pane->Press({"C-z", "C-z", "C-z"});
+  ASSERT_TRUE(pane->WaitForText("Stopped")) << pane->Text();
+  ASSERT_TRUE(TmuxPane::WaitUntil([&] { return ProcessState(*pid) == 'T'; }));
+  pane->Type("clear; fg");
+  pane->Press({"Enter"});
+  ASSERT_TRUE(pane->WaitUntil([&] {
+    const std::string text = pane->Text();
+    return text.find("Stopped") == std::string::npos &&
+           text.find(kFirstPrompt) != std::string::npos;
+  })) << pane->Text();
+  pane->Type("6");
+  EXPECT_TRUE(ReplyShows(*pane, "56")) << pane->Text();
+}
+
 // The script around the program stops first and the shell takes the
 // terminal back; the stop that reaches the program afterwards must not touch
 // the terminal from the background, and fg brings the game back.
