@@ -55,8 +55,14 @@ constexpr std::array<StripIndex, 17> kBoardLines = {
     kDarkBody, kBottomEdge,                               //
 };
 
-const Text kTopBorder = Text(1, '\xC9') + Repeat(0xCD, 42) + Text(1, '\xBB');
-const Text kBottomBorder = Text(1, '\xC8') + Repeat(0xCD, 42) + Text(1, '\xBC');
+// Built when first drawn rather than before main, where a failed allocation
+// could not be handled.
+Text TopBorder() {
+  return Text(1, '\xC9') + Repeat(0xCD, 42) + Text(1, '\xBB');
+}
+Text BottomBorder() {
+  return Text(1, '\xC8') + Repeat(0xCD, 42) + Text(1, '\xBC');
+}
 const Text kLeftEdge = "\xBA ";
 const Text kRightEdge = " \xBA";
 
@@ -76,7 +82,7 @@ void DrawBoard(Console& console, ItemList& items) {
   ClearScreen(console);
   RewindItems(items);
   SetColour(console, kFrameColour);
-  PrintTextLine(console, kTopBorder);
+  PrintTextLine(console, TopBorder());
   for (const StripIndex strip : kBoardLines) {
     PrintText(console, kLeftEdge);
     SetColour(console, kStripColour);
@@ -84,7 +90,7 @@ void DrawBoard(Console& console, ItemList& items) {
     SetColour(console, kFrameColour);
     PrintTextLine(console, kRightEdge);
   }
-  PrintTextLine(console, kBottomBorder);
+  PrintTextLine(console, BottomBorder());
 
   SetColour(console, kLabelColour);
   for (int rank = 1; rank <= 8; ++rank) {

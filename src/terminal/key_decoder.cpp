@@ -12,6 +12,9 @@ namespace {
 constexpr std::uint8_t kEscape = 27;
 constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kDelete = 127;
+constexpr std::uint8_t kBell = 7;
+// An X10 mouse report: CSI M, then the button, the column and the row.
+constexpr int kMouseReportBytes = 3;
 
 // F11 and F12 have no name in the console: 133 and 134.
 constexpr std::uint8_t kF11 = 133;
@@ -169,7 +172,7 @@ void KeyDecoder::Feed(std::uint8_t byte, std::vector<KeyEvent>& events) {
 void KeyDecoder::Flush(std::vector<KeyEvent>& events) {
   if (escape_ == Escape::kEscape) events.push_back(KeyPressed(CharKey(kEscape)));
   // Esc O on its own is Alt with a capital O.
-  if (escape_ == Escape::kShiftThree)
+  if (escape_ == Escape::kShiftThree && sequence_ == "\x1bO")
     events.push_back(KeyPressed(ExtendedKey(*AltLetterScan('O'))));
   escape_ = Escape::kNone;
   sequence_.clear();
@@ -179,6 +182,7 @@ void KeyDecoder::Reset() {
   escape_ = Escape::kNone;
   sequence_.clear();
   continuations_ = 0;
+  reportBytes_ = 0;
 }
 
 void KeyDecoder::EndSequence(std::vector<KeyEvent>& events) {
@@ -225,7 +229,32 @@ void KeyDecoder::FeedPlain(std::uint8_t byte, std::vector<KeyEvent>& events) {
   // Other bytes never start a UTF-8 character: dropped.
 }
 
+// The bytes of mouse reports and strings are taken as they come; the other
+// sequences end at the first byte that is no part of one.
+bool KeyDecoder::TakeRawByte(std::uint8_t byte, std::vector<KeyEvent>& events) {
+  switch (escape_) {
+    case Escape::kMouseReport:
+      if (--reportBytes_ == 0) Reset();
+      return true;
+    case Escape::kString:
+      if (byte == kBell) Reset();
+      if (byte == kEscape) escape_ = Escape::kStringEscape;
+      return true;
+    case Escape::kStringEscape:
+      Reset();
+      if (byte != '\\') {
+        // Esc and something else: the string broke off where a key began.
+        Feed(kEscape, events);
+        Feed(byte, events);
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
 void KeyDecoder::FeedEscape(std::uint8_t byte, std::vector<KeyEvent>& events) {
+  if (TakeRawByte(byte, events)) return;
   const bool printable = byte >= 0x20 && byte <= 0x7E;
   if (escape_ != Escape::kEscape && !printable) {
     // A control character or a byte beyond ASCII breaks the sequence off and
@@ -235,36 +264,40 @@ void KeyDecoder::FeedEscape(std::uint8_t byte, std::vector<KeyEvent>& events) {
     return;
   }
   sequence_ += static_cast<char>(byte);
-  switch (escape_) {
-    case Escape::kEscape:
-      if (byte == '[') {
-        escape_ = Escape::kControlSequence;
-      } else if (byte == 'O') {
-        escape_ = Escape::kShiftThree;
-      } else if (const std::optional<std::uint8_t> scanCode =
-                     AltLetterScan(static_cast<char>(byte))) {
-        events.push_back(KeyPressed(ExtendedKey(*scanCode)));
-        Reset();
-      } else {
-        events.push_back(KeyPressed(CharKey(kEscape)));
-        Reset();
-        Feed(byte, events);
-      }
-      return;
-    case Escape::kControlSequence:
-      // Parameters and intermediates go on, a final byte ends the sequence.
-      if (byte == '[' && sequence_ == "\x1b[[") {
-        escape_ = Escape::kConsoleFunction;
-      } else if (byte >= 0x40) {
-        EndSequence(events);
-      }
-      return;
-    case Escape::kShiftThree:
-    case Escape::kConsoleFunction:
-      EndSequence(events);
-      return;
-    case Escape::kNone:
-      return;
+  if (escape_ == Escape::kEscape) {
+    FeedEscaped(byte, events);
+    return;
+  }
+  // Parameters (0x30-0x3F) and intermediates (0x20-0x2F) go on; a final
+  // byte ends the sequence, from 0x30 on after Esc and intermediates.
+  const std::uint8_t finalFrom = escape_ == Escape::kIntermediate ? 0x30 : 0x40;
+  if (escape_ == Escape::kControlSequence && sequence_ == "\x1b[[") {
+    escape_ = Escape::kConsoleFunction;
+  } else if (escape_ == Escape::kControlSequence && sequence_ == "\x1b[M") {
+    escape_ = Escape::kMouseReport;
+    reportBytes_ = kMouseReportBytes;
+  } else if (escape_ == Escape::kConsoleFunction || byte >= finalFrom) {
+    EndSequence(events);
+  }
+}
+
+// The byte right after Esc.
+void KeyDecoder::FeedEscaped(std::uint8_t byte, std::vector<KeyEvent>& events) {
+  if (byte == '[') {
+    escape_ = Escape::kControlSequence;
+  } else if (byte == 'O') {
+    escape_ = Escape::kShiftThree;
+  } else if (byte == ']' || byte == '^' || byte == '_') {
+    escape_ = Escape::kString;
+  } else if (byte >= 0x20 && byte <= 0x2F) {
+    escape_ = Escape::kIntermediate;
+  } else if (const std::optional<std::uint8_t> scanCode = AltLetterScan(static_cast<char>(byte))) {
+    events.push_back(KeyPressed(ExtendedKey(*scanCode)));
+    Reset();
+  } else {
+    events.push_back(KeyPressed(CharKey(kEscape)));
+    Reset();
+    Feed(byte, events);
   }
 }
 

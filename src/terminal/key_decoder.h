@@ -52,7 +52,10 @@ struct KeyEvent {
 // Turns the bytes that reach the program as they are into events: printable
 // characters, UTF-8 characters as their code page bytes, control characters,
 // Esc, Esc followed at once by a letter (Alt with it), and the variant
-// sequences; an unknown sequence is dropped whole.
+// sequences. Any other well-formed sequence is dropped whole: CSI and SS3
+// with their parameters, intermediates and final byte, X10 mouse reports
+// (CSI M and three bytes), Esc with intermediates, and the strings of OSC,
+// PM and APC up to BEL or ST.
 class KeyDecoder {
  public:
   // Takes the next byte; appends the events it completes.
@@ -68,15 +71,30 @@ class KeyDecoder {
 
  private:
   // After Esc; after Esc [ (parameters follow); after Esc O; after Esc [ [
-  // (the Linux console's function keys).
-  enum class Escape { kNone, kEscape, kControlSequence, kShiftThree, kConsoleFunction };
+  // (the Linux console's function keys); in the three bytes of an X10 mouse
+  // report; after Esc and an intermediate; in a string; after Esc in one.
+  enum class Escape {
+    kNone,
+    kEscape,
+    kControlSequence,
+    kShiftThree,
+    kConsoleFunction,
+    kMouseReport,
+    kIntermediate,
+    kString,
+    kStringEscape,
+  };
   void EndSequence(std::vector<KeyEvent>& events);
+  void FeedEscaped(std::uint8_t byte, std::vector<KeyEvent>& events);
+  // True where the byte belongs to a sequence whatever it is.
+  bool TakeRawByte(std::uint8_t byte, std::vector<KeyEvent>& events);
   void FeedPlain(std::uint8_t byte, std::vector<KeyEvent>& events);
   void FeedEscape(std::uint8_t byte, std::vector<KeyEvent>& events);
   void FeedUtf8(std::uint8_t byte, std::vector<KeyEvent>& events);
 
   Escape escape_ = Escape::kNone;
   std::string sequence_;
+  int reportBytes_ = 0;
   // The UTF-8 character being read: continuation bytes still to come, the
   // code point so far and the least code point its length may encode.
   int continuations_ = 0;

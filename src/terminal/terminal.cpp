@@ -8,29 +8,40 @@
 //                       its last picture stays when the program ends; the
 //                       alternate screen that starting ncurses enters is left
 //                       at once with rmcup
+//   smm, rmm            emptied: meta(TRUE) only makes getch pass 8-bit bytes
+//                       on, and the terminal's meta mode stays as it was
 //   setaf, setab        colours through init_pair; colors decides between
 //                       the 256-colour cube, the 16 ANSI and the 8 colours
 //   bold, blink         bright foregrounds with 8 colours; attribute bit 7
 //   sgr0, op            attributes and colours back to the terminal's own
 //   civis, cnorm, cvvis the cursor hidden, normal, and very visible as the
 //                       block of insert mode where Ss is missing
-//   Ss, Se              cursor shape: 4 underline, 2 block (DECSCUSR), reset
+//   Ss                  cursor shape: 4 underline, 2 block (DECSCUSR), and 0,
+//                       the terminal's own, on the way out (Se of xterm's
+//                       description names the block)
 //   smkx, rmkx          keypad transmit mode on and off
 //   bel                 the bell
 //   acsc                line drawing where no UTF-8 locale exists
 //   khome kend kcuu1 kcud1 kcuf1 kcub1 kich1 kdch1 kpp knp kLFT5 kRIT5 kHOM5
 //   kEND5 kent kbs kf1-kf12
 //                       the keys, bound to the console's keys
+//   kmous               taken from ncurses' keys: a mouse report reaches
+//                       key_decoder whole, which drops it
 // Sequences taken whatever the description says: the variants of
 // key_decoder (Home as ESC [ H, ESC O H, ESC [ 1 ~, ESC [ 7 ~, and so on),
-// Esc with a letter as Alt with it.
+// Esc with a letter as Alt with it; every other well-formed sequence is
+// dropped whole.
 //
-// Signals: SIGTERM, SIGHUP, SIGINT, SIGQUIT give the terminal back and end
-// the program as the signal does; SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL give
-// it back and let the program die of the signal; SIGTSTP (also sent by
-// Ctrl+Z) gives it back, stops, and takes it over again on SIGCONT. The
-// handlers use only prepared bytes, write and tcsetattr. SIGWINCH goes to
-// ncurses, which reports KEY_RESIZE.
+// Signals: every signal whose default action ends the process (SIGTERM,
+// SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGPIPE, SIGRTMIN..., and SIGSEGV, SIGABRT
+// and the other faults) gives the terminal back and ends the program as the
+// signal does. SIGTSTP, as Ctrl+Z, is taken in the key wait: the terminal
+// goes back, the process group stops, and after fg the game takes the
+// terminal over again; where the group is orphaned nothing can continue it,
+// and the game goes on. The modes are changed only from the foreground and
+// with SIGTTOU blocked, so that no change ever stops the program. The
+// handlers use only prepared bytes, write, tcsetattr and sigprocmask.
+// SIGWINCH goes to ncurses, which reports KEY_RESIZE.
 #include "terminal/terminal.h"
 
 #include <curses.h>
@@ -48,12 +59,14 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <map>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -62,7 +75,9 @@
 #include "random/random.h"
 #include "screen/codepage437.h"
 #include "terminal/glyphs.h"
+#include "terminal/job_control.h"
 #include "terminal/key_decoder.h"
+#include "terminal/key_queue.h"
 #include "terminal/palette.h"
 
 namespace sleuth {
@@ -74,13 +89,19 @@ constexpr int kOwnKeyBase = 0x1000;
 constexpr int kEscapeDelayMs = 25;
 // The smallest terminal the game plays on: row 25 holds only the key legend.
 constexpr int kLeastRows = kWindowRows;
+// The memory ncurses takes to start, beyond a margin for the description,
+// for each cell of the terminal (its three screens and their hashes).
+constexpr std::size_t kStartMemory = std::size_t{1} << 20;
+constexpr std::size_t kStartMemoryPerCell = 128;
+constexpr std::uint8_t kCtrlC = 3;
 
 // Everything the signal handlers use, prepared while the program is calm.
 struct SignalSafeState {
   termios shellModes{};
-  termios programModes{};
   volatile std::sig_atomic_t haveShellModes = 0;
-  volatile std::sig_atomic_t haveProgramModes = 0;
+  // Set while the program holds the terminal: from taking it over until it
+  // gives it back. After the last giving back nothing sets it again.
+  volatile std::sig_atomic_t held = 0;
   // Attributes, colours, cursor and keypad back to the terminal's own.
   std::array<char, 256> reset{};
   volatile std::sig_atomic_t resetLength = 0;
@@ -92,10 +113,13 @@ struct SignalSafeState {
   // then makes room for the shell's prompt below the bottom row.
   volatile std::sig_atomic_t leaveRow = 0;
   volatile std::sig_atomic_t leaveScroll = 0;
-  // The self-pipe that wakes the key wait after a resize or a resume.
+  // The self-pipe that wakes the key wait after a resize or a stop asked.
   int wakeRead = -1;
   int wakeWrite = -1;
-  volatile std::sig_atomic_t resumed = 0;
+  // A SIGTSTP came: the key wait stops the program where it is safe to.
+  volatile std::sig_atomic_t stopAsked = 0;
+  // SIGTSTP was ignored when the program started: nothing may stop it.
+  volatile std::sig_atomic_t stopIgnored = 0;
   struct sigaction resizeAction {};
 };
 
@@ -118,15 +142,45 @@ void Wake(char reason) {
   }
 }
 
-// Gives the terminal back as it was found. Async-signal-safe.
-void GiveBackTerminal() {
-  if (gSafe.haveRowMoves != 0) {
-    const auto row = static_cast<std::size_t>(gSafe.leaveRow);
-    WriteOut(gSafe.rowMoves[row].data(), gSafe.rowMoveLengths[row]);
-    if (gSafe.leaveScroll != 0) WriteOut("\r\n", 2);
+// Only the terminal's foreground process group may change its modes; a
+// program in the background that tries is stopped by SIGTTOU.
+bool InForeground() {
+  return tcgetpgrp(STDIN_FILENO) == getpgrp();
+}
+
+// SIGTTOU blocked for a scope: changing the modes never stops the program,
+// even where the shell has just taken the terminal. Async-signal-safe.
+class SigttouBlocked {
+ public:
+  SigttouBlocked() {
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &only, &saved_);
   }
-  WriteOut(gSafe.reset.data(), static_cast<std::size_t>(gSafe.resetLength));
-  if (gSafe.haveShellModes != 0) tcsetattr(STDIN_FILENO, TCSANOW, &gSafe.shellModes);
+  SigttouBlocked(const SigttouBlocked&) = delete;
+  SigttouBlocked& operator=(const SigttouBlocked&) = delete;
+  ~SigttouBlocked() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+
+ private:
+  sigset_t saved_{};
+};
+
+// Gives the terminal back as it was found, where the program holds it and
+// is in the foreground (otherwise its shell has it). Async-signal-safe.
+void GiveBackTerminal() {
+  if (gSafe.held == 0) return;
+  const SigttouBlocked blocked;
+  if (InForeground()) {
+    if (gSafe.haveRowMoves != 0) {
+      const auto row = static_cast<std::size_t>(gSafe.leaveRow);
+      WriteOut(gSafe.rowMoves[row].data(), gSafe.rowMoveLengths[row]);
+      if (gSafe.leaveScroll != 0) WriteOut("\r\n", 2);
+    }
+    WriteOut(gSafe.reset.data(), static_cast<std::size_t>(gSafe.resetLength));
+    if (gSafe.haveShellModes != 0) tcsetattr(STDIN_FILENO, TCSANOW, &gSafe.shellModes);
+  }
+  gSafe.held = 0;
 }
 
 void EndBySignal(int signal) {
@@ -136,16 +190,12 @@ void EndBySignal(int signal) {
   std::raise(signal);
 }
 
-void InstallStopHandler();
-
-void StopBySignal(int /*signal*/) {
+// A stop is left to the key wait, which gives the terminal back, stops and
+// takes it over again in the program's own course rather than in a handler.
+void NoteStop(int /*signal*/) {
   const int savedErrno = errno;
-  GiveBackTerminal();
-  kill(getpid(), SIGTSTP);  // the default action: stopped here until SIGCONT
-  InstallStopHandler();
-  if (gSafe.haveProgramModes != 0) tcsetattr(STDIN_FILENO, TCSANOW, &gSafe.programModes);
-  gSafe.resumed = 1;
-  Wake('c');
+  gSafe.stopAsked = 1;
+  Wake('z');
   errno = savedErrno;
 }
 
@@ -157,28 +207,44 @@ void NoteResize(int signal) {
   errno = savedErrno;
 }
 
+// Short of memory the program cannot go on: it gives the terminal back,
+// says so and ends, with no exception, which may itself need memory.
+[[noreturn]] void EndForWantOfMemory() {
+  GiveBackTerminal();
+  constexpr std::string_view kMessage = "sleuth: not enough memory\n";
+  const ssize_t ignored = write(STDERR_FILENO, kMessage.data(), kMessage.size());
+  static_cast<void>(ignored);
+  _exit(1);
+}
+
 // A signal ignored when the program started (as under nohup) stays ignored.
-void Install(int signal, void (*handler)(int), int flags) {
+bool Install(int signal, void (*handler)(int), int flags) {
   struct sigaction action {};
-  if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) return;
+  if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) return false;
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = flags;
   sigaction(signal, &action, nullptr);
+  return true;
 }
 
-void InstallStopHandler() {
-  Install(SIGTSTP, StopBySignal, SA_RESETHAND | SA_NODEFER | SA_RESTART);
-}
-
-constexpr std::array kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                                       SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Every signal whose default action ends the process; the real-time ones
+// follow from SIGRTMIN to SIGRTMAX.
+constexpr std::array kEndingSignals = {
+    SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV, SIGABRT,   SIGBUS,  SIGFPE,
+    SIGILL,    SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ, SIGUSR1,   SIGUSR2, SIGALRM,
+    SIGVTALRM, SIGPROF, SIGPIPE, SIGIO,   SIGPWR,  SIGSTKFLT,
+};
 
 // Installed before ncurses starts, so that it installs none of its own for
 // these signals.
 void InstallSignalHandlers() {
-  for (const int signal : kEndingSignals) Install(signal, EndBySignal, SA_RESETHAND | SA_NODEFER);
-  InstallStopHandler();
+  constexpr int kEndingFlags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
+  for (const int signal : kEndingSignals) Install(signal, EndBySignal, kEndingFlags);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    Install(signal, EndBySignal, kEndingFlags);
+  }
+  if (!Install(SIGTSTP, NoteStop, SA_RESTART)) gSafe.stopIgnored = 1;
 }
 
 // After ncurses has set up its resize handler: the self-pipe hears of it too.
@@ -187,6 +253,25 @@ void ChainResizeHandler() {
   action.sa_handler = NoteResize;
   sigemptyset(&action.sa_mask);
   sigaction(SIGWINCH, &action, &gSafe.resizeAction);
+}
+
+// Nothing may stop a program that started with SIGTSTP ignored, nor one
+// whose group is orphaned.
+bool CanStop() {
+  return gSafe.stopIgnored == 0 && GroupCanStop();
+}
+
+// Stops the whole process group, as a terminal's own Ctrl+Z does, so that a
+// script around the program stops with it and its shell sees the job stop.
+// Returns once the group is continued.
+void StopGroup(int signal) {
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction own {};
+  sigaction(signal, &stop, &own);
+  kill(0, signal);
+  sigaction(signal, &own, nullptr);
 }
 
 void OpenWakePipe() {
@@ -257,15 +342,31 @@ void CheckTerminalType() {
     throw std::runtime_error("sleuth: this type of terminal cannot move the cursor");
 }
 
-// The description's smcup and rmcup, emptied in place so that ncurses never
-// sends them again; returns rmcup as it was.
-std::string EmptyAlternateScreen() {
+// Capabilities emptied in place in the description, so that ncurses never
+// sends them: smcup and rmcup (the game stays on the main screen), smm and
+// rmm (meta(TRUE) only makes getch pass 8-bit bytes on; the terminal's meta
+// mode stays as its user has it). Returns rmcup as it was.
+std::string EmptyCapabilities() {
   std::string leave = Capability("rmcup").value_or("");
-  for (const char* name : {"smcup", "rmcup"}) {
+  for (const char* name : {"smcup", "rmcup", "smm", "rmm"}) {
     char* value = tigetstr(name);
     if (value != nullptr && value != kNotAString) *value = '\0';
   }
   return leave;
+}
+
+// Whether there is room for ncurses to start on a terminal of this size:
+// it does not always survive an allocation that fails on the way, so the
+// program makes sure of the room before it starts.
+bool RoomToStart() {
+  winsize size{};
+  ioctl(STDOUT_FILENO, TIOCGWINSZ, &size);
+  const std::size_t cells = std::size_t{std::max<unsigned short>(size.ws_row, kScreenRows)} *
+                            std::max<unsigned short>(size.ws_col, kScreenColumns);
+  void* probe = std::malloc(kStartMemory + cells * kStartMemoryPerCell);  // NOLINT: a probe
+  const bool room = probe != nullptr;
+  std::free(probe);  // NOLINT
+  return room;
 }
 
 template <std::size_t N>
@@ -364,8 +465,9 @@ class Terminal final : public KeySource {
   std::optional<Key> NextKey();
   void ReadWaitingInput();
   void TakeCode(int code);
-  void TakeEvents();
-  void Suspend();
+  bool TakeEvents();
+  void TakeKey(Key key);
+  bool Suspend();
   void Resume();
 
   void Present();
@@ -402,7 +504,7 @@ class Terminal final : public KeySource {
 
   KeyDecoder decoder_;
   std::vector<KeyEvent> events_;
-  std::deque<Key> keys_;
+  KeyQueue keys_;
   // The keys bound with define_key, by their code less kOwnKeyBase.
   std::vector<Key> ownKeys_;
 
@@ -410,22 +512,26 @@ class Terminal final : public KeySource {
   ScreenCells shown_{};
   bool shownValid_ = false;
   bool noticeShown_ = false;
+  // The size that the notice shown names.
+  std::pair<int, int> noticeSize_{0, 0};
   int bellsSounded_ = 0;
   // A key was refused since the last picture: it rings the bell with it.
   bool refusedBell_ = false;
 };
 
 Terminal::Terminal(Console& console) : console_(console), bellsSounded_(console.bellsRung) {
+  if (!RoomToStart()) EndForWantOfMemory();
   if (tcgetattr(STDIN_FILENO, &gSafe.shellModes) == 0) gSafe.haveShellModes = 1;
   OpenWakePipe();
   InstallSignalHandlers();
   unicode_ = UseUtf8Locale();
 
   CheckTerminalType();
+  gSafe.held = 1;
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) throw std::runtime_error("sleuth: this type of terminal is unknown");
   set_term(screen_);
-  const std::string leave = EmptyAlternateScreen();
+  const std::string leave = EmptyCapabilities();
 
   raw();
   noecho();
@@ -442,16 +548,16 @@ Terminal::Terminal(Console& console) : console_(console), bellsSounded_(console.
   }
   BindKeys();
 
+  // Shape 0 is the terminal's own, where Se may name a fixed one.
   std::string shapeReset;
   if (const std::optional<std::string> shape = Capability("Ss")) {
     underlineShape_ = Padded(tiparm(shape->c_str(), 4));
     blockShape_ = Padded(tiparm(shape->c_str(), 2));
-    shapeReset = Padded(Capability("Se").value_or("\x1b[0 q"));
+    shapeReset = Padded(tiparm(shape->c_str(), 0));
   }
   PrepareGiveBack(shapeReset);
   ChainResizeHandler();
   LeaveAlternateScreen(leave);
-  if (tcgetattr(STDIN_FILENO, &gSafe.programModes) == 0) gSafe.haveProgramModes = 1;
 }
 
 void Terminal::BindKeys() {
@@ -465,6 +571,11 @@ void Terminal::BindKeys() {
   for (const KeySequence& variant : KeySequenceVariants()) {
     BindKey(std::string(variant.sequence), variant.key);
   }
+  // A mouse report reaches the decoder whole, which drops it; as ncurses'
+  // KEY_MOUSE its parameters would follow as typed characters.
+  if (const std::optional<std::string> mouse = Capability("kmous")) {
+    define_key(mouse->c_str(), 0);
+  }
 }
 
 void Terminal::BindKey(const std::string& sequence, Key key) {
@@ -473,11 +584,15 @@ void Terminal::BindKey(const std::string& sequence, Key key) {
   ownKeys_.push_back(key);
 }
 
+// The last giving back: nothing takes the terminal over after it.
 void Terminal::Close() {
   if (closed_) return;
   closed_ = true;
-  Present();
-  endwin();
+  const SigttouBlocked blocked;
+  if (gSafe.held != 0 && InForeground()) {
+    Present();
+    endwin();
+  }
   GiveBackTerminal();
 }
 
@@ -499,7 +614,7 @@ Key Terminal::WaitKey() {
 
 void Terminal::DiscardKeys() {
   ReadWaitingInput();
-  keys_.clear();
+  keys_.Clear();
   decoder_.Reset();
   flushinp();
 }
@@ -507,25 +622,29 @@ void Terminal::DiscardKeys() {
 // The oldest key waiting, once the terminal is large enough to play on.
 std::optional<Key> Terminal::NextKey() {
   ReadWaitingInput();
-  if (keys_.empty() || !Playable()) return std::nullopt;
-  const Key key = keys_.front();
-  keys_.pop_front();
-  return key;
+  if (!Playable()) return std::nullopt;
+  return keys_.Pop();
 }
 
+// While the game can take keys, input is read only as far as the queue has
+// room: the rest waits in the terminal's own buffer, so a long paste loses
+// nothing. At the too-small notice everything is read, so that Ctrl+C is
+// seen, and what the queue cannot hold is refused.
 void Terminal::ReadWaitingInput() {
-  if (gSafe.resumed != 0) Resume();
+  if (gSafe.stopAsked != 0) Suspend();
   for (;;) {
+    if (Playable() && keys_.Full()) return;
     const int code = getch();
     if (code != ERR) {
       TakeCode(code);
+      if (TakeEvents()) return;
       continue;
     }
     if (decoder_.InSequence() && InputWithin(kEscapeDelayMs)) continue;
     decoder_.Flush(events_);
-    break;
+    TakeEvents();
+    return;
   }
-  TakeEvents();
 }
 
 void Terminal::TakeCode(int code) {
@@ -542,37 +661,70 @@ void Terminal::TakeCode(int code) {
   // Other keys of the description (shifted arrows, F13 and beyond) are ignored.
 }
 
-void Terminal::TakeEvents() {
-  std::vector<KeyEvent> events;
-  events.swap(events_);
-  for (const KeyEvent& event : events) {
+// Hands the decoded events on; true when one of them stopped the program,
+// which drops the rest.
+bool Terminal::TakeEvents() {
+  bool stopped = false;
+  for (std::size_t index = 0; index < events_.size() && !stopped; ++index) {
+    const KeyEvent event = events_[index];
     switch (event.kind) {
       case KeyEvent::Kind::kKey:
-        keys_.push_back(event.key);
+        TakeKey(event.key);
         break;
       case KeyEvent::Kind::kRedraw:
         shownValid_ = false;
         break;
       case KeyEvent::Kind::kSuspend:
-        Suspend();
+        stopped = Suspend();
         break;
       case KeyEvent::Kind::kRefused:
         refusedBell_ = true;
         break;
     }
   }
+  events_.clear();
+  return stopped;
 }
 
-void Terminal::Suspend() {
-  Present();
-  kill(0, SIGTSTP);  // the whole job stops, as with a terminal that sends Ctrl+Z itself
-  if (gSafe.resumed != 0) Resume();
+// Ctrl+C at the too-small notice ends the program at once: the game that
+// would report the break cannot be seen.
+void Terminal::TakeKey(Key key) {
+  if (!Playable() && key == CharKey(kCtrlC)) throw ProgramEnd{0};
+  if (!keys_.Push(key)) refusedBell_ = true;
+}
+
+// Ctrl+Z or SIGTSTP: the terminal goes back to the shell, the job stops,
+// and after fg the game takes the terminal over again; true then. What was
+// typed after the Ctrl+Z and not yet taken is dropped, as the keys typed
+// after a stop go to the shell. Where nothing could continue the program the
+// game simply goes on.
+bool Terminal::Suspend() {
+  gSafe.stopAsked = 0;
+  if (closed_ || !CanStop()) return false;
+  const SigttouBlocked blocked;
+  if (InForeground()) {
+    Present();
+    flushinp();
+    endwin();
+  }
+  decoder_.Reset();
+  GiveBackTerminal();
+  StopGroup(SIGTSTP);
+  // Continued in the background (bg): it waits to be brought to the front,
+  // as a program that reads the terminal there does.
+  while (!InForeground() && CanStop()) StopGroup(SIGTTIN);
+  // A SIGTSTP that came on the way (a Ctrl+Z typed again once the terminal
+  // was the shell's) asked for the stop just made.
+  gSafe.stopAsked = 0;
+  if (!InForeground()) throw ProgramEnd{0};
+  Resume();
+  return true;
 }
 
 // After a stop: ncurses takes the terminal over again and draws it all.
 void Terminal::Resume() {
-  gSafe.resumed = 0;
-  endwin();
+  gSafe.held = 1;
+  if (isendwin() == FALSE) endwin();
   doupdate();
   cursorLook_ = CursorLook::kUnknown;
   shownValid_ = false;
@@ -617,7 +769,7 @@ void Terminal::PresentScreen() {
 }
 
 void Terminal::PresentNotice() {
-  if (!noticeShown_) {
+  if (!noticeShown_ || noticeSize_ != std::pair{COLS, LINES}) {
     erase();
     clearok(curscr, TRUE);
     std::array<char, 80> line{};
@@ -627,6 +779,7 @@ void Terminal::PresentNotice() {
     std::snprintf(line.data(), line.size(), "this one is %d x %d.", COLS, LINES);
     mvaddnstr(1, 0, line.data(), COLS);
     noticeShown_ = true;
+    noticeSize_ = {COLS, LINES};
     shownValid_ = false;
     NoteLeaveRow(2);
   }
@@ -720,6 +873,7 @@ void Terminal::ShowCursor(CursorLook look) {
 }  // namespace
 
 int PlayOnTerminal() {
+  std::set_new_handler(EndForWantOfMemory);
   Console console;
   std::optional<Terminal> terminal;
   try {

@@ -2,11 +2,23 @@
 // the tests type into, as a player would.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <ostream>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -77,6 +89,90 @@ void ExpectTerminalGivenBack(const TmuxPane& pane) {
     EXPECT_FALSE(screen[row][0].bold);
     EXPECT_FALSE(screen[row][0].blink);
   }
+}
+
+// Every mode the program sets in the terminal, with the sequence that sets
+// it back. Where the output holds the first, the second comes after it.
+struct ModeChange {
+  const char* name;
+  const char* set;
+  const char* reset;
+};
+constexpr std::array kModeChanges = {
+    ModeChange{"meta key", "\x1b[?1034h", "\x1b[?1034l"},
+    ModeChange{"cursor keys", "\x1b[?1h", "\x1b[?1l"},
+    ModeChange{"keypad", "\x1b=", "\x1b>"},
+    ModeChange{"alternate screen", "\x1b[?1049h", "\x1b[?1049l"},
+    ModeChange{"hidden cursor", "\x1b[?25l", "\x1b[?25h"},
+};
+
+// The output so far changed nothing that it did not change back: each mode
+// is reset after it was last set, and the last cursor shape sent is the
+// terminal's own (DECSCUSR 0).
+void ExpectModesReset(const std::string& output) {
+  for (const ModeChange& mode : kModeChanges) {
+    const std::size_t set = output.rfind(mode.set);
+    if (set == std::string::npos) continue;
+    const std::size_t reset = output.rfind(mode.reset);
+    EXPECT_TRUE(reset != std::string::npos && reset > set) << mode.name;
+  }
+  const std::regex shape("\x1b\\[[0-9]* q");
+  std::string lastShape;
+  for (auto found = std::sregex_iterator(output.begin(), output.end(), shape);
+       found != std::sregex_iterator(); ++found) {
+    lastShape = found->str();
+  }
+  if (!lastShape.empty()) {
+    EXPECT_EQ(lastShape, "\x1b[0 q");
+  }
+}
+
+// The output of the pane once the shell has written `text` after the program.
+std::string OutputUpTo(const TmuxPane& pane, const std::string& text) {
+  EXPECT_TRUE(pane.WaitUntil([&] { return pane.Output().find(text) != std::string::npos; }));
+  return pane.Output();
+}
+
+// Watches a terminal's modes from outside, as often as it can, and notes
+// whether its signal characters (ISIG) were ever on.
+class ModeWatch {
+ public:
+  explicit ModeWatch(const std::string& tty)
+      : descriptor_(open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK)),
+        thread_([this] { Watch(); }) {}
+  ModeWatch(const ModeWatch&) = delete;
+  ModeWatch& operator=(const ModeWatch&) = delete;
+  ~ModeWatch() {
+    stop_ = true;
+    thread_.join();
+    if (descriptor_ >= 0) close(descriptor_);
+  }
+  bool Watching() const { return samples_ > 0; }
+  bool SawSignalsOn() const { return signalsOn_; }
+
+ private:
+  void Watch() {
+    termios modes{};
+    while (!stop_ && descriptor_ >= 0) {
+      if (tcgetattr(descriptor_, &modes) != 0) return;
+      if ((modes.c_lflag & ISIG) != 0) signalsOn_ = true;
+      ++samples_;
+    }
+  }
+
+  int descriptor_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> signalsOn_{false};
+  std::atomic<long> samples_{0};
+  std::thread thread_;
+};
+
+bool ReplyShows(const TmuxPane& pane, const std::string& reply) {
+  return TmuxPane::WaitUntil([&] {
+    const std::string row = pane.Row(3);
+    const std::size_t prompt = row.find("? ");
+    return prompt != std::string::npos && row.substr(prompt + 2) == reply;
+  });
 }
 
 // ---- The board ----
@@ -311,16 +407,144 @@ TEST_P(EndedBySignal, GivesTheTerminalBackAndEndsAsTheSignalDoes) {
   ExpectTerminalGivenBack(*pane);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal,
-                         ::testing::Values(Ending{"term", SIGTERM, 128 + SIGTERM},
-                                           Ending{"hangup", SIGHUP, 128 + SIGHUP},
-                                           Ending{"interrupt", SIGINT, 128 + SIGINT},
-                                           Ending{"quit", SIGQUIT, 128 + SIGQUIT},
-                                           Ending{"segmentation_fault", SIGSEGV, 128 + SIGSEGV},
-                                           Ending{"abort", SIGABRT, 128 + SIGABRT}),
-                         [](const ::testing::TestParamInfo<Ending>& param) {
-                           return std::string(param.param.name);
-                         });
+// Every signal whose default action ends the process, real-time ones too.
+INSTANTIATE_TEST_SUITE_P(
+    Signals, EndedBySignal,
+    ::testing::Values(
+        Ending{"term", SIGTERM, 128 + SIGTERM}, Ending{"hangup", SIGHUP, 128 + SIGHUP},
+        Ending{"interrupt", SIGINT, 128 + SIGINT}, Ending{"quit", SIGQUIT, 128 + SIGQUIT},
+        Ending{"segmentation_fault", SIGSEGV, 128 + SIGSEGV},
+        Ending{"abort", SIGABRT, 128 + SIGABRT}, Ending{"bus_error", SIGBUS, 128 + SIGBUS},
+        Ending{"floating_point", SIGFPE, 128 + SIGFPE},
+        Ending{"illegal_instruction", SIGILL, 128 + SIGILL}, Ending{"trap", SIGTRAP, 128 + SIGTRAP},
+        Ending{"bad_system_call", SIGSYS, 128 + SIGSYS}, Ending{"cpu_time", SIGXCPU, 128 + SIGXCPU},
+        Ending{"file_size", SIGXFSZ, 128 + SIGXFSZ}, Ending{"user_1", SIGUSR1, 128 + SIGUSR1},
+        Ending{"user_2", SIGUSR2, 128 + SIGUSR2}, Ending{"alarm", SIGALRM, 128 + SIGALRM},
+        Ending{"virtual_alarm", SIGVTALRM, 128 + SIGVTALRM},
+        Ending{"profiling", SIGPROF, 128 + SIGPROF}, Ending{"broken_pipe", SIGPIPE, 128 + SIGPIPE},
+        Ending{"input_output", SIGIO, 128 + SIGIO}, Ending{"power", SIGPWR, 128 + SIGPWR},
+        Ending{"stack_fault", SIGSTKFLT, 128 + SIGSTKFLT},
+        Ending{"first_real_time", SIGRTMIN, 128 + SIGRTMIN},
+        Ending{"last_real_time", SIGRTMAX, 128 + SIGRTMAX}),
+    [](const ::testing::TestParamInfo<Ending>& param) { return std::string(param.param.name); });
+
+// Each way out, with the text the shell shows once the program is out.
+struct WayOut {
+  const char* name;
+  std::function<void(const TmuxPane&)> leave;
+  // cppcheck-suppress unusedStructMember
+  const char* shellText;
+};
+
+void PrintTo(const WayOut& way, std::ostream* out) {
+  *out << way.name;
+}
+
+void EndBy(const TmuxPane& pane, int signal) {
+  const std::optional<int> pid = pane.ProgramPid();
+  ASSERT_TRUE(pid.has_value());
+  ASSERT_EQ(kill(*pid, signal), 0);
+  EXPECT_EQ(pane.WaitForExitStatus(), 128 + signal);
+  ExpectTerminalGivenBack(pane);
+}
+
+class WaysOut : public EndToEnd, public ::testing::WithParamInterface<WayOut> {};
+
+TEST_P(WaysOut, ChangeBackEveryModeTheProgramSet) {
+  const auto pane = StartGame();
+  GetParam().leave(*pane);
+  ExpectModesReset(OutputUpTo(*pane, GetParam().shellText));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, WaysOut,
+    ::testing::Values(
+        WayOut{"leave_at_the_question",
+               [](const TmuxPane& pane) {
+                 pane.Type("1");
+                 pane.Press({"Enter"});
+                 ASSERT_TRUE(pane.WaitForText("Show Pieces? (Y/n)"));
+                 pane.Press({"Enter"});
+                 ASSERT_TRUE(pane.WaitForText("Square or Piece:"));
+                 pane.Type("x");
+                 pane.Press({"Enter"});
+                 EXPECT_EQ(pane.WaitForExitStatus(), 0);
+                 ExpectTerminalGivenBack(pane);
+               },
+               "plain"},
+        WayOut{"break",
+               [](const TmuxPane& pane) {
+                 pane.Press({"C-c"});
+                 ASSERT_TRUE(pane.WaitForText("Hit any key to return to system"));
+                 pane.Type("q");
+                 EXPECT_EQ(pane.WaitForExitStatus(), 0);
+                 ExpectTerminalGivenBack(pane);
+               },
+               "plain"},
+        WayOut{"terminate", [](const TmuxPane& pane) { EndBy(pane, SIGTERM); }, "plain"},
+        WayOut{"segmentation_fault", [](const TmuxPane& pane) { EndBy(pane, SIGSEGV); }, "plain"},
+        WayOut{"user_signal", [](const TmuxPane& pane) { EndBy(pane, SIGUSR1); }, "plain"},
+        WayOut{"stop",
+               [](const TmuxPane& pane) {
+                 pane.Press({"C-z"});
+                 ASSERT_TRUE(pane.WaitForText("Stopped"));
+               },
+               "Stopped"}),
+    [](const ::testing::TestParamInfo<WayOut>& param) { return std::string(param.param.name); });
+
+// Under a memory limit from too little to enough: the program either cannot
+// be loaded at all, or says in one line that memory is short and ends with
+// status 1, with the terminal as it was, or starts the game. The script
+// raises the limit in steps until the game starts.
+TEST_F(EndToEnd, ShortOfMemoryItSaysSoAndEndsWithStatusOne) {
+#ifdef SLEUTH_SANITIZED
+  GTEST_SKIP() << "the sanitizers' shadow memory does not fit under a memory limit";
+#endif
+  const TmuxPane pane("xterm-256color", 80, 25);
+  std::ofstream script(pane.Folder() + "/limits");
+  script << "stty -g >before\n"
+         << "kb=2048\n"
+         << "while [ $kb -lt 65536 ]; do\n"
+         << "  ( ulimit -c 0; ulimit -v $kb; exec '" << kProgram << "' ) 2>errors\n"
+         << "  status=$?\n"
+         << "  echo \"$kb $status $(stty -g) $(head -c 200 errors | tr '\\n' '|')\" >>results\n"
+         << "  [ $status = 0 ] && break\n"
+         << "  kb=$((kb + 16))\n"
+         << "done\n"
+         << "mv results status\n";
+  script.close();
+  pane.Type("sh limits");
+  pane.Press({"Enter"});
+  ASSERT_TRUE(pane.WaitForText(kFirstPrompt)) << pane.ReadFile("results");
+  pane.Press({"C-c"});
+  ASSERT_TRUE(pane.WaitForText("Hit any key to return to system"));
+  pane.Type("q");
+  ASSERT_TRUE(pane.WaitUntil([&] { return !pane.ReadFile("status").empty(); }));
+
+  const std::string modes = pane.ModesBefore().substr(0, pane.ModesBefore().find('\n'));
+  std::istringstream results(pane.ReadFile("status"));
+  int refused = 0;
+  for (std::string line; std::getline(results, line);) {
+    std::istringstream fields(line);
+    std::string limit;
+    int status = -1;
+    std::string modesAfter;
+    fields >> limit >> status >> modesAfter;
+    std::string errors;
+    std::getline(fields, errors);
+    SCOPED_TRACE(line);
+    EXPECT_EQ(modesAfter, modes);
+    if (status == 127) {
+      EXPECT_NE(errors.find("error while loading shared libraries"), std::string::npos);
+    } else if (status == 1) {
+      EXPECT_EQ(errors, " sleuth: not enough memory|");
+      ++refused;
+    } else {
+      EXPECT_EQ(status, 0);
+    }
+  }
+  EXPECT_GT(refused, 0);
+}
 
 TEST_F(EndToEnd, ClosingTheTerminalEndsTheProgram) {
   TmuxPane pane("xterm-256color", 80, 25, kProgram);
@@ -398,6 +622,26 @@ TEST_F(EndToEnd, ATooSmallTerminalShowsTheSizeNeededUntilItGrows) {
   EXPECT_EQ(pane->Text().find("80 x 24"), std::string::npos);
 }
 
+// The notice names the size the terminal has now, through every resize; keys
+// typed meanwhile wait, up to a bound, with a bell for each beyond it; Ctrl+C
+// at the notice ends the program at once.
+TEST_F(EndToEnd, TheTooSmallNoticeFollowsTheSizeAndCtrlCEndsTheProgram) {
+  const auto pane = StartGame();
+  for (const auto& [columns, rows] : {std::pair{60, 20}, std::pair{50, 15}, std::pair{79, 25}}) {
+    pane->Resize(columns, rows);
+    const std::string size =
+        "this one is " + std::to_string(columns) + " x " + std::to_string(rows) + ".";
+    EXPECT_TRUE(pane->WaitForText(size)) << pane->Text();
+  }
+  const std::string before = pane->Output();
+  EXPECT_EQ(before.find('\a'), std::string::npos);
+  pane->Type(Repeat("1", 1000));
+  EXPECT_TRUE(TmuxPane::WaitUntil([&] { return pane->Output().find('\a') != std::string::npos; }));
+  pane->Press({"C-c"});
+  EXPECT_EQ(pane->WaitForExitStatus(), 0);
+  ExpectTerminalGivenBack(*pane);
+}
+
 // ---- Keys ----
 
 // A step of typing: text as it stands, or keys by their tmux names.
@@ -465,6 +709,34 @@ INSTANTIATE_TEST_SUITE_P(Terminals, RepliesOnTheTerminal,
                            return name;
                          });
 
+// Sequences that a terminal sends and the game does not bind, between two
+// typed digits: none of them types anything into the reply.
+TEST_F(EndToEnd, EscapeSequencesThatAreNoKeysAreDroppedWhole) {
+  struct Case {
+    const char* term;
+    const char* name;
+    const char* sequence;
+  };
+  for (const Case& test : {
+           Case{"xterm", "mouse press, SGR", "\x1b[<0;10;10M"},
+           Case{"xterm-256color", "mouse release, SGR", "\x1b[<0;10;10m"},
+           Case{"screen", "mouse press, X10", "\x1b[M !!"},
+           Case{"xterm-256color", "device attributes", "\x1b[?1;2c"},
+           Case{"xterm-256color", "focus in", "\x1b[I"},
+           Case{"xterm-256color", "paste start", "\x1b[200~"},
+           Case{"xterm-256color", "keypad key with a modifier", "\x1bO2j"},
+           Case{"xterm-256color", "character set", "\x1b(B"},
+           Case{"xterm-256color", "colour report", "\x1b]11;rgb:0000/0000/0000\x1b\\"},
+       }) {
+    SCOPED_TRACE(std::string(test.term) + ": " + test.name);
+    const auto pane = StartGame(test.term);
+    pane->Type("1");
+    pane->Type(test.sequence);
+    pane->Type("2");
+    EXPECT_TRUE(ReplyShows(*pane, "12")) << pane->Row(3);
+  }
+}
+
 TEST_F(EndToEnd, CtrlCDuringAReplyGivesTheBreakReport) {
   const auto pane = StartGame();
   pane->Type("12");
@@ -494,6 +766,119 @@ TEST_F(EndToEnd, CtrlZStopsWithTheTerminalGivenBackAndFgDrawsItAllAgain) {
   pane->Type("6");
   EXPECT_TRUE(pane->WaitUntil([&] { return pane->Row(3).find("? 56") != std::string::npos; }))
       << pane->Text();
+}
+
+// Ctrl+Z pressed again before the stop took hold asks for the same stop:
+// one fg brings the game back.
+TEST_F(EndToEnd, CtrlZPressedThriceAtOnceStopsOnce) {
+  const auto pane = StartGame();
+  const std::optional<int> pid = pane->ProgramPid();
+  ASSERT_TRUE(pid.has_value());
+  pane->Type("5");
+  pane->Press({"C-z", "C-z", "C-z"});
+  ASSERT_TRUE(pane->WaitForText("Stopped")) << pane->Text();
+  ASSERT_TRUE(TmuxPane::WaitUntil([&] { return ProcessState(*pid) == 'T'; }));
+  pane->Type("clear; fg");
+  pane->Press({"Enter"});
+  ASSERT_TRUE(pane->WaitUntil([&] {
+    const std::string text = pane->Text();
+    return text.find("Stopped") == std::string::npos &&
+           text.find(kFirstPrompt) != std::string::npos;
+  })) << pane->Text();
+  pane->Type("6");
+  EXPECT_TRUE(ReplyShows(*pane, "56")) << pane->Text();
+}
+
+// The script around the program stops first and the shell takes the
+// terminal back; the stop that reaches the program afterwards must not touch
+// the terminal from the background, and fg brings the game back.
+TEST_F(EndToEnd, AStopThatComesAfterTheShellTookTheTerminalStillResumesWithFg) {
+  const auto pane = StartGame();
+  const std::optional<int> pid = pane->ProgramPid();
+  const std::optional<int> script = pane->ScriptPid();
+  ASSERT_TRUE(pid.has_value() && script.has_value());
+  pane->Type("5");
+  ASSERT_TRUE(ReplyShows(*pane, "5"));
+  ASSERT_EQ(kill(*script, SIGTSTP), 0);
+  ASSERT_TRUE(pane->WaitForText("Stopped")) << pane->Text();
+  ASSERT_EQ(kill(*pid, SIGTSTP), 0);
+  ASSERT_TRUE(TmuxPane::WaitUntil([&] { return ProcessState(*pid) == 'T'; }));
+
+  pane->Type("clear; fg");
+  pane->Press({"Enter"});
+  ASSERT_TRUE(pane->WaitUntil([&] {
+    const std::string text = pane->Text();
+    return text.find("Stopped") == std::string::npos &&
+           text.find(kFirstPrompt) != std::string::npos;
+  })) << pane->Text();
+  pane->Type("6");
+  EXPECT_TRUE(ReplyShows(*pane, "56")) << pane->Text();
+}
+
+// Ctrl+Z typed again and again while the program ends: whatever stops and
+// resumes it on the way, it ends with status 0 and the terminal as it was.
+TEST_F(EndToEnd, CtrlZWhileTheProgramEndsLeavesTheTerminalGivenBack) {
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    const auto pane = StartGame();
+    const std::optional<int> pid = pane->ProgramPid();
+    const std::optional<int> script = pane->ScriptPid();
+    ASSERT_TRUE(pid.has_value() && script.has_value());
+    pane->Type("1");
+    pane->Press({"Enter"});
+    ASSERT_TRUE(pane->WaitForText("Show Pieces? (Y/n)"));
+    pane->Press({"Enter"});
+    ASSERT_TRUE(pane->WaitForText("Square or Piece:"));
+    pane->Type("x");
+    pane->Press({"Enter"});
+    const auto stopped = [&] { return ProcessState(*pid) == 'T' || ProcessState(*script) == 'T'; };
+    const auto resume = [&] {
+      pane->Type("fg");
+      pane->Press({"Enter"});
+      return TmuxPane::WaitUntil([&] { return !stopped(); });
+    };
+    const auto running = [&] { return ProcessState(*pid) != '\0' && ProcessState(*pid) != 'Z'; };
+    const ControlClient keys(*pane);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (running() && std::chrono::steady_clock::now() < deadline) {
+      if (stopped()) {
+        ASSERT_TRUE(resume());
+        continue;
+      }
+      keys.Press("C-z");
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the pace of the typing
+    }
+    // The last presses may still stop the script, or a child it forked and
+    // that has not yet run its command: its shell cannot see that stop, so
+    // the job is continued as a whole.
+    ASSERT_TRUE(TmuxPane::WaitUntil([&] {
+      if (!pane->ReadFile("status").empty()) return true;
+      if (ProcessState(*script) == 'T') {
+        resume();
+      } else {
+        kill(-*script, SIGCONT);
+      }
+      return false;
+    }));
+    EXPECT_EQ(pane->WaitForExitStatus(), 0);
+    ExpectTerminalGivenBack(*pane);
+  }
+}
+
+// Where the program leads its own session nothing can stop it: Ctrl+Z
+// leaves the terminal to the game, never for a moment to the line
+// discipline's signals, and the game goes on.
+TEST_F(EndToEnd, CtrlZWhereNothingCanStopItKeepsPlaying) {
+  TmuxPane pane("xterm-256color", 80, 25, kProgram);
+  ASSERT_TRUE(pane.WaitForText(kFirstPrompt));
+  pane.Type("5");
+  ASSERT_TRUE(ReplyShows(pane, "5"));
+  const ModeWatch watch(pane.Format("#{pane_tty}"));
+  for (int press = 0; press < 20; ++press) pane.Press({"C-z"});
+  pane.Type("6");
+  EXPECT_TRUE(ReplyShows(pane, "56")) << pane.Text();
+  EXPECT_TRUE(watch.Watching());
+  EXPECT_FALSE(watch.SawSignalsOn());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,6 +107,16 @@ bool TmuxAvailable() {
   return RunCommand({"sh", "-c", "command -v tmux"}).status == 0;
 }
 
+char ProcessState(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // The state follows the command name, which is in parentheses.
+  const std::size_t nameEnd = line.rfind(')');
+  if (nameEnd == std::string::npos || nameEnd + 2 >= line.size()) return '\0';
+  return line[nameEnd + 2];
+}
+
 StyledScreen ParseCapture(std::string_view captured) {
   StyledScreen screen(1);
   StyledCell pen;
@@ -198,6 +209,7 @@ TmuxPane::TmuxPane(const std::string& term, int columns, int rows, const std::st
        std::to_string(rows), command.empty() ? shell : "env TERM=" + Quoted(term) + " " + command});
   if (started.status != 0) throw std::runtime_error("tmux did not start: " + started.errors);
   open_ = true;
+  Tmux({"pipe-pane", "-O", "cat >>" + Quoted(folder_ + "/output")});
   if (command.empty() && !WaitForText("$")) throw std::runtime_error("the shell did not start");
 }
 
@@ -272,7 +284,8 @@ bool TmuxPane::WaitForText(std::string_view text) const {
 // SIGINT. The status file appears last, when the modes after are recorded.
 void TmuxPane::RunProgram(const std::string& program, const std::string& environment) const {
   std::ofstream script(folder_ + "/run");
-  script << "ulimit -c 0\n"
+  script << "echo $$ >script_pid\n"
+         << "ulimit -c 0\n"
          << "stty -g >before\n"
          << "env " << environment << " sh -c 'echo $$ >pid; exec \"$0\"' " << Quoted(program)
          << "\n"
@@ -289,6 +302,11 @@ std::optional<int> TmuxPane::ProgramPid() const {
   return std::stoi(ReadFile("pid"));
 }
 
+std::optional<int> TmuxPane::ScriptPid() const {
+  if (!WaitUntil([this] { return !ReadFile("script_pid").empty(); })) return std::nullopt;
+  return std::stoi(ReadFile("script_pid"));
+}
+
 std::optional<int> TmuxPane::WaitForExitStatus() const {
   if (!WaitUntil([this] { return !ReadFile("status").empty(); })) return std::nullopt;
   return std::stoi(ReadFile("status"));
@@ -299,6 +317,49 @@ std::string TmuxPane::ReadFile(const std::string& name) const {
   std::stringstream contents;
   contents << file.rdbuf();
   return contents.str();
+}
+
+ControlClient::ControlClient(const TmuxPane& pane) {
+  // A socket rather than a pipe: a write after the client has gone fails
+  // without SIGPIPE.
+  std::array<int, 2> commands{};
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, commands.data()) != 0) {
+    throw std::runtime_error("no socket pair");
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, commands[0], STDIN_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclose(&actions, commands[0]);
+  posix_spawn_file_actions_addclose(&actions, commands[1]);
+  std::vector<std::string> arguments = {"tmux", "-u",          "-f", "/dev/null",
+                                        "-S",   pane.Socket(), "-C", "attach-session"};
+  std::vector<char*> argv(arguments.size() + 1, nullptr);
+  std::transform(arguments.begin(), arguments.end(), argv.begin(),
+                 [](std::string& argument) { return argument.data(); });
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(commands[0]);
+  if (spawned != 0) {
+    close(commands[1]);
+    throw std::runtime_error("no tmux client");
+  }
+  pid_ = child;
+  input_ = commands[1];
+}
+
+ControlClient::~ControlClient() {
+  // The end of its input detaches the client.
+  close(input_);
+  int waitStatus = 0;
+  waitpid(pid_, &waitStatus, 0);
+}
+
+void ControlClient::Press(const std::string& key) const {
+  const std::string command = "send-keys " + key + "\n";
+  const ssize_t written = send(input_, command.data(), command.size(), MSG_NOSIGNAL);
+  static_cast<void>(written);
 }
 
 }  // namespace sleuth::e2e

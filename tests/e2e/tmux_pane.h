@@ -23,6 +23,10 @@ CommandResult RunCommand(const std::vector<std::string>& arguments);
 
 bool TmuxAvailable();
 
+// The state letter of a process (R, S, T for stopped, ...), or '\0' once it
+// is gone.
+char ProcessState(int pid);
+
 // One cell of a captured screen: its character and the colours and
 // attributes tmux reports for it. Colour -1 is the terminal's own; 0-255 are
 // the terminal's colour numbers (bright ANSI colours as 8-15).
@@ -49,6 +53,7 @@ class TmuxPane {
 
   // A temporary folder of the pane's own, removed with it.
   const std::string& Folder() const { return folder_; }
+  const std::string& Socket() const { return socket_; }
 
   // Types text as it stands.
   void Type(std::string_view text) const;
@@ -64,6 +69,8 @@ class TmuxPane {
   StyledScreen Styled() const;
   // A tmux format of the pane, such as #{cursor_flag}.
   std::string Format(const std::string& format) const;
+  // Every byte the pane's programs have written to it so far.
+  std::string Output() const { return ReadFile("output"); }
 
   // Waits up to 10 seconds, in small steps, until `condition` holds.
   static bool WaitUntil(const std::function<bool()>& condition);
@@ -72,9 +79,11 @@ class TmuxPane {
   // Types the command line that runs `program` in the pane's shell, with
   // `environment` (NAME=value ...) added, and records the terminal modes
   // (stty -g) before and after it, its process id and its exit status, each
-  // in a file of the folder.
+  // in a file of the folder. The program shares its process group with the
+  // script that runs it, as under a wrapper script.
   void RunProgram(const std::string& program, const std::string& environment = "") const;
   std::optional<int> ProgramPid() const;
+  std::optional<int> ScriptPid() const;
   // Waits until the program has ended and gives its status.
   std::optional<int> WaitForExitStatus() const;
   std::string ModesBefore() const { return ReadFile("before"); }
@@ -87,6 +96,24 @@ class TmuxPane {
   std::string folder_;
   std::string socket_;
   bool open_ = false;
+};
+
+// A tmux client in control mode on a pane's server, that takes one command
+// a line: keys pressed through it follow each other within a millisecond,
+// where a tmux process for each would take several.
+class ControlClient {
+ public:
+  explicit ControlClient(const TmuxPane& pane);
+  ControlClient(const ControlClient&) = delete;
+  ControlClient& operator=(const ControlClient&) = delete;
+  ~ControlClient();
+
+  // Presses a key by its tmux name.
+  void Press(const std::string& key) const;
+
+ private:
+  int pid_ = -1;
+  int input_ = -1;
 };
 
 }  // namespace sleuth::e2e

@@ -130,6 +130,37 @@ TEST(KeyDecoder, EscAndAlt) {
   });
 }
 
+// What terminals send that is no key (reports, replies, modes), followed by
+// a typed character that must come through alone.
+TEST(KeyDecoder, SequencesThatAreNoKeysAreDroppedWhole) {
+  ExpectDecoded({
+      {"mouse press, SGR", "\x1b[<0;10;10Ma", {Char('a')}},
+      {"mouse release, SGR", "\x1b[<0;10;10ma", {Char('a')}},
+      {"mouse press, X10", "\x1b[M !!a", {Char('a')}},
+      {"mouse press, X10, far right",
+       "\x1b[M \xff\x80"
+       "a",
+       {Char('a')}},
+      {"device attributes, private parameters", "\x1b[?1;2ca", {Char('a')}},
+      {"mode report, an intermediate", "\x1b[?1;2$ya", {Char('a')}},
+      {"focus in and out", "\x1b[I\x1b[Oa", {Char('a')}},
+      {"paste start and end", "\x1b[200~b\x1b[201~a", {Char('b'), Char('a')}},
+      {"SS3 with a modifier", "\x1bO2Pa", {Char('a')}},
+      {"SS3 of the keypad", "\x1bOja", {Char('a')}},
+      {"character set", "\x1b(Ba", {Char('a')}},
+      {"two intermediates", "\x1b $@a", {Char('a')}},
+      {"colour report ended by ST", "\x1b]11;rgb:0000/0000/0000\x1b\\a", {Char('a')}},
+      {"colour report ended by BEL", "\x1b]11;rgb:ffff/ffff/ffff\aa", {Char('a')}},
+      {"application command", "\x1b_anything\x1b\\a", {Char('a')}},
+      {"a string broken off by Esc",
+       "\x1b]11\x1b"
+       "5",
+       {Char(27), Char('5')}},
+      {"SS3 broken off at the end", "\x1bO2", {}},
+      {"X10 report broken off at the end", "\x1b[M !", {}},
+  });
+}
+
 TEST(KeyDecoder, TypedCharactersInUtf8) {
   ExpectDecoded({
       {"ASCII", "aZ ~", {Char('a'), Char('Z'), Char(' '), Char('~')}},
