@@ -535,7 +535,11 @@ TEST_F(EndToEnd, ShortOfMemoryItSaysSoAndEndsWithStatusOne) {
     SCOPED_TRACE(line);
     EXPECT_EQ(modesAfter, modes);
     if (status == 127) {
-      EXPECT_NE(errors.find("error while loading shared libraries"), std::string::npos);
+      // The dynamic loader gave up before the program ran.
+      const bool loaderFailed =
+          errors.find("error while loading shared libraries") != std::string::npos ||
+          errors.find("cannot allocate TLS data structures") != std::string::npos;
+      EXPECT_TRUE(loaderFailed);
     } else if (status == 1) {
       EXPECT_EQ(errors, " sleuth: not enough memory|");
       ++refused;
