@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -61,6 +62,17 @@ constexpr std::uint8_t kCtrlHome = 119;
 
 constexpr Key ExtendedKey(std::uint8_t scanCode) {
   return Key{0, scanCode};
+}
+
+// The PC scan code of Alt with a letter, either case: the keyboard reports
+// Alt+A to Alt+Z as extended keys of the letter keys' scan codes.
+constexpr std::optional<std::uint8_t> AltLetterScan(char letter) {
+  constexpr std::array<std::uint8_t, 26> kLetterScans = {30, 48, 46, 32, 18, 33, 34, 35, 23,
+                                                         36, 37, 38, 50, 49, 24, 25, 16, 19,
+                                                         31, 20, 22, 47, 17, 45, 21, 44};
+  if (letter >= 'a' && letter <= 'z') return kLetterScans[static_cast<std::size_t>(letter - 'a')];
+  if (letter >= 'A' && letter <= 'Z') return kLetterScans[static_cast<std::size_t>(letter - 'A')];
+  return std::nullopt;
 }
 constexpr Key CharKey(std::uint8_t code) {
   return Key{code, 0};

@@ -108,11 +108,6 @@ constexpr std::array kCapabilities = {
     KeyCapability{"kf12", Function(12)},
 };
 
-// PC scan codes of the letter keys, A to Z.
-constexpr std::array<std::uint8_t, 26> kLetterScans = {30, 48, 46, 32, 18, 33, 34, 35, 23,
-                                                       36, 37, 38, 50, 49, 24, 25, 16, 19,
-                                                       31, 20, 22, 47, 17, 45, 21, 44};
-
 // What each control character does: passed on to the game (the line
 // editor's keys, Enter, Tab, Backspace), handled here, or ignored.
 enum class Control { kPass, kIgnore, kRedraw, kSuspend };
@@ -143,12 +138,6 @@ std::span<const KeySequence> KeySequenceVariants() {
 
 std::span<const KeyCapability> KeyCapabilities() {
   return kCapabilities;
-}
-
-std::optional<std::uint8_t> AltLetterScan(char letter) {
-  if (letter >= 'a' && letter <= 'z') return kLetterScans[static_cast<std::size_t>(letter - 'a')];
-  if (letter >= 'A' && letter <= 'Z') return kLetterScans[static_cast<std::size_t>(letter - 'A')];
-  return std::nullopt;
 }
 
 std::optional<Key> VariantKey(std::string_view sequence) {

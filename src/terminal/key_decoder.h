@@ -33,9 +33,6 @@ struct KeyCapability {
 };
 std::span<const KeyCapability> KeyCapabilities();
 
-// The PC scan code of Alt with a letter, either case.
-std::optional<std::uint8_t> AltLetterScan(char letter);
-
 // What one step of the input means for the program.
 struct KeyEvent {
   enum class Kind {

@@ -8,16 +8,15 @@
   const ROWS = 25;
   const CELL_BYTES = 2;
   // What the module is handed for a key (page_keys.cpp): a typed character
-  // as TYPED + its code point, any other key as code + 256 * scan code.
+  // as TYPED + its code point, Alt with a letter as ALT_LETTER + the letter's
+  // code, any other key as code + 256 * scan code.
   const TYPED = 0x1000000;
+  const ALT_LETTER = 0x2000000;
   const NO_KEY = -1;
   const extended = (scan) => scan * 256;
   // Ctrl+T, the line editor's key for its legend; F1 gives it too, as the
   // browser keeps Ctrl+T for itself.
   const LEGEND_KEY = 20;
-  // PC scan codes of the letter keys A to Z, for Alt with a letter.
-  const LETTER_SCANS = [30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, 49, 24, 25, 16,
-                        19, 31, 20, 22, 47, 17, 45, 21, 44];
   // The VGA's character blink: 16 frames of 70 Hz on, 16 off.
   const BLINK_MS = 229;
 
@@ -113,7 +112,7 @@
     if (alt && /^[a-zA-Z]$/.test(event.key)) {
       const letter = event.key.toLowerCase();
       if ('def'.includes(letter)) return null;
-      return extended(LETTER_SCANS[letter.charCodeAt(0) - 97]);
+      return ALT_LETTER + letter.charCodeAt(0);
     }
     // A typed character (AltGr gives Ctrl and Alt together).
     const characters = Array.from(event.key);

@@ -19,9 +19,11 @@
 namespace {
 
 // What the page hands over for a key: -1 for none, a typed character as
-// kTypedCharacter plus its code point, any other key as code + 256 * scan.
+// kTypedCharacter plus its code point, Alt with a letter as kAltLetter plus
+// the letter's code, any other key as code + 256 * scan.
 constexpr int kNoKey = -1;
 constexpr int kTypedCharacter = 0x1000000;
+constexpr int kAltLetter = 0x2000000;
 
 }  // namespace
 
@@ -84,6 +86,12 @@ class PageKeys final : public KeySource {
   // is refused with a beep, as on the terminal.
   static std::optional<Key> Decode(int taken) {
     if (taken == kNoKey) return std::nullopt;
+    if (taken >= kAltLetter) {
+      const std::optional<std::uint8_t> scanCode =
+          AltLetterScan(static_cast<char>(taken - kAltLetter));
+      if (!scanCode) return std::nullopt;
+      return ExtendedKey(*scanCode);
+    }
     if (taken >= kTypedCharacter) {
       const auto codePoint = static_cast<char32_t>(taken - kTypedCharacter);
       if (const std::optional<std::uint8_t> byte = TypedCodePageByte(codePoint)) {
