@@ -167,6 +167,18 @@ class ModeWatch {
   std::thread thread_;
 };
 
+// fg at the shell's prompt, on a cleared pane: true once the game's screen
+// is back in place of the shell's "Stopped".
+bool ResumeWithFg(const TmuxPane& pane) {
+  pane.Type("clear; fg");
+  pane.Press({"Enter"});
+  return pane.WaitUntil([&] {
+    const std::string text = pane.Text();
+    return text.find("Stopped") == std::string::npos &&
+           text.find(kFirstPrompt) != std::string::npos;
+  });
+}
+
 bool ReplyShows(const TmuxPane& pane, const std::string& reply) {
   return TmuxPane::WaitUntil([&] {
     const std::string row = pane.Row(3);
@@ -782,13 +794,7 @@ TEST_F(EndToEnd, CtrlZPressedThriceAtOnceStopsOnce) {
   pane->Press({"C-z", "C-z", "C-z"});
   ASSERT_TRUE(pane->WaitForText("Stopped")) << pane->Text();
   ASSERT_TRUE(TmuxPane::WaitUntil([&] { return ProcessState(*pid) == 'T'; }));
-  pane->Type("clear; fg");
-  pane->Press({"Enter"});
-  ASSERT_TRUE(pane->WaitUntil([&] {
-    const std::string text = pane->Text();
-    return text.find("Stopped") == std::string::npos &&
-           text.find(kFirstPrompt) != std::string::npos;
-  })) << pane->Text();
+  ASSERT_TRUE(ResumeWithFg(*pane)) << pane->Text();
   pane->Type("6");
   EXPECT_TRUE(ReplyShows(*pane, "56")) << pane->Text();
 }
@@ -808,13 +814,7 @@ TEST_F(EndToEnd, AStopThatComesAfterTheShellTookTheTerminalStillResumesWithFg) {
   ASSERT_EQ(kill(*pid, SIGTSTP), 0);
   ASSERT_TRUE(TmuxPane::WaitUntil([&] { return ProcessState(*pid) == 'T'; }));
 
-  pane->Type("clear; fg");
-  pane->Press({"Enter"});
-  ASSERT_TRUE(pane->WaitUntil([&] {
-    const std::string text = pane->Text();
-    return text.find("Stopped") == std::string::npos &&
-           text.find(kFirstPrompt) != std::string::npos;
-  })) << pane->Text();
+  ASSERT_TRUE(ResumeWithFg(*pane)) << pane->Text();
   pane->Type("6");
   EXPECT_TRUE(ReplyShows(*pane, "56")) << pane->Text();
 }
