@@ -98,15 +98,13 @@ bool IsPrintable(Key key) {
   return key.code >= 32 && key.code != 127;
 }
 
-// Alt with a letter arrives as the letter key's scan code: the rows Q..P,
-// A..L and Z..M of the keyboard.
+// Alt with a letter arrives as the letter key's scan code.
 bool IsAltLetter(Key key) {
-  constexpr std::array<std::array<std::uint8_t, 2>, 3> kLetterRows = {
-      {{16, 25}, {30, 38}, {44, 50}}};
   if (key.code != 0) return false;
-  return std::any_of(kLetterRows.begin(), kLetterRows.end(), [key](const auto& letters) {
-    return key.scan >= letters[0] && key.scan <= letters[1];
-  });
+  for (char letter = 'a'; letter <= 'z'; ++letter) {
+    if (AltLetterScan(letter) == key.scan) return true;
+  }
+  return false;
 }
 
 // Writes a character at the edit cursor by the mode. Refused with a beep when
@@ -325,8 +323,10 @@ LineEditor StartEditing(Console& console) {
   return editor;
 }
 
+// A key that leaves the reply as it was (a move, a refused character) only
+// moves the cursor: a long paste into a full reply costs no redraw per key.
 bool EditReply(LineEditor& editor, Key key) {
-  const std::size_t shownBefore = editor.reply.size();
+  const Text before = editor.reply;
   if (const KeyBinding* binding = FindBinding(key)) {
     if (binding->endsInsert) editor.console->insertMode = false;
     binding->action(editor);
@@ -335,7 +335,11 @@ bool EditReply(LineEditor& editor, Key key) {
   } else if (IsAltLetter(key)) {
     Beep(*editor.console);
   }
-  ShowReply(editor, shownBefore);
+  if (editor.reply == before) {
+    MoveCursor(*editor.console, EditPosition(editor));
+  } else {
+    ShowReply(editor, before.size());
+  }
   return editor.entered;
 }
 
