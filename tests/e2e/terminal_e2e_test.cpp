@@ -172,7 +172,7 @@ class ModeWatch {
 bool ResumeWithFg(const TmuxPane& pane) {
   pane.Type("clear; fg");
   pane.Press({"Enter"});
-  return pane.WaitUntil([&] {
+  return TmuxPane::WaitUntil([&] {
     const std::string text = pane.Text();
     return text.find("Stopped") == std::string::npos &&
            text.find(kFirstPrompt) != std::string::npos;
