@@ -323,10 +323,13 @@ LineEditor StartEditing(Console& console) {
   return editor;
 }
 
-// A key that leaves the reply as it was (a move, a refused character) only
-// moves the cursor: a long paste into a full reply costs no redraw per key.
+// A key that leaves the reply and the legend as they were (a move, a refused
+// character) only moves the cursor: a long paste into a full reply costs no
+// redraw per key. The legend's row may hold part of the reply, which a
+// redraw puts back once the legend goes.
 bool EditReply(LineEditor& editor, Key key) {
   const Text before = editor.reply;
+  const bool legendBefore = editor.console->legendShown;
   if (const KeyBinding* binding = FindBinding(key)) {
     if (binding->endsInsert) editor.console->insertMode = false;
     binding->action(editor);
@@ -335,7 +338,7 @@ bool EditReply(LineEditor& editor, Key key) {
   } else if (IsAltLetter(key)) {
     Beep(*editor.console);
   }
-  if (editor.reply == before) {
+  if (editor.reply == before && editor.console->legendShown == legendBefore) {
     MoveCursor(*editor.console, EditPosition(editor));
   } else {
     ShowReply(editor, before.size());

@@ -8,19 +8,12 @@
 #include "console/line_editor.h"
 #include "console/output.h"
 #include "console/scripted_keys.h"
+#include "support/screen_text.h"
 
 namespace sleuth {
 namespace {
 
-std::string Read(const Console& console, int row, int column, std::size_t length) {
-  std::string text;
-  for (std::size_t at = 0; at < length; ++at) {
-    text += static_cast<char>(
-        console.cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1) + at]
-            .glyph);
-  }
-  return text;
-}
+using support::TextAt;
 
 // Marks row 24 and starts a reply at row 25, column 70, typing `script`.
 struct BottomRowReply {
@@ -42,10 +35,10 @@ struct BottomRowReply {
 
 TEST(LineEditorOnRow25, AReplyGoesOnAtRow24AfterOneScroll) {
   BottomRowReply typed("abcdefghijklmno");
-  EXPECT_EQ(Read(typed.console, 25, 70, 11), "abcdefghijk");
-  EXPECT_EQ(Read(typed.console, 24, 1, 5), "lmno ");
+  EXPECT_EQ(TextAt(typed.console, 25, 70, 11), "abcdefghijk");
+  EXPECT_EQ(TextAt(typed.console, 24, 1, 5), "lmno ");
   // The window scrolled once: row 24 went up to row 23.
-  EXPECT_EQ(Read(typed.console, 23, 1, 4), "mark");
+  EXPECT_EQ(TextAt(typed.console, 23, 1, 4), "mark");
   EXPECT_EQ(typed.console.row, 24);
   EXPECT_EQ(typed.console.column, 5);
 }
@@ -53,9 +46,9 @@ TEST(LineEditorOnRow25, AReplyGoesOnAtRow24AfterOneScroll) {
 TEST(LineEditorOnRow25, FurtherKeysNeitherScrollNorMoveTheReply) {
   BottomRowReply typed("abcdefghijklmno");
   typed.Type("p{Home}X{Left}{End}q");
-  EXPECT_EQ(Read(typed.console, 25, 70, 11), "Xbcdefghijk");
-  EXPECT_EQ(Read(typed.console, 24, 1, 7), "lmnopq ");
-  EXPECT_EQ(Read(typed.console, 23, 1, 4), "mark");
+  EXPECT_EQ(TextAt(typed.console, 25, 70, 11), "Xbcdefghijk");
+  EXPECT_EQ(TextAt(typed.console, 24, 1, 7), "lmnopq ");
+  EXPECT_EQ(TextAt(typed.console, 23, 1, 4), "mark");
   EXPECT_EQ(typed.console.row, 24);
   EXPECT_EQ(typed.console.column, 7);
   typed.Type("{Home}");
@@ -65,14 +58,23 @@ TEST(LineEditorOnRow25, FurtherKeysNeitherScrollNorMoveTheReply) {
 
 TEST(LineEditorOnRow25, ALongerReplyScrollsOnceForEachNewRow) {
   BottomRowReply typed(std::string(11, 'a') + std::string(80, 'b') + "c");
-  EXPECT_EQ(Read(typed.console, 25, 70, 11), std::string(11, 'a'));
-  EXPECT_EQ(Read(typed.console, 23, 1, 80), std::string(80, 'b'));
-  EXPECT_EQ(Read(typed.console, 24, 1, 2), "c ");
-  EXPECT_EQ(Read(typed.console, 22, 1, 4), "mark");
+  EXPECT_EQ(TextAt(typed.console, 25, 70, 11), std::string(11, 'a'));
+  EXPECT_EQ(TextAt(typed.console, 23, 1, 80), std::string(80, 'b'));
+  EXPECT_EQ(TextAt(typed.console, 24, 1, 2), "c ");
+  EXPECT_EQ(TextAt(typed.console, 22, 1, 4), "mark");
   typed.Type("{Backspace}{Backspace}");
-  EXPECT_EQ(Read(typed.console, 23, 1, 80), std::string(79, 'b') + " ");
-  EXPECT_EQ(Read(typed.console, 24, 1, 2), "  ");
-  EXPECT_EQ(Read(typed.console, 22, 1, 4), "mark");
+  EXPECT_EQ(TextAt(typed.console, 23, 1, 80), std::string(79, 'b') + " ");
+  EXPECT_EQ(TextAt(typed.console, 24, 1, 2), "  ");
+  EXPECT_EQ(TextAt(typed.console, 22, 1, 4), "mark");
+}
+
+// The legend covers row 25 while it is shown; hidden again, the row shows
+// the reply as it stands then, with what was typed in between.
+TEST(LineEditorOnRow25, TheReplyComesBackWhenTheLegendGoes) {
+  BottomRowReply typed("ab");
+  typed.Type("{CtrlT}c{CtrlT}");
+  EXPECT_EQ(TextAt(typed.console, 25, 70, 4), "abc ");
+  EXPECT_EQ(typed.console.column, 73);
 }
 
 }  // namespace
