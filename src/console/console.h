@@ -63,6 +63,40 @@ constexpr std::uint8_t kCtrlHome = 119;
 constexpr Key ExtendedKey(std::uint8_t scanCode) {
   return Key{0, scanCode};
 }
+constexpr Key CharKey(std::uint8_t code) {
+  return Key{code, 0};
+}
+
+// The code of Ctrl with a letter (either case) or with one of @ [ \ ] ^ _:
+// the key's code with its upper bits cleared, as a PC keyboard reports it.
+constexpr std::uint8_t CtrlCode(char key) {
+  return static_cast<std::uint8_t>(static_cast<unsigned char>(key) & 0x1F);
+}
+
+// The ordinary keys that are not printable characters, by name. Every table
+// of keys (the line editor, the scripted keys, the key decoders of the front
+// ends) speaks of them through these.
+namespace keys {
+constexpr Key kCtrlC = CharKey(CtrlCode('C'));
+constexpr Key kBackspace = CharKey(CtrlCode('H'));
+constexpr Key kTab = CharKey(CtrlCode('I'));
+constexpr Key kCtrlJ = CharKey(CtrlCode('J'));
+constexpr Key kEnter = CharKey(CtrlCode('M'));
+constexpr Key kEsc = CharKey(CtrlCode('['));
+// The line editor's Ctrl-letter aliases of the extended keys.
+constexpr Key kCtrlB = CharKey(CtrlCode('B'));
+constexpr Key kCtrlE = CharKey(CtrlCode('E'));
+constexpr Key kCtrlF = CharKey(CtrlCode('F'));
+constexpr Key kCtrlK = CharKey(CtrlCode('K'));
+constexpr Key kCtrlN = CharKey(CtrlCode('N'));
+constexpr Key kCtrlR = CharKey(CtrlCode('R'));
+constexpr Key kCtrlT = CharKey(CtrlCode('T'));
+constexpr Key kCtrlU = CharKey(CtrlCode('U'));
+constexpr Key kCtrlBackslash = CharKey(CtrlCode('\\'));
+constexpr Key kCtrlRightBracket = CharKey(CtrlCode(']'));
+// Ctrl+Break, which the keyboard reports as an extended key of scan code 0.
+constexpr Key kBreak = ExtendedKey(scan::kBreak);
+}  // namespace keys
 
 // The PC scan code of Alt with a letter, either case: the keyboard reports
 // Alt+A to Alt+Z as extended keys of the letter keys' scan codes.
@@ -74,10 +108,6 @@ constexpr std::optional<std::uint8_t> AltLetterScan(char letter) {
   if (letter >= 'A' && letter <= 'Z') return kLetterScans[static_cast<std::size_t>(letter - 'A')];
   return std::nullopt;
 }
-constexpr Key CharKey(std::uint8_t code) {
-  return Key{code, 0};
-}
-
 // Where keys come from. The terminal front end reads the real keyboard;
 // tests script the keys of a whole game.
 class KeySource {
