@@ -120,14 +120,34 @@ TEST(Tables, TheEmptyBoardsBestAreTheMiddleSquares) {
   EXPECT_EQ(board.Best().question, (Question{QuestionKind::kSquare, 27, kRookIndex}));
 }
 
+// The entries whose live rating is quick (a square attacked four or five
+// times leaves few arrangements), on their own squares and turned onto
+// others, where the table's questions are turned with them.
 TEST(Tables, OneAnswerEntriesAgreeWithTheLiveRating) {
-  // A few of the sixty: the live rating walks the whole board and is slow.
-  for (const auto& [square, count] : std::array<std::pair<int, int>, 2>{{{0, 0}, {27, 4}}}) {
+  constexpr std::array<std::pair<int, int>, 6> kStates{
+      {{1, 5}, {0, 4}, {2, 5}, {63, 4}, {14, 5}, {61, 5}}};
+  for (const auto& [square, count] : kStates) {
     Knowledge knowledge = HiddenStart();
     LearnCount(knowledge, square, count);
     const std::vector<Question> tabled = BestQuestionsTabled(knowledge);
-    if (tabled.empty()) GTEST_SKIP() << "no table";
+    EXPECT_FALSE(tabled.empty()) << square << " " << count;
     EXPECT_EQ(tabled, BestQuestionsLive(knowledge)) << square << " " << count;
+  }
+}
+
+TEST(Tables, HaveAnEntryForEveryCountThatCanBeShown) {
+  for (const int square : {0, 1, 2, 3, 9, 10, 11, 18, 19, 27}) {
+    for (int count = 0; count <= kMaxCount; ++count) {
+      Knowledge knowledge = HiddenStart();
+      LearnCount(knowledge, square, count);
+      if (square == 0 && count == kMaxCount) {
+        // Every line into a corner starts on a square next to it, where the
+        // king would stand in the way.
+        EXPECT_EQ(CountArrangements(knowledge), 0U);
+        continue;
+      }
+      EXPECT_FALSE(BestQuestionsTabled(knowledge).empty()) << square << " " << count;
+    }
   }
 }
 
