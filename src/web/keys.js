@@ -1,0 +1,180 @@
+// Keys: which keydowns are the console's and which stay the browser's, the
+// queue of keys that the game has not yet taken, and the numbers the module
+// is handed for them, which the module itself tells (page_keys.cpp).
+
+// A key is queued as the console names it ({ name: 'Left' }), as a typed
+// character ({ typed: code point }) or as Alt with a letter
+// ({ altLetter: 'x' }); it becomes a number only when the game takes it, so
+// that keys typed while the module loads are kept too.
+const named = (name) => ({ name });
+// A keydown that the page takes from the browser and gives nobody.
+export const SWALLOWED = Object.freeze({});
+
+// Ctrl+T, the line editor's key for its legend; F1 gives it too, as the
+// browser keeps Ctrl+T for itself.
+const LEGEND = 'CtrlT';
+
+// The keys of the browser's names, by modifiers: plain, and with Ctrl.
+const SPECIAL_KEYS = {
+  Enter: ['Enter', null],
+  Backspace: ['Backspace', null],
+  Escape: ['Esc', null],
+  ArrowLeft: ['Left', 'CtrlLeft'],
+  ArrowRight: ['Right', 'CtrlRight'],
+  ArrowUp: ['Up', null],
+  ArrowDown: ['Down', null],
+  Home: ['Home', 'CtrlHome'],
+  End: ['End', 'CtrlEnd'],
+  PageUp: ['PageUp', null],
+  PageDown: ['PageDown', null],
+  Delete: ['Delete', null],
+  F1: [LEGEND, null],
+};
+
+// Ctrl with one of these characters (and no Shift) is the console's.
+const CTRL_KEYS = {
+  t: LEGEND,
+  '[': 'Esc',
+  '\\': 'CtrlBackslash',
+  ']': 'CtrlRightBracket',
+};
+
+// Every console key that the page names, which the module must number.
+export const NAMES_USED = [
+  ...new Set([
+    ...Object.values(SPECIAL_KEYS).flat().filter(Boolean), ...Object.values(CTRL_KEYS),
+    'Tab', 'Insert', 'Break', 'CtrlC', 'F2', 'F3', 'F4', 'F6', 'F7', 'F8', 'F9', 'F10',
+  ]),
+];
+
+function selectionIsEmpty() {
+  const selection = window.getSelection();
+  return !selection || selection.isCollapsed || selection.toString() === '';
+}
+
+// The console key of a keydown, SWALLOWED, or null for keys left to the
+// browser.
+export function keyOf(event) {
+  if (event.isComposing || event.metaKey) return null;
+  const ctrl = event.ctrlKey && !event.altKey;
+  const alt = event.altKey && !event.ctrlKey;
+  const plain = !event.ctrlKey && !event.altKey;
+  const special = SPECIAL_KEYS[event.key];
+  if (special) {
+    const name = plain ? special[0] : ctrl ? special[1] : null;
+    return name ? named(name) : null;
+  }
+  switch (event.key) {
+    case 'Tab': return event.ctrlKey || event.altKey ? null : (event.shiftKey ? SWALLOWED : named('Tab'));
+    // Shift+Insert pastes, as on the terminal.
+    case 'Insert': return plain && !event.shiftKey ? named('Insert') : null;
+    case 'Pause': case 'Cancel': return event.ctrlKey ? named('Break') : null;
+    default: break;
+  }
+  // F2..F4 and F6..F10; F5 (reload), F11 and F12 stay the browser's.
+  const fn = /^F([0-9]+)$/.exec(event.key);
+  if (fn) {
+    const number = Number(fn[1]);
+    if (!plain || number < 2 || number > 10 || number === 5) return null;
+    return named(`F${number}`);
+  }
+  if (ctrl) {
+    // With Shift these are the browser's (Ctrl+Shift+C inspects, ...).
+    if (event.shiftKey) return null;
+    const letter = event.key.length === 1 ? event.key.toLowerCase() : '';
+    if (letter === 'c') return selectionIsEmpty() ? named('CtrlC') : null;  // break, unless copying
+    const name = CTRL_KEYS[letter];
+    return name ? named(name) : null;  // the rest are the browser's: reload, find, paste, ...
+  }
+  // Alt with a letter, as the terminal reports it; Alt+D, E and F open the
+  // browser's address bar and menus.
+  if (alt && /^[a-zA-Z]$/.test(event.key)) {
+    const letter = event.key.toLowerCase();
+    if ('def'.includes(letter)) return null;
+    return { altLetter: letter };
+  }
+  // A typed character (AltGr gives Ctrl and Alt together).
+  const characters = Array.from(event.key);
+  if (characters.length === 1 && !alt) return { typed: characters[0].codePointAt(0) };
+  return null;
+}
+
+// The keys of typed or pasted text, as a terminal passes it on: line ends
+// as Enter, tabs as Tab, other control characters dropped.
+export function keysOfText(text) {
+  const keys = [];
+  for (const character of text.replace(/\r\n?/g, '\n')) {
+    const codePoint = character.codePointAt(0);
+    if (character === '\n') keys.push(named('Enter'));
+    else if (character === '\t') keys.push(named('Tab'));
+    else if (codePoint >= 0x20 && codePoint !== 0x7f) keys.push({ typed: codePoint });
+  }
+  return keys;
+}
+
+// ---- The numbers the module is handed ----
+
+let codes = null;
+
+// The module's numbers: `named` by the console's key names, `typed` and
+// `altLetter` as functions of a code point and of a letter's code, `none`
+// for no key. Throws when the module lacks a key that the page names.
+export function setKeyCodes(moduleCodes) {
+  const missing = NAMES_USED.filter((name) => !(name in moduleCodes.named));
+  if (missing.length > 0) throw new Error(`the module does not name the keys ${missing.join(' ')}`);
+  codes = moduleCodes;
+}
+
+function numberOf(key) {
+  if (key.name) return codes.named[key.name];
+  if (key.altLetter) return codes.altLetter(key.altLetter.charCodeAt(0));
+  return codes.typed(key.typed);
+}
+
+// ---- Keys waiting for the game ----
+
+const queue = [];
+let waiter = null;
+
+export function pushKeys(...keys) {
+  for (const key of keys) {
+    if (waiter) {
+      const resolve = waiter;
+      waiter = null;
+      resolve(numberOf(key));
+    } else {
+      queue.push(key);
+    }
+  }
+}
+
+// Keys to be taken before any waiting, as if typed first.
+export function pushKeysFirst(keys) {
+  queue.unshift(...keys);
+}
+
+export function pollKey() {
+  return queue.length > 0 ? numberOf(queue.shift()) : codes.none;
+}
+
+export function waitKey() {
+  if (queue.length > 0) return Promise.resolve(numberOf(queue.shift()));
+  return new Promise((resolve) => { waiter = resolve; });
+}
+
+export function discardKeys() {
+  queue.length = 0;
+}
+
+export function keysQueued() {
+  return queue.length;
+}
+
+export function gameIsWaiting() {
+  return waiter !== null;
+}
+
+// Keys by their typed characters, for the game number of the address.
+export function keysOfDigits(digits) {
+  return [...Array.from(digits, (digit) => ({ typed: digit.codePointAt(0) })), named('Enter')];
+}
