@@ -3,6 +3,8 @@
 // On a phone held upright the key pad goes below the console, held
 // sideways beside it with the status line and the buttons; how to play goes
 // beside the console only where that leaves the console as large as below.
+import { squareName } from './words.js';
+
 export const COLUMNS = 80;
 export const ROWS = 25;
 // From this many device pixels per column on, cells are whole device
@@ -13,6 +15,8 @@ export const SMALLEST_WHOLE_CELL = 10;
 // and the gap between the console and what stands beside it.
 const PADDING = 8;
 const GAP = 16;
+// How to play's width beside the console (page.css).
+const HELP_WIDTH_EM = 19;
 
 // The cell width in device pixels and the console's width in CSS pixels for
 // a space of `width` by `height` CSS pixels at `ratio` device pixels each.
@@ -45,8 +49,10 @@ function outerHeight(element) {
 // Arranges the page for the window as it is now, and gives the space left
 // for the console in CSS pixels.
 export function arrangePage() {
-  const width = window.innerWidth;
-  const height = window.innerHeight;
+  // The layout viewport: on a phone, innerWidth can be that of a page
+  // zoomed out to something too wide for it.
+  const width = document.documentElement.clientWidth;
+  const height = document.documentElement.clientHeight;
   const coarse = window.matchMedia('(pointer: coarse)').matches;
   const arrangement = arrangementOf(width, height, coarse);
   for (const name of ARRANGEMENTS) document.body.classList.toggle(`arranged-${name}`, name === arrangement);
@@ -66,8 +72,19 @@ export function arrangePage() {
 export function placeHelp(consoleWidth) {
   const help = document.getElementById('help');
   document.body.classList.remove('help-beside');
-  const room = window.innerWidth - 2 * PADDING - GAP - consoleWidth;
-  const helpWidth = parseFloat(getComputedStyle(help).maxWidth) || 0;
+  const room = document.documentElement.clientWidth - 2 * PADDING - GAP - consoleWidth;
+  const helpWidth = HELP_WIDTH_EM * parseFloat(getComputedStyle(help).fontSize);
   const beside = document.body.classList.contains('arranged-stacked') && room >= helpWidth;
   document.body.classList.toggle('help-beside', beside);
+}
+
+// The square under a point of the console (in cells from the top left,
+// fractions kept), or null: a square is 5 columns wide from the third
+// column, and two rows high from the middle of the second row (the lower
+// half of one row, a whole row, the upper half of the next).
+export function squareAtCell(column, row) {
+  const file = Math.floor((column - 2) / 5);
+  const rank = Math.floor((row - 1.5) / 2);
+  if (column < 2 || file > 7 || row < 1.5 || rank > 7) return null;
+  return squareName(rank, file);
 }

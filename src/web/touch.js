@@ -3,8 +3,7 @@
 // for keyboards that send no key codes of their own. Every key goes the way
 // of a real key: a keydown at the key target, which the page's keydown
 // handler takes as it takes the keyboard's.
-import { COLUMNS, ROWS } from './screen.js';
-import { squareName } from './words.js';
+import { COLUMNS, ROWS, squareAtCell } from './layout.js';
 
 // The pad's keys: what each is labelled, and the browser's name of the key
 // it presses.
@@ -31,17 +30,6 @@ export function pressKey(key) {
 
 function typeWord(text) {
   for (const character of text) pressKey(character);
-}
-
-// The square under a point of the console (in cells from the top left,
-// fractions kept), or null: a square is 5 columns wide from the third
-// column, and two rows high from the middle of the second row (the lower
-// half of one row, a whole row, the upper half of the next).
-export function squareAtCell(column, row) {
-  const file = Math.floor((column - 2) / 5);
-  const rank = Math.floor((row - 1.5) / 2);
-  if (column < 2 || file > 7 || row < 1.5 || rank > 7) return null;
-  return squareName(rank, file);
 }
 
 // `canvas` shows the console; `squaresWanted` says whether the game now

@@ -41,14 +41,17 @@ const ENDINGS = ['You left the game', 'Game over', 'The game was broken off'];
 
 // The words for one event of the game, or '' for one that says nothing.
 export const EVENT_WORDS = {
-  setBegan: (event) => `${event.gameNumber > 0 ? `Game ${event.name.trim()}` : 'Random game'}, ` +
+  setBegan: (event) => `${event.gameNumber > 0 ? `Game ${event.gameNumber}` : 'Random game'}, ` +
     `pieces ${event.piecesShown ? 'marked' : 'hidden'}`,
   boardBegan: (event) => `Board ${event.board}`,
   squareAsked: (event) => {
-    if (event.count === 0) return `${event.square}: no piece attacks it`;
-    return `${event.square}: ${counted(event.count, 'piece attacks', 'pieces attack')} it`;
+    const square = squareName(event.row, event.column);
+    if (event.count === 0) return `${square}: no piece attacks it`;
+    return `${square}: ${counted(event.count, 'piece attacks', 'pieces attack')} it`;
   },
-  placementTried: (event) => PLACEMENTS[event.outcome](pieceName(event.piece), event.square),
+  // A cancelled placement has no square: row and column -1.
+  placementTried: (event) => PLACEMENTS[event.outcome](
+    pieceName(event.piece), event.row < 0 ? '' : squareName(event.row, event.column)),
   boardEnded: (event) => (event.solved
     ? `Board ${event.board} solved in ${counted(event.questions, 'question', 'questions')}`
     : `Board ${event.board} given up after ${counted(event.questions, 'question', 'questions')}`),
