@@ -10,7 +10,7 @@ const CELL_BYTES = 2;
 const KEPT = 12;
 const FLASH_MS = 150;
 // At most one flash in this time, however fast the bell rings.
-const FLASH_GAP_MS = 300;
+const FLASH_GAP_MS = 350;
 // Glyphs of the board's own drawing, which are no content of a square.
 const DRAWING = new Set([0x00, 0x20, 0xdb, 0xdc, 0xdf, 0xff]);
 
@@ -24,6 +24,7 @@ let lastPrompt = null;
 let prompt = null;
 let flashes = 0;
 let lastFlash = -Infinity;
+let flashWaiting = null;
 
 export function setMirrorLook(glyphOfByte) {
   glyphs = glyphOfByte;
@@ -136,10 +137,19 @@ export function copyOnKey(event) {
   if (copies && navigator.clipboard) navigator.clipboard.writeText(screenText()).catch(() => {});
 }
 
+// A bell soon after a flash is shown once that flash is far enough behind,
+// so that the console never flashes three times in a second.
 export function flashConsole() {
-  const now = performance.now();
-  if (now - lastFlash < FLASH_GAP_MS) return;
-  lastFlash = now;
+  if (flashWaiting) return;
+  const wait = lastFlash + FLASH_GAP_MS - performance.now();
+  if (wait > 0) {
+    flashWaiting = setTimeout(() => {
+      flashWaiting = null;
+      flashConsole();
+    }, wait);
+    return;
+  }
+  lastFlash = performance.now();
   flashes += 1;
   consoleBox.classList.add('flash');
   setTimeout(() => consoleBox.classList.remove('flash'), FLASH_MS);

@@ -39,6 +39,8 @@ export function keepOffline(mayReload) {
     installed();
   };
   workers.register('sw.js', { updateViaCache: 'none' }).then((registration) => {
+    // None where the browser keeps workers out.
+    if (!registration) return;
     watch(registration.waiting);
     watch(registration.installing);
     registration.addEventListener('updatefound', () => watch(registration.installing));

@@ -98,12 +98,13 @@ export async function serve(site) {
   };
 }
 
+export const LAUNCH_ARGUMENTS = [
+  '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+  '--disable-sync', '--no-first-run', '--autoplay-policy=no-user-gesture-required',
+];
+
 export async function launch(chromium, executable) {
-  return chromium.launch({
-    executablePath: executable,
-    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
-           '--disable-sync', '--no-first-run', '--autoplay-policy=no-user-gesture-required'],
-  });
+  return chromium.launch({ executablePath: executable, args: LAUNCH_ARGUMENTS });
 }
 
 // The screen the in-process console shows after `script` (ScriptedKeys'
