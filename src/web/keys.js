@@ -9,6 +9,8 @@
 const named = (name) => ({ name });
 // A keydown that the page takes from the browser and gives nobody.
 export const SWALLOWED = Object.freeze({});
+// What ends a run of the program from the page.
+const END_OF_RUN = Object.freeze({});
 
 // Ctrl+T, the line editor's key for its legend; F1 gives it too, as the
 // browser keeps Ctrl+T for itself.
@@ -31,8 +33,14 @@ const SPECIAL_KEYS = {
   F1: [LEGEND, null],
 };
 
-// Ctrl with one of these characters (and no Shift) is the console's.
+// Ctrl with one of these characters (and no Shift) is the console's; the
+// browser keeps Ctrl+F, Ctrl+N and Ctrl+T for itself (index.html says so).
 const CTRL_KEYS = {
+  b: 'CtrlB',
+  e: 'CtrlE',
+  k: 'CtrlK',
+  r: 'CtrlR',
+  u: 'CtrlU',
   t: LEGEND,
   '[': 'Esc',
   '\\': 'CtrlBackslash',
@@ -118,7 +126,8 @@ let codes = null;
 
 // The module's numbers: `named` by the console's key names, `typed` and
 // `altLetter` as functions of a code point and of a letter's code, `none`
-// for no key. Throws when the module lacks a key that the page names.
+// for no key, `end` for the end of the run. Throws when the module lacks a
+// key that the page names.
 export function setKeyCodes(moduleCodes) {
   const missing = NAMES_USED.filter((name) => !(name in moduleCodes.named));
   if (missing.length > 0) throw new Error(`the module does not name the keys ${missing.join(' ')}`);
@@ -126,6 +135,7 @@ export function setKeyCodes(moduleCodes) {
 }
 
 function numberOf(key) {
+  if (key === END_OF_RUN) return codes.end;
   if (key.name) return codes.named[key.name];
   if (key.altLetter) return codes.altLetter(key.altLetter.charCodeAt(0));
   return codes.typed(key.typed);
@@ -133,14 +143,60 @@ function numberOf(key) {
 
 // ---- Keys waiting for the game ----
 
-const queue = [];
+// The queue is read from `head` on, so that taking a key costs the same
+// however many wait behind it.
+let queue = [];
+let head = 0;
 let waiter = null;
+
+// The game works through waiting keys in slices of at most SLICE_MS, each
+// followed by a painted frame, so that a long paste keeps the page painting
+// and taking keys.
+const SLICE_MS = 8;
+let sliceStart = 0;
+const resumption = new MessageChannel();
+let resumeSlice = null;
+resumption.port1.onmessage = () => {
+  const resume = resumeSlice;
+  resumeSlice = null;
+  resume();
+};
+
+export function beginSlice() {
+  sliceStart = performance.now();
+}
+
+const sliceIsOver = () => performance.now() - sliceStart > SLICE_MS;
+
+export function keysQueued() {
+  return queue.length - head;
+}
+
+function takeKey() {
+  const key = queue[head];
+  head += 1;
+  if (head === queue.length) {
+    queue = [];
+    head = 0;
+  } else if (head > 4096 && head * 2 > queue.length) {
+    queue = queue.slice(head);
+    head = 0;
+  }
+  return numberOf(key);
+}
+
+// The next key for `resolve`, now or when one comes.
+function handOver(resolve) {
+  if (keysQueued() > 0) resolve(takeKey());
+  else waiter = resolve;
+}
 
 export function pushKeys(...keys) {
   for (const key of keys) {
     if (waiter) {
       const resolve = waiter;
       waiter = null;
+      beginSlice();
       resolve(numberOf(key));
     } else {
       queue.push(key);
@@ -150,24 +206,40 @@ export function pushKeys(...keys) {
 
 // Keys to be taken before any waiting, as if typed first.
 export function pushKeysFirst(keys) {
-  queue.unshift(...keys);
+  queue = [...keys, ...queue.slice(head)];
+  head = 0;
 }
 
+// No key once the slice is over: the game shows its screen and waits, and
+// the wait goes on after the next frame.
 export function pollKey() {
-  return queue.length > 0 ? numberOf(queue.shift()) : codes.none;
+  return keysQueued() > 0 && !sliceIsOver() ? takeKey() : codes.none;
 }
 
 export function waitKey() {
-  if (queue.length > 0) return Promise.resolve(numberOf(queue.shift()));
-  return new Promise((resolve) => { waiter = resolve; });
+  if (keysQueued() === 0) return new Promise((resolve) => { waiter = resolve; });
+  if (!sliceIsOver()) return Promise.resolve(takeKey());
+  return new Promise((resolve) => {
+    resumeSlice = () => {
+      beginSlice();
+      handOver(resolve);
+    };
+    // A hidden page paints no frames, and its timers are slowed.
+    if (document.hidden) resumption.port2.postMessage(null);
+    else requestAnimationFrame(() => resumption.port2.postMessage(null));
+  });
 }
 
 export function discardKeys() {
-  queue.length = 0;
+  queue = [];
+  head = 0;
 }
 
-export function keysQueued() {
-  return queue.length;
+// The run of the program ends when the game takes this key: every key
+// waiting before it is dropped.
+export function endRun() {
+  discardKeys();
+  pushKeys(END_OF_RUN);
 }
 
 export function gameIsWaiting() {

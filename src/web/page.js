@@ -6,8 +6,8 @@
 // (controls.js), and holds the runs of the program (phase.js).
 import { focusKeys, hideConsole, showStatus, statusText, wireControls } from './controls.js';
 import {
-  SWALLOWED, discardKeys, gameIsWaiting, keyOf, keysOfDigits, keysOfText, keysQueued, pollKey,
-  pushKeys, pushKeysFirst, setKeyCodes, waitKey,
+  SWALLOWED, beginSlice, discardKeys, endRun, gameIsWaiting, keyOf, keysOfDigits, keysOfText,
+  keysQueued, pollKey, pushKeys, pushKeysFirst, setKeyCodes, waitKey,
 } from './keys.js';
 import { loadModule, runProgram } from './loading.js';
 import { ENDED, FAILED, RUNNING, enterPhase, phase } from './phase.js';
@@ -21,8 +21,13 @@ const keyTarget = document.getElementById('keys');
 
 // ---- Runs of the program ----
 
-let firstRun = true;
 let bellsSounded = 0;
+// Whether the game last waited for a question or a placement on a board.
+let atBoard = false;
+// Set when the page ended the run to start another at once.
+let startAgain = false;
+// The address whose game number the run started with.
+let addressInForce = window.location.href;
 
 function fail(text) {
   enterPhase(FAILED);
@@ -30,31 +35,60 @@ function fail(text) {
   showStatus(text, true);
 }
 
-// "#42" or "?game=42": game 42 is typed into the first prompt.
-function gameNumberOfAddress() {
-  const fromQuery = new URLSearchParams(window.location.search).get('game');
-  const fromHash = window.location.hash.replace(/^#/, '');
-  const wanted = fromQuery !== null ? fromQuery : fromHash;
-  if (!/^[0-9]{1,4}$/.test(wanted)) return null;
+// A game number of 1 to 9999 in digits, or null.
+function gameNumberIn(wanted) {
+  if (wanted === null || !/^[0-9]{1,4}$/.test(wanted)) return null;
   const number = Number(wanted);
   return number >= 1 && number <= 9999 ? wanted : null;
+}
+
+// "#42" or "?game=42": game 42 is typed into the first prompt of every
+// run. The fragment comes first, as the one that changes while the page
+// stays.
+function gameNumberOfAddress() {
+  return gameNumberIn(window.location.hash.replace(/^#/, '')) ??
+    gameNumberIn(new URLSearchParams(window.location.search).get('game'));
 }
 
 function startRun() {
   enterPhase(RUNNING);
   bellsSounded = 0;
+  atBoard = false;
+  addressInForce = window.location.href;
   showStatus('', false);
-  if (firstRun) {
-    firstRun = false;
-    const number = gameNumberOfAddress();
-    if (number !== null) pushKeysFirst(keysOfDigits(number));
-  }
+  const number = gameNumberOfAddress();
+  if (number !== null) pushKeysFirst(keysOfDigits(number));
+  beginSlice();
   runProgram().then(() => {
+    if (startAgain) {
+      startAgain = false;
+      startRun();
+      return;
+    }
     enterPhase(ENDED);
     discardKeys();
     showStatus('The game has ended. Press any key to start it again.', false);
     schedulePaint();
   }, (error) => fail(`The game stopped with an error: ${error}`));
+}
+
+// A new game number in the fragment starts that game: at once after the
+// end, after asking while a board is in play (a no puts the address back).
+function onAddressChange() {
+  const number = gameNumberIn(window.location.hash.replace(/^#/, ''));
+  if (number === null || phase() === FAILED || startAgain) return;
+  if (phase() === ENDED) {
+    startRun();
+    return;
+  }
+  // While loading, the first run takes the number from the address.
+  if (phase() !== RUNNING) return;
+  if (atBoard && !window.confirm(`Leave the board in play and start game ${number}?`)) {
+    window.history.replaceState(window.history.state, '', addressInForce);
+    return;
+  }
+  startAgain = true;
+  endRun();
 }
 
 function moduleReady({ glyphs, colours, keyCodes }) {
@@ -70,18 +104,24 @@ function moduleReady({ glyphs, colours, keyCodes }) {
 
 // ---- The module's side (page_keys.cpp) ----
 
+// The bells rung since the screen was last handed over sound as one: the
+// game hands it over at least once a frame while it works through keys.
+let characterRefused = false;
+
 const side = {
-  present(shown, row, column, cursorShown, insertMode, bellsRung) {
-    if (bellsRung > bellsSounded) {
-      bellsSounded = bellsRung;
-      beep();
-    }
+  present(shown, row, column, cursorShown, insertMode, bellsRung, boardInPlay) {
+    if (bellsRung > bellsSounded || characterRefused) beep();
+    bellsSounded = bellsRung;
+    characterRefused = false;
+    atBoard = Boolean(boardInPlay);
     present(shown, row, column, cursorShown, insertMode);
   },
   pollKey,
   waitKey,
   discardKeys,
-  refuseCharacter: beep,
+  refuseCharacter() {
+    characterRefused = true;
+  },
 };
 
 // ---- Keys and text from the browser ----
@@ -137,6 +177,7 @@ keyTarget.addEventListener('compositionend', (event) => {
   if (event.data) typeText(event.data);
   keyTarget.value = '';
 });
+window.addEventListener('hashchange', onAddressChange);
 window.addEventListener('resize', layout);
 window.addEventListener('focus', () => { focusKeys(); schedulePaint(); });
 document.addEventListener('visibilitychange', schedulePaint);
