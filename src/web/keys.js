@@ -107,17 +107,25 @@ export function keyOf(event) {
   return null;
 }
 
-// The keys of typed or pasted text, as a terminal passes it on: line ends
-// as Enter, tabs as Tab, other control characters dropped.
-export function keysOfText(text) {
-  const keys = [];
-  for (const character of text.replace(/\r\n?/g, '\n')) {
-    const codePoint = character.codePointAt(0);
-    if (character === '\n') keys.push(named('Enter'));
-    else if (character === '\t') keys.push(named('Tab'));
-    else if (codePoint >= 0x20 && codePoint !== 0x7f) keys.push({ typed: codePoint });
-  }
-  return keys;
+// Typed or pasted text as a terminal passes it on: line ends as Enter,
+// tabs as Tab, other control characters dropped. It is queued as it is and
+// taken a key at a time, so that a long paste costs little when it comes.
+const DROPPED = /[\u0000-\u0008\u000b-\u001f\u007f]/g;
+const SURROGATE_PAIR = /[\ud800-\udbff][\udc00-\udfff]/g;
+
+function textRun(text) {
+  const typed = text.replace(/\r\n?/g, '\n').replace(DROPPED, '');
+  const pairs = typed.match(SURROGATE_PAIR);
+  return { text: typed, at: 0, keys: typed.length - (pairs ? pairs.length : 0) };
+}
+
+// The next key of a run of text, which moves on past it.
+function nextKeyOf(run) {
+  const codePoint = run.text.codePointAt(run.at);
+  run.at += codePoint > 0xffff ? 2 : 1;
+  if (codePoint === 0x0a) return named('Enter');
+  if (codePoint === 0x09) return named('Tab');
+  return { typed: codePoint };
 }
 
 // ---- The numbers the module is handed ----
@@ -144,15 +152,16 @@ function numberOf(key) {
 // ---- Keys waiting for the game ----
 
 // The queue is read from `head` on, so that taking a key costs the same
-// however many wait behind it.
+// however many wait behind it. An entry is a key or a run of text.
 let queue = [];
 let head = 0;
+let waitingKeys = 0;
 let waiter = null;
 
 // The game works through waiting keys in slices of at most SLICE_MS, each
 // followed by a painted frame, so that a long paste keeps the page painting
 // and taking keys.
-const SLICE_MS = 8;
+const SLICE_MS = 12;
 let sliceStart = 0;
 const resumption = new MessageChannel();
 let resumeSlice = null;
@@ -169,11 +178,10 @@ export function beginSlice() {
 const sliceIsOver = () => performance.now() - sliceStart > SLICE_MS;
 
 export function keysQueued() {
-  return queue.length - head;
+  return waitingKeys;
 }
 
-function takeKey() {
-  const key = queue[head];
+function dropEntry() {
   head += 1;
   if (head === queue.length) {
     queue = [];
@@ -182,42 +190,65 @@ function takeKey() {
     queue = queue.slice(head);
     head = 0;
   }
+}
+
+function takeKey() {
+  const entry = queue[head];
+  let key = entry;
+  if (entry.text !== undefined) {
+    key = nextKeyOf(entry);
+    if (entry.at >= entry.text.length) dropEntry();
+  } else {
+    dropEntry();
+  }
+  waitingKeys -= 1;
   return numberOf(key);
 }
 
 // The next key for `resolve`, now or when one comes.
 function handOver(resolve) {
-  if (keysQueued() > 0) resolve(takeKey());
+  if (waitingKeys > 0) resolve(takeKey());
   else waiter = resolve;
 }
 
-export function pushKeys(...keys) {
-  for (const key of keys) {
-    if (waiter) {
-      const resolve = waiter;
-      waiter = null;
-      beginSlice();
-      resolve(numberOf(key));
-    } else {
-      queue.push(key);
-    }
-  }
+// A game waiting for a key takes the first of those just queued.
+function wakeTheGame() {
+  if (!waiter || waitingKeys === 0) return;
+  const resolve = waiter;
+  waiter = null;
+  beginSlice();
+  resolve(takeKey());
+}
+
+export function pushKeys(keys) {
+  for (const key of keys) queue.push(key);
+  waitingKeys += keys.length;
+  wakeTheGame();
+}
+
+export function pushText(text) {
+  const run = textRun(text);
+  if (run.keys === 0) return;
+  queue.push(run);
+  waitingKeys += run.keys;
+  wakeTheGame();
 }
 
 // Keys to be taken before any waiting, as if typed first.
 export function pushKeysFirst(keys) {
   queue = [...keys, ...queue.slice(head)];
   head = 0;
+  waitingKeys += keys.length;
 }
 
 // No key once the slice is over: the game shows its screen and waits, and
 // the wait goes on after the next frame.
 export function pollKey() {
-  return keysQueued() > 0 && !sliceIsOver() ? takeKey() : codes.none;
+  return waitingKeys > 0 && !sliceIsOver() ? takeKey() : codes.none;
 }
 
 export function waitKey() {
-  if (keysQueued() === 0) return new Promise((resolve) => { waiter = resolve; });
+  if (waitingKeys === 0) return new Promise((resolve) => { waiter = resolve; });
   if (!sliceIsOver()) return Promise.resolve(takeKey());
   return new Promise((resolve) => {
     resumeSlice = () => {
@@ -233,13 +264,14 @@ export function waitKey() {
 export function discardKeys() {
   queue = [];
   head = 0;
+  waitingKeys = 0;
 }
 
 // The run of the program ends when the game takes this key: every key
 // waiting before it is dropped.
 export function endRun() {
   discardKeys();
-  pushKeys(END_OF_RUN);
+  pushKeys([END_OF_RUN]);
 }
 
 export function gameIsWaiting() {

@@ -6,8 +6,8 @@
 // (controls.js), and holds the runs of the program (phase.js).
 import { focusKeys, hideConsole, showStatus, statusText, wireControls } from './controls.js';
 import {
-  SWALLOWED, beginSlice, discardKeys, endRun, gameIsWaiting, keyOf, keysOfDigits, keysOfText,
-  keysQueued, pollKey, pushKeys, pushKeysFirst, setKeyCodes, waitKey,
+  SWALLOWED, beginSlice, discardKeys, endRun, gameIsWaiting, keyOf, keysOfDigits, keysQueued,
+  pollKey, pushKeys, pushKeysFirst, pushText, setKeyCodes, waitKey,
 } from './keys.js';
 import { loadModule, runProgram } from './loading.js';
 import { ENDED, FAILED, RUNNING, enterPhase, phase } from './phase.js';
@@ -126,15 +126,14 @@ const side = {
 
 // ---- Keys and text from the browser ----
 
-// Keys after the end only start the program again; after a failure they
-// do nothing.
-function take(keys) {
-  if (phase() === FAILED) return;
+// Keys are the game's while it loads or runs; after the end a key only
+// starts the program again, after a failure it does nothing.
+function keysAreTaken() {
   if (phase() === ENDED) {
     startRun();
-    return;
+    return false;
   }
-  pushKeys(...keys);
+  return phase() !== FAILED;
 }
 
 function onKeyDown(event) {
@@ -149,12 +148,12 @@ function onKeyDown(event) {
     return;
   }
   event.preventDefault();
-  if (key !== SWALLOWED) take([key]);
+  if (key !== SWALLOWED && keysAreTaken()) pushKeys([key]);
 }
 
-// Typed or pasted text, as a terminal passes it on.
+// Typed or pasted text.
 function typeText(text) {
-  take(keysOfText(text));
+  if (keysAreTaken()) pushText(text);
 }
 
 function onPaste(event) {

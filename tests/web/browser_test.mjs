@@ -325,6 +325,11 @@ const cases = {
       return window.paintsDuringPaste;
     });
     assert.ok(paints >= 3, `${paints} frames painted with new cells while the paste went on`);
+    // Then a paste of 400,000 letters on one line: every key arrives.
+    const line = 'abcdefghij'.repeat(40000);
+    await page.evaluate((text) => navigator.clipboard.writeText(text), line);
+    await page.keyboard.press('Control+v');
+    await expectScreen(page, `1\r\r${'e4\r'.repeat(QUESTIONS)}${line}`, 'a paste of one long line');
     assert.deepEqual(page.errors, []);
   },
 
