@@ -384,10 +384,10 @@ const cases = {
     await page.waitForFunction(() => window.location.hash === '#77');
     assert.equal(questions.length, 1);
     assert.match(questions[0], /game 5\b/);
-    await typeScript(page, 'c');
-    await expectScreen(page, '77\r\re4\rc', 'a key after saying no');
+    await typeScript(page, 'c{Esc}R\r');
+    await expectScreen(page, '77\r\re4\rc{Esc}R\r', 'keys after saying no, up to a placement');
 
-    // Yes, from a link on the page.
+    // At the placement, yes, from a link on the page.
     answer = 'accept';
     await page.evaluate(() => {
       const link = document.createElement('a');
