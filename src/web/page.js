@@ -10,7 +10,7 @@ import {
   pollKey, pushKeys, pushKeysFirst, pushText, setKeyCodes, waitKey,
 } from './keys.js';
 import { loadModule, runProgram } from './loading.js';
-import { ENDED, FAILED, RUNNING, enterPhase, phase } from './phase.js';
+import { ENDED, FAILED, LOADING, RESTARTING, RUNNING, enterPhase, phase } from './phase.js';
 import {
   hasPresented, layout, noteKey, present, schedulePaint, screenState, setLook,
 } from './screen.js';
@@ -24,8 +24,6 @@ const keyTarget = document.getElementById('keys');
 let bellsSounded = 0;
 // Whether the game last waited for a question or a placement on a board.
 let atBoard = false;
-// Set when the page ended the run to start another at once.
-let startAgain = false;
 // The address whose game number the run started with.
 let addressInForce = window.location.href;
 
@@ -60,8 +58,7 @@ function startRun() {
   if (number !== null) pushKeysFirst(keysOfDigits(number));
   beginSlice();
   runProgram().then(() => {
-    if (startAgain) {
-      startAgain = false;
+    if (phase() === RESTARTING) {
       startRun();
       return;
     }
@@ -76,18 +73,19 @@ function startRun() {
 // end, after asking while a board is in play (a no puts the address back).
 function onAddressChange() {
   const number = gameNumberIn(window.location.hash.replace(/^#/, ''));
-  if (number === null || phase() === FAILED || startAgain) return;
+  if (number === null) return;
   if (phase() === ENDED) {
     startRun();
     return;
   }
-  // While loading, the first run takes the number from the address.
+  // While loading the first run is yet to read the address, and while
+  // restarting the next one is.
   if (phase() !== RUNNING) return;
   if (atBoard && !window.confirm(`Leave the board in play and start game ${number}?`)) {
     window.history.replaceState(window.history.state, '', addressInForce);
     return;
   }
-  startAgain = true;
+  enterPhase(RESTARTING);
   endRun();
 }
 
@@ -110,8 +108,9 @@ let characterRefused = false;
 
 const side = {
   present(shown, row, column, cursorShown, insertMode, bellsRung, boardInPlay) {
-    if (bellsRung > bellsSounded || characterRefused) beep();
-    bellsSounded = bellsRung;
+    const rung = bellsRung > bellsSounded;
+    if (rung) bellsSounded = bellsRung;
+    if (rung || characterRefused) beep();
     characterRefused = false;
     atBoard = Boolean(boardInPlay);
     present(shown, row, column, cursorShown, insertMode);
@@ -127,13 +126,14 @@ const side = {
 // ---- Keys and text from the browser ----
 
 // Keys are the game's while it loads or runs; after the end a key only
-// starts the program again, after a failure it does nothing.
+// starts the program again; while restarting or after a failure it does
+// nothing.
 function keysAreTaken() {
   if (phase() === ENDED) {
     startRun();
     return false;
   }
-  return phase() !== FAILED;
+  return phase() === LOADING || phase() === RUNNING;
 }
 
 function onKeyDown(event) {
