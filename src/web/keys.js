@@ -9,6 +9,8 @@
 const named = (name) => ({ name });
 // A keydown that the page takes from the browser and gives nobody.
 export const SWALLOWED = Object.freeze({});
+// What ends a run of the program from the page.
+const END_OF_RUN = Object.freeze({});
 
 // Ctrl+T, the line editor's key for its legend; F1 gives it too, as the
 // browser keeps Ctrl+T for itself.
@@ -31,8 +33,14 @@ const SPECIAL_KEYS = {
   F1: [LEGEND, null],
 };
 
-// Ctrl with one of these characters (and no Shift) is the console's.
+// Ctrl with one of these characters (and no Shift) is the console's; the
+// browser keeps Ctrl+F, Ctrl+N and Ctrl+T for itself (index.html says so).
 const CTRL_KEYS = {
+  b: 'CtrlB',
+  e: 'CtrlE',
+  k: 'CtrlK',
+  r: 'CtrlR',
+  u: 'CtrlU',
   t: LEGEND,
   '[': 'Esc',
   '\\': 'CtrlBackslash',
@@ -99,17 +107,25 @@ export function keyOf(event) {
   return null;
 }
 
-// The keys of typed or pasted text, as a terminal passes it on: line ends
-// as Enter, tabs as Tab, other control characters dropped.
-export function keysOfText(text) {
-  const keys = [];
-  for (const character of text.replace(/\r\n?/g, '\n')) {
-    const codePoint = character.codePointAt(0);
-    if (character === '\n') keys.push(named('Enter'));
-    else if (character === '\t') keys.push(named('Tab'));
-    else if (codePoint >= 0x20 && codePoint !== 0x7f) keys.push({ typed: codePoint });
-  }
-  return keys;
+// Typed or pasted text as a terminal passes it on: line ends as Enter,
+// tabs as Tab, other control characters dropped. It is queued as it is and
+// taken a key at a time, so that a long paste costs little when it comes.
+const DROPPED = /[\u0000-\u0008\u000b-\u001f\u007f]/g;
+const SURROGATE_PAIR = /[\ud800-\udbff][\udc00-\udfff]/g;
+
+function textRun(text) {
+  const typed = text.replace(/\r\n?/g, '\n').replace(DROPPED, '');
+  const pairs = typed.match(SURROGATE_PAIR);
+  return { text: typed, at: 0, keys: typed.length - (pairs ? pairs.length : 0) };
+}
+
+// The next key of a run of text, which moves on past it.
+function nextKeyOf(run) {
+  const codePoint = run.text.codePointAt(run.at);
+  run.at += codePoint > 0xffff ? 2 : 1;
+  if (codePoint === 0x0a) return named('Enter');
+  if (codePoint === 0x09) return named('Tab');
+  return { typed: codePoint };
 }
 
 // ---- The numbers the module is handed ----
@@ -118,7 +134,8 @@ let codes = null;
 
 // The module's numbers: `named` by the console's key names, `typed` and
 // `altLetter` as functions of a code point and of a letter's code, `none`
-// for no key. Throws when the module lacks a key that the page names.
+// for no key, `end` for the end of the run. Throws when the module lacks a
+// key that the page names.
 export function setKeyCodes(moduleCodes) {
   const missing = NAMES_USED.filter((name) => !(name in moduleCodes.named));
   if (missing.length > 0) throw new Error(`the module does not name the keys ${missing.join(' ')}`);
@@ -126,6 +143,7 @@ export function setKeyCodes(moduleCodes) {
 }
 
 function numberOf(key) {
+  if (key === END_OF_RUN) return codes.end;
   if (key.name) return codes.named[key.name];
   if (key.altLetter) return codes.altLetter(key.altLetter.charCodeAt(0));
   return codes.typed(key.typed);
@@ -133,41 +151,127 @@ function numberOf(key) {
 
 // ---- Keys waiting for the game ----
 
-const queue = [];
+// The queue is read from `head` on, so that taking a key costs the same
+// however many wait behind it. An entry is a key or a run of text.
+let queue = [];
+let head = 0;
+let waitingKeys = 0;
 let waiter = null;
 
-export function pushKeys(...keys) {
-  for (const key of keys) {
-    if (waiter) {
-      const resolve = waiter;
-      waiter = null;
-      resolve(numberOf(key));
-    } else {
-      queue.push(key);
-    }
+// The game works through waiting keys in slices of at most SLICE_MS, each
+// followed by a painted frame, so that a long paste keeps the page painting
+// and taking keys.
+const SLICE_MS = 12;
+let sliceStart = 0;
+const resumption = new MessageChannel();
+let resumeSlice = null;
+resumption.port1.onmessage = () => {
+  const resume = resumeSlice;
+  resumeSlice = null;
+  resume();
+};
+
+export function beginSlice() {
+  sliceStart = performance.now();
+}
+
+const sliceIsOver = () => performance.now() - sliceStart > SLICE_MS;
+
+export function keysQueued() {
+  return waitingKeys;
+}
+
+function dropEntry() {
+  head += 1;
+  if (head === queue.length) {
+    queue = [];
+    head = 0;
+  } else if (head > 4096 && head * 2 > queue.length) {
+    queue = queue.slice(head);
+    head = 0;
   }
+}
+
+function takeKey() {
+  const entry = queue[head];
+  let key = entry;
+  if (entry.text !== undefined) {
+    key = nextKeyOf(entry);
+    if (entry.at >= entry.text.length) dropEntry();
+  } else {
+    dropEntry();
+  }
+  waitingKeys -= 1;
+  return numberOf(key);
+}
+
+// The next key for `resolve`, now or when one comes.
+function handOver(resolve) {
+  if (waitingKeys > 0) resolve(takeKey());
+  else waiter = resolve;
+}
+
+// A game waiting for a key takes the first of those just queued.
+function wakeTheGame() {
+  if (!waiter || waitingKeys === 0) return;
+  const resolve = waiter;
+  waiter = null;
+  beginSlice();
+  resolve(takeKey());
+}
+
+export function pushKeys(keys) {
+  for (const key of keys) queue.push(key);
+  waitingKeys += keys.length;
+  wakeTheGame();
+}
+
+export function pushText(text) {
+  const run = textRun(text);
+  if (run.keys === 0) return;
+  queue.push(run);
+  waitingKeys += run.keys;
+  wakeTheGame();
 }
 
 // Keys to be taken before any waiting, as if typed first.
 export function pushKeysFirst(keys) {
-  queue.unshift(...keys);
+  queue = [...keys, ...queue.slice(head)];
+  head = 0;
+  waitingKeys += keys.length;
 }
 
+// No key once the slice is over: the game shows its screen and waits, and
+// the wait goes on after the next frame.
 export function pollKey() {
-  return queue.length > 0 ? numberOf(queue.shift()) : codes.none;
+  return waitingKeys > 0 && !sliceIsOver() ? takeKey() : codes.none;
 }
 
 export function waitKey() {
-  if (queue.length > 0) return Promise.resolve(numberOf(queue.shift()));
-  return new Promise((resolve) => { waiter = resolve; });
+  if (waitingKeys === 0) return new Promise((resolve) => { waiter = resolve; });
+  if (!sliceIsOver()) return Promise.resolve(takeKey());
+  return new Promise((resolve) => {
+    resumeSlice = () => {
+      beginSlice();
+      handOver(resolve);
+    };
+    // A hidden page paints no frames, and its timers are slowed.
+    if (document.hidden) resumption.port2.postMessage(null);
+    else requestAnimationFrame(() => resumption.port2.postMessage(null));
+  });
 }
 
 export function discardKeys() {
-  queue.length = 0;
+  queue = [];
+  head = 0;
+  waitingKeys = 0;
 }
 
-export function keysQueued() {
-  return queue.length;
+// The run of the program ends when the game takes this key: every key
+// waiting before it is dropped.
+export function endRun() {
+  discardKeys();
+  pushKeys([END_OF_RUN]);
 }
 
 export function gameIsWaiting() {

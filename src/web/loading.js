@@ -20,6 +20,7 @@ function tablesOf(module) {
     typed: (codePoint) => module._sleuth_typed_key(codePoint),
     altLetter: (letter) => module._sleuth_alt_letter_key(letter),
     none: module._sleuth_no_key(),
+    end: module._sleuth_end_key(),
   };
   return { glyphs, colours, keyCodes };
 }

@@ -9,11 +9,11 @@ import {
 } from './a11y.js';
 import { focusKeys, hideConsole, showStatus, statusText, wireControls } from './controls.js';
 import {
-  SWALLOWED, discardKeys, gameIsWaiting, keyOf, keysOfDigits, keysOfText, keysQueued, pollKey,
-  pushKeys, pushKeysFirst, setKeyCodes, waitKey,
+  SWALLOWED, beginSlice, discardKeys, endRun, gameIsWaiting, keyOf, keysOfDigits, keysQueued,
+  pollKey, pushKeys, pushKeysFirst, pushText, setKeyCodes, waitKey,
 } from './keys.js';
 import { loadModule, runProgram } from './loading.js';
-import { ENDED, FAILED, RUNNING, enterPhase, phase } from './phase.js';
+import { ENDED, FAILED, LOADING, RESTARTING, RUNNING, enterPhase, phase } from './phase.js';
 import {
   hasPresented, layout, noteKey, present, schedulePaint, screenState, setLook,
 } from './screen.js';
@@ -26,8 +26,11 @@ const keyTarget = document.getElementById('keys');
 
 // ---- Runs of the program ----
 
-let firstRun = true;
 let bellsSounded = 0;
+// Whether the game last waited for a question or a placement on a board.
+let atBoard = false;
+// The address whose game number the run started with.
+let addressInForce = window.location.href;
 
 function fail(text) {
   enterPhase(FAILED);
@@ -35,31 +38,60 @@ function fail(text) {
   showStatus(text, true);
 }
 
-// "#42" or "?game=42": game 42 is typed into the first prompt.
-function gameNumberOfAddress() {
-  const fromQuery = new URLSearchParams(window.location.search).get('game');
-  const fromHash = window.location.hash.replace(/^#/, '');
-  const wanted = fromQuery !== null ? fromQuery : fromHash;
-  if (!/^[0-9]{1,4}$/.test(wanted)) return null;
+// A game number of 1 to 9999 in digits, or null.
+function gameNumberIn(wanted) {
+  if (wanted === null || !/^[0-9]{1,4}$/.test(wanted)) return null;
   const number = Number(wanted);
   return number >= 1 && number <= 9999 ? wanted : null;
+}
+
+// "#42" or "?game=42": game 42 is typed into the first prompt of every
+// run. The fragment comes first, as the one that changes while the page
+// stays.
+function gameNumberOfAddress() {
+  return gameNumberIn(window.location.hash.replace(/^#/, '')) ??
+    gameNumberIn(new URLSearchParams(window.location.search).get('game'));
 }
 
 function startRun() {
   enterPhase(RUNNING);
   bellsSounded = 0;
+  atBoard = false;
+  addressInForce = window.location.href;
   showStatus('', false);
-  if (firstRun) {
-    firstRun = false;
-    const number = gameNumberOfAddress();
-    if (number !== null) pushKeysFirst(keysOfDigits(number));
-  }
+  const number = gameNumberOfAddress();
+  if (number !== null) pushKeysFirst(keysOfDigits(number));
+  beginSlice();
   runProgram().then(() => {
+    if (phase() === RESTARTING) {
+      startRun();
+      return;
+    }
     enterPhase(ENDED);
     discardKeys();
     showStatus('The game has ended. Press any key to start it again.', false);
     schedulePaint();
   }, (error) => fail(`The game stopped with an error: ${error}`));
+}
+
+// A new game number in the fragment starts that game: at once after the
+// end, after asking while a board is in play (a no puts the address back).
+function onAddressChange() {
+  const number = gameNumberIn(window.location.hash.replace(/^#/, ''));
+  if (number === null) return;
+  if (phase() === ENDED) {
+    startRun();
+    return;
+  }
+  // While loading the first run is yet to read the address, and while
+  // restarting the next one is.
+  if (phase() !== RUNNING) return;
+  if (atBoard && !window.confirm(`Leave the board in play and start game ${number}?`)) {
+    window.history.replaceState(window.history.state, '', addressInForce);
+    return;
+  }
+  enterPhase(RESTARTING);
+  endRun();
 }
 
 function moduleReady({ glyphs, colours, keyCodes }) {
@@ -83,12 +115,17 @@ function ring() {
 
 const offline = keepOffline(hasPresented);
 
+// The bells rung since the screen was last handed over sound as one: the
+// game hands it over at least once a frame while it works through keys.
+let characterRefused = false;
+
 const side = {
-  present(shown, row, column, cursorShown, insertMode, bellsRung) {
-    if (bellsRung > bellsSounded) {
-      bellsSounded = bellsRung;
-      ring();
-    }
+  present(shown, row, column, cursorShown, insertMode, bellsRung, boardInPlay) {
+    const rung = bellsRung > bellsSounded;
+    if (rung) bellsSounded = bellsRung;
+    if (rung || characterRefused) ring();
+    characterRefused = false;
+    atBoard = Boolean(boardInPlay);
     present(shown, row, column, cursorShown, insertMode);
     mirrorScreen(shown);
     offline?.gameReady();
@@ -96,7 +133,9 @@ const side = {
   pollKey,
   waitKey,
   discardKeys,
-  refuseCharacter: ring,
+  refuseCharacter() {
+    characterRefused = true;
+  },
   event: announceEvent,
 };
 
@@ -111,15 +150,15 @@ function squaresWanted() {
 
 // ---- Keys and text from the browser ----
 
-// Keys after the end only start the program again; after a failure they
-// do nothing.
-function take(keys) {
-  if (phase() === FAILED) return;
+// Keys are the game's while it loads or runs; after the end a key only
+// starts the program again; while restarting or after a failure it does
+// nothing.
+function keysAreTaken() {
   if (phase() === ENDED) {
     startRun();
-    return;
+    return false;
   }
-  pushKeys(...keys);
+  return phase() === LOADING || phase() === RUNNING;
 }
 
 function onKeyDown(event) {
@@ -135,12 +174,12 @@ function onKeyDown(event) {
     return;
   }
   event.preventDefault();
-  if (key !== SWALLOWED) take([key]);
+  if (key !== SWALLOWED && keysAreTaken()) pushKeys([key]);
 }
 
-// Typed or pasted text, as a terminal passes it on.
+// Typed or pasted text.
 function typeText(text) {
-  take(keysOfText(text));
+  if (keysAreTaken()) pushText(text);
 }
 
 function onPaste(event) {
@@ -163,6 +202,7 @@ keyTarget.addEventListener('compositionend', (event) => {
   if (event.data) typeText(event.data);
   keyTarget.value = '';
 });
+window.addEventListener('hashchange', onAddressChange);
 window.addEventListener('resize', layout);
 window.addEventListener('focus', () => { focusKeys(); schedulePaint(); });
 document.addEventListener('visibilitychange', schedulePaint);

@@ -13,6 +13,7 @@
 
 #include "console/console.h"
 #include "game/game.h"
+#include "game/layout.h"
 #include "random/random.h"
 #include "screen/codepage437.h"
 #include "screen/vga_palette.h"
@@ -20,11 +21,13 @@
 
 namespace {
 
-// What the page hands over for a key: -1 for none, a typed character as
-// kTypedCharacter plus its code point, Alt with a letter as kAltLetter plus
-// the letter's code, any other key as code + 256 * scan. The page learns
-// these numbers from the functions at the end.
+// What the page hands over for a key: -1 for none, -2 for the end of the
+// run (the page starts another), a typed character as kTypedCharacter plus
+// its code point, Alt with a letter as kAltLetter plus the letter's code,
+// any other key as code + 256 * scan. The page learns these numbers from
+// the functions at the end.
 constexpr int kNoKey = -1;
+constexpr int kEndOfRun = -2;
 constexpr int kTypedCharacter = 0x1000000;
 constexpr int kAltLetter = 0x2000000;
 
@@ -47,8 +50,13 @@ constexpr std::array kNamedKeys = {
     NamedKey{"Backspace", keys::kBackspace},
     NamedKey{"Tab", keys::kTab},
     NamedKey{"Esc", keys::kEsc},
+    NamedKey{"CtrlB", keys::kCtrlB},
     NamedKey{"CtrlC", keys::kCtrlC},
+    NamedKey{"CtrlE", keys::kCtrlE},
+    NamedKey{"CtrlK", keys::kCtrlK},
+    NamedKey{"CtrlR", keys::kCtrlR},
     NamedKey{"CtrlT", keys::kCtrlT},
+    NamedKey{"CtrlU", keys::kCtrlU},
     NamedKey{"CtrlBackslash", keys::kCtrlBackslash},
     NamedKey{"CtrlRightBracket", keys::kCtrlRightBracket},
     NamedKey{"Break", keys::kBreak},
@@ -84,10 +92,10 @@ constexpr std::array kNamedKeys = {
 // NOLINTBEGIN
 EM_JS(void, page_present,
       (const std::uint8_t* cells, int row, int column, int cursorShown, int insertMode,
-       int bellsRung),
+       int bellsRung, int atBoard),
       {
         Module.sleuthPage.present(HEAPU8.slice(cells, cells + 4000), row, column, cursorShown != 0,
-                                  insertMode != 0, bellsRung);
+                                  insertMode != 0, bellsRung, atBoard != 0);
       });
 EM_JS(int, page_poll_key, (), { return Module.sleuthPage.pollKey(); });
 EM_ASYNC_JS(int, page_wait_key, (), { return await Module.sleuthPage.waitKey(); });
@@ -123,10 +131,19 @@ class PageKeys final : public KeySource {
 
   void Present() const {
     page_present(&console_.cells[0][0].glyph, console_.row, console_.column,
-                 console_.cursorShown ? 1 : 0, console_.insertMode ? 1 : 0, console_.bellsRung);
+                 console_.cursorShown ? 1 : 0, console_.insertMode ? 1 : 0, console_.bellsRung,
+                 AtBoard() ? 1 : 0);
   }
 
  private:
+  // Whether the reply being typed is a question or a placement on a board,
+  // as its prompt's row tells.
+  bool AtBoard() const {
+    const bool onBoardRow = console_.row == static_cast<int>(kQuestionPromptPlace.row) ||
+                            console_.row == static_cast<int>(kPlacementPromptPlace.row);
+    return console_.cursorShown && onBoardRow;
+  }
+
   // The oldest key waiting that the game can take.
   static std::optional<Key> TakeWaiting() {
     for (int taken = page_poll_key(); taken != kNoKey; taken = page_poll_key()) {
@@ -139,6 +156,7 @@ class PageKeys final : public KeySource {
   // is refused with a beep, as on the terminal.
   static std::optional<Key> Decode(int taken) {
     if (taken == kNoKey) return std::nullopt;
+    if (taken == kEndOfRun) throw ProgramEnd{0};
     if (taken >= kAltLetter) {
       const std::optional<std::uint8_t> scanCode =
           AltLetterScan(static_cast<char>(taken - kAltLetter));
@@ -202,7 +220,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_key_number(int index) {
 }
 
 // The numbers the page hands over for a typed character, for Alt with a
-// letter, and for no key.
+// letter, for no key and for the end of the run.
 extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_typed_key(int codePoint) {
   return kTypedCharacter + codePoint;
 }
@@ -213,4 +231,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_alt_letter_key(int letter) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_no_key() {
   return kNoKey;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_end_key() {
+  return kEndOfRun;
 }
