@@ -1,6 +1,6 @@
 # Writes the site's service worker: the template WORKER with the site's
 # version, a hash of the contents of every file in FILES (paths relative to
-# SITE, a ;-list), and that list. Run by the web build once the site's other
+# SITE, a ;-list), and that list with each file's SHA-256. Run by the web build once the site's other
 # files are in place:
 #   cmake -DSITE=dir -DWORKER=sw.js -DFILES="a;b" -P StampSiteWorker.cmake
 foreach(variable SITE WORKER FILES)
@@ -17,9 +17,9 @@ foreach(file IN LISTS FILES)
   endif()
   file(SHA256 "${SITE}/${file}" digest)
   string(APPEND digests "${file} ${digest}\n")
-  list(APPEND quoted "'${file}'")
+  list(APPEND quoted "  ['${file}', '${digest}'],")
 endforeach()
 string(SHA256 whole "${digests}")
 string(SUBSTRING "${whole}" 0 16 SLEUTH_SITE_VERSION)
-list(JOIN quoted ", " SLEUTH_SITE_FILES)
+list(JOIN quoted "\n" SLEUTH_SITE_FILES)
 configure_file("${WORKER}" "${SITE}/sw.js" @ONLY)

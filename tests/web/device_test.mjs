@@ -180,6 +180,12 @@ async function cachedSite(page, site) {
   return { names: cached.names, files: cached.files, onDisk };
 }
 
+// The site's files as its worker lists them.
+function filesOfWorker(site) {
+  const worker = fs.readFileSync(path.join(site, 'sw.js'), 'utf8');
+  return Array.from(worker.matchAll(/\['([^']+)', '[0-9a-f]{64}'\]/g), (match) => match[1]);
+}
+
 function versionOf(site) {
   return /const VERSION = '([0-9a-f]+)'/.exec(fs.readFileSync(path.join(site, 'sw.js'), 'utf8'))[1];
 }
@@ -199,8 +205,7 @@ function rebuild(site, name) {
     .replace(/\n<meta name="sleuth-build" content="[a-z]+">/, '')
     .replace('<head>', `<head>\n<meta name="sleuth-build" content="${name}">`));
   fs.appendFileSync(path.join(site, 'page.css'), `:root { --sleuth-build: ${name}; }\n`);
-  const files = /const FILES = \[([^\]]*)\]/.exec(fs.readFileSync(path.join(site, 'sw.js'), 'utf8'))[1]
-    .split(',').map((file) => file.trim().replace(/'/g, ''));
+  const files = filesOfWorker(site);
   const stamped = spawnSync(options.cmake, [
     `-DSITE=${site}`, `-DWORKER=${options.worker}`, `-DFILES=${files.join(';')}`, '-P', options.stamp,
   ], { encoding: 'utf8' });
@@ -431,6 +436,51 @@ const cases = {
       await expectScreen(later, '');
       assert.deepEqual(await buildShown(later), { html: 'third', css: 'third' });
       assert.deepEqual(later.errors, []);
+    } finally {
+      await server.close();
+      fs.rmSync(site, { recursive: true, force: true });
+    }
+  },
+
+  // A server caught halfway through taking a new build hands out files of
+  // two builds: the new worker caches none of it, and the build cached
+  // before stays whole.
+  async HalfCopiedBuildIsNotCached({ browser }) {
+    const site = copySite();
+    const server = await serve(site);
+    try {
+      const context = await browser.newContext();
+      const page = await openPage(context, server.url);
+      await expectScreen(page, '');
+      await offlineReady(page);
+      const first = versionOf(site);
+      const before = await cachedSite(page, site);
+      const oldStyle = fs.readFileSync(path.join(site, 'page.css'));
+      rebuild(site, 'next');
+      // The new worker is there, the new style not yet.
+      fs.writeFileSync(path.join(site, 'page.css'), oldStyle);
+      const failed = await page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        const found = new Promise((resolve) => {
+          registration.addEventListener('updatefound', () => resolve(registration.installing),
+                                        { once: true });
+        });
+        registration.update().catch(() => {});
+        const worker = await found;
+        const settled = () => worker.state === 'redundant' || worker.state === 'installed';
+        if (settled()) return worker.state;
+        return new Promise((resolve) => {
+          worker.addEventListener('statechange', () => { if (settled()) resolve(worker.state); });
+        });
+      });
+      assert.equal(failed, 'redundant', 'the new worker gives up');
+      assert.deepEqual(await page.evaluate(() => caches.keys()), [`sleuth-${first}`]);
+      await page.reload();
+      await expectScreen(page, '', 'the page after the failed update');
+      assert.deepEqual(await buildShown(page), { html: 'first', css: 'first' });
+      const after = await cachedSite(page, site);
+      assert.deepEqual(after.files, before.files, 'the cached build is unchanged');
+      assert.deepEqual(page.errors, []);
     } finally {
       await server.close();
       fs.rmSync(site, { recursive: true, force: true });
