@@ -18,17 +18,18 @@ const GAP = 16;
 // How to play's width beside the console (page.css).
 const HELP_WIDTH_EM = 19;
 
-// The cell width in device pixels and the console's width in CSS pixels for
-// a space of `width` by `height` CSS pixels at `ratio` device pixels each.
+// The cell width in device pixels, the console's width in CSS pixels and
+// whether its cells are whole device pixels, for a space of `width` by
+// `height` CSS pixels at `ratio` device pixels each.
 // The console never gets smaller as the space grows.
 export function fitConsole(width, height, ratio) {
   const exact = Math.max(1, Math.min(width / COLUMNS, height / (2 * ROWS)));
   const device = exact * ratio;
   if (device >= SMALLEST_WHOLE_CELL) {
     const cell = Math.floor(device);
-    return { cellWidth: cell, cssWidth: (cell * COLUMNS) / ratio };
+    return { cellWidth: cell, cssWidth: (cell * COLUMNS) / ratio, whole: true };
   }
-  return { cellWidth: Math.max(2, Math.ceil(device)), cssWidth: exact * COLUMNS };
+  return { cellWidth: Math.max(2, Math.ceil(device)), cssWidth: exact * COLUMNS, whole: false };
 }
 
 // The arrangement for a window of `width` by `height`, with or without a

@@ -73,6 +73,8 @@ export function layout() {
   canvas.height = cellHeight * ROWS;
   canvas.style.width = `${fit.cssWidth}px`;
   canvas.style.height = `${(fit.cssWidth * 2 * ROWS) / COLUMNS}px`;
+  // Scaled by a fraction, pixels are blended: dropped, a thin line could go.
+  canvas.style.imageRendering = fit.whole ? '' : 'auto';
   placeHelp(fit.cssWidth);
 
   context.font = `100px ${FONT_FAMILY}`;

@@ -74,12 +74,13 @@ test('the console fits its space in its 80x25 shape', () => {
     [374, 820, 3], [374, 820, 1], [612, 374, 3], [1008, 700, 1], [784, 540, 2], [1904, 1000, 1],
     [300, 100, 1.5],
   ]) {
-    const { cellWidth, cssWidth } = fitConsole(width, height, ratio);
+    const { cellWidth, cssWidth, whole } = fitConsole(width, height, ratio);
     const cssHeight = (cssWidth * 2 * ROWS) / COLUMNS;
     assert.ok(cssWidth <= width + 1e-9 && cssHeight <= height + 1e-9, `${width}x${height}@${ratio}`);
     // Sharp cells are whole device pixels; scaled ones are drawn finer
     // than shown, never coarser.
-    if (cellWidth >= SMALLEST_WHOLE_CELL) assert.equal(cssWidth * ratio, cellWidth * COLUMNS);
+    assert.equal(whole, cellWidth >= SMALLEST_WHOLE_CELL);
+    if (whole) assert.equal(cssWidth * ratio, cellWidth * COLUMNS);
     else assert.ok(cellWidth * COLUMNS >= cssWidth * ratio - 1e-9);
     // Nearly all of the space that the shape allows.
     const most = Math.min(width, (height * COLUMNS) / (2 * ROWS));
