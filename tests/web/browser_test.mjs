@@ -324,6 +324,7 @@ const cases = {
       window.watching = false;
       return window.paintsDuringPaste;
     });
+    console.log(`${paints} frames painted with new cells during the paste`);
     assert.ok(paints >= 3, `${paints} frames painted with new cells while the paste went on`);
     // Then a paste of 400,000 letters on one line: every key arrives.
     const line = 'abcdefghij'.repeat(40000);
