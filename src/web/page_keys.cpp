@@ -139,8 +139,8 @@ class PageKeys final : public KeySource {
   // Whether the reply being typed is a question or a placement on a board,
   // as its prompt's row tells.
   bool AtBoard() const {
-    const bool onBoardRow = console_.row == static_cast<int>(kQuestionPromptPlace.row) ||
-                            console_.row == static_cast<int>(kPlacementPromptPlace.row);
+    const bool onBoardRow =
+        console_.row == kQuestionPromptPlace.row || console_.row == kPlacementPromptPlace.row;
     return console_.cursorShown && onBoardRow;
   }
 

@@ -295,8 +295,9 @@ const cases = {
     await expectScreen(page, '7\rn\rb5\x82!', 'a paste of e acute, euro sign and !');
   },
 
-  // A long paste arrives whole while the page goes on painting: frames
-  // that show the questions counted up come while keys still wait.
+  // A long paste arrives whole while the page goes on painting and taking
+  // keys: frames that show the questions counted up come while keys still
+  // wait.
   async LongPasteKeepsPainting({ context, url }) {
     await context.grantPermissions(['clipboard-read', 'clipboard-write']);
     const page = await openPage(context, url);
@@ -319,17 +320,28 @@ const cases = {
       return navigator.clipboard.writeText(text);
     }, 'e4\n'.repeat(QUESTIONS));
     await page.keyboard.press('Control+v');
-    await expectScreen(page, `1\r\r${'e4\r'.repeat(QUESTIONS)}`, `a paste of ${QUESTIONS} questions`);
-    const paints = await page.evaluate(() => {
-      window.watching = false;
-      return window.paintsDuringPaste;
+    // A key pressed meanwhile is taken at once, and comes after the paste.
+    await page.waitForFunction(() => window.paintsDuringPaste >= 1);
+    await page.evaluate(() => {
+      window.addEventListener('keydown', () => { window.queuedAtKey = window.sleuthScreen().queued; },
+                              { once: true });
     });
+    await page.keyboard.press('Escape');
+    let script = `1\r\r${'e4\r'.repeat(QUESTIONS)}{Esc}`;
+    await expectScreen(page, script, `a paste of ${QUESTIONS} questions, then Esc`);
+    const [paints, queuedAtKey] = await page.evaluate(() => {
+      window.watching = false;
+      return [window.paintsDuringPaste, window.queuedAtKey];
+    });
+    console.log(`${paints} frames painted with new cells during the paste`);
     assert.ok(paints >= 3, `${paints} frames painted with new cells while the paste went on`);
+    assert.ok(queuedAtKey > 1, `Esc was taken with ${queuedAtKey} keys waiting`);
     // Then a paste of 400,000 letters on one line: every key arrives.
     const line = 'abcdefghij'.repeat(40000);
     await page.evaluate((text) => navigator.clipboard.writeText(text), line);
     await page.keyboard.press('Control+v');
-    await expectScreen(page, `1\r\r${'e4\r'.repeat(QUESTIONS)}${line}`, 'a paste of one long line');
+    script += line;
+    await expectScreen(page, script, 'a paste of one long line');
     assert.deepEqual(page.errors, []);
   },
 
