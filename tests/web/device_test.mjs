@@ -293,6 +293,37 @@ const cases = {
     assert.deepEqual(page.errors, []);
   },
 
+  // On a desktop the console grows with the window (each size here wider
+  // and taller than the one before, or as tall), never shrinks, and stays
+  // inside it and centred; how to play goes beside it only where that
+  // costs the console nothing.
+  async DesktopConsoleGrowsWithTheWindow({ browser, url }) {
+    const context = await browser.newContext({ serviceWorkers: 'block' });
+    const page = await openPage(context, url);
+    await expectScreen(page, '');
+    let before = 0;
+    for (const [width, height] of [[800, 600], [1024, 768], [1280, 800], [1440, 900], [1600, 900],
+                                   [1920, 1080], [2560, 1440]]) {
+      await page.setViewportSize({ width, height });
+      await page.waitForFunction(([w, h]) => document.documentElement.clientWidth === w &&
+        document.documentElement.clientHeight === h, [width, height]);
+      await page.evaluate(() => new Promise((resolve) => { requestAnimationFrame(resolve); }));
+      const box = await page.locator('#screen').boundingBox();
+      const help = await page.locator('#help').boundingBox();
+      const what = `at ${width}x${height}`;
+      assert.ok(box.width >= before, `${what} the console is ${box.width} px, smaller than ${before}`);
+      assert.ok(box.width >= 0.85 * Math.min(width - 16, ((height - 60) * 80) / 50),
+                `${what} the console is only ${box.width} px wide`);
+      assert.ok(box.x >= 0 && box.x + box.width <= width && box.y + box.height <= height, `${what} inside`);
+      assert.ok(!overlaps(box, help), `${what} how to play lies over the console`);
+      const beside = help.x >= box.x + box.width;
+      const group = beside ? [box.x, help.x + help.width] : [box.x, box.x + box.width];
+      assert.ok(Math.abs(group[0] - (width - group[1])) <= 9, `${what} centred: ${group}`);
+      before = box.width;
+    }
+    assert.deepEqual(page.errors, []);
+  },
+
   // A tap on a square types it only where a square is a reply, and only
   // the board's squares: the frame, the labels and the status column type
   // nothing. The pad's keys are the same keys as the keyboard's.
