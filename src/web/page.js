@@ -20,6 +20,7 @@ import {
 import { keepOffline } from './offline.js';
 import { beep, beepsAsked, startSound } from './sound.js';
 import { wireTouch } from './touch.js';
+import { PROMPT } from './words.js';
 
 const canvas = document.getElementById('screen');
 const keyTarget = document.getElementById('keys');
@@ -141,7 +142,7 @@ const side = {
 
 // The prompts at which a square is a reply: "Square or Piece:" and the
 // placement's " at position: ".
-const SQUARE_PROMPTS = new Set([2, 3]);
+const SQUARE_PROMPTS = new Set([PROMPT.question, PROMPT.position]);
 
 function squaresWanted() {
   const prompt = currentPrompt();

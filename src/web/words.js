@@ -20,6 +20,11 @@ function counted(number, one, many) {
   return `${number} ${number === 1 ? one : many}`;
 }
 
+// The prompts' numbers in the game's events (page_events.cpp).
+export const PROMPT = Object.freeze({
+  gameNumber: 0, showPieces: 1, question: 2, position: 3, continue: 4, anotherRound: 5,
+});
+
 // The prompts as the game shows them, by the event's prompt number.
 const PROMPTS = [
   () => 'Game # [1 - 9999] [R]andom',
