@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "console/console.h"
+#include "console/key_names.h"
 #include "game/game.h"
 #include "game/layout.h"
 #include "random/random.h"
@@ -34,57 +35,6 @@ constexpr int kAltLetter = 0x2000000;
 constexpr int NumberOf(sleuth::Key key) {
   return key.code + 256 * key.scan;
 }
-
-// The console's keys that the page hands over by name.
-struct NamedKey {
-  const char* name;
-  sleuth::Key key;
-};
-
-using sleuth::ExtendedKey;
-namespace keys = sleuth::keys;
-namespace scan = sleuth::scan;
-
-constexpr std::array kNamedKeys = {
-    NamedKey{"Enter", keys::kEnter},
-    NamedKey{"Backspace", keys::kBackspace},
-    NamedKey{"Tab", keys::kTab},
-    NamedKey{"Esc", keys::kEsc},
-    NamedKey{"CtrlB", keys::kCtrlB},
-    NamedKey{"CtrlC", keys::kCtrlC},
-    NamedKey{"CtrlE", keys::kCtrlE},
-    NamedKey{"CtrlK", keys::kCtrlK},
-    NamedKey{"CtrlR", keys::kCtrlR},
-    NamedKey{"CtrlT", keys::kCtrlT},
-    NamedKey{"CtrlU", keys::kCtrlU},
-    NamedKey{"CtrlBackslash", keys::kCtrlBackslash},
-    NamedKey{"CtrlRightBracket", keys::kCtrlRightBracket},
-    NamedKey{"Break", keys::kBreak},
-    NamedKey{"Home", ExtendedKey(scan::kHome)},
-    NamedKey{"Up", ExtendedKey(scan::kUp)},
-    NamedKey{"PageUp", ExtendedKey(scan::kPageUp)},
-    NamedKey{"Left", ExtendedKey(scan::kLeft)},
-    NamedKey{"Right", ExtendedKey(scan::kRight)},
-    NamedKey{"End", ExtendedKey(scan::kEnd)},
-    NamedKey{"Down", ExtendedKey(scan::kDown)},
-    NamedKey{"PageDown", ExtendedKey(scan::kPageDown)},
-    NamedKey{"Insert", ExtendedKey(scan::kInsert)},
-    NamedKey{"Delete", ExtendedKey(scan::kDelete)},
-    NamedKey{"CtrlLeft", ExtendedKey(scan::kCtrlLeft)},
-    NamedKey{"CtrlRight", ExtendedKey(scan::kCtrlRight)},
-    NamedKey{"CtrlEnd", ExtendedKey(scan::kCtrlEnd)},
-    NamedKey{"CtrlHome", ExtendedKey(scan::kCtrlHome)},
-    NamedKey{"F1", ExtendedKey(scan::kF1)},
-    NamedKey{"F2", ExtendedKey(scan::kF1 + 1)},
-    NamedKey{"F3", ExtendedKey(scan::kF1 + 2)},
-    NamedKey{"F4", ExtendedKey(scan::kF1 + 3)},
-    NamedKey{"F5", ExtendedKey(scan::kF1 + 4)},
-    NamedKey{"F6", ExtendedKey(scan::kF1 + 5)},
-    NamedKey{"F7", ExtendedKey(scan::kF1 + 6)},
-    NamedKey{"F8", ExtendedKey(scan::kF1 + 7)},
-    NamedKey{"F9", ExtendedKey(scan::kF1 + 8)},
-    NamedKey{"F10", ExtendedKey(scan::kF1 + 9)},
-};
 
 }  // namespace
 
@@ -208,15 +158,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_colour(int colour) {
 // The console's keys that the page hands over by name: how many, the name
 // of each and the number the page hands over for it.
 extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_key_count() {
-  return static_cast<int>(kNamedKeys.size());
+  return static_cast<int>(sleuth::kNamedKeys.size());
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sleuth_key_name(int index) {
-  return kNamedKeys.at(static_cast<std::size_t>(index)).name;
+  return sleuth::kNamedKeys.at(static_cast<std::size_t>(index)).name.data();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_key_number(int index) {
-  return NumberOf(kNamedKeys.at(static_cast<std::size_t>(index)).key);
+  return NumberOf(sleuth::kNamedKeys.at(static_cast<std::size_t>(index)).key);
 }
 
 // The numbers the page hands over for a typed character, for Alt with a

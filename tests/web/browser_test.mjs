@@ -209,10 +209,10 @@ const cases = {
     const page = await openPage(context, url);
     await expectScreen(page, '');
     const script = await playAndCompare(page, [
-      '12345', '{Home}', '9', '{End}', '{Left}{Left}', '{Ins}', '7', '{Del}', '{Backspace}',
+      '12345', '{Home}', '9', '{End}', '{Left}{Left}', '{Insert}', '7', '{Delete}', '{Backspace}',
       '{CtrlLeft}', '{CtrlRight}', '{CtrlEnd}', '{Esc}', 'ab cd', '{CtrlLeft}', '{Tab}', '{CtrlT}',
-      '{Up}', '{CtrlT}', '{CtrlHome}', '{AltX}', '{PgUp}{PgDn}{Down}', '{CtrlBackslash}',
-      '{CtrlBracket}', '{Esc}', '1\r',
+      '{Up}', '{CtrlT}', '{CtrlHome}', '{AltX}', '{PageUp}{PageDown}{Down}', '{CtrlBackslash}',
+      '{CtrlRightBracket}', '{Esc}', '1\r',
     ]);
     // Up rang the bell; the page sounds it (or counts it, while muted).
     assert.equal((await screenOf(page)).beeps, 4, 'the bells of Up, Ctrl+Home, Alt+X and Down');
@@ -221,7 +221,7 @@ const cases = {
     await page.keyboard.press('Control+t');
     await expectScreen(page, `${script}{CtrlT}`, 'Ctrl+T');
     await page.keyboard.press('Insert');
-    await expectScreen(page, `${script}{CtrlT}{Ins}`, 'Ins: the cursor a block');
+    await expectScreen(page, `${script}{CtrlT}{Insert}`, 'Ins: the cursor a block');
     assert.ok((await screenOf(page)).cursor.insert);
   },
 

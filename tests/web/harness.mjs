@@ -128,10 +128,10 @@ export function nativeScreen(dump, script) {
 const PRESSES = {
   Enter: 'Enter', Esc: 'Escape', Tab: 'Tab', Backspace: 'Backspace', CtrlC: 'Control+c',
   CtrlT: 'F1', Home: 'Home', End: 'End', Left: 'ArrowLeft', Right: 'ArrowRight', Up: 'ArrowUp',
-  Down: 'ArrowDown', PgUp: 'PageUp', PgDn: 'PageDown', Ins: 'Insert', Del: 'Delete',
+  Down: 'ArrowDown', PageUp: 'PageUp', PageDown: 'PageDown', Insert: 'Insert', Delete: 'Delete',
   CtrlLeft: 'Control+ArrowLeft', CtrlRight: 'Control+ArrowRight', CtrlEnd: 'Control+End',
   CtrlHome: 'Control+Home', Break: 'Control+Pause', AltX: 'Alt+x',
-  CtrlBackslash: 'Control+\\', CtrlBracket: 'Control+]', CtrlU: 'Control+u', CtrlE: 'Control+e',
+  CtrlBackslash: 'Control+\\', CtrlRightBracket: 'Control+]', CtrlU: 'Control+u', CtrlE: 'Control+e',
   CtrlK: 'Control+k', CtrlB: 'Control+b', CtrlR: 'Control+r',
 };
 
