@@ -52,21 +52,21 @@ struct SetHash {
 class MarkedSearch {
  public:
   explicit MarkedSearch(Bitboard occupied) {
-    std::array<int, kPieces> squares{};
+    std::array<int, kPieceKinds> squares{};
     unsigned next = 0;
-    for (Bitboard left = occupied; left != 0 && next < kPieces; left &= left - 1)
+    for (Bitboard left = occupied; left != 0 && next < kPieceKinds; left &= left - 1)
       squares[next++] = FirstOf(left);
-    std::array<int, kPieces> order = {0, 1, 2, 3, 4};
+    std::array<int, kPieceKinds> order = {0, 1, 2, 3, 4};
     int index = 0;
     std::array<std::array<Set, kMaxCount + 1>, kSquareCount> byCount{};
     do {
       Arrangement pieces{};
-      for (unsigned piece = 0; piece < kPieces; ++piece)
+      for (unsigned piece = 0; piece < kPieceKinds; ++piece)
         pieces[piece] = squares[static_cast<unsigned>(order[piece])];
       const std::array<int, kSquareCount> counts = AttackCounts(pieces);
       for (unsigned square = 0; square < kSquareCount; ++square)
         Insert(byCount[square][static_cast<unsigned>(counts[square])], index);
-      for (unsigned piece = 0; piece < kPieces; ++piece) {
+      for (unsigned piece = 0; piece < kPieceKinds; ++piece) {
         const auto at = static_cast<unsigned>(std::find(squares.begin(), squares.end(),
                                                         pieces[piece]) - squares.begin());
         Insert(standing_[piece][at], index);
@@ -116,17 +116,17 @@ class MarkedSearch {
     // good play is found early and bounds the rest.
     struct Candidate {
       std::uint64_t least;
-      int square;  // or -1 - (piece * kPieces + marked square) for a placement
+      int square;  // or -1 - (piece * kPieceKinds + marked square) for a placement
     };
     std::vector<Candidate> candidates;
-    for (unsigned piece = 0; piece < kPieces; ++piece) {
-      for (unsigned at = 0; at < kPieces; ++at) {
+    for (unsigned piece = 0; piece < kPieceKinds; ++piece) {
+      for (unsigned at = 0; at < kPieceKinds; ++at) {
         const Set found = set & standing_[piece][at];
         const Set missed = set & ~standing_[piece][at];
         if (Empty(found) || Empty(missed)) continue;
         candidates.push_back({static_cast<std::uint64_t>(SizeOf(missed)) + Least(found) +
                                   Least(missed),
-                              -1 - static_cast<int>(piece * kPieces + at)});
+                              -1 - static_cast<int>(piece * kPieceKinds + at)});
       }
     }
     for (std::size_t index = 0; index < squareParts_.size(); ++index) {
@@ -145,7 +145,7 @@ class MarkedSearch {
       if (candidate.least >= best) break;
       if (candidate.square < 0) {
         const auto code = static_cast<unsigned>(-1 - candidate.square);
-        const Set& standing = standing_[code / kPieces][code % kPieces];
+        const Set& standing = standing_[code / kPieceKinds][code % kPieceKinds];
         const Set found = set & standing;
         const Set missed = set & ~standing;
         const auto lost = static_cast<std::uint64_t>(SizeOf(missed));
@@ -175,7 +175,7 @@ class MarkedSearch {
   };
 
   Set all_;
-  std::array<std::array<Set, kPieces>, kPieces> standing_{};  // piece, marked square
+  std::array<std::array<Set, kPieceKinds>, kPieceKinds> standing_{};  // piece, marked square
   std::vector<std::array<Set, kMaxCount + 1>> squareParts_;
   std::unordered_map<Set, Found, SetHash> memo_;
 };
@@ -195,12 +195,12 @@ int HiddenPar(const Arrangement& pieces) {
   const std::array<int, kSquareCount> counts = AttackCounts(pieces);
   BoardDeduction board;
   int questions = 0;
-  while (FoundCount(board.knowledge()) < kPieces) {
+  while (FoundCount(board.knowledge()) < kPieceKinds) {
     questions += 1;
     const Tally& tally = board.CurrentTally();
     int certain = kNoSquare;
     int piece = 0;
-    for (; piece < kPieces && certain == kNoSquare; ++piece) {
+    for (; piece < kPieceKinds && certain == kNoSquare; ++piece) {
       if (board.knowledge().found[static_cast<unsigned>(piece)] != kNoSquare) continue;
       for (int square = 0; square < kSquareCount; ++square) {
         if (tally.onSquare[static_cast<unsigned>(piece)][static_cast<unsigned>(square)] ==

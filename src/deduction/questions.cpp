@@ -53,9 +53,9 @@ bool Better(const Rating& one, const Rating& other) {
 
 std::vector<Rating> RateEveryQuestion(const Survey& survey) {
   std::vector<Rating> ratings;
-  ratings.reserve(kSquareCount * (kPieces + 1));
+  ratings.reserve(kSquareCount * (kPieceKinds + 1));
   for (int square = 0; square < kSquareCount; ++square) ratings.push_back(RateSquare(survey, square));
-  for (int piece = 0; piece < kPieces; ++piece) {
+  for (int piece = 0; piece < kPieceKinds; ++piece) {
     for (int square = 0; square < kSquareCount; ++square)
       ratings.push_back(RatePlacement(survey.tally, piece, square));
   }

@@ -15,7 +15,7 @@ Knowledge TransformKnowledge(int symmetry, const Knowledge& knowledge) {
   for (int square = 0; square < kSquareCount; ++square)
     moved.count[static_cast<unsigned>(Transform(symmetry, square))] =
         knowledge.count[static_cast<unsigned>(square)];
-  for (unsigned piece = 0; piece < kPieces; ++piece) {
+  for (unsigned piece = 0; piece < kPieceKinds; ++piece) {
     moved.missed[piece] = TransformSet(symmetry, knowledge.missed[piece]);
     if (knowledge.found[piece] != kNoSquare)
       moved.found[piece] = Transform(symmetry, knowledge.found[piece]);

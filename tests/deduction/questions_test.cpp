@@ -26,7 +26,7 @@ TEST(Symmetry, EveryTransformKeepsTheCounts) {
     const std::array<int, kSquareCount> counts = GameCounts(pieces);
     for (int symmetry = 0; symmetry < kSymmetries; ++symmetry) {
       Arrangement moved{};
-      for (unsigned piece = 0; piece < kPieces; ++piece)
+      for (unsigned piece = 0; piece < kPieceKinds; ++piece)
         moved[piece] = Transform(symmetry, pieces[piece]);
       const std::array<int, kSquareCount> movedCounts = GameCounts(moved);
       for (int square = 0; square < kSquareCount; ++square) {
