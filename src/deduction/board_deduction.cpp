@@ -110,8 +110,9 @@ std::vector<Question> BestQuestionsTabled(const Knowledge& knowledge) {
   const int back = Inverse(canonical.symmetry);
   for (const OneAnswerBest& entry : OneAnswerTable()) {
     if (entry.square != canonical.square || entry.count != count) continue;
-    std::vector<Question> best;
-    for (const Question& question : entry.best) best.push_back(Moved(back, question));
+    std::vector<Question> best(entry.best.size());
+    std::transform(entry.best.begin(), entry.best.end(), best.begin(),
+                   [back](const Question& question) { return Moved(back, question); });
     std::sort(best.begin(), best.end(), InTieOrder);
     return best;
   }

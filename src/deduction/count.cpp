@@ -10,6 +10,8 @@
 // counted once per set of idle pieces.
 #include "deduction/count.h"
 
+#include <algorithm>
+
 namespace sleuth::deduction {
 namespace {
 
@@ -100,8 +102,7 @@ Arrangements WaysToPlace(const std::vector<IdleClass>& classes, std::vector<int>
 class Walk {
  public:
   Walk(const Knowledge& knowledge, Purpose purpose, int watch)
-      : moves_(Moves()), purpose_(purpose), watch_(watch) {
-    constrained_ = knowledge.asked;
+      : moves_(Moves()), purpose_(purpose), watch_(watch), constrained_(knowledge.asked) {
     watched_ = constrained_ | (watch == kNoSquare ? 0 : BitOf(watch));
     for (int square = 0; square < kSquareCount; ++square)
       counts_[static_cast<unsigned>(square)] = knowledge.count[static_cast<unsigned>(square)];
@@ -194,9 +195,9 @@ class Walk {
 
  private:
   std::vector<int> Sizes() const {
-    std::vector<int> sizes;
-    sizes.reserve(classes_.size());
-    for (const IdleClass& group : classes_) sizes.push_back(group.size);
+    std::vector<int> sizes(classes_.size());
+    std::transform(classes_.begin(), classes_.end(), sizes.begin(),
+                   [](const IdleClass& group) { return group.size; });
     return sizes;
   }
 
@@ -204,11 +205,10 @@ class Walk {
     for (int square = 0; square < kSquareCount; ++square) {
       const int pieces = idleMask_[static_cast<unsigned>(square)];
       if (pieces == 0) continue;
-      IdleClass* group = nullptr;
-      for (IdleClass& known : classes_) {
-        if (known.pieces == pieces) group = &known;
-      }
-      if (group == nullptr) group = &classes_.emplace_back(IdleClass{pieces, 0, 0});
+      auto group = std::find_if(classes_.begin(), classes_.end(), [pieces](const IdleClass& known) {
+        return known.pieces == pieces;
+      });
+      if (group == classes_.end()) group = classes_.insert(group, IdleClass{pieces, 0, 0});
       group->squares |= BitOf(square);
       group->size += 1;
     }
@@ -230,7 +230,8 @@ class Walk {
       if (square == kNoSquare) continue;
       const Bitboard attacks = AttacksOf(moves_, piece, square, occupied) & constrained_;
       Add(reach, attacks);
-      Add(sure, IsLinePiece(piece) ? attacks & moves_.king[static_cast<unsigned>(square)] : attacks);
+      Add(sure,
+          IsLinePiece(piece) ? attacks & moves_.king[static_cast<unsigned>(square)] : attacks);
     }
     const auto at = static_cast<unsigned>(left);
     return ((Below(reach, atLeast_[at]) | Below(atMost_[at], reach) | Below(target_, sure)) &
@@ -258,14 +259,14 @@ class Walk {
       Step(depth + 1, occupied, idleNow);
   }
 
-  // The counts on `squares` once the last piece stands on `last`.
-  Planes FullCounts(Bitboard occupied, int last, Bitboard squares) const {
+  // The counts on `counted` once the last piece stands on `last`.
+  Planes FullCounts(Bitboard occupied, int last, Bitboard counted) const {
     Planes counts;
     for (const int piece : kWalkOrder) {
       const int square = square_[static_cast<unsigned>(piece)];
-      if (square != kNoSquare) Add(counts, AttacksOf(moves_, piece, square, occupied) & squares);
+      if (square != kNoSquare) Add(counts, AttacksOf(moves_, piece, square, occupied) & counted);
     }
-    Add(counts, AttacksOf(moves_, kLast, last, occupied) & squares);
+    Add(counts, AttacksOf(moves_, kLast, last, occupied) & counted);
     return counts;
   }
 
@@ -307,8 +308,7 @@ class Walk {
       Bitboard cutters = 0;
       for (const int piece : {kRookIndex, kBishopIndex}) {
         const int from = square_[static_cast<unsigned>(piece)];
-        if (from != kNoSquare &&
-            Has(AttacksOf(moves_, piece, from, occupied), square))
+        if (from != kNoSquare && Has(AttacksOf(moves_, piece, from, occupied), square))
           cutters |= moves_.between[static_cast<unsigned>(from)][static_cast<unsigned>(square)];
       }
       const auto hit = static_cast<Arrangements>(
@@ -349,7 +349,8 @@ class Walk {
     Bitboard cutting = 0;
     for (Bitboard squares = free & blocking; squares != 0; squares &= squares - 1) {
       const int square = FirstOf(squares);
-      const Planes counts = FullCounts(occupied | BitOf(square), square, seen);
+      const int last = square;
+      const Planes counts = FullCounts(occupied | BitOf(last), last, seen);
       if ((~Same(counts, target_) & constrained_) != 0) continue;
       cutting |= BitOf(square);
       if (purpose_ == Purpose::kWatch) split[ValueAt(counts, watch_)] += walkWays;
