@@ -90,6 +90,7 @@ Scores TallyScores(const std::vector<SetRecord>& sets) {
 }
 
 std::string ScoresTable(const Scores& scores) {
+  tzset();  // localtime_r need not read TZ itself
   if (scores.latest.empty()) return "No sets recorded yet.\n";
   std::string table;
   if (!scores.games.empty()) {
