@@ -13,7 +13,7 @@
 #include "console/input.h"
 #include "console/line_editor.h"
 #include "console/output.h"
-#include "console/scripted_keys.h"
+#include "support/scripted_keys.h"
 #include "fuzz_check.h"
 
 namespace sleuth::fuzz {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/output.h"
-#include "console/scripted_keys.h"
+#include "support/scripted_keys.h"
 #include "support/screen_text.h"
 
 namespace sleuth {

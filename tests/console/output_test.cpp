@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/scripted_keys.h"
+#include "support/scripted_keys.h"
 #include "support/screen_text.h"
 
 namespace sleuth {
