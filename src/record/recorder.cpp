@@ -7,14 +7,8 @@
 namespace sleuth {
 namespace {
 
-constexpr std::array<char, kPieceCount> kPieceLetters = {'R', 'N', 'B', 'Q', 'K'};
-
-char LetterOf(Piece piece) {
-  return kPieceLetters.at(static_cast<std::size_t>(piece - kRook));
-}
-
 std::string NameOf(const Square& square) {
-  return SquareName(static_cast<int>(square.row), static_cast<int>(square.column));
+  return SquareName(square.row, square.column);
 }
 
 std::string NamesOf(const PieceSquares& pieces) {
