@@ -14,6 +14,7 @@ namespace {
 
 // Long enough for another copy's write of one question, however slow its disk.
 constexpr int kBusyMilliseconds = 10000;
+constexpr int kSchemaRetryMilliseconds = 20;
 
 constexpr std::string_view kSchema = R"(
 CREATE TABLE IF NOT EXISTS sets (
@@ -197,32 +198,73 @@ void SqliteRecord::Open(Access access) {
 // database, or holds other tables or tables of a newer version, is left as
 // it is.
 void SqliteRecord::CheckSchema(bool mayCreate) {
+  for (int attempt = 0;; ++attempt) {
+    const Checked checked = TryCheckSchema(mayCreate);
+    if (checked != Checked::kBusy) return;
+    // Another copy is making the tables or changing the journal: a lock the
+    // busy timeout does not wait for.
+    if (!Usable() || attempt * kSchemaRetryMilliseconds > kBusyMilliseconds) return FailWithError();
+    Execute(database_, "ROLLBACK");
+    sqlite3_sleep(kSchemaRetryMilliseconds);
+  }
+}
+
+SqliteRecord::Checked SqliteRecord::TryCheckSchema(bool mayCreate) {
+  // The version and the tables read in one transaction, so that another
+  // copy making the tables cannot come in between.
+  if (!Execute(database_, "BEGIN")) {
+    return Busy() ? Checked::kBusy : (FailWithError(), Checked::kDone);
+  }
   const std::optional<std::int64_t> version = QueryInteger(database_, "PRAGMA user_version");
-  if (!version) return FailWithError();
-  if (*version > kRecordSchemaVersion) {
-    return Fail("written by a newer version of sleuth (tables of version " +
-                std::to_string(*version) + ", this one knows " +
-                std::to_string(kRecordSchemaVersion) + ")");
+  if (!version) return Busy() ? Checked::kBusy : (FailWithError(), Checked::kDone);
+  if (!CheckVersion(*version)) return Checked::kDone;
+  if (!Execute(database_, "COMMIT")) {
+    return Busy() ? Checked::kBusy : (FailWithError(), Checked::kDone);
   }
-  if (*version == 0 &&
-      QueryInteger(database_, "SELECT count(*) FROM sqlite_master").value_or(1) != 0) {
-    return Fail("holds tables of another program");
-  }
-  if (!mayCreate) return;
+  if (!mayCreate) return Checked::kDone;
   if (!Execute(database_, "PRAGMA journal_mode = WAL") ||
       !Execute(database_, "PRAGMA synchronous = FULL")) {
-    return FailWithError();
+    return Busy() ? Checked::kBusy : (FailWithError(), Checked::kDone);
   }
-  if (*version == kRecordSchemaVersion) return;
-  // Another copy may be making the tables at this moment: the version is
-  // read again inside the write transaction.
-  if (!Execute(database_, "BEGIN IMMEDIATE")) return FailWithError();
-  if (QueryInteger(database_, "PRAGMA user_version").value_or(-1) == 0 &&
+  if (*version == kRecordSchemaVersion) return Checked::kDone;
+  // Another copy may be making the tables at this moment: the file is read
+  // again inside the write transaction.
+  if (!Execute(database_, "BEGIN IMMEDIATE")) {
+    return Busy() ? Checked::kBusy : (FailWithError(), Checked::kDone);
+  }
+  const std::optional<std::int64_t> written = QueryInteger(database_, "PRAGMA user_version");
+  if (!written) return Busy() ? Checked::kBusy : (FailWithError(), Checked::kDone);
+  if (!CheckVersion(*written)) return Checked::kDone;
+  if (*written == 0 &&
       sqlite3_exec(database_, std::string(kSchema).c_str(), nullptr, nullptr, nullptr) !=
           SQLITE_OK) {
-    return FailWithError();
+    return Busy() ? Checked::kBusy : (FailWithError(), Checked::kDone);
   }
-  if (!Execute(database_, "COMMIT")) FailWithError();
+  if (!Execute(database_, "COMMIT")) {
+    return Busy() ? Checked::kBusy : (FailWithError(), Checked::kDone);
+  }
+  return Checked::kDone;
+}
+
+// Whether the tables of this version are ones this program can use: a
+// newer version's, or an empty version on a file holding tables, are not.
+bool SqliteRecord::CheckVersion(std::int64_t version) {
+  if (version > kRecordSchemaVersion) {
+    Fail("written by a newer version of sleuth (tables of version " + std::to_string(version) +
+         ", this one knows " + std::to_string(kRecordSchemaVersion) + ")");
+    return false;
+  }
+  if (version == 0 &&
+      QueryInteger(database_, "SELECT count(*) FROM sqlite_master").value_or(1) != 0) {
+    Fail("holds tables of another program");
+    return false;
+  }
+  return true;
+}
+
+bool SqliteRecord::Busy() const {
+  const int code = sqlite3_errcode(database_) & 0xff;
+  return code == SQLITE_BUSY || code == SQLITE_LOCKED;
 }
 
 void SqliteRecord::Fail(std::string_view what) {

@@ -44,7 +44,11 @@ class SqliteRecord : public RecordStore {
 
  private:
   void Open(Access access);
+  enum class Checked { kDone, kBusy };
   void CheckSchema(bool mayCreate);
+  Checked TryCheckSchema(bool mayCreate);
+  bool CheckVersion(std::int64_t version);
+  bool Busy() const;
   // Notes the first failure and closes the database: nothing more is written.
   void Fail(std::string_view what);
   void FailWithError();
