@@ -8,7 +8,7 @@
 
 #include "game/events.h"
 #include "record/record.h"
-#include "share/share_line.h"
+#include "game/share_line.h"
 
 namespace sleuth {
 

@@ -6,7 +6,7 @@
 #include <ctime>
 #include <map>
 
-#include "share/share_line.h"
+#include "game/share_line.h"
 
 namespace sleuth {
 namespace {

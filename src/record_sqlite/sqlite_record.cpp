@@ -1,4 +1,4 @@
-#include "sqlite/sqlite_record.h"
+#include "record_sqlite/sqlite_record.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "share/share_line.h"
+#include "game/share_line.h"
 
 #include <gtest/gtest.h>
 
