@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "game/events.h"
-#include "record/record.h"
 #include "game/share_line.h"
+#include "record/record.h"
 
 namespace sleuth {
 

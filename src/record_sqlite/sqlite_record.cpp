@@ -235,9 +235,8 @@ SqliteRecord::Checked SqliteRecord::TryCheckSchema(bool mayCreate) {
   const std::optional<std::int64_t> written = QueryInteger(database_, "PRAGMA user_version");
   if (!written) return Busy() ? Checked::kBusy : (FailWithError(), Checked::kDone);
   if (!CheckVersion(*written)) return Checked::kDone;
-  if (*written == 0 &&
-      sqlite3_exec(database_, std::string(kSchema).c_str(), nullptr, nullptr, nullptr) !=
-          SQLITE_OK) {
+  if (*written == 0 && sqlite3_exec(database_, std::string(kSchema).c_str(), nullptr, nullptr,
+                                    nullptr) != SQLITE_OK) {
     return Busy() ? Checked::kBusy : (FailWithError(), Checked::kDone);
   }
   if (!Execute(database_, "COMMIT")) {
