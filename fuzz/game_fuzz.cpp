@@ -8,6 +8,7 @@
 // answer is the board's true count and every placement's outcome the truth,
 // a board is solved exactly when enough pieces are found, and a set's total
 // is the sum of its boards, 20 more for each board given up.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -87,10 +88,7 @@ class Watch : public GameObserver {
   void OnBoardEnded(const BoardEnded& event) override {
     Check(set_.boardOpen && event.board == set_.board, "the board that ends is the one played");
     Check(event.questions == set_.questions, "the board ends with the questions it was asked");
-    int found = 0;
-    for (const bool piece : set_.found) found += piece ? 1 : 0;
-    Check(event.solved == (found >= set_.placementsToSolve),
-          "a board is solved exactly when enough pieces are found");
+    Check(event.solved == BoardDone(), "a board is solved exactly when enough pieces are found");
     set_.total += event.solved ? event.questions : event.questions + kGiveUpPenalty;
     set_.boardOpen = false;
   }
@@ -111,9 +109,7 @@ class Watch : public GameObserver {
   }
 
   bool BoardDone() const {
-    int found = 0;
-    for (const bool piece : set_.found) found += piece ? 1 : 0;
-    return found >= set_.placementsToSolve;
+    return std::count(set_.found.begin(), set_.found.end(), true) >= set_.placementsToSolve;
   }
 
   SetRecord set_;

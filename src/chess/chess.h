@@ -76,6 +76,7 @@ constexpr std::string_view NameOf(Piece piece) {
 // The piece whose upper-case letter this is.
 constexpr std::optional<Piece> PieceOfLetter(char letter) {
   for (const Piece piece : kPieces) {
+    // cppcheck-suppress useStlAlgorithm
     if (LetterOf(piece) == letter) return piece;
   }
   return std::nullopt;

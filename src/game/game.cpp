@@ -44,7 +44,7 @@ void AskGameNumber(Game& game) {
 // set; returns the seed.
 double SeedSet(Game& game) {
   SetOptions& options = game.options;
-  double seed = static_cast<double>(options.gameNumber);
+  auto seed = static_cast<double>(options.gameNumber);
   if (options.gameNumber <= 0) {
     options.name = " (Random)";
     seed = static_cast<double>(ClockSeconds(game.clock()));

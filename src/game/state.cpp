@@ -1,14 +1,14 @@
 #include "game/state.h"
 
+#include <algorithm>
+
 #include "console/output.h"
 #include "console/text.h"
 
 namespace sleuth {
 
 int FoundCount(const Board& board) {
-  int found = 0;
-  for (const bool placed : board.found) found += placed ? 1 : 0;
-  return found;
+  return static_cast<int>(std::count(board.found.begin(), board.found.end(), true));
 }
 
 bool IsSolved(const Board& board, const SetOptions& options) {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "console/output.h"
-#include "support/scripted_keys.h"
 #include "support/screen_text.h"
+#include "support/scripted_keys.h"
 
 namespace sleuth {
 namespace {
@@ -49,18 +49,18 @@ TEST(LineEditor, KeySequencesLeaveReplyCursorAndMode) {
       {"abc{Backspace}", "ab", 2, false, 0},
       {"abc{Left}{Backspace}", "ac", 1, false, 0},
       {"{Backspace}", "", 0, false, 0},
-      {"abc{Left}{Del}", "ab", 2, false, 0},
-      {"abc{Del}", "abc", 3, false, 0},
+      {"abc{Left}{Delete}", "ab", 2, false, 0},
+      {"abc{Delete}", "abc", 3, false, 0},
       {"a{Left}{Left}", "a", 0, false, 0},
-      {"ab{CtrlBracket}x", "ax", 2, false, 0},
+      {"ab{CtrlRightBracket}x", "ax", 2, false, 0},
       {"e4{Right}", "e4 ", 3, false, 0},
       {"ab{Home}{Right}", "ab", 1, false, 0},
       {"ab{Home}{CtrlBackslash}x", "ax", 2, false, 0},
       {"ab{Home}{End}c", "abc", 3, false, 0},
       {"ab{CtrlK}{CtrlN}c", "abc", 3, false, 0},
-      {"abc{Home}{Ins}xy", "xyabc", 2, true, 0},
+      {"abc{Home}{Insert}xy", "xyabc", 2, true, 0},
       {"abc{Home}{CtrlR}x", "xabc", 1, true, 0},
-      {"abc{Home}{Ins}{Ins}x", "xbc", 1, false, 0},
+      {"abc{Home}{Insert}{Insert}x", "xbc", 1, false, 0},
       {"ab cd{CtrlLeft}", "ab cd", 3, false, 0},
       {"ab cd{CtrlLeft}{CtrlLeft}", "ab cd", 0, false, 0},
       {"ab,-c9d{CtrlB}", "ab,-c9d", 4, false, 0},
@@ -76,16 +76,16 @@ TEST(LineEditor, KeySequencesLeaveReplyCursorAndMode) {
       {"abc{Tab}x", "abc     x", 9, false, 0},
       {"abcdefgh{Tab}", "abcdefgh        ", 16, false, 0},
       {"abcdefghij{Home}{Tab}", "        ij", 8, false, 0},
-      {"ab{Home}{Ins}{Tab}", "        ab", 8, true, 0},
+      {"ab{Home}{Insert}{Tab}", "        ab", 8, true, 0},
       {"ab{CtrlJ}c", "abc", 3, false, 0},
       {"a{Up}{Down}{CtrlHome}{AltX}b", "ab", 2, false, 4},
-      {"a{F1}{PgUp}{PgDn}b", "ab", 2, false, 0},
+      {"a{F1}{PageUp}{PageDown}b", "ab", 2, false, 0},
       {"a\x01\x07\x1f"
        "b",
        "ab", 2, false, 0},
       {kFull + "bc", kFull, 255, false, 2},
       {kFull + "{Home}b", Text(1, 'b').append(kFull, 1), 1, false, 0},
-      {kFull + "{Home}{Ins}b", kFull, 0, true, 1},
+      {kFull + "{Home}{Insert}b", kFull, 0, true, 1},
       {kFull + "{Right}", kFull, 255, false, 1},
       {kFull.substr(5) + "{Tab}", kFull.substr(5) + "     ", 255, false, 1},
   };
@@ -103,16 +103,16 @@ TEST(LineEditor, KeySequencesLeaveReplyCursorAndMode) {
 TEST(LineEditor, KeysThatEndInsertMode) {
   const std::vector<std::string> ending = {
       "{Left}",    "{Right}", "{Home}",  "{End}",         "{CtrlLeft}",     "{CtrlRight}",
-      "{CtrlEnd}", "{Esc}",   "{CtrlJ}", "{CtrlBracket}", "{CtrlK}",        "{CtrlN}",
+      "{CtrlEnd}", "{Esc}",   "{CtrlJ}", "{CtrlRightBracket}", "{CtrlK}",        "{CtrlN}",
       "{CtrlB}",   "{CtrlF}", "{CtrlE}", "{CtrlU}",       "{CtrlBackslash}"};
-  const std::vector<std::string> keeping = {"{Backspace}", "{Del}", "{Tab}", "{CtrlT}", "z"};
+  const std::vector<std::string> keeping = {"{Backspace}", "{Delete}", "{Tab}", "{CtrlT}", "z"};
   for (const std::string& key : ending) {
     SCOPED_TRACE(key);
-    EXPECT_FALSE(Type("ab cd{Left}{Left}{Ins}" + key).insertMode);
+    EXPECT_FALSE(Type("ab cd{Left}{Left}{Insert}" + key).insertMode);
   }
   for (const std::string& key : keeping) {
     SCOPED_TRACE(key);
-    EXPECT_TRUE(Type("ab cd{Left}{Left}{Ins}" + key).insertMode);
+    EXPECT_TRUE(Type("ab cd{Left}{Left}{Insert}" + key).insertMode);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -136,7 +137,9 @@ TEST_F(GameTest, GameOneFirstInTheRunPlacesTheKnownPieces) {
   EXPECT_EQ(FirstBoardFor(1), "A2 H4 A8 C2 F8");
   int occupied = 0;
   for (const auto& row : game.board.occupant) {
-    for (const std::optional<Piece>& piece : row) occupied += piece ? 1 : 0;
+    occupied += static_cast<int>(
+        std::count_if(row.begin(), row.end(),
+                      [](const std::optional<Piece>& piece) { return piece.has_value(); }));
   }
   EXPECT_EQ(occupied, kPieceCount);
   for (const Piece piece : kPieces) {

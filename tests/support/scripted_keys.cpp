@@ -1,54 +1,10 @@
 #include "support/scripted_keys.h"
 
-#include <array>
 #include <utility>
 
+#include "console/key_names.h"
+
 namespace sleuth {
-namespace {
-
-struct NamedKey {
-  std::string_view name;
-  Key key;
-};
-
-// The key names a script may use in braces.
-constexpr std::array kNamedKeys = {
-    NamedKey{"Enter", keys::kEnter},
-    NamedKey{"Esc", keys::kEsc},
-    NamedKey{"Tab", keys::kTab},
-    NamedKey{"Backspace", keys::kBackspace},
-    NamedKey{"CtrlB", keys::kCtrlB},
-    NamedKey{"CtrlC", keys::kCtrlC},
-    NamedKey{"CtrlE", keys::kCtrlE},
-    NamedKey{"CtrlF", keys::kCtrlF},
-    NamedKey{"CtrlJ", keys::kCtrlJ},
-    NamedKey{"CtrlK", keys::kCtrlK},
-    NamedKey{"CtrlN", keys::kCtrlN},
-    NamedKey{"CtrlR", keys::kCtrlR},
-    NamedKey{"CtrlT", keys::kCtrlT},
-    NamedKey{"CtrlU", keys::kCtrlU},
-    NamedKey{"CtrlBackslash", keys::kCtrlBackslash},
-    NamedKey{"CtrlBracket", keys::kCtrlRightBracket},
-    NamedKey{"Break", keys::kBreak},
-    NamedKey{"F1", ExtendedKey(scan::kF1)},
-    NamedKey{"Home", ExtendedKey(scan::kHome)},
-    NamedKey{"Up", ExtendedKey(scan::kUp)},
-    NamedKey{"PgUp", ExtendedKey(scan::kPageUp)},
-    NamedKey{"Left", ExtendedKey(scan::kLeft)},
-    NamedKey{"Right", ExtendedKey(scan::kRight)},
-    NamedKey{"End", ExtendedKey(scan::kEnd)},
-    NamedKey{"Down", ExtendedKey(scan::kDown)},
-    NamedKey{"PgDn", ExtendedKey(scan::kPageDown)},
-    NamedKey{"Ins", ExtendedKey(scan::kInsert)},
-    NamedKey{"Del", ExtendedKey(scan::kDelete)},
-    NamedKey{"CtrlLeft", ExtendedKey(scan::kCtrlLeft)},
-    NamedKey{"CtrlRight", ExtendedKey(scan::kCtrlRight)},
-    NamedKey{"CtrlEnd", ExtendedKey(scan::kCtrlEnd)},
-    NamedKey{"CtrlHome", ExtendedKey(scan::kCtrlHome)},
-    NamedKey{"AltX", ExtendedKey(*AltLetterScan('X'))},
-};
-
-}  // namespace
 
 void ScriptedKeys::Type(std::string_view script) {
   while (!script.empty()) {
@@ -60,14 +16,9 @@ void ScriptedKeys::Type(std::string_view script) {
         script_.emplace_back(std::nullopt);
         continue;
       }
-      bool found = false;
-      for (const NamedKey& named : kNamedKeys) {
-        if (named.name == name) {
-          script_.emplace_back(named.key);
-          found = true;
-        }
-      }
-      if (!found) throw std::invalid_argument("unknown key name in script: " + std::string(name));
+      const std::optional<Key> key = KeyNamed(name);
+      if (!key) throw std::invalid_argument("unknown key name in script: " + std::string(name));
+      script_.emplace_back(*key);
       continue;
     }
     script_.emplace_back(CharKey(static_cast<std::uint8_t>(script.front())));

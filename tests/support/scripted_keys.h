@@ -19,8 +19,8 @@ struct KeysRanOut : std::runtime_error {
 
 // The keys of a script, in order. Plain characters stand for themselves
 // ("\r" is Enter); names in braces stand for other keys: {Left}, {Home},
-// {CtrlLeft}, {Ins}, {Esc}, {CtrlC}, {Break} and the rest of the table in the
-// source. {Pause} marks the point where the keys typed so far have all been
+// {CtrlLeft}, {Insert}, {Esc}, {CtrlC}, {Break}, {AltX} and the rest of the
+// table in console/key_names.h. {Pause} marks the point where the keys typed so far have all been
 // taken: DiscardKeys drops keys only up to it, and PollKey reports no key there.
 class ScriptedKeys : public KeySource {
  public:

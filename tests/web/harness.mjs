@@ -67,6 +67,8 @@ const TYPES = {
   '.mjs': 'text/javascript; charset=utf-8',
   '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // A static server for `site` on 127.0.0.1 and a port the system picks.
@@ -96,12 +98,13 @@ export async function serve(site) {
   };
 }
 
+export const LAUNCH_ARGUMENTS = [
+  '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+  '--disable-sync', '--no-first-run', '--autoplay-policy=no-user-gesture-required',
+];
+
 export async function launch(chromium, executable) {
-  return chromium.launch({
-    executablePath: executable,
-    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
-           '--disable-sync', '--no-first-run', '--autoplay-policy=no-user-gesture-required'],
-  });
+  return chromium.launch({ executablePath: executable, args: LAUNCH_ARGUMENTS });
 }
 
 // The screen the in-process console shows after `script` (ScriptedKeys'
@@ -125,10 +128,11 @@ export function nativeScreen(dump, script) {
 const PRESSES = {
   Enter: 'Enter', Esc: 'Escape', Tab: 'Tab', Backspace: 'Backspace', CtrlC: 'Control+c',
   CtrlT: 'F1', Home: 'Home', End: 'End', Left: 'ArrowLeft', Right: 'ArrowRight', Up: 'ArrowUp',
-  Down: 'ArrowDown', PgUp: 'PageUp', PgDn: 'PageDown', Ins: 'Insert', Del: 'Delete',
+  Down: 'ArrowDown', PageUp: 'PageUp', PageDown: 'PageDown', Insert: 'Insert', Delete: 'Delete',
   CtrlLeft: 'Control+ArrowLeft', CtrlRight: 'Control+ArrowRight', CtrlEnd: 'Control+End',
   CtrlHome: 'Control+Home', Break: 'Control+Pause', AltX: 'Alt+x',
-  CtrlBackslash: 'Control+\\', CtrlBracket: 'Control+]',
+  CtrlBackslash: 'Control+\\', CtrlRightBracket: 'Control+]', CtrlU: 'Control+u', CtrlE: 'Control+e',
+  CtrlK: 'Control+k', CtrlB: 'Control+b', CtrlR: 'Control+r',
 };
 
 export async function typeScript(page, script) {
