@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -64,17 +65,14 @@ constexpr std::array<AnswerName, 5> kAnswerNames = {{
 }};
 
 std::string_view NameOf(Answer answer) {
-  for (const AnswerName& entry : kAnswerNames) {
-    if (entry.answer == answer) return entry.name;
-  }
-  return "count";
+  const auto* entry = std::ranges::find(kAnswerNames, answer, &AnswerName::answer);
+  return entry != kAnswerNames.end() ? entry->name : "count";
 }
 
 std::optional<Answer> AnswerNamed(std::string_view name) {
-  for (const AnswerName& entry : kAnswerNames) {
-    if (entry.name == name) return entry.answer;
-  }
-  return std::nullopt;
+  const auto* entry = std::ranges::find(kAnswerNames, name, &AnswerName::name);
+  if (entry == kAnswerNames.end()) return std::nullopt;
+  return entry->answer;
 }
 
 using Value = std::variant<std::nullptr_t, std::int64_t, double, std::string_view>;
