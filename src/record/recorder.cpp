@@ -34,7 +34,9 @@ constexpr std::array<OutcomeAnswer, 4> kOutcomeAnswers = {{
 }};
 
 Answer AnswerOf(PlacementOutcome outcome) {
-  const auto* entry = std::ranges::find(kOutcomeAnswers, outcome, &OutcomeAnswer::outcome);
+  const auto* entry =
+      std::find_if(kOutcomeAnswers.begin(), kOutcomeAnswers.end(),
+                   [outcome](const OutcomeAnswer& entry) { return entry.outcome == outcome; });
   return entry != kOutcomeAnswers.end() ? entry->answer : Answer::kMissed;
 }
 

@@ -52,29 +52,6 @@ CREATE TABLE IF NOT EXISTS questions (
 PRAGMA user_version = 1;
 )";
 
-struct AnswerName {
-  Answer answer;
-  std::string_view name;
-};
-constexpr std::array<AnswerName, 5> kAnswerNames = {{
-    {Answer::kCount, "count"},
-    {Answer::kFound, "found"},
-    {Answer::kAgain, "again"},
-    {Answer::kMissed, "missed"},
-    {Answer::kCancelled, "cancelled"},
-}};
-
-std::string_view NameOf(Answer answer) {
-  const auto* entry = std::ranges::find(kAnswerNames, answer, &AnswerName::answer);
-  return entry != kAnswerNames.end() ? entry->name : "count";
-}
-
-std::optional<Answer> AnswerNamed(std::string_view name) {
-  const auto* entry = std::ranges::find(kAnswerNames, name, &AnswerName::name);
-  if (entry == kAnswerNames.end()) return std::nullopt;
-  return entry->answer;
-}
-
 using Value = std::variant<std::nullptr_t, std::int64_t, double, std::string_view>;
 
 // One prepared statement, finalized with its scope.
@@ -321,7 +298,7 @@ void SqliteRecord::AppendQuestion(int board, const QuestionRecord& question) {
                "INSERT INTO questions (set_id, board, number, answer, piece, square, count)"
                " VALUES (?, ?, ?, ?, ?, ?, ?)",
                {set_, static_cast<std::int64_t>(board), static_cast<std::int64_t>(question.number),
-                NameOf(question.answer), piece, square, count})) {
+                AnswerName(question.answer), piece, square, count})) {
     FailWithError();
   }
 }
