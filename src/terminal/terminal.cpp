@@ -74,6 +74,7 @@
 #include "game/game.h"
 #include "random/random.h"
 #include "screen/codepage437.h"
+#include "terminal/command_line.h"
 #include "terminal/glyphs.h"
 #include "terminal/job_control.h"
 #include "terminal/key_decoder.h"
@@ -872,7 +873,7 @@ void Terminal::ShowCursor(CursorLook look) {
 
 }  // namespace
 
-int PlayOnTerminal() {
+int PlayOnTerminal(GameObserver& observer, std::string_view typedAhead) {
   std::set_new_handler(EndForWantOfMemory);
   Console console;
   std::optional<Terminal> terminal;
@@ -883,8 +884,9 @@ int PlayOnTerminal() {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;
   }
-  console.keys = &*terminal;
-  const int status = RunGame(console, ReadSystemClock);
+  TypedAhead keys(typedAhead, *terminal);
+  console.keys = &keys;
+  const int status = RunGame(console, ReadSystemClock, observer);
   terminal->Close();
   return status;
 }

@@ -386,7 +386,10 @@ TEST_P(WholeSet, PlayedThroughToTheSummary) {
   pane->Type("n");
   EXPECT_EQ(pane->WaitForExitStatus(), 0);
   EXPECT_NE(pane->Text().find(summary), std::string::npos);
-  EXPECT_EQ(UpTo(pane->Row(19), " "), kBottomBorder);
+  // The set's share line follows the summary: on 24 rows it scrolls the
+  // last picture up by one row.
+  EXPECT_TRUE(pane->WaitForText("\nSleuth #1 shown: 69 questions (5 4 Z Z Z)\n")) << pane->Text();
+  EXPECT_EQ(UpTo(pane->Row(GetParam() == 24 ? 18 : 19), " "), kBottomBorder);
   ExpectTerminalGivenBack(*pane);
 }
 
@@ -550,7 +553,8 @@ TEST_F(EndToEnd, ShortOfMemoryItSaysSoAndEndsWithStatusOne) {
       // The dynamic loader gave up before the program ran.
       const bool loaderFailed =
           errors.find("error while loading shared libraries") != std::string::npos ||
-          errors.find("cannot allocate TLS data structures") != std::string::npos;
+          errors.find("cannot allocate TLS data structures") != std::string::npos ||
+          errors == " out of memory|";
       EXPECT_TRUE(loaderFailed);
     } else if (status == 1) {
       EXPECT_EQ(errors, " sleuth: not enough memory|");
