@@ -13,6 +13,7 @@ constexpr int kHighestGameNumber = 9999;
 
 constexpr std::string_view kUsage =
     "Usage: sleuth [--no-record] [GAME] | --scores [--json] | --help | --version\n"
+    "       sleuth --report [GAME] [--json]\n"
     "A deduction puzzle: find five chess pieces hidden on an empty board.\n"
     "\n"
     "Type a square such as e4 to see how many pieces attack it, or a piece letter\n"
@@ -22,7 +23,8 @@ constexpr std::string_view kUsage =
     "  GAME             start at once with this game number, 1 to 9999\n"
     "      --no-record  play without recording the sets\n"
     "      --scores     print the best total of each game number and the last sets\n"
-    "      --json       with --scores: print them as JSON\n"
+    "      --report     rate each question of the last set finished (of GAME)\n"
+    "      --json       with --scores or --report: print them as JSON\n"
     "  -h, --help       print this help and exit\n"
     "      --version    print the version and exit\n"
     "\n"
@@ -83,6 +85,8 @@ CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
       return line;
     } else if (argument == "--scores") {
       line.scores = true;
+    } else if (argument == "--report") {
+      line.report = true;
     } else if (argument == "--json") {
       line.json = true;
     } else if (argument == "--no-record") {
@@ -92,7 +96,8 @@ CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
       return line;
     }
   }
-  if (line.json && !line.scores) line.answer = RefuseWith("'--json' goes with '--scores'");
+  if (line.json && !line.scores && !line.report)
+    line.answer = RefuseWith("'--json' goes with '--scores' or '--report'");
   return line;
 }
 

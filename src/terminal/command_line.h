@@ -27,6 +27,9 @@ struct CommandLine {
   std::optional<CommandLineAnswer> answer;
   // Print the record's scores instead of playing; as JSON with --json.
   bool scores = false;
+  // Print the report of the last finished set (of the game number, when one
+  // is given) instead of playing; as JSON with --json.
+  bool report = false;
   bool json = false;
   // Keep the sets played in the record (not with --no-record).
   bool record = true;

@@ -15,6 +15,7 @@
 #include "record/scores.h"
 #include "record_sqlite/sqlite_record.h"
 #include "terminal/command_line.h"
+#include "terminal/set_report.h"
 #include "terminal/terminal.h"
 
 namespace {
@@ -57,6 +58,30 @@ int PrintScores(bool json) {
   return 0;
 }
 
+int PrintReport(const std::string& gameNumber, bool json) {
+  const std::optional<std::string> path = RecordPath();
+  if (!path) {
+    std::fprintf(stderr, "sleuth: cannot read games: %.*s\n", static_cast<int>(kNoFolder.size()),
+                 kNoFolder.data());
+    return 1;
+  }
+  sleuth::SqliteRecord store(*path, sleuth::SqliteRecord::Access::kRead);
+  const std::optional<sleuth::SetRecord> set = sleuth::LastFinishedSet(store.ReadSets(), gameNumber);
+  if (!store.Problem().empty()) {
+    std::fprintf(stderr, "sleuth: %s\n", store.Problem().c_str());
+    return 1;
+  }
+  if (!set) {
+    std::fputs("sleuth: no finished set in the record\n", stderr);
+    return 1;
+  }
+  const sleuth::report::SetReport report = sleuth::ReportOfSet(*set);
+  std::fputs((json ? sleuth::report::FormatJson(report) + "\n" : sleuth::report::FormatTable(report))
+                 .c_str(),
+             stdout);
+  return 0;
+}
+
 // Plays, recording unless told not to; once the terminal is given back,
 // prints the share line of each set finished and what kept the record from
 // being written, if anything did.
@@ -93,6 +118,7 @@ int main(int argc, char** argv) {
     return line.answer->status;
   }
   if (line.scores) return PrintScores(line.json);
+  if (line.report) return PrintReport(line.gameNumber, line.json);
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::fputs("sleuth: needs an interactive terminal\n", stderr);
     return 1;

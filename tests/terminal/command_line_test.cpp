@@ -42,7 +42,7 @@ TEST(CommandLine, HelpIsShortAndNamesTheOptionsTheKeysAndTheManual) {
     const std::string& text = answer->out;
     EXPECT_EQ(text.rfind("Usage: sleuth", 0), 0U);
     for (const char* part :
-         {"--help", "--version", "--scores", "--json", "--no-record", "GAME", "Ctrl+T", "Ctrl+C",
+         {"--help", "--version", "--scores", "--report", "--json", "--no-record", "GAME", "Ctrl+T", "Ctrl+C",
           "Esc", "Ins", "Ctrl+End", "man 6 sleuth", "e4", "(R, N, B, Q, K)", "Z gives a board up",
           "X leaves", ".local/state/sleuth"}) {
       EXPECT_NE(text.find(part), std::string::npos) << part;
@@ -82,8 +82,8 @@ TEST(CommandLine, UnknownOptionsAndStrayArgumentsAreNamedWithStatusTwo) {
       {{"000000042"}, "sleuth: unexpected argument '000000042'\n"},
       {{"42", "43"}, "sleuth: unexpected argument '43'\n"},
       {{"-42"}, "sleuth: unknown option '-42'\n"},
-      {{"--json"}, "sleuth: '--json' goes with '--scores'\n"},
-      {{"--json", "--no-record"}, "sleuth: '--json' goes with '--scores'\n"},
+      {{"--json"}, "sleuth: '--json' goes with '--scores' or '--report'\n"},
+      {{"--json", "--no-record"}, "sleuth: '--json' goes with '--scores' or '--report'\n"},
       {{"--scores", "--bogus"}, "sleuth: unknown option '--bogus'\n"},
       {{"-"}, "sleuth: unexpected argument '-'\n"},
       {{""}, "sleuth: unexpected argument ''\n"},
@@ -111,6 +111,12 @@ CommandLine Line(bool scores, bool json, bool record, const std::string& gameNum
   return line;
 }
 
+CommandLine Reporting(bool json, const std::string& gameNumber) {
+  CommandLine line = Line(false, json, true, gameNumber);
+  line.report = true;
+  return line;
+}
+
 struct TakenCase {
   std::vector<std::string_view> arguments;
   CommandLine line;
@@ -130,6 +136,9 @@ TEST(CommandLine, TakesTheRecordOptionsAndOneGameNumber) {
       {{"--scores"}, Line(true, false, true, "")},
       {{"--scores", "--json"}, Line(true, true, true, "")},
       {{"--json", "--scores"}, Line(true, true, true, "")},
+      {{"--report"}, Reporting(false, "")},
+      {{"--report", "42"}, Reporting(false, "42")},
+      {{"--json", "--report", "7"}, Reporting(true, "7")},
   };
   for (const TakenCase& taken : cases) {
     SCOPED_TRACE(taken.arguments.empty() ? "(none)" : std::string(taken.arguments.front()));
