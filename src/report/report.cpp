@@ -120,6 +120,8 @@ void ReportBuilder::OnPlacementTried(const PlacementTried& event) {
     rated.asked = std::string(1, LetterOf(event.piece)) + " -";
   }
   rated.answer = AnswerOf(event.outcome);
+  // A piece known for sure still has to be placed: that is no question lost.
+  if (event.outcome == PlacementOutcome::kFound) rated.certain = false;
   rated.after = board_->Count();
   current_.questionReports.push_back(rated);
 }
@@ -166,6 +168,7 @@ std::string FormatTable(const SetReport& report) {
             (board.solved ? "solved in " + std::to_string(board.questions)
                           : "given up after " + std::to_string(board.questions)) +
             ", score " + std::to_string(board.score) + ", par " + Fixed(board.par) + "\n";
+    if (board.questionReports.empty()) continue;
     text += "  #  Asked  Answer     Before      After   Exp. left  Best   Best left\n";
     for (const QuestionReport& question : board.questionReports) {
       char line[160];
@@ -178,7 +181,9 @@ std::string FormatTable(const SetReport& report) {
                     question.ruledOut  ? "ruled out"
                     : question.certain ? "nothing learnt"
                                        : "");
-      text += line;
+      std::string row = line;
+      row.erase(row.find_last_not_of(" \n") + 1);
+      text += row + "\n";
     }
   }
   text +=
