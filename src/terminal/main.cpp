@@ -66,7 +66,8 @@ int PrintReport(const std::string& gameNumber, bool json) {
     return 1;
   }
   sleuth::SqliteRecord store(*path, sleuth::SqliteRecord::Access::kRead);
-  const std::optional<sleuth::SetRecord> set = sleuth::LastFinishedSet(store.ReadSets(), gameNumber);
+  const std::optional<sleuth::SetRecord> set =
+      sleuth::LastFinishedSet(store.ReadSets(), gameNumber);
   if (!store.Problem().empty()) {
     std::fprintf(stderr, "sleuth: %s\n", store.Problem().c_str());
     return 1;
@@ -76,9 +77,10 @@ int PrintReport(const std::string& gameNumber, bool json) {
     return 1;
   }
   const sleuth::report::SetReport report = sleuth::ReportOfSet(*set);
-  std::fputs((json ? sleuth::report::FormatJson(report) + "\n" : sleuth::report::FormatTable(report))
-                 .c_str(),
-             stdout);
+  std::fputs(
+      (json ? sleuth::report::FormatJson(report) + "\n" : sleuth::report::FormatTable(report))
+          .c_str(),
+      stdout);
   return 0;
 }
 

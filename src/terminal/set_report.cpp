@@ -1,5 +1,6 @@
 #include "terminal/set_report.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <sstream>
@@ -49,9 +50,9 @@ void TellQuestion(GameObserver& observer, int board, const QuestionRecord& quest
   }
   const std::optional<Piece> piece = PieceOfLetter(question.piece);
   if (!piece) return;
-  observer.OnPlacementTried(
-      {board, *piece, question.answer == Answer::kCancelled ? std::nullopt : square,
-       OutcomeOf(question.answer), question.number});
+  observer.OnPlacementTried({board, *piece,
+                             question.answer == Answer::kCancelled ? std::nullopt : square,
+                             OutcomeOf(question.answer), question.number});
 }
 
 }  // namespace
@@ -67,7 +68,8 @@ report::SetReport ReportOfSet(const SetRecord& set, report::ReportOptions option
   builder.OnSetBegan(began);
   for (const BoardRecord& board : set.boards) {
     builder.OnBoardBegan({board.board, PiecesOf(board.pieces)});
-    for (const QuestionRecord& question : board.questions) TellQuestion(builder, board.board, question);
+    for (const QuestionRecord& question : board.questions)
+      TellQuestion(builder, board.board, question);
     if (board.solved) builder.OnBoardEnded({board.board, *board.solved, board.questionCount});
   }
   if (set.total) builder.OnSetEnded({*set.total});
@@ -82,10 +84,11 @@ std::optional<SetRecord> LastFinishedSet(const std::vector<SetRecord>& sets,
     std::from_chars(gameNumber.data(), gameNumber.data() + gameNumber.size(), number);
     wanted = number;
   }
-  for (auto set = sets.rbegin(); set != sets.rend(); ++set) {
-    if (set->total && (gameNumber.empty() || set->gameNumber == wanted)) return *set;
-  }
-  return std::nullopt;
+  const auto found = std::find_if(sets.rbegin(), sets.rend(), [&](const SetRecord& set) {
+    return set.total && (gameNumber.empty() || set.gameNumber == wanted);
+  });
+  if (found == sets.rend()) return std::nullopt;
+  return *found;
 }
 
 }  // namespace sleuth
