@@ -12,6 +12,10 @@
 
 #include <algorithm>
 
+#if !defined(__EMSCRIPTEN__)
+#include <thread>
+#endif
+
 namespace sleuth::deduction {
 namespace {
 
@@ -142,16 +146,30 @@ class Walk {
     keep_->kept = true;
   }
 
-  void Run(const Walks* from) {
+  // Walks the share `part` of `parts`: every parts-th square of the king (or
+  // every parts-th kept walk), so that parts can go side by side.
+  void Run(const Walks* from, unsigned part, unsigned parts) {
     if (from == nullptr || !from->kept) {
       for (const int piece : kWalkOrder) {
         choices_[static_cast<unsigned>(piece)] = walked_[static_cast<unsigned>(piece)];
         mayIdle_[static_cast<unsigned>(piece)] = true;
       }
-      Step(0, 0, 0);
+      unsigned task = 0;
+      for (Bitboard kings = walked_[kKingIndex]; kings != 0; kings &= kings - 1, ++task) {
+        if (task % parts != part) continue;
+        choices_[kKingIndex] = BitOf(FirstOf(kings));
+        mayIdle_[kKingIndex] = false;
+        Step(0, 0, 0);
+      }
+      if (task % parts == part) {
+        choices_[kKingIndex] = 0;
+        mayIdle_[kKingIndex] = true;
+        Step(0, 0, 0);
+      }
       return;
     }
-    for (const std::uint32_t prefix : from->prefixes) {
+    for (std::size_t next = part; next < from->prefixes.size(); next += parts) {
+      const std::uint32_t prefix = from->prefixes[next];
       for (unsigned index = 0; index < kWalked; ++index) {
         const auto piece = static_cast<unsigned>(kWalkOrder[index]);
         const auto code = static_cast<int>((prefix >> (7 * index)) & 0x7FU);
@@ -161,6 +179,22 @@ class Walk {
       }
       Step(0, 0, 0);
     }
+  }
+
+  // Adds what another part of the same walk found.
+  void Absorb(const Walk& other) {
+    tally.arrangements += other.tally.arrangements;
+    for (unsigned piece = 0; piece < kPieceKinds; ++piece) {
+      for (unsigned square = 0; square < kSquareCount; ++square)
+        tally.onSquare[piece][square] += other.tally.onSquare[piece][square];
+    }
+    for (unsigned value = 0; value < split.size(); ++value) split[value] += other.split[value];
+    for (unsigned square = 0; square < kSquareCount; ++square) {
+      for (unsigned value = 0; value < split.size(); ++value)
+        bySquare[square][value] += other.bySquare[square][value];
+    }
+    for (unsigned idle = 0; idle < walksWithIdle_.size(); ++idle)
+      walksWithIdle_[idle] += other.walksWithIdle_[idle];
   }
 
   void Finish() {
@@ -417,18 +451,61 @@ class Walk {
   std::array<int, kPieceKinds> square_{kNoSquare, kNoSquare, kNoSquare, kNoSquare, kNoSquare};
 };
 
+// How many parts of a walk go side by side: natively one a core, up to
+// eight; the WebAssembly build walks in one.
+unsigned Parts() {
+#if defined(__EMSCRIPTEN__)
+  return 1;
+#else
+  return std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
+#endif
+}
+
+void RunAll(Walk& walk, const Walks* from, Walks* keep) {
+  const unsigned parts = Parts();
+  walk.Keep(keep);
+  if (parts <= 1) {
+    walk.Run(from, 0, 1);
+    return;
+  }
+#if !defined(__EMSCRIPTEN__)
+  std::vector<Walk> walks(parts, walk);
+  std::vector<Walks> kept(parts);
+  std::vector<std::thread> threads;
+  threads.reserve(parts);
+  for (unsigned part = 0; part < parts; ++part) {
+    walks[part].Keep(keep == nullptr ? nullptr : &kept[part]);
+    threads.emplace_back([&walks, from, part, parts] { walks[part].Run(from, part, parts); });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const Walk& done : walks) walk.Absorb(done);
+  if (keep == nullptr) return;
+  std::size_t total = 0;
+  for (const Walks& each : kept) {
+    keep->kept = keep->kept && each.kept;
+    total += each.prefixes.size();
+  }
+  if (!keep->kept || total > kMaxKeptWalks) {
+    keep->kept = false;
+    return;
+  }
+  keep->prefixes.reserve(total);
+  for (const Walks& each : kept)
+    keep->prefixes.insert(keep->prefixes.end(), each.prefixes.begin(), each.prefixes.end());
+#endif
+}
+
 }  // namespace
 
 Arrangements CountArrangements(const Knowledge& knowledge, const Walks* from, Walks* keep) {
   Walk walk(knowledge, Purpose::kCount, kNoSquare);
-  walk.Keep(keep);
-  walk.Run(from);
+  RunAll(walk, from, keep);
   return walk.tally.arrangements;
 }
 
 Tally TallyArrangements(const Knowledge& knowledge, const Walks* from) {
   Walk walk(knowledge, Purpose::kTally, kNoSquare);
-  walk.Run(from);
+  RunAll(walk, from, nullptr);
   walk.Finish();
   return walk.tally;
 }
@@ -441,13 +518,13 @@ AnswerSplit SplitBySquare(const Knowledge& knowledge, int square, const Walks* f
     return split;
   }
   Walk walk(knowledge, Purpose::kWatch, square);
-  walk.Run(from);
+  RunAll(walk, from, nullptr);
   return walk.split;
 }
 
 Survey SurveyArrangements(const Knowledge& knowledge, const Walks* from) {
   Walk walk(knowledge, Purpose::kSurvey, kNoSquare);
-  walk.Run(from);
+  RunAll(walk, from, nullptr);
   walk.Finish();
   return {walk.tally, walk.bySquare};
 }
