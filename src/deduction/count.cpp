@@ -255,14 +255,15 @@ class Walk {
   // Whether the pieces walked so far can still meet every asked count, with
   // `left` pieces to come: each of them adds at most one to a square, or cuts
   // at most one line into it; a line's first square cannot be cut.
-  bool Hopeful(int placed, Bitboard occupied, int left) const {
+  bool Hopeful(int placed, Bitboard occupied, int left) {
     Planes reach;
     Planes sure;
     for (int index = 0; index < placed; ++index) {
       const int piece = kWalkOrder[static_cast<unsigned>(index)];
       const int square = square_[static_cast<unsigned>(piece)];
       if (square == kNoSquare) continue;
-      const Bitboard attacks = AttacksOf(moves_, piece, square, occupied) & constrained_;
+      attacks_[static_cast<unsigned>(piece)] = AttacksOf(moves_, piece, square, occupied);
+      const Bitboard attacks = attacks_[static_cast<unsigned>(piece)] & constrained_;
       Add(reach, attacks);
       Add(sure,
           IsLinePiece(piece) ? attacks & moves_.king[static_cast<unsigned>(square)] : attacks);
@@ -340,9 +341,10 @@ class Walk {
     for (Bitboard squares = ~constrained_; squares != 0; squares &= squares - 1) {
       const int square = FirstOf(squares);
       Bitboard cutters = 0;
-      for (const int piece : {kRookIndex, kBishopIndex}) {
+      for (const int piece : kWalkOrder) {
+        if (!IsLinePiece(piece)) continue;
         const int from = square_[static_cast<unsigned>(piece)];
-        if (from != kNoSquare && Has(AttacksOf(moves_, piece, from, occupied), square))
+        if (from != kNoSquare && Has(attacks_[static_cast<unsigned>(piece)], square))
           cutters |= moves_.between[static_cast<unsigned>(from)][static_cast<unsigned>(square)];
       }
       const auto hit = static_cast<Arrangements>(
@@ -362,7 +364,7 @@ class Walk {
     for (const int piece : kWalkOrder) {
       const int square = square_[static_cast<unsigned>(piece)];
       if (square == kNoSquare) continue;
-      const Bitboard attacks = AttacksOf(moves_, piece, square, occupied);
+      const Bitboard attacks = attacks_[static_cast<unsigned>(piece)];
       Add(base, attacks & seen);
       if (!IsLinePiece(piece)) continue;
       for (Bitboard reached = attacks & cutWatched; reached != 0; reached &= reached - 1)
@@ -449,6 +451,9 @@ class Walk {
   std::array<Arrangements, kAllPieces + 1> idleWays_{};
   std::array<Arrangements, kAllPieces + 1> walksWithIdle_{};
   std::array<int, kPieceKinds> square_{kNoSquare, kNoSquare, kNoSquare, kNoSquare, kNoSquare};
+  // What each walked piece attacks with the pieces walked so far: the last
+  // look at the walk's hopes, at the fourth piece, serves the last piece.
+  std::array<Bitboard, kPieceKinds> attacks_{};
 };
 
 // How many parts of a walk go side by side: natively one a core, up to
