@@ -138,8 +138,9 @@ class Walk {
     GroupIdleSquares();
   }
 
-  void Keep(Walks* keep) {
+  void Keep(Walks* keep, std::size_t most = kMaxKeptWalks) {
     keep_ = keep;
+    mostKept_ = most;
     if (keep_ == nullptr) return;
     keep_->prefixes.clear();
     keep_->zone = zone_;
@@ -419,7 +420,7 @@ class Walk {
 
   void KeepWalk() {
     if (keep_ == nullptr || !keep_->kept) return;
-    if (keep_->prefixes.size() >= kMaxKeptWalks) {
+    if (keep_->prefixes.size() >= mostKept_) {
       keep_->kept = false;
       keep_->prefixes = {};
       return;
@@ -436,6 +437,7 @@ class Walk {
   Purpose purpose_;
   int watch_;
   Walks* keep_ = nullptr;
+  std::size_t mostKept_ = kMaxKeptWalks;
   Bitboard constrained_ = 0;
   Bitboard watched_ = 0;
   std::array<int, kSquareCount> counts_{};
@@ -479,7 +481,7 @@ void RunAll(Walk& walk, const Walks* from, Walks* keep) {
   std::vector<std::thread> threads;
   threads.reserve(parts);
   for (unsigned part = 0; part < parts; ++part) {
-    walks[part].Keep(keep == nullptr ? nullptr : &kept[part]);
+    walks[part].Keep(keep == nullptr ? nullptr : &kept[part], kMaxKeptWalks / parts);
     threads.emplace_back([&walks, from, part, parts] { walks[part].Run(from, part, parts); });
   }
   for (std::thread& thread : threads) thread.join();
