@@ -2,6 +2,7 @@
 
 #include <array>
 #include <numeric>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -114,6 +115,8 @@ struct RestrictedCase {
   bool marksShown;
   int boards;
 };
+
+void PrintTo(const RestrictedCase& shape, std::ostream* out) { *out << shape.name; }
 
 class AgainstEnumeration : public ::testing::TestWithParam<RestrictedCase> {};
 
