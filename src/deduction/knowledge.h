@@ -32,8 +32,8 @@ struct Knowledge {
   bool marksShown = false;
   Bitboard marked = 0;  // the occupied squares, when shown
   Bitboard asked = 0;
-  std::array<int, kSquareCount> count{};  // read where asked
-  std::array<Bitboard, kPieceKinds> missed{};     // squares each piece was placed on in vain
+  std::array<int, kSquareCount> count{};       // read where asked
+  std::array<Bitboard, kPieceKinds> missed{};  // squares each piece was placed on in vain
   std::array<int, kPieceKinds> found{kNoSquare, kNoSquare, kNoSquare, kNoSquare, kNoSquare};
 };
 
