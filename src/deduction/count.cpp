@@ -458,24 +458,18 @@ class Walk {
   std::array<Bitboard, kPieceKinds> attacks_{};
 };
 
-// How many parts of a walk go side by side: natively one a core, up to
-// eight; the WebAssembly build walks in one.
-unsigned Parts() {
-#if defined(__EMSCRIPTEN__)
-  return 1;
-#else
-  return std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
-#endif
-}
-
+// Natively a walk goes in parts side by side, one a core up to eight; the
+// WebAssembly build walks in one.
 void RunAll(Walk& walk, const Walks* from, Walks* keep) {
-  const unsigned parts = Parts();
   walk.Keep(keep);
-  if (parts <= 1) {
+#if defined(__EMSCRIPTEN__)
+  walk.Run(from, 0, 1);
+#else
+  const unsigned parts = std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
+  if (parts == 1) {
     walk.Run(from, 0, 1);
     return;
   }
-#if !defined(__EMSCRIPTEN__)
   std::vector<Walk> walks(parts, walk);
   std::vector<Walks> kept(parts);
   std::vector<std::thread> threads;
