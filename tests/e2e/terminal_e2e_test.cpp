@@ -547,10 +547,12 @@ TEST_F(EndToEnd, ShortOfMemoryItSaysSoAndEndsWithStatusOne) {
     SCOPED_TRACE(line);
     EXPECT_EQ(modesAfter, modes);
     if (status == 127) {
-      // The dynamic loader gave up before the program ran.
+      // The dynamic loader gave up before the program ran: mapping a
+      // library, or short of memory for its own tables.
       const bool loaderFailed =
           errors.find("error while loading shared libraries") != std::string::npos ||
-          errors.find("cannot allocate TLS data structures") != std::string::npos;
+          errors.find("cannot allocate TLS data structures") != std::string::npos ||
+          errors == " out of memory|";
       EXPECT_TRUE(loaderFailed);
     } else if (status == 1) {
       EXPECT_EQ(errors, " sleuth: not enough memory|");

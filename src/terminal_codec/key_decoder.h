@@ -14,6 +14,10 @@
 
 namespace sleuth {
 
+// The byte most terminals send for Backspace (DEL); it reaches the game as
+// keys::kBackspace.
+constexpr std::uint8_t kDeleteByte = 0x7F;
+
 // A sequence that a terminal sends for a key.
 struct KeySequence {
   std::string_view sequence;

@@ -1,4 +1,4 @@
-#include "terminal/palette.h"
+#include "terminal_codec/palette.h"
 
 #include "screen/vga_palette.h"
 
