@@ -31,10 +31,14 @@
 #include "terminal/capabilities.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <term.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <stdexcept>
+
+#include "console/console.h"
 
 namespace sleuth::terminal {
 namespace {
@@ -65,28 +69,7 @@ std::string Padded(const std::string& sequence) {
   return bytes;
 }
 
-void CheckTerminalType() {
-  int found = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &found) != OK) {
-    throw std::runtime_error("sleuth: this type of terminal is unknown");
-  }
-  const bool placesCursor = Capability("cup").has_value();
-  del_curterm(cur_term);
-  if (!placesCursor)
-    throw std::runtime_error("sleuth: this type of terminal cannot move the cursor");
-}
-
-// smcup and rmcup (the game stays on the main screen), smm and rmm
-// (meta(TRUE) only makes getch pass 8-bit bytes on; the terminal's meta
-// mode stays as its user has it).
-std::string EmptyCapabilities() {
-  std::string leave = Capability("rmcup").value_or("");
-  for (const char* name : {"smcup", "rmcup", "smm", "rmm"}) {
-    char* value = tigetstr(name);
-    if (value != nullptr && value != kNotAString) *value = '\0';
-  }
-  return leave;
-}
+namespace {
 
 // Shape 0 is the terminal's own, where Se may name a fixed one.
 CursorShapes CursorShapesOf() {
@@ -107,12 +90,52 @@ std::string ResetSequence() {
   return reset;
 }
 
-std::vector<std::string> RowMoves(int rows) {
+std::vector<std::string> RowMoves(const std::string& move) {
   std::vector<std::string> moves;
-  const std::optional<std::string> move = Capability("cup");
-  if (!move) return moves;
-  for (int row = 0; row < rows; ++row) moves.push_back(Padded(tiparm(move->c_str(), row, 0)));
+  for (int row = 0; row < kScreenRows; ++row) moves.push_back(Padded(tiparm(move.c_str(), row, 0)));
   return moves;
+}
+
+// Whether the process may open one more file: the description is read from
+// one.
+bool RoomForAFile() {
+  const int probe = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (probe >= 0) close(probe);
+  return probe >= 0 || (errno != EMFILE && errno != ENFILE);
+}
+
+}  // namespace
+
+Description ReadDescription() {
+  use_tioctl(TRUE);
+  if (!RoomForAFile()) {
+    throw std::runtime_error("sleuth: too many files are open to read the terminal's description");
+  }
+  int found = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &found) != OK) {
+    throw std::runtime_error("sleuth: this type of terminal is unknown");
+  }
+  const std::optional<std::string> move = Capability("cup");
+  Description description;
+  if (move) {
+    description.reset = ResetSequence();
+    description.rowMoves = RowMoves(*move);
+    description.leaveAlternate = Padded(Capability("rmcup").value_or(""));
+    description.shapes = CursorShapesOf();
+  }
+  del_curterm(cur_term);
+  if (!move) throw std::runtime_error("sleuth: this type of terminal cannot move the cursor");
+  return description;
+}
+
+// smcup and rmcup (the game stays on the main screen), smm and rmm
+// (meta(TRUE) only makes getch pass 8-bit bytes on; the terminal's meta
+// mode stays as its user has it).
+void EmptyCapabilities() {
+  for (const char* name : {"smcup", "rmcup", "smm", "rmm"}) {
+    char* value = tigetstr(name);
+    if (value != nullptr && value != kNotAString) *value = '\0';
+  }
 }
 
 }  // namespace sleuth::terminal

@@ -13,15 +13,6 @@ std::optional<std::string> Capability(const char* name);
 // A capability's bytes with the padding of the description applied.
 std::string Padded(const std::string& sequence);
 
-// Reads the terminal's description before ncurses starts on it, and refuses
-// (throws std::runtime_error with the line to show) one that is missing or
-// cannot place the cursor.
-void CheckTerminalType();
-
-// Empties in place the capabilities ncurses must never send; returns rmcup
-// as it was, to leave the alternate screen that starting ncurses enters.
-std::string EmptyCapabilities();
-
 // The cursor shapes (Ss) where the terminal has them: underline, block, and
 // the terminal's own for the way out; all empty where it has none.
 struct CursorShapes {
@@ -29,12 +20,25 @@ struct CursorShapes {
   std::string block;
   std::string own;
 };
-CursorShapes CursorShapesOf();
 
-// Keypad, attributes, colours and cursor back to the terminal's own.
-std::string ResetSequence();
-// The cursor to column 1 of each of `rows` rows; none where the terminal
-// cannot place the cursor.
-std::vector<std::string> RowMoves(int rows);
+// What the program sends past ncurses, padded as the description says.
+struct Description {
+  // Keypad, attributes, colours and cursor back to the terminal's own.
+  std::string reset;
+  // The cursor to column 1 of each row of the console.
+  std::vector<std::string> rowMoves;
+  // Leaving the alternate screen that starting ncurses enters (rmcup).
+  std::string leaveAlternate;
+  CursorShapes shapes;
+};
+
+// Reads the terminal's description before ncurses starts on it, and refuses
+// (throws std::runtime_error with the line to show) one that is missing or
+// cannot place the cursor. From here on the size of the terminal is the one
+// it reports, never LINES and COLUMNS of the environment.
+Description ReadDescription();
+
+// Empties in place the capabilities ncurses must never send.
+void EmptyCapabilities();
 
 }  // namespace sleuth::terminal

@@ -1,16 +1,20 @@
 // Signals: every signal whose default action ends the process (SIGTERM,
 // SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGPIPE, SIGRTMIN..., and SIGSEGV, SIGABRT
 // and the other faults) gives the terminal back and ends the program as the
-// signal does. SIGTSTP, as Ctrl+Z, is taken in the key wait: the terminal
-// goes back, the process group stops, and after fg the game takes the
-// terminal over again; where the group is orphaned nothing can continue it,
-// and the game goes on. The modes are changed only from the foreground and
-// with SIGTTOU blocked, so that no change ever stops the program. The
-// handlers use only prepared bytes, write, tcsetattr and sigprocmask.
-// SIGWINCH goes to ncurses, which reports KEY_RESIZE.
+// signal does, even where nobody reads the terminal any more. SIGTSTP (as
+// Ctrl+Z), SIGTTIN and SIGTTOU are taken in the key wait: the terminal goes
+// back, the process group stops with that signal, and after fg the game
+// takes the terminal over again; where the group is orphaned nothing can
+// continue it, and the game goes on. A SIGCONT that the program did not
+// wait for (after a SIGSTOP) makes it take the terminal over again too. The
+// modes are changed only from the foreground and with SIGTTOU blocked, so
+// that no change ever stops the program. The handlers use only prepared
+// bytes, write, poll, fcntl, tcsetattr and sigprocmask. SIGWINCH wakes the
+// key wait, which reads the new size.
 #include "terminal/give_back.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -30,6 +34,9 @@ namespace {
 struct SignalSafeState {
   termios shellModes{};
   volatile std::sig_atomic_t haveShellModes = 0;
+  // The modes the program drives the terminal with.
+  termios programModes{};
+  volatile std::sig_atomic_t haveProgramModes = 0;
   // Set while the program holds the terminal: from taking it over until it
   // gives it back. After the last giving back nothing sets it again.
   volatile std::sig_atomic_t held = 0;
@@ -40,19 +47,29 @@ struct SignalSafeState {
   std::array<std::array<char, 32>, kScreenRows> rowMoves{};
   std::array<std::size_t, kScreenRows> rowMoveLengths{};
   volatile std::sig_atomic_t haveRowMoves = 0;
-  // Where the cursor goes on the way out (0-based), and whether a line feed
-  // then makes room for the shell's prompt below the bottom row.
-  volatile std::sig_atomic_t leaveRow = 0;
+  // Leaving the alternate screen, while starting ncurses may have entered it.
+  std::array<char, 64> leaveAlternate{};
+  volatile std::sig_atomic_t leaveAlternateLength = 0;
+  // Where the cursor goes on the way out (0-based; -1 where it stays), and
+  // whether a line feed then makes room for the shell's prompt below the
+  // bottom row.
+  volatile std::sig_atomic_t leaveRow = -1;
   volatile std::sig_atomic_t leaveScroll = 0;
-  // The self-pipe that wakes the key wait after a resize or a stop asked.
+  // The self-pipe that wakes the key wait after a resize, a stop asked or a
+  // continue.
   int wakeRead = -1;
   int wakeWrite = -1;
-  // A SIGTSTP came: the key wait stops the program where it is safe to.
+  // The stop signal that came: the key wait stops the program where it is
+  // safe to.
   volatile std::sig_atomic_t stopAsked = 0;
   // SIGTSTP was ignored when the program started: nothing may stop it.
   volatile std::sig_atomic_t stopIgnored = 0;
-  struct sigaction resizeAction {};
+  volatile std::sig_atomic_t continued = 0;
+  volatile std::sig_atomic_t resized = 0;
 };
+
+// How long a giving back waits for a terminal that takes no bytes.
+constexpr int kStalledWriteMs = 100;
 
 SignalSafeState gSafe;  // NOLINT: shared with the signal handlers
 
@@ -61,6 +78,13 @@ void Wake(char reason) {
     const ssize_t ignored = write(gSafe.wakeWrite, &reason, 1);
     static_cast<void>(ignored);
   }
+}
+
+// Fields of two sets of modes that a program sets, the same in both.
+bool SameModes(const termios& one, const termios& other) {
+  return one.c_iflag == other.c_iflag && one.c_oflag == other.c_oflag &&
+         one.c_cflag == other.c_cflag && one.c_lflag == other.c_lflag &&
+         std::memcmp(one.c_cc, other.c_cc, sizeof one.c_cc) == 0;
 }
 
 void EndBySignal(int signal) {
@@ -72,17 +96,43 @@ void EndBySignal(int signal) {
 
 // A stop is left to the key wait, which gives the terminal back, stops and
 // takes it over again in the program's own course rather than in a handler.
-void NoteStop(int /*signal*/) {
+void NoteStop(int signal) {
   const int savedErrno = errno;
-  gSafe.stopAsked = 1;
+  gSafe.stopAsked = signal;
   Wake('z');
   errno = savedErrno;
 }
 
-void NoteResize(int signal) {
+// SIGTTIN and SIGTTOU: from the background (the kernel's answer to a read
+// or a mode change there) the shell has the terminal and the program stops
+// at once, as by default; in the foreground someone sent it, and the key
+// wait gives the terminal back first.
+void NoteTerminalStop(int signal) {
+  if (InForeground()) {
+    NoteStop(signal);
+    return;
+  }
   const int savedErrno = errno;
-  const auto chained = gSafe.resizeAction.sa_handler;
-  if (chained != SIG_DFL && chained != SIG_IGN && chained != nullptr) chained(signal);
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction own {};
+  sigaction(signal, &stop, &own);
+  raise(signal);
+  sigaction(signal, &own, nullptr);
+  errno = savedErrno;
+}
+
+void NoteContinue(int /*signal*/) {
+  const int savedErrno = errno;
+  gSafe.continued = 1;
+  Wake('c');
+  errno = savedErrno;
+}
+
+void NoteResize(int /*signal*/) {
+  const int savedErrno = errno;
+  gSafe.resized = 1;
   Wake('w');
   errno = savedErrno;
 }
@@ -118,6 +168,20 @@ void SaveShellModes() {
   if (tcgetattr(STDIN_FILENO, &gSafe.shellModes) == 0) gSafe.haveShellModes = 1;
 }
 
+void SaveProgramModes() {
+  if (tcgetattr(STDIN_FILENO, &gSafe.programModes) == 0) gSafe.haveProgramModes = 1;
+}
+
+bool SaveModesFoundUnlessOwn() {
+  termios found{};
+  if (tcgetattr(STDIN_FILENO, &found) != 0) return false;
+  if (gSafe.haveProgramModes != 0 && SameModes(found, gSafe.programModes)) return false;
+  gSafe.haveShellModes = 0;
+  gSafe.shellModes = found;
+  gSafe.haveShellModes = 1;
+  return true;
+}
+
 void PrepareGiveBack(const std::string& reset, const std::vector<std::string>& rowMoves) {
   std::size_t length = 0;
   CopyInto(gSafe.reset, reset, length);
@@ -127,6 +191,16 @@ void PrepareGiveBack(const std::string& reset, const std::vector<std::string>& r
     CopyInto(gSafe.rowMoves[row], rowMoves[row], gSafe.rowMoveLengths[row]);
   }
   gSafe.haveRowMoves = 1;
+}
+
+void NoteAlternateEntered(const std::string& leave) {
+  std::size_t length = 0;
+  CopyInto(gSafe.leaveAlternate, leave, length);
+  gSafe.leaveAlternateLength = static_cast<std::sig_atomic_t>(length);
+}
+
+void NoteAlternateLeft() {
+  gSafe.leaveAlternateLength = 0;
 }
 
 void NoteHeld() {
@@ -152,8 +226,31 @@ void WriteOut(const char* data, std::size_t length) {
   }
 }
 
+void WriteOutUnlessStalled(const char* data, std::size_t length) {
+  const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+  if (flags < 0 || fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK) != 0) return;
+  while (length > 0) {
+    const ssize_t written = write(STDOUT_FILENO, data, length);
+    if (written > 0) {
+      data += written;
+      length -= static_cast<std::size_t>(written);
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    pollfd output{STDOUT_FILENO, POLLOUT, 0};
+    if (written < 0 && errno == EAGAIN && poll(&output, 1, kStalledWriteMs) > 0) continue;
+    break;
+  }
+  // The open terminal is shared with the shell, which expects it blocking.
+  fcntl(STDOUT_FILENO, F_SETFL, flags);
+}
+
 bool InForeground() {
-  return tcgetpgrp(STDIN_FILENO) == getpgrp();
+  const int savedErrno = errno;
+  const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+  const bool inForeground = foreground < 0 ? errno == ENOTTY : foreground == getpgrp();
+  errno = savedErrno;
+  return inForeground;
 }
 
 SigttouBlocked::SigttouBlocked() {
@@ -171,12 +268,15 @@ void GiveBackTerminal() {
   if (gSafe.held == 0) return;
   const SigttouBlocked blocked;
   if (InForeground()) {
-    if (gSafe.haveRowMoves != 0) {
+    // Leaving the alternate screen puts the cursor back where it was.
+    WriteOutUnlessStalled(gSafe.leaveAlternate.data(),
+                          static_cast<std::size_t>(gSafe.leaveAlternateLength));
+    if (gSafe.haveRowMoves != 0 && gSafe.leaveRow >= 0) {
       const auto row = static_cast<std::size_t>(gSafe.leaveRow);
-      WriteOut(gSafe.rowMoves[row].data(), gSafe.rowMoveLengths[row]);
-      if (gSafe.leaveScroll != 0) WriteOut("\r\n", 2);
+      WriteOutUnlessStalled(gSafe.rowMoves[row].data(), gSafe.rowMoveLengths[row]);
+      if (gSafe.leaveScroll != 0) WriteOutUnlessStalled("\r\n", 2);
     }
-    WriteOut(gSafe.reset.data(), static_cast<std::size_t>(gSafe.resetLength));
+    WriteOutUnlessStalled(gSafe.reset.data(), static_cast<std::size_t>(gSafe.resetLength));
     if (gSafe.haveShellModes != 0) tcsetattr(STDIN_FILENO, TCSANOW, &gSafe.shellModes);
   }
   gSafe.held = 0;
@@ -197,13 +297,13 @@ void InstallSignalHandlers() {
     Install(signal, EndBySignal, kEndingFlags);
   }
   if (!Install(SIGTSTP, NoteStop, SA_RESTART)) gSafe.stopIgnored = 1;
-}
-
-void ChainResizeHandler() {
-  struct sigaction action {};
-  action.sa_handler = NoteResize;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGWINCH, &action, &gSafe.resizeAction);
+  // Taken at once: raised again inside the handler, the signal stops the
+  // program there.
+  for (const int signal : {SIGTTIN, SIGTTOU}) {
+    Install(signal, NoteTerminalStop, static_cast<int>(SA_RESTART | SA_NODEFER));
+  }
+  Install(SIGCONT, NoteContinue, SA_RESTART);
+  Install(SIGWINCH, NoteResize, SA_RESTART);
 }
 
 bool CanStop() {
@@ -222,12 +322,22 @@ void StopGroup(int signal) {
   sigaction(signal, &own, nullptr);
 }
 
-bool StopAsked() {
-  return gSafe.stopAsked != 0;
+int TakeStopAsked() {
+  const int signal = gSafe.stopAsked;
+  gSafe.stopAsked = 0;
+  return signal;
 }
 
-void ForgetStopAsked() {
-  gSafe.stopAsked = 0;
+bool TakeContinued() {
+  const bool continued = gSafe.continued != 0;
+  gSafe.continued = 0;
+  return continued;
+}
+
+bool TakeResized() {
+  const bool resized = gSafe.resized != 0;
+  gSafe.resized = 0;
+  return resized;
 }
 
 void OpenWakePipe() {

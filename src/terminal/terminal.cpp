@@ -58,6 +58,8 @@ constexpr int kLeastRows = kWindowRows;
 // for each cell of the terminal (its three screens and their hashes).
 constexpr std::size_t kStartMemory = std::size_t{1} << 20;
 constexpr std::size_t kStartMemoryPerCell = 128;
+// The most rows and columns ncurses is driven with.
+constexpr int kLargestSide = 512;
 
 // Glyphs need a UTF-8 locale; where the one in force is another, C.UTF-8
 // may still be there.
@@ -72,28 +74,43 @@ bool UseUtf8Locale() {
   return false;
 }
 
-// Whether there is room for ncurses to start on a terminal of this size:
-// it does not always survive an allocation that fails on the way, so the
-// program makes sure of the room before it starts.
-bool RoomToStart() {
+struct Size {
+  int rows = 0;
+  int columns = 0;
+};
+
+// The size the terminal reports; 0 x 0 where it reports none.
+Size ReportedSize() {
   winsize size{};
-  ioctl(STDOUT_FILENO, TIOCGWINSZ, &size);
-  const std::size_t cells = std::size_t{std::max<unsigned short>(size.ws_row, kScreenRows)} *
-                            std::max<unsigned short>(size.ws_col, kScreenColumns);
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return {};
+  return {size.ws_row, size.ws_col};
+}
+
+// Whether there is room for ncurses on a terminal of this size: it does not
+// always survive an allocation that fails on the way, so the program makes
+// sure of the room before it starts and before each resize.
+bool RoomFor(Size size) {
+  const std::size_t cells = std::size_t{static_cast<unsigned>(std::max(size.rows, kScreenRows))} *
+                            static_cast<unsigned>(std::max(size.columns, kScreenColumns));
   void* probe = std::malloc(kStartMemory + cells * kStartMemoryPerCell);  // NOLINT: a probe
   const bool room = probe != nullptr;
   std::free(probe);  // NOLINT
   return room;
 }
 
+// The size ncurses is told after a resize: the game draws on 80 x 25 cells
+// at most, and a terminal far larger than that only costs memory.
+Size SizeToDrive(Size reported) {
+  return {std::clamp(reported.rows, 1, kLargestSide),
+          std::clamp(reported.columns, 1, kLargestSide)};
+}
+
 // Starting ncurses has queued smcup: it is sent with a first, empty update,
 // and left again at once.
 void LeaveAlternateScreen(const std::string& leave) {
   doupdate();
-  if (!leave.empty()) {
-    const std::string bytes = Padded(leave);
-    terminal::WriteOut(bytes.data(), bytes.size());
-  }
+  terminal::WriteOut(leave.data(), leave.size());
+  terminal::NoteAlternateLeft();
   clearok(curscr, TRUE);
 }
 
@@ -154,11 +171,15 @@ class Terminal final : public KeySource {
   void BindKey(const std::string& sequence, Key key);
 
   std::optional<Key> NextKey();
+  void TakeSignals();
+  void TakeTerminalBack();
+  void FollowSize();
   void ReadWaitingInput();
   void TakeCode(int code);
   bool TakeEvents();
   void TakeKey(Key key);
-  bool Suspend();
+  bool Suspend(int signal);
+  bool SaveModesFound();
   void Resume();
 
   void Present();
@@ -211,18 +232,25 @@ class Terminal final : public KeySource {
 };
 
 Terminal::Terminal(Console& console) : console_(console), bellsSounded_(console.bellsRung) {
-  if (!RoomToStart()) terminal::EndForWantOfMemory();
+  if (!RoomFor(ReportedSize())) terminal::EndForWantOfMemory();
   terminal::SaveShellModes();
   terminal::OpenWakePipe();
   terminal::InstallSignalHandlers();
   unicode_ = UseUtf8Locale();
 
-  terminal::CheckTerminalType();
+  // Everything that gives the terminal back is ready before the first byte
+  // that changes it goes out.
+  terminal::Description description = terminal::ReadDescription();
+  underlineShape_ = std::move(description.shapes.underline);
+  blockShape_ = std::move(description.shapes.block);
+  terminal::PrepareGiveBack(description.reset + description.shapes.own, description.rowMoves);
   terminal::NoteHeld();
   screen_ = newterm(nullptr, stdout, stdin);
-  if (screen_ == nullptr) throw std::runtime_error("sleuth: this type of terminal is unknown");
+  if (screen_ == nullptr) throw std::runtime_error("sleuth: the terminal cannot be set up");
+  // smcup is queued, and goes out with the first bytes ncurses sends.
+  terminal::NoteAlternateEntered(description.leaveAlternate);
   set_term(screen_);
-  const std::string leave = terminal::EmptyCapabilities();
+  terminal::EmptyCapabilities();
 
   raw();
   noecho();
@@ -238,14 +266,8 @@ Terminal::Terminal(Console& console) : console_(console), bellsSounded_(console.
     depth_ = DepthOfColours(COLORS);
   }
   BindKeys();
-
-  terminal::CursorShapes shapes = terminal::CursorShapesOf();
-  underlineShape_ = std::move(shapes.underline);
-  blockShape_ = std::move(shapes.block);
-  terminal::PrepareGiveBack(terminal::ResetSequence() + shapes.own,
-                            terminal::RowMoves(kScreenRows));
-  terminal::ChainResizeHandler();
-  LeaveAlternateScreen(leave);
+  terminal::SaveProgramModes();
+  LeaveAlternateScreen(description.leaveAlternate);
 }
 
 void Terminal::BindKeys() {
@@ -318,8 +340,46 @@ std::optional<Key> Terminal::NextKey() {
 // room: the rest waits in the terminal's own buffer, so a long paste loses
 // nothing. At the too-small notice everything is read, so that Ctrl+C is
 // seen, and what the queue cannot hold is refused.
+// What the signals asked for since the last look: a stop, a continue the
+// program did not make itself, a new size.
+void Terminal::TakeSignals() {
+  if (const int signal = terminal::TakeStopAsked()) Suspend(signal);
+  if (terminal::TakeContinued()) TakeTerminalBack();
+  if (terminal::TakeResized()) FollowSize();
+}
+
+// Continued after a stop it could not see coming (SIGSTOP): the shell may
+// have taken the terminal meanwhile and set its own modes. The game takes it
+// over again as after its own stop, once it is in the foreground.
+void Terminal::TakeTerminalBack() {
+  if (closed_) return;
+  const SigttouBlocked blocked;
+  while (!InForeground() && CanStop()) StopGroup(SIGTTIN);
+  terminal::TakeStopAsked();
+  terminal::TakeContinued();
+  if (!InForeground()) throw ProgramEnd{0};
+  // Modes as the game left them: nobody took the terminal, and a picture
+  // drawn in full is enough.
+  if (!SaveModesFound()) {
+    shownValid_ = false;
+    return;
+  }
+  Resume();
+}
+
+// A new size is made sure of before ncurses takes it: short of memory the
+// program ends as it does at start.
+void Terminal::FollowSize() {
+  const Size reported = ReportedSize();
+  if (reported.rows == 0 || reported.columns == 0) return;
+  const Size size = SizeToDrive(reported);
+  if (!RoomFor(size)) terminal::EndForWantOfMemory();
+  if (resize_term(size.rows, size.columns) != OK) terminal::EndForWantOfMemory();
+  shownValid_ = false;
+}
+
 void Terminal::ReadWaitingInput() {
-  if (terminal::StopAsked()) Suspend();
+  TakeSignals();
   for (;;) {
     if (Playable() && keys_.Full()) return;
     const int code = getch();
@@ -363,7 +423,7 @@ bool Terminal::TakeEvents() {
         shownValid_ = false;
         break;
       case KeyEvent::Kind::kSuspend:
-        stopped = Suspend();
+        stopped = Suspend(SIGTSTP);
         break;
       case KeyEvent::Kind::kRefused:
         refusedBell_ = true;
@@ -381,13 +441,13 @@ void Terminal::TakeKey(Key key) {
   if (!keys_.Push(key)) refusedBell_ = true;
 }
 
-// Ctrl+Z or SIGTSTP: the terminal goes back to the shell, the job stops,
-// and after fg the game takes the terminal over again; true then. What was
-// typed after the Ctrl+Z and not yet taken is dropped, as the keys typed
-// after a stop go to the shell. Where nothing could continue the program the
-// game simply goes on.
-bool Terminal::Suspend() {
-  terminal::ForgetStopAsked();
+// Ctrl+Z or a stop signal: the terminal goes back to the shell, the job
+// stops with that signal, and after fg the game takes the terminal over
+// again; true then. What was typed after the Ctrl+Z and not yet taken is
+// dropped, as the keys typed after a stop go to the shell. Where nothing
+// could continue the program the game simply goes on.
+bool Terminal::Suspend(int signal) {
+  terminal::TakeStopAsked();
   if (closed_ || !CanStop()) return false;
   const SigttouBlocked blocked;
   if (InForeground()) {
@@ -397,15 +457,27 @@ bool Terminal::Suspend() {
   }
   decoder_.Reset();
   GiveBackTerminal();
-  StopGroup(SIGTSTP);
+  StopGroup(signal);
   // Continued in the background (bg): it waits to be brought to the front,
   // as a program that reads the terminal there does.
   while (!InForeground() && CanStop()) StopGroup(SIGTTIN);
-  // A SIGTSTP that came on the way (a Ctrl+Z typed again once the terminal
-  // was the shell's) asked for the stop just made.
-  terminal::ForgetStopAsked();
+  // A stop signal that came on the way (a Ctrl+Z typed again once the
+  // terminal was the shell's) asked for the stop just made, and the continue
+  // is the one waited for.
+  terminal::TakeStopAsked();
+  terminal::TakeContinued();
   if (!InForeground()) throw ProgramEnd{0};
+  SaveModesFound();
   Resume();
+  return true;
+}
+
+// On taking the terminal over again, the modes it has now are the ones to
+// give back (the user may have changed them at the shell), unless they are
+// still the game's own; true where they were saved.
+bool Terminal::SaveModesFound() {
+  if (!terminal::SaveModesFoundUnlessOwn()) return false;
+  def_shell_mode();
   return true;
 }
 
@@ -500,7 +572,8 @@ Terminal::DrawnCells Terminal::DrawChangedCells(int cursorRow) {
 
 void Terminal::DrawCell(int row, int column, Cell cell) {
   const CellLook look = LookOfAttribute(cell.attr, depth_);
-  const attr_t attributes = (look.bold ? A_BOLD : A_NORMAL) | (look.blink ? A_BLINK : A_NORMAL);
+  const attr_t attributes = (look.bold ? A_BOLD : A_NORMAL) | (look.blink ? A_BLINK : A_NORMAL) |
+                            (look.dim ? A_DIM : A_NORMAL);
   const short pair = PairOf(look);
   if (unicode_) {
     const std::array<wchar_t, 2> text = {static_cast<wchar_t>(GlyphCodePoint(cell.glyph)), L'\0'};

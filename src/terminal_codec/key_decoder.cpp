@@ -164,9 +164,10 @@ void KeyDecoder::Feed(std::uint8_t byte, std::vector<KeyEvent>& events) {
 
 void KeyDecoder::Flush(std::vector<KeyEvent>& events) {
   if (escape_ == Escape::kEscape) events.push_back(KeyPressed(keys::kEsc));
-  // Esc O on its own is Alt with a capital O.
-  if (escape_ == Escape::kShiftThree && sequence_ == "\x1bO")
-    events.push_back(KeyPressed(ExtendedKey(*AltLetterScan('O'))));
+  // Esc O, Esc P and Esc X on their own are Alt with the capital letter.
+  const bool altLetter =
+      (escape_ == Escape::kShiftThree && sequence_ == "\x1bO") || escape_ == Escape::kStringOrAlt;
+  if (altLetter) events.push_back(KeyPressed(ExtendedKey(*AltLetterScan(sequence_[1]))));
   escape_ = Escape::kNone;
   sequence_.clear();
 }
@@ -229,6 +230,9 @@ bool KeyDecoder::TakeRawByte(std::uint8_t byte, std::vector<KeyEvent>& events) {
     case Escape::kMouseReport:
       if (--reportBytes_ == 0) Reset();
       return true;
+    case Escape::kStringOrAlt:
+      escape_ = Escape::kString;
+      return TakeRawByte(byte, events);
     case Escape::kString:
       if (byte == kBell) Reset();
       if (byte == kEscape) escape_ = Escape::kStringEscape;
@@ -282,6 +286,8 @@ void KeyDecoder::FeedEscaped(std::uint8_t byte, std::vector<KeyEvent>& events) {
     escape_ = Escape::kShiftThree;
   } else if (byte == ']' || byte == '^' || byte == '_') {
     escape_ = Escape::kString;
+  } else if (byte == 'P' || byte == 'X') {
+    escape_ = Escape::kStringOrAlt;
   } else if (byte >= 0x20 && byte <= 0x2F) {
     escape_ = Escape::kIntermediate;
   } else if (const std::optional<std::uint8_t> scanCode = AltLetterScan(static_cast<char>(byte))) {

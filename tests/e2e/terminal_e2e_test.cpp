@@ -192,6 +192,7 @@ bool ReplyShows(const TmuxPane& pane, const std::string& reply) {
 struct Look {
   int colour;
   bool bold;
+  bool dim = false;
 };
 struct TerminalColours {
   // cppcheck-suppress unusedStructMember
@@ -263,13 +264,17 @@ TEST_P(BoardOnTheTerminal, FrameChequerLabelsAndBannerInTheirColours) {
     ++bannerCharacters;
     EXPECT_EQ(shown.foreground, colours.banner.colour) << column;
     EXPECT_EQ(shown.bold, colours.banner.bold) << column;
+    EXPECT_EQ(shown.dim, colours.banner.dim) << column;
+    EXPECT_NE(shown.foreground, shown.background) << column;
   }
   EXPECT_GT(bannerCharacters, 20);
 }
 
 // 256 colours: fixed entries of the cube and the grey ramp. 8 colours: the
-// ANSI numbers with bold for the bright ones. A locale that is not UTF-8
-// still shows the glyphs.
+// ANSI numbers with bold for the bright ones, and the dark grey banner on
+// black as dim light grey, which shows where bold black would not (plain
+// light grey on the Linux console, which cannot dim a colour). A locale that
+// is not UTF-8 still shows the glyphs.
 INSTANTIATE_TEST_SUITE_P(
     Terminals, BoardOnTheTerminal,
     ::testing::Values(
@@ -281,8 +286,11 @@ INSTANTIATE_TEST_SUITE_P(
                         {248, false},
                         {87, false},
                         {240, false}},
-        TerminalColours{"xterm", "xterm", "", 0, {5, false}, {7, false}, {6, true}, {0, true}},
-        TerminalColours{"linux", "linux", "", 0, {5, false}, {7, false}, {6, true}, {0, true}},
+        TerminalColours{
+            "xterm", "xterm", "", 0, {5, false}, {7, false}, {6, true}, {7, false, true}},
+        TerminalColours{"linux", "linux", "", 0, {5, false}, {7, false}, {6, true}, {7, false}},
+        TerminalColours{
+            "screen", "screen", "", 0, {5, false}, {7, false}, {6, true}, {7, false, true}},
         TerminalColours{"c_locale",
                         "xterm-256color",
                         "LC_ALL=C",
