@@ -318,7 +318,14 @@ void StopGroup(int signal) {
   sigemptyset(&stop.sa_mask);
   struct sigaction own {};
   sigaction(signal, &stop, &own);
+  // SIGTTOU may be blocked around the change of modes that comes before.
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigset_t saved;
+  sigprocmask(SIG_UNBLOCK, &only, &saved);
   kill(0, signal);
+  sigprocmask(SIG_SETMASK, &saved, nullptr);
   sigaction(signal, &own, nullptr);
 }
 
