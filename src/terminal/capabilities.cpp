@@ -92,6 +92,7 @@ std::string ResetSequence() {
 
 std::vector<std::string> RowMoves(const std::string& move) {
   std::vector<std::string> moves;
+  moves.reserve(kScreenRows);
   for (int row = 0; row < kScreenRows; ++row) moves.push_back(Padded(tiparm(move.c_str(), row, 0)));
   return moves;
 }

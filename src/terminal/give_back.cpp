@@ -118,7 +118,7 @@ void NoteTerminalStop(int signal) {
   sigemptyset(&stop.sa_mask);
   struct sigaction own {};
   sigaction(signal, &stop, &own);
-  raise(signal);
+  kill(getpid(), signal);
   sigaction(signal, &own, nullptr);
   errno = savedErrno;
 }

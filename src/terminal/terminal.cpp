@@ -149,6 +149,15 @@ bool Playable() {
   return COLS >= kScreenColumns && LINES >= kLeastRows;
 }
 
+// On taking the terminal over again, the modes it has now are the ones to
+// give back (the user may have changed them at the shell), unless they are
+// still the game's own; true where they were saved.
+bool SaveModesFound() {
+  if (!terminal::SaveModesFoundUnlessOwn()) return false;
+  def_shell_mode();
+  return true;
+}
+
 enum class CursorLook { kUnknown, kHidden, kUnderline, kBlock };
 
 // The front end: the console's screen on the terminal, and its keyboard.
@@ -179,7 +188,6 @@ class Terminal final : public KeySource {
   bool TakeEvents();
   void TakeKey(Key key);
   bool Suspend(int signal);
-  bool SaveModesFound();
   void Resume();
 
   void Present();
@@ -469,15 +477,6 @@ bool Terminal::Suspend(int signal) {
   if (!InForeground()) throw ProgramEnd{0};
   SaveModesFound();
   Resume();
-  return true;
-}
-
-// On taking the terminal over again, the modes it has now are the ones to
-// give back (the user may have changed them at the shell), unless they are
-// still the game's own; true where they were saved.
-bool Terminal::SaveModesFound() {
-  if (!terminal::SaveModesFoundUnlessOwn()) return false;
-  def_shell_mode();
   return true;
 }
 

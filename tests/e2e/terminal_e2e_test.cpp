@@ -954,9 +954,11 @@ TEST_F(EndToEnd, ASecondTerminalThatTheProgramWasGivenIsGivenBack) {
 
 struct OutsideStop {
   const char* name;
+  // cppcheck-suppress unusedStructMember
   int signal;
   // A signal the program can catch: it gives the terminal back first, and
   // stops its whole job. SIGSTOP goes to the whole job, as kill -STOP %1.
+  // cppcheck-suppress unusedStructMember
   bool caught;
 };
 
@@ -1048,11 +1050,14 @@ TEST_F(EndToEnd, AStartThatCannotBeMadeSaysWhy) {
     const char* message;
   };
   const std::string program = "'" + kProgram + "'";
-  for (const Case& test : {
-           Case{"few files may be opened", "ulimit -n 5; exec ", 1,
-                "sleuth: too many files are open to read the terminal's description\n"},
-           Case{"LINES and COLUMNS beyond any terminal", "LINES=99999 COLUMNS=99999 exec ", 0, ""},
-       }) {
+  std::vector<Case> cases = {
+      Case{"LINES and COLUMNS beyond any terminal", "LINES=99999 COLUMNS=99999 exec ", 0, ""}};
+#ifndef SLEUTH_SANITIZED
+  // The sanitizers' own checks need files of their own.
+  cases.push_back(Case{"few files may be opened", "ulimit -n 5; exec ", 1,
+                       "sleuth: too many files are open to read the terminal's description\n"});
+#endif
+  for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     const TmuxPane pane("xterm-256color", 80, 25);
     pane.Type("stty -g >before; (" + std::string(test.command) + program +
