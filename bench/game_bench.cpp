@@ -8,49 +8,40 @@
 
 #include "attacks/attacks.h"
 #include "console/console.h"
-#include "console/scripted_keys.h"
 #include "game/game.h"
-#include "game/game_state.h"
 #include "random/random.h"
+#include "support/noon.h"
+#include "support/scripted_keys.h"
 
 namespace sleuth {
 namespace {
 
-struct Board {
-  PieceTable pieces{};
-  TextGrid occupant;
-};
-
 // Boards as the game places them: five pieces on distinct squares drawn
 // with the game's generator, row first.
-std::vector<Board> RandomBoards(int count) {
+std::vector<PieceSquares> RandomBoards(int count) {
   RandomState random;
   SeedRandom(random, 1);
-  const std::array<const char*, kPieceCount + 1> letters = {"", "R", "N", "B", "Q", "K"};
-  std::vector<Board> boards(static_cast<std::size_t>(count));
-  for (Board& board : boards) {
-    for (auto& row : board.occupant) row.fill(kEmptySquare);
-    for (int piece = kRook; piece <= kKing; ++piece) {
-      Square square;
+  std::vector<PieceSquares> boards(static_cast<std::size_t>(count));
+  for (PieceSquares& pieces : boards) {
+    Grid<bool> taken{};
+    for (Square& square : pieces) {
       do {
-        square.row = static_cast<float>(static_cast<int>(8 * NextRandom(random)));
-        square.column = static_cast<float>(static_cast<int>(8 * NextRandom(random)));
-      } while (At(board.occupant, square) != kEmptySquare);
-      board.pieces[static_cast<std::size_t>(piece)] = square;
-      At(board.occupant, square) = letters[static_cast<std::size_t>(piece)];
+        square.row = static_cast<int>(8 * NextRandom(random));
+        square.column = static_cast<int>(8 * NextRandom(random));
+      } while (At(taken, square));
+      At(taken, square) = true;
     }
   }
   return boards;
 }
 
 void CountAttacksPerBoard(benchmark::State& state) {
-  const std::vector<Board> boards = RandomBoards(256);
+  const std::vector<PieceSquares> boards = RandomBoards(256);
   std::size_t next = 0;
   for (auto _ : state) {
-    const Board& board = boards[next];
+    const PieceSquares& pieces = boards[next];
     next = (next + 1) % boards.size();
-    NumberGrid attackCount{};
-    CountAttacks(attackCount, board.pieces, board.occupant);
+    Grid<int> attackCount = CountAttacks(pieces);
     benchmark::DoNotOptimize(attackCount);
   }
   state.counters["boards"] =
@@ -58,9 +49,7 @@ void CountAttacksPerBoard(benchmark::State& state) {
 }
 BENCHMARK(CountAttacksPerBoard);
 
-TimeOfDay Noon() {
-  return TimeOfDay{12, 0, 0, 0};
-}
+using support::Noon;
 
 // Game 1 with the pieces shown: a square asked, the first two boards solved
 // by placing four pieces each, the other three given up, N at the summary.

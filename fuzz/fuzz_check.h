@@ -38,7 +38,7 @@ inline std::vector<Key> KeysOf(std::span<const std::uint8_t> bytes) {
 
 // Whether a key breaks the program off while a reply is typed.
 inline bool IsBreakKey(Key key) {
-  return key == CharKey(3) || key == ExtendedKey(scan::kBreak);
+  return key == keys::kCtrlC || key == keys::kBreak;
 }
 
 // Whether the console cursor lies on the screen: rows 1-25, columns 1-80,

@@ -13,8 +13,8 @@
 #include "console/input.h"
 #include "console/line_editor.h"
 #include "console/output.h"
-#include "console/scripted_keys.h"
 #include "fuzz_check.h"
+#include "support/scripted_keys.h"
 
 namespace sleuth::fuzz {
 namespace {

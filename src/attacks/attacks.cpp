@@ -51,54 +51,50 @@ constexpr std::array<Step, 9> kKingWalk{{
 }};
 // clang-format on
 
-// A square as whole-number grid indices.
-struct Place {
-  int row;
-  int column;
-};
-
-Place Beside(const Place& place, const Step& step) {
-  return {place.row + step.row, place.column + step.column};
+Square Beside(const Square& square, const Step& step) {
+  return {square.row + step.row, square.column + step.column};
 }
 
+// Which squares the pieces stand on: what stops a line.
+using Occupied = Grid<bool>;
+
 // Each line counts every square up to and including the first occupied one.
-void AddLines(NumberGrid& attackCount, const TextGrid& occupant, const Place& from,
+void AddLines(Grid<int>& counts, const Occupied& occupied, const Square& from,
               std::span<const Step> lines) {
   for (const Step& step : lines) {
-    for (Place place = Beside(from, step); OnBoard(place); place = Beside(place, step)) {
-      At(attackCount, place) += 1;
-      if (At(occupant, place) != kEmptySquare) break;
+    for (Square square = Beside(from, step); OnBoard(square); square = Beside(square, step)) {
+      At(counts, square) += 1;
+      if (At(occupied, square)) break;
     }
   }
 }
 
 // Jumps and steps land whatever stands on the target or in between.
-void AddJumps(NumberGrid& attackCount, const TextGrid& /*occupant*/, const Place& from,
+void AddJumps(Grid<int>& counts, const Occupied& /*occupied*/, const Square& from,
               std::span<const Step> jumps) {
   for (const Step& step : jumps) {
-    const Place place = Beside(from, step);
-    if (OnBoard(place)) At(attackCount, place) += 1;
+    const Square square = Beside(from, step);
+    if (OnBoard(square)) At(counts, square) += 1;
   }
 }
 
 // The 3x3 walk adds to the king's own square as well; taking that 1 off again
 // leaves the square with the value it had.
-void AddKingSteps(NumberGrid& attackCount, const TextGrid& occupant, const Place& from,
+void AddKingSteps(Grid<int>& counts, const Occupied& occupied, const Square& from,
                   std::span<const Step> walk) {
-  AddJumps(attackCount, occupant, from, walk);
-  At(attackCount, from) -= 1;
+  AddJumps(counts, occupied, from, walk);
+  At(counts, from) -= 1;
 }
 
-using AddMoves = void (*)(NumberGrid&, const TextGrid&, const Place&, std::span<const Step>);
+using AddMoves = void (*)(Grid<int>&, const Occupied&, const Square&, std::span<const Step>);
 
 struct PieceMoves {
   AddMoves add;
   std::span<const Step> steps;
 };
 
-// Indexed by piece number; entry 0 is not a piece.
-const std::array<PieceMoves, kPieceCount + 1> kPieceMoves{{
-    {nullptr, {}},
+// Indexed by IndexOf.
+const std::array<PieceMoves, kPieceCount> kPieceMoves{{
     {AddLines, kRookLines},     // rook
     {AddJumps, kKnightJumps},   // knight
     {AddLines, kBishopLines},   // bishop
@@ -108,13 +104,15 @@ const std::array<PieceMoves, kPieceCount + 1> kPieceMoves{{
 
 }  // namespace
 
-void CountAttacks(NumberGrid& attackCount, const PieceTable& piecePos, const TextGrid& occupant) {
-  for (int piece = kRook; piece <= kKing; ++piece) {
-    const auto index = static_cast<std::size_t>(piece);
-    const Square& square = piecePos[index];
-    const Place from{static_cast<int>(square.row), static_cast<int>(square.column)};
-    kPieceMoves[index].add(attackCount, occupant, from, kPieceMoves[index].steps);
+Grid<int> CountAttacks(const PieceSquares& pieces) {
+  Occupied occupied{};
+  for (const Square& square : pieces) At(occupied, square) = true;
+  Grid<int> counts{};
+  for (const Piece piece : kPieces) {
+    const PieceMoves& moves = kPieceMoves[IndexOf(piece)];
+    moves.add(counts, occupied, pieces[IndexOf(piece)], moves.steps);
   }
+  return counts;
 }
 
 }  // namespace sleuth

@@ -5,10 +5,10 @@
 
 namespace sleuth {
 
-// Adds to each square of `attackCount` the number of pieces that attack it.
-// Rook, bishop and queen lines stop at the first occupied square, which they
-// count; knight jumps and king steps are never blocked; a piece never attacks
-// its own square.
-void CountAttacks(NumberGrid& attackCount, const PieceTable& piecePos, const TextGrid& occupant);
+// For every square, the number of pieces that attack it. Rook, bishop and
+// queen lines stop at the first square a piece stands on, which they count;
+// knight jumps and king steps are never blocked; a piece never attacks its
+// own square. The pieces stand on five different squares.
+Grid<int> CountAttacks(const PieceSquares& pieces);
 
 }  // namespace sleuth

@@ -1,7 +1,6 @@
 #include "board/board.h"
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 
 #include "console/output.h"
@@ -13,10 +12,10 @@ constexpr std::uint8_t kLowerHalf = 0xDC;
 constexpr std::uint8_t kFullBlock = 0xDB;
 constexpr std::uint8_t kUpperHalf = 0xDF;
 
-constexpr float kFrameColour = 5;   // magenta
-constexpr float kStripColour = 7;   // light grey
-constexpr float kLabelColour = 11;  // light cyan
-constexpr float kBannerColour = 8;  // dark grey
+constexpr int kFrameColour = 5;   // magenta
+constexpr int kStripColour = 7;   // light grey
+constexpr int kLabelColour = 11;  // light cyan
+constexpr int kBannerColour = 8;  // dark grey
 
 // A text of `count` times one character.
 Text Repeat(std::uint8_t glyph, int count) {
@@ -66,6 +65,9 @@ Text BottomBorder() {
 const Text kLeftEdge = "\xBA ";
 const Text kRightEdge = " \xBA";
 
+// The file labels stand under the board, below the cells of rank 1.
+constexpr int kFileLabelRow = 19;
+
 // The banner under the board, each code raised by kBannerOffset so that the
 // text does not stand in the program as plain characters.
 constexpr std::uint8_t kBannerOffset = 23;
@@ -78,9 +80,8 @@ constexpr std::array<std::uint8_t, 44> kBanner = {
 
 }  // namespace
 
-void DrawBoard(Console& console, ItemList& items) {
+void DrawBoard(Console& console) {
   ClearScreen(console);
-  RewindItems(items);
   SetColour(console, kFrameColour);
   PrintTextLine(console, TopBorder());
   for (const StripIndex strip : kBoardLines) {
@@ -93,13 +94,13 @@ void DrawBoard(Console& console, ItemList& items) {
   PrintTextLine(console, BottomBorder());
 
   SetColour(console, kLabelColour);
-  for (int rank = 1; rank <= 8; ++rank) {
-    Locate(console, static_cast<float>(2 * rank + 1), 1);
-    PrintTextLine(console, ReadItem(items, console));
+  for (int row = 0; row < kBoardSize; ++row) {
+    Locate(console, CellRow(row), 1);
+    PrintTextLine(console, Text(1, kRankLabels[static_cast<std::size_t>(row)]));
   }
-  for (int file = 1; file <= 8; ++file) {
-    Locate(console, 19, static_cast<float>(5 * file));
-    PrintTextLine(console, ReadItem(items, console));
+  for (int column = 0; column < kBoardSize; ++column) {
+    Locate(console, kFileLabelRow, CellColumn(column));
+    PrintTextLine(console, Text(1, kFileLabels[static_cast<std::size_t>(column)]));
   }
 
   SetColour(console, kBannerColour);
@@ -108,23 +109,21 @@ void DrawBoard(Console& console, ItemList& items) {
   }
 }
 
-float SquareShade(float row, float column) {
-  const float half = (row + column) / 2;
-  return half == std::floor(half) ? 1 : 0;
+int SquareShade(const Square& square) {
+  return (square.row + square.column) % 2 == 0 ? 1 : 0;
 }
 
-float CellRow(float row) {
+int CellRow(int row) {
   return 2 * row + 3;
 }
-float CellColumn(float column) {
+int CellColumn(int column) {
   return 5 * column + 5;
 }
 
 void WriteCell(Console& console, const CellColours& colours, const Square& square,
                const Text& text) {
   Locate(console, CellRow(square.row), CellColumn(square.column));
-  const float shade = SquareShade(square.row, square.column);
-  SetColour(console, colours.text, shade != 0 ? colours.light : colours.dark);
+  SetColour(console, colours.text, SquareShade(square) != 0 ? colours.light : colours.dark);
   PrintTextLine(console, text);
 }
 

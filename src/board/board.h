@@ -3,28 +3,26 @@
 #pragma once
 
 #include "chess/chess.h"
-#include "chess/items.h"
 #include "console/console.h"
 
 namespace sleuth {
 
-// Clears the screen and draws the empty board, its labels (read from the item
-// list, which is left at the first piece letter) and the banner. Leaves
-// foreground 8 in force and the cursor at row 20, column 45.
-void DrawBoard(Console& console, ItemList& items);
+// Clears the screen and draws the empty board, its labels and the banner.
+// Leaves foreground 8 in force and the cursor at row 20, column 45.
+void DrawBoard(Console& console);
 
 // 1 for a light square (row + column even; A8 is light), 0 for a dark one.
-float SquareShade(float row, float column);
+int SquareShade(const Square& square);
 
 // Screen position of the cell of a square: the middle of its five columns.
-float CellRow(float row);
-float CellColumn(float column);
+int CellRow(int row);
+int CellColumn(int column);
 
 // The colours of a cell text: its own, and the two shades it stands on.
 struct CellColours {
-  float text = 0;
-  float light = 0;
-  float dark = 0;
+  int text = 0;
+  int light = 0;
+  int dark = 0;
 };
 
 // Writes `text` into the cell of the square, in the cell colour on the

@@ -1,53 +1,88 @@
-// The chess vocabulary the board drawing, the attack counting and the game
-// share: squares, the 8x8 grids addressed by them, and the pieces.
+// The chess vocabulary the board drawing, the attack counting, the game and
+// its analysis share: squares, the 8x8 grids addressed by them, the pieces
+// and the board's labels.
 #pragma once
 
 #include <array>
 #include <cstddef>
-
-#include "console/console.h"
+#include <optional>
+#include <string_view>
 
 namespace sleuth {
 
 // A square of the board: row 0..7 runs from rank 8 at the top down to rank 1,
-// column 0..7 from file A to file H. Like every number of the game state both
-// are single-precision floats holding whole numbers.
+// column 0..7 from file A to file H. A8 is row 0, column 0.
 struct Square {
-  float row = 0;
-  float column = 0;
+  int row = 0;
+  int column = 0;
+  friend bool operator==(const Square&, const Square&) = default;
 };
 
 constexpr int kBoardSize = 8;
 
 template <typename T>
 using Grid = std::array<std::array<T, kBoardSize>, kBoardSize>;
-using TextGrid = Grid<Text>;
-using NumberGrid = Grid<float>;
 
-// Whether a place (a square, or any row and column pair) lies on the board.
-template <typename Place>
-constexpr bool OnBoard(const Place& place) {
-  return place.row >= 0 && place.row < kBoardSize && place.column >= 0 && place.column < kBoardSize;
+// Whether a square lies on the board.
+constexpr bool OnBoard(const Square& square) {
+  return square.row >= 0 && square.row < kBoardSize && square.column >= 0 &&
+         square.column < kBoardSize;
 }
 
-// The entry of a grid for a square, or for any place with a whole-number
-// row and column on the board.
-template <typename T, typename Place>
-T& At(Grid<T>& grid, const Place& place) {
-  return grid[static_cast<std::size_t>(place.row)][static_cast<std::size_t>(place.column)];
+// The entry of a grid for a square on the board.
+template <typename T>
+constexpr T& At(Grid<T>& grid, const Square& square) {
+  return grid[static_cast<std::size_t>(square.row)][static_cast<std::size_t>(square.column)];
 }
-template <typename T, typename Place>
-const T& At(const Grid<T>& grid, const Place& place) {
-  return grid[static_cast<std::size_t>(place.row)][static_cast<std::size_t>(place.column)];
+template <typename T>
+constexpr const T& At(const Grid<T>& grid, const Square& square) {
+  return grid[static_cast<std::size_t>(square.row)][static_cast<std::size_t>(square.column)];
 }
 
-// Piece numbers 1 to 5, in the order of their letters in the item list.
+// The labels beside the board: ranks top to bottom, files left to right.
+constexpr std::array<char, kBoardSize> kRankLabels = {'8', '7', '6', '5', '4', '3', '2', '1'};
+constexpr std::array<char, kBoardSize> kFileLabels = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'};
+
+// The five pieces, numbered 1 to 5 in the order the setup places them.
 enum Piece { kRook = 1, kKnight = 2, kBishop = 3, kQueen = 4, kKing = 5 };
 constexpr int kPieceCount = 5;
-// Entries 1..5 hold the squares of pieces 1..5; entry 0 is not used.
-using PieceTable = std::array<Square, kPieceCount + 1>;
+constexpr std::array<Piece, kPieceCount> kPieces = {kRook, kKnight, kBishop, kQueen, kKing};
 
-// The text of an empty square in `Occupant`.
-inline const Text kEmptySquare = "+";
+// A piece's place in every table of pieces: 0 for the rook to 4 for the king.
+constexpr std::size_t IndexOf(Piece piece) {
+  return static_cast<std::size_t>(piece - kRook);
+}
+
+struct PieceInfo {
+  char letter;
+  std::string_view name;
+};
+
+// Indexed by IndexOf.
+constexpr std::array<PieceInfo, kPieceCount> kPieceInfo = {{
+    {'R', "Rook"},
+    {'N', "Knight"},
+    {'B', "Bishop"},
+    {'Q', "Queen"},
+    {'K', "King"},
+}};
+
+constexpr char LetterOf(Piece piece) {
+  return kPieceInfo[IndexOf(piece)].letter;
+}
+constexpr std::string_view NameOf(Piece piece) {
+  return kPieceInfo[IndexOf(piece)].name;
+}
+// The piece whose upper-case letter this is.
+constexpr std::optional<Piece> PieceOfLetter(char letter) {
+  for (const Piece piece : kPieces) {
+    // cppcheck-suppress useStlAlgorithm
+    if (LetterOf(piece) == letter) return piece;
+  }
+  return std::nullopt;
+}
+
+// The square of each piece, indexed by IndexOf.
+using PieceSquares = std::array<Square, kPieceCount>;
 
 }  // namespace sleuth

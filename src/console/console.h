@@ -17,6 +17,13 @@ namespace sleuth {
 // A text is a string of code page 437 bytes.
 using Text = std::string;
 
+// The one case fold the console knows: a..z to A..Z, every other code as it
+// is (code page 437's accented letters have no fixed pair).
+constexpr char UpperCase(char character) {
+  return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
+                                              : character;
+}
+
 constexpr int kScreenRows = 25;
 constexpr int kScreenColumns = 80;
 // Rows 1 to 24 scroll; row 25 lies outside the text window.
@@ -104,9 +111,9 @@ constexpr std::optional<std::uint8_t> AltLetterScan(char letter) {
   constexpr std::array<std::uint8_t, 26> kLetterScans = {30, 48, 46, 32, 18, 33, 34, 35, 23,
                                                          36, 37, 38, 50, 49, 24, 25, 16, 19,
                                                          31, 20, 22, 47, 17, 45, 21, 44};
-  if (letter >= 'a' && letter <= 'z') return kLetterScans[static_cast<std::size_t>(letter - 'a')];
-  if (letter >= 'A' && letter <= 'Z') return kLetterScans[static_cast<std::size_t>(letter - 'A')];
-  return std::nullopt;
+  const char upper = UpperCase(letter);
+  if (upper < 'A' || upper > 'Z') return std::nullopt;
+  return kLetterScans[static_cast<std::size_t>(upper - 'A')];
 }
 // Where keys come from. The terminal front end reads the real keyboard;
 // tests script the keys of a whole game.

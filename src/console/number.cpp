@@ -17,11 +17,11 @@
 #include <version>
 
 #include "console/input.h"
+#include "console/text.h"
 
 namespace sleuth {
 namespace {
 
-constexpr std::string_view kBlanks = " \t\n\r";
 constexpr std::string_view kDigits = "0123456789ABCDEF";
 // Exponent digits beyond this size can only overflow or underflow.
 constexpr long kExponentLimit = 100000;
@@ -32,7 +32,7 @@ struct NumeralReader {
 
   // The next character that is not a blank; '\0' at the end.
   char Peek() {
-    rest.remove_prefix(std::min(rest.find_first_not_of(kBlanks), rest.size()));
+    rest.remove_prefix(std::min(rest.find_first_not_of(kNumberBlanks), rest.size()));
     return rest.empty() ? '\0' : rest.front();
   }
   void Skip() { rest.remove_prefix(1); }
@@ -46,7 +46,7 @@ struct NumeralReader {
   // Takes the next character when it is a digit of `base`, giving its value.
   int TakeDigit(int base) {
     const char next = Peek();
-    const char upper = next >= 'a' && next <= 'z' ? static_cast<char>(next - 'a' + 'A') : next;
+    const char upper = UpperCase(next);
     const std::size_t value = upper == '\0' ? std::string_view::npos : kDigits.find(upper);
     if (value >= static_cast<std::size_t>(base)) return -1;
     Skip();

@@ -5,6 +5,8 @@
 // are rounded to the nearest whole number, halves to the even neighbour.
 #pragma once
 
+#include <concepts>
+
 #include "console/console.h"
 
 namespace sleuth {
@@ -28,6 +30,31 @@ void PrintNumber(Console& console, float number);
 void PrintNumberLine(Console& console, float number);
 // The console number format: a blank or "-", at most 7 significant digits.
 Text FormatNumber(float number);
+
+// The same for the game's whole numbers: rows, columns, colours and counts,
+// all small enough to be exact in single precision.
+// The two-argument forms take whole numbers only when both are, so that a
+// row and a column of mixed types still mean the single-precision form.
+template <std::same_as<int> Row, std::same_as<int> Column>
+void Locate(Console& console, Row row, Column column) {
+  Locate(console, static_cast<float>(row), static_cast<float>(column));
+}
+inline void SetColour(Console& console, int foreground) {
+  SetColour(console, static_cast<float>(foreground));
+}
+template <std::same_as<int> Foreground, std::same_as<int> Background>
+void SetColour(Console& console, Foreground foreground, Background background) {
+  SetColour(console, static_cast<float>(foreground), static_cast<float>(background));
+}
+inline void PrintNumber(Console& console, int number) {
+  PrintNumber(console, static_cast<float>(number));
+}
+inline void PrintNumberLine(Console& console, int number) {
+  PrintNumberLine(console, static_cast<float>(number));
+}
+inline Text FormatNumber(int number) {
+  return FormatNumber(static_cast<float>(number));
+}
 
 // Sounds the bell; screen and cursor stay as they are.
 void Beep(Console& console);

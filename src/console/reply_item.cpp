@@ -3,21 +3,22 @@
 #include <algorithm>
 #include <string_view>
 
+#include "console/text.h"
+
 namespace sleuth {
 namespace {
 
-constexpr std::string_view kBlanks = " \t\n";
 constexpr char kQuote = '"';
 
 bool IsBlankOnly(std::string_view text) {
-  return text.find_first_not_of(kBlanks) == std::string_view::npos;
+  return text.find_first_not_of(kItemBlanks) == std::string_view::npos;
 }
 
 }  // namespace
 
 std::optional<Text> ExtractItem(const Text& reply) {
   std::string_view rest(reply);
-  rest.remove_prefix(std::min(rest.find_first_not_of(kBlanks), rest.size()));
+  rest.remove_prefix(std::min(rest.find_first_not_of(kItemBlanks), rest.size()));
   Text item;
   if (!rest.empty() && rest.front() == kQuote) {
     rest.remove_prefix(1);

@@ -4,10 +4,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "console/console.h"
 
 namespace sleuth {
+
+// The blanks each rule skips: a reply's item is trimmed of space, tab and
+// line feed; a number skips carriage returns as well, wherever they stand.
+constexpr std::string_view kItemBlanks = " \t\n";
+constexpr std::string_view kNumberBlanks = " \t\n\r";
 
 // The one-character text of a code 0..255.
 inline Text CharText(std::uint8_t code) {

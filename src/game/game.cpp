@@ -1,21 +1,14 @@
 #include "game/game.h"
 
 #include <cmath>
-#include <cstdint>
 #include <limits>
 
 #include "board/board.h"
 #include "console/input.h"
 #include "console/output.h"
-#include "console/text.h"
 
 namespace sleuth {
 namespace {
-
-constexpr float kBoardsInSet = 5;
-constexpr float kHighestGameNumber = 9999;
-// The marker glyph of an occupied square while the pieces are shown.
-constexpr std::uint8_t kPieceMarkerCode = 0xEA;
 
 // The reply's value as the game's single-precision number; a value beyond the
 // single range becomes an infinity of its sign, which no range test passes.
@@ -26,114 +19,114 @@ float ToSingle(double value) {
   return static_cast<float>(value);
 }
 
-void AssignConstants(GameState& state) {
-  state.SetLabel = "Set #";
-  state.BoardLabel = "Board #";
-  state.QuestionLabel = "Question #";
-  // Built as a one-character text and moved in: assigning the literal makes
-  // GCC 12 at -O2 warn falsely (-Wrestrict) inside std::string.
-  state.PieceMarker = CharText(kPieceMarkerCode);
-  state.BlankField = Text(29, ' ');
-  state.DarkColour = 0;
-  state.LightColour = 7;
-  state.TextColour = 10;
-  state.CellColour = 14;
-  state.RoundTotal = 0;
-  state.ExtraFind = 0;
+void Prompted(Game& game, Prompt prompt) {
+  game.observer.OnPromptShown(PromptShown{prompt, std::nullopt});
 }
 
 // Asks for the game number until one in 0..9999 comes.
 void AskGameNumber(Game& game) {
   Console& console = game.console;
-  GameState& state = game.state;
   for (;;) {
     Locate(console, kSetPromptPlace);
-    SetColour(console, state.TextColour);
+    SetColour(console, kTextColour);
     PrintTextLine(console, "Game # [1 - 9999] [R]andom");
     Locate(console, kGameNumberReplyPlace);
-    state.GameText = InputLine(console, "", true, false);
-    state.GameNumber = ToSingle(ParseNumber(state.GameText));
-    WipeStatusRow(game, kSetPromptPlace);
-    WipeStatusRow(game, kGameNumberReplyPlace);
-    if (state.GameNumber >= 0 && state.GameNumber <= kHighestGameNumber) return;
+    Prompted(game, Prompt::kGameNumber);
+    game.options.name = InputLine(console, "", true, false);
+    game.options.gameNumber = ToSingle(ParseNumber(game.options.name));
+    WipeStatusRow(console, kSetPromptPlace);
+    WipeStatusRow(console, kGameNumberReplyPlace);
+    if (game.options.gameNumber >= 0 && game.options.gameNumber <= kHighestGameNumber) return;
   }
 }
 
-void SeedSet(Game& game) {
-  GameState& state = game.state;
-  if (state.GameNumber > 0) {
-    SeedRandom(game.random, static_cast<double>(state.GameNumber));
-  } else {
-    state.GameText = " (Random)";
-    SeedRandom(game.random, static_cast<double>(ClockSeconds(game.clock())));
+// Seeds the generator with the game number, or with the clock for a random
+// set; returns the seed.
+double SeedSet(Game& game) {
+  SetOptions& options = game.options;
+  auto seed = static_cast<double>(options.gameNumber);
+  if (options.gameNumber <= 0) {
+    options.name = " (Random)";
+    seed = static_cast<double>(ClockSeconds(game.clock()));
   }
+  SeedRandom(game.random, seed);
+  return seed;
 }
 
 void AskShowPieces(Game& game) {
   Console& console = game.console;
-  GameState& state = game.state;
   Locate(console, kSetPromptPlace);
-  SetColour(console, state.TextColour);
-  state.Reply = InputLine(console, "Show Pieces? (Y/n)", false, true);
-  if (state.Reply == "n" || state.Reply == "N") {
-    state.PieceMarker = "";
-    state.ExtraFind = 1;
-  }
-  WipeStatusRow(game, kSetPromptPlace);
+  SetColour(console, kTextColour);
+  Prompted(game, Prompt::kShowPieces);
+  const Text reply = InputLine(console, "Show Pieces? (Y/n)", false, true);
+  game.options.piecesShown = reply != "n" && reply != "N";
+  WipeStatusRow(console, kSetPromptPlace);
 }
 
 void ShowSummary(Game& game) {
   Console& console = game.console;
-  const GameState& state = game.state;
-  DrawBoard(console, game.items);
+  DrawBoard(console);
   Locate(console, kSummaryPlace);
-  SetColour(console, state.TextColour);
+  SetColour(console, kTextColour);
   PrintText(console, "End of round.  You took");
-  PrintNumber(console, state.RoundTotal);
+  PrintNumber(console, game.score.total);
   PrintText(console, "moves to solve the five puzzles in set #");
-  PrintText(console, state.GameText);
+  PrintText(console, game.options.name);
   PrintTextLine(console, ".");
   PrintTextLine(console, "");
   PrintTextLine(console, "Another round? (Y/n)");
 }
 
-// Clears every field of the game state for the next set; the screen, the
-// colours in force and the generator stay as they are.
+// Clears the set and the board for the next set; the screen, the colours in
+// force and the generator stay as they are.
 void ResetForRestart(Game& game) {
-  game.state = GameState{};
-  RewindItems(game.items);
+  game.options = SetOptions{};
+  game.score = SetScore{};
+  game.board = Board{};
 }
 
 }  // namespace
 
-void WipeStatusRow(Game& game, const ScreenPlace& place) {
-  Locate(game.console, place.row, kStatusColumn);
-  PrintTextLine(game.console, game.state.BlankField);
+void EndGame(Game& game, EndReason reason) {
+  game.endTold = true;
+  game.observer.OnProgramEnded(ProgramEnded{reason, 0});
+  EndProgram(game.console);
+}
+
+GameObserver& SilentObserver() {
+  static GameObserver silent;
+  return silent;
+}
+
+void WipeStatusRow(Console& console, const ScreenPlace& place) {
+  Locate(console, place.row, kStatusColumn);
+  PrintTextLine(console, Text(kBlankFieldWidth, ' '));
 }
 
 void StartSet(Game& game) {
   ClearScreen(game.console);
-  AssignConstants(game.state);
-  DrawBoard(game.console, game.items);
+  DrawBoard(game.console);
   AskGameNumber(game);
-  SeedSet(game);
+  const double seed = SeedSet(game);
   AskShowPieces(game);
+  const SetOptions& options = game.options;
+  game.observer.OnSetBegan(SetBegan{static_cast<double>(options.gameNumber), seed,
+                                    game.random.value, options.name, options.piecesShown});
 }
 
 void PlaySet(Game& game) {
-  GameState& state = game.state;
   // The first board uses the board drawn before the set's prompts.
-  state.BoardNumber = 1;
-  for (;;) {
-    SetUpPuzzle(game);
+  for (int number = 1;; ++number) {
+    SetUpPuzzle(game, number);
     PlayBoard(game);
-    state.BoardNumber += 1;
-    if (state.BoardNumber > kBoardsInSet) break;
-    DrawBoard(game.console, game.items);
+    if (number == kBoardsInSet) break;
+    DrawBoard(game.console);
   }
   ShowSummary(game);
-  state.Reply = WaitForKey(game.console);
-  if (state.Reply == "N" || state.Reply == "n") EndProgram(game.console);
+  game.observer.OnSetEnded(SetEnded{game.score.total});
+  Prompted(game, Prompt::kAnotherRound);
+  const Text key = WaitForKey(game.console);
+  if (key == "N" || key == "n") EndGame(game, EndReason::kDeclined);
 }
 
 void GameMain(Game& game) {
@@ -144,12 +137,15 @@ void GameMain(Game& game) {
   }
 }
 
-int RunGame(Console& console, const ClockSource& clock) {
+int RunGame(Console& console, const ClockSource& clock, GameObserver& observer) {
   RandomState random;
-  Game game{console, random, clock};
+  Game game{console, random, clock, observer};
   try {
     GameMain(game);
   } catch (const ProgramEnd& end) {
+    // X and N tell their own ending; anything else that ends the program
+    // inside the game is a break or a keyboard gone.
+    if (!game.endTold) observer.OnProgramEnded(ProgramEnded{EndReason::kBroken, end.status});
     return end.status;
   }
 }

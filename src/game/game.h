@@ -1,22 +1,30 @@
 // The game: a run of sets of five boards on one console.
 #pragma once
 
-#include "chess/items.h"
 #include "console/console.h"
-#include "game/game_state.h"
+#include "game/events.h"
 #include "game/layout.h"
+#include "game/state.h"
 #include "random/random.h"
 
 namespace sleuth {
 
-// Everything one run of the game works on: the console, the generator and the
-// clock that last the whole run, the item list and the one game state.
+// An observer that hears nothing: the game's own when nobody listens.
+GameObserver& SilentObserver();
+
+// Everything one run of the game works on: the console, the generator, the
+// clock and the observer last the whole run; the options and the score last
+// a set; the board lasts one board.
 struct Game {
   Console& console;
   RandomState& random;
   ClockSource clock;
-  ItemList items{};
-  GameState state{};
+  GameObserver& observer = SilentObserver();
+  SetOptions options{};
+  SetScore score{};
+  Board board{};
+  // Whether the program's end has been told to the observer.
+  bool endTold = false;
 };
 
 // Plays sets until the player stops; returns only by ending the program
@@ -24,22 +32,26 @@ struct Game {
 [[noreturn]] void GameMain(Game& game);
 
 // The steps of a set, in the order GameMain takes them.
-// Clears the screen, sets the constant texts and colours, draws the board and
-// asks for the game number and whether the pieces are to be shown.
+// Clears the screen, draws the board and asks for the game number and
+// whether the pieces are to be shown.
 void StartSet(Game& game);
-// Places the five pieces of a board, marks them and counts the attacks.
-void SetUpPuzzle(Game& game);
+// Places the five pieces of board `number`, marks them and counts the attacks.
+void SetUpPuzzle(Game& game, int number);
 // Plays one board until it is solved or given up; X ends the program.
 void PlayBoard(Game& game);
 // Plays the five boards of a set and shows the summary; returns when the
 // player asks for another round, ends the program otherwise.
 void PlaySet(Game& game);
 
-// Blanks columns 50 to 78 of the row of a place in the status column.
-void WipeStatusRow(Game& game, const ScreenPlace& place);
+// Tells the observer why the program ends, and ends it.
+[[noreturn]] void EndGame(Game& game, EndReason reason);
 
-// Plays the game on `console` until the program ends, and returns the exit
-// status. `clock` gives the time of day that seeds a random set.
-int RunGame(Console& console, const ClockSource& clock);
+// Blanks columns 50 to 78 of the row of a place in the status column.
+void WipeStatusRow(Console& console, const ScreenPlace& place);
+
+// Plays the game on `console` until the program ends, telling `observer` what
+// happens, and returns the exit status. `clock` gives the time of day that
+// seeds a random set.
+int RunGame(Console& console, const ClockSource& clock, GameObserver& observer = SilentObserver());
 
 }  // namespace sleuth

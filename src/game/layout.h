@@ -7,12 +7,12 @@
 namespace sleuth {
 
 struct ScreenPlace {
-  float row = 0;
-  float column = 0;
+  int row = 0;
+  int column = 0;
 };
 
 // Every status line, prompt and wipe starts in this column.
-constexpr float kStatusColumn = 50;
+constexpr int kStatusColumn = 50;
 
 // Before play: the game-number prompt, then the show-pieces prompt, on the
 // first row; the game number is typed on the second.

@@ -2,44 +2,42 @@
 
 #include "attacks/attacks.h"
 #include "board/board.h"
-#include "chess/items.h"
 #include "game/game.h"
 
 namespace sleuth {
 namespace {
 
 // A whole number 0..7 from the generator: the top three bits of its state.
-float DrawCoordinate(RandomState& random) {
-  return std::floor(8 * NextRandom(random));
+int DrawCoordinate(RandomState& random) {
+  return static_cast<int>(std::floor(8 * NextRandom(random)));
 }
 
 // Draws squares, row first, until one comes that no piece holds yet.
-Square DrawFreeSquare(Game& game) {
+Square DrawFreeSquare(RandomState& random, const Board& board) {
   for (;;) {
-    const float row = DrawCoordinate(game.random);
-    const float column = DrawCoordinate(game.random);
+    const int row = DrawCoordinate(random);
+    const int column = DrawCoordinate(random);
     const Square square{row, column};
-    if (At(game.state.Occupant, square) == kEmptySquare) return square;
+    if (!At(board.occupant, square)) return square;
   }
 }
 
 }  // namespace
 
-void SetUpPuzzle(Game& game) {
-  GameState& state = game.state;
-  for (auto& row : state.AttackCount) row.fill(0);
-  for (auto& row : state.Occupant) row.fill(kEmptySquare);
-  for (int piece = kRook; piece <= kKing; ++piece) {
-    const Square square = DrawFreeSquare(game);
-    At(state.Occupant, square) = ReadItem(game.items, game.console);
-    At(state.CellText, square) = state.PieceMarker;
+void SetUpPuzzle(Game& game, int number) {
+  Board& board = game.board;
+  board = Board{};
+  board.number = number;
+  const Text marker = MarkerOf(game.options);
+  for (const Piece piece : kPieces) {
+    const Square square = DrawFreeSquare(game.random, board);
+    At(board.occupant, square) = piece;
+    board.pieces[IndexOf(piece)] = square;
     // With the markers hidden this writes nothing; only the cursor moves.
-    WriteCell(game.console, CellColoursOf(state), square, state.PieceMarker);
-    state.PiecePos[static_cast<std::size_t>(piece)] = square;
+    WriteCell(game.console, kCellColours, square, marker);
   }
-  state.QuestionCount = 0;
-  state.FoundCount = 0;
-  CountAttacks(state.AttackCount, state.PiecePos, state.Occupant);
+  board.attackCount = CountAttacks(board.pieces);
+  game.observer.OnBoardBegan(BoardBegan{number, board.pieces});
 }
 
 }  // namespace sleuth

@@ -7,23 +7,83 @@
 // a wait costs the browser nothing and the game's code stays as it is.
 #include <emscripten.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
 #include "console/console.h"
 #include "game/game.h"
+#include "game/layout.h"
 #include "random/random.h"
 #include "screen/codepage437.h"
 #include "screen/vga_palette.h"
 
 namespace {
 
-// What the page hands over for a key: -1 for none, a typed character as
-// kTypedCharacter plus its code point, Alt with a letter as kAltLetter plus
-// the letter's code, any other key as code + 256 * scan.
+// What the page hands over for a key: -1 for none, -2 for the end of the
+// run (the page starts another), a typed character as kTypedCharacter plus
+// its code point, Alt with a letter as kAltLetter plus the letter's code,
+// any other key as code + 256 * scan. The page learns these numbers from
+// the functions at the end.
 constexpr int kNoKey = -1;
+constexpr int kEndOfRun = -2;
 constexpr int kTypedCharacter = 0x1000000;
 constexpr int kAltLetter = 0x2000000;
+
+constexpr int NumberOf(sleuth::Key key) {
+  return key.code + 256 * key.scan;
+}
+
+// The console's keys that the page hands over by name.
+struct NamedKey {
+  const char* name;
+  sleuth::Key key;
+};
+
+using sleuth::ExtendedKey;
+namespace keys = sleuth::keys;
+namespace scan = sleuth::scan;
+
+constexpr std::array kNamedKeys = {
+    NamedKey{"Enter", keys::kEnter},
+    NamedKey{"Backspace", keys::kBackspace},
+    NamedKey{"Tab", keys::kTab},
+    NamedKey{"Esc", keys::kEsc},
+    NamedKey{"CtrlB", keys::kCtrlB},
+    NamedKey{"CtrlC", keys::kCtrlC},
+    NamedKey{"CtrlE", keys::kCtrlE},
+    NamedKey{"CtrlK", keys::kCtrlK},
+    NamedKey{"CtrlR", keys::kCtrlR},
+    NamedKey{"CtrlT", keys::kCtrlT},
+    NamedKey{"CtrlU", keys::kCtrlU},
+    NamedKey{"CtrlBackslash", keys::kCtrlBackslash},
+    NamedKey{"CtrlRightBracket", keys::kCtrlRightBracket},
+    NamedKey{"Break", keys::kBreak},
+    NamedKey{"Home", ExtendedKey(scan::kHome)},
+    NamedKey{"Up", ExtendedKey(scan::kUp)},
+    NamedKey{"PageUp", ExtendedKey(scan::kPageUp)},
+    NamedKey{"Left", ExtendedKey(scan::kLeft)},
+    NamedKey{"Right", ExtendedKey(scan::kRight)},
+    NamedKey{"End", ExtendedKey(scan::kEnd)},
+    NamedKey{"Down", ExtendedKey(scan::kDown)},
+    NamedKey{"PageDown", ExtendedKey(scan::kPageDown)},
+    NamedKey{"Insert", ExtendedKey(scan::kInsert)},
+    NamedKey{"Delete", ExtendedKey(scan::kDelete)},
+    NamedKey{"CtrlLeft", ExtendedKey(scan::kCtrlLeft)},
+    NamedKey{"CtrlRight", ExtendedKey(scan::kCtrlRight)},
+    NamedKey{"CtrlEnd", ExtendedKey(scan::kCtrlEnd)},
+    NamedKey{"CtrlHome", ExtendedKey(scan::kCtrlHome)},
+    NamedKey{"F1", ExtendedKey(scan::kF1)},
+    NamedKey{"F2", ExtendedKey(scan::kF1 + 1)},
+    NamedKey{"F3", ExtendedKey(scan::kF1 + 2)},
+    NamedKey{"F4", ExtendedKey(scan::kF1 + 3)},
+    NamedKey{"F5", ExtendedKey(scan::kF1 + 4)},
+    NamedKey{"F6", ExtendedKey(scan::kF1 + 5)},
+    NamedKey{"F7", ExtendedKey(scan::kF1 + 6)},
+    NamedKey{"F8", ExtendedKey(scan::kF1 + 7)},
+    NamedKey{"F9", ExtendedKey(scan::kF1 + 8)},
+    NamedKey{"F10", ExtendedKey(scan::kF1 + 9)},
+};
 
 }  // namespace
 
@@ -31,10 +91,10 @@ constexpr int kAltLetter = 0x2000000;
 // NOLINTBEGIN
 EM_JS(void, page_present,
       (const std::uint8_t* cells, int row, int column, int cursorShown, int insertMode,
-       int bellsRung),
+       int bellsRung, int atBoard),
       {
         Module.sleuthPage.present(HEAPU8.slice(cells, cells + 4000), row, column, cursorShown != 0,
-                                  insertMode != 0, bellsRung);
+                                  insertMode != 0, bellsRung, atBoard != 0);
       });
 EM_JS(int, page_poll_key, (), { return Module.sleuthPage.pollKey(); });
 EM_ASYNC_JS(int, page_wait_key, (), { return await Module.sleuthPage.waitKey(); });
@@ -70,10 +130,19 @@ class PageKeys final : public KeySource {
 
   void Present() const {
     page_present(&console_.cells[0][0].glyph, console_.row, console_.column,
-                 console_.cursorShown ? 1 : 0, console_.insertMode ? 1 : 0, console_.bellsRung);
+                 console_.cursorShown ? 1 : 0, console_.insertMode ? 1 : 0, console_.bellsRung,
+                 AtBoard() ? 1 : 0);
   }
 
  private:
+  // Whether the reply being typed is a question or a placement on a board,
+  // as its prompt's row tells.
+  bool AtBoard() const {
+    const bool onBoardRow =
+        console_.row == kQuestionPromptPlace.row || console_.row == kPlacementPromptPlace.row;
+    return console_.cursorShown && onBoardRow;
+  }
+
   // The oldest key waiting that the game can take.
   static std::optional<Key> TakeWaiting() {
     for (int taken = page_poll_key(); taken != kNoKey; taken = page_poll_key()) {
@@ -86,6 +155,7 @@ class PageKeys final : public KeySource {
   // is refused with a beep, as on the terminal.
   static std::optional<Key> Decode(int taken) {
     if (taken == kNoKey) return std::nullopt;
+    if (taken == kEndOfRun) throw ProgramEnd{0};
     if (taken >= kAltLetter) {
       const std::optional<std::uint8_t> scanCode =
           AltLetterScan(static_cast<char>(taken - kAltLetter));
@@ -100,6 +170,7 @@ class PageKeys final : public KeySource {
       page_refuse_character();
       return std::nullopt;
     }
+    // The inverse of NumberOf.
     return Key{static_cast<std::uint8_t>(taken & 0xFF), static_cast<std::uint8_t>(taken >> 8)};
   }
 
@@ -130,4 +201,36 @@ extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_glyph(int byte) {
 extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_colour(int colour) {
   const sleuth::Rgb& rgb = sleuth::kVgaPalette[static_cast<std::size_t>(colour & 15)];
   return (rgb.red << 16) | (rgb.green << 8) | rgb.blue;
+}
+
+// The console's keys that the page hands over by name: how many, the name
+// of each and the number the page hands over for it.
+extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_key_count() {
+  return static_cast<int>(kNamedKeys.size());
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sleuth_key_name(int index) {
+  return kNamedKeys.at(static_cast<std::size_t>(index)).name;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_key_number(int index) {
+  return NumberOf(kNamedKeys.at(static_cast<std::size_t>(index)).key);
+}
+
+// The numbers the page hands over for a typed character, for Alt with a
+// letter, for no key and for the end of the run.
+extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_typed_key(int codePoint) {
+  return kTypedCharacter + codePoint;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_alt_letter_key(int letter) {
+  return kAltLetter + letter;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_no_key() {
+  return kNoKey;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_end_key() {
+  return kEndOfRun;
 }

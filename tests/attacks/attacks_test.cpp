@@ -20,28 +20,19 @@ using Picture = support::CountPicture;
 struct Board {
   // Squares of the rook, knight, bishop, queen and king, as typed ("A2").
   std::array<std::string, kPieceCount> squares;
-  float startCount = 0;  // what every square holds before counting
 };
 
 // Places the pieces, counts, and draws the counts as a picture.
 Picture CountOn(const Board& board) {
-  const std::array<Text, kPieceCount> letters = {"R", "N", "B", "Q", "K"};
-  PieceTable piecePos{};
-  TextGrid occupant;
-  for (auto& row : occupant) row.fill(kEmptySquare);
+  PieceSquares pieces{};
   for (std::size_t piece = 0; piece < kPieceCount; ++piece) {
-    piecePos[piece + 1] = SquareNamed(board.squares[piece]);
-    At(occupant, piecePos[piece + 1]) = letters[piece];
+    pieces[piece] = SquareNamed(board.squares[piece]);
   }
-  NumberGrid attackCount{};
-  for (auto& row : attackCount) row.fill(board.startCount);
-
-  CountAttacks(attackCount, piecePos, occupant);
+  const Grid<int> attackCount = CountAttacks(pieces);
 
   Picture picture;
   for (std::size_t row = 0; row < kBoardSize; ++row) {
-    for (const float count : attackCount[row])
-      picture[row] += std::to_string(static_cast<int>(count));
+    for (const int count : attackCount[row]) picture[row] += std::to_string(count);
   }
   return picture;
 }
@@ -84,10 +75,6 @@ TEST(CountAttacks, FollowsEachPiecesMoves) {
        {{"A8", "B8", "H2", "D4", "E4"}},
        {"02010001", "20120010", "21120100", "10123100", "21111200", "10122110", "11010100",
         "20010020"}},
-      {"counts add to what the grid held; the king's square keeps its 3",
-       {{"A2", "H4", "A8", "C2", "F8"}, 3},
-       {"43434343", "44434444", "43533353", "43443533", "53435333", "44443533", "45444464",
-        "44443334"}},
   };
   for (const CountCase& c : cases) {
     EXPECT_EQ(CountOn(c.board), c.counts) << c.name;

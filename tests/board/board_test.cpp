@@ -5,7 +5,6 @@
 #include <array>
 #include <string>
 
-#include "chess/items.h"
 #include "console/output.h"
 #include "support/screen_text.h"
 
@@ -115,52 +114,43 @@ std::string FirstDifference(const ScreenCells& actual, const ScreenCells& expect
 
 TEST(DrawBoard, DrawsThePictureCellByCell) {
   Console console;
-  ItemList items;
-  DrawBoard(console, items);
+  DrawBoard(console);
   EXPECT_EQ(FirstDifference(console.cells, ExpectedBoard()), "");
 }
 
-TEST(DrawBoard, LeavesCursorColourAndItemListForTheSetup) {
+TEST(DrawBoard, LeavesCursorAndColourForTheSetup) {
   Console console;
-  ItemList items;
-  ReadItem(items, console);
-  ReadItem(items, console);
-  DrawBoard(console, items);
+  DrawBoard(console);
   EXPECT_EQ(console.row, 20);
   EXPECT_EQ(console.column, 45);
   EXPECT_EQ(console.foreground, 8);
   EXPECT_EQ(console.background, 0);
-  for (const char* letter : {"R", "N", "B", "Q", "K"}) EXPECT_EQ(ReadItem(items, console), letter);
 }
 
 TEST(DrawBoard, WipesWhatWasThereAndDrawsTheSameEachTime) {
   Console console;
-  ItemList items;
-  DrawBoard(console, items);
+  DrawBoard(console);
   const ScreenCells first = console.cells;
   Locate(console, 1, 50);
   PrintText(console, "Set #42");
   Locate(console, 23, 1);
   PrintText(console, "Another round?");
-  ReadItem(items, console);
   // The screen is cleared in the colours in force; start from the same ones.
   SetColour(console, 7, 0);
-  DrawBoard(console, items);
+  DrawBoard(console);
   EXPECT_EQ(FirstDifference(console.cells, first), "");
-  EXPECT_EQ(items.next, 16);
 }
 
 TEST(SquareShade, LightWhereRowPlusColumnIsEven) {
   struct Case {
-    float row;
-    float column;
-    float shade;
+    Square square;
+    int shade;
   };
   const Case cases[] = {
-      {0, 0, 1}, {7, 7, 1}, {0, 1, 0}, {7, 0, 0}, {3, 4, 0}, {4, 3, 0}, {4, 4, 1},
+      {{0, 0}, 1}, {{7, 7}, 1}, {{0, 1}, 0}, {{7, 0}, 0}, {{3, 4}, 0}, {{4, 3}, 0}, {{4, 4}, 1},
   };
   for (const Case& test : cases) {
-    EXPECT_EQ(SquareShade(test.row, test.column), test.shade) << test.row << "," << test.column;
+    EXPECT_EQ(SquareShade(test.square), test.shade) << test.square.row << "," << test.square.column;
   }
 }
 
@@ -180,8 +170,7 @@ TEST(WriteCell, WritesYellowOnTheSquaresShade) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.square);
     Console console;
-    ItemList items;
-    DrawBoard(console, items);
+    DrawBoard(console);
     WriteCell(console, colours, test.at, "R3");
     const auto cellAt = [&test](const ScreenCells& cells, int offset) {
       return support::CellAt(cells, test.screenRow, test.screenColumn + offset);
@@ -199,8 +188,7 @@ TEST(WriteCell, WritesYellowOnTheSquaresShade) {
 TEST(WriteCell, EmptyTextOnlyMovesTheCursor) {
   const CellColours colours{14, 7, 0};
   Console console;
-  ItemList items;
-  DrawBoard(console, items);
+  DrawBoard(console);
   const ScreenCells before = console.cells;
   WriteCell(console, colours, Square{0, 0}, "");
   EXPECT_EQ(console.cells, before);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "console/output.h"
-#include "console/scripted_keys.h"
 #include "support/screen_text.h"
+#include "support/scripted_keys.h"
 
 namespace sleuth {
 namespace {

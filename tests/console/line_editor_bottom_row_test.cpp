@@ -7,8 +7,8 @@
 
 #include "console/line_editor.h"
 #include "console/output.h"
-#include "console/scripted_keys.h"
 #include "support/screen_text.h"
+#include "support/scripted_keys.h"
 
 namespace sleuth {
 namespace {

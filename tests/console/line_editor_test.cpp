@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "console/output.h"
-#include "console/scripted_keys.h"
 #include "support/screen_text.h"
+#include "support/scripted_keys.h"
 
 namespace sleuth {
 namespace {
@@ -121,7 +121,7 @@ TEST(LineEditor, EnterEndsTheReplyHidesTheCursorAndLeavesOverwriteMode) {
   LineEditor editor = StartEditing(console);
   EXPECT_FALSE(EditReply(editor, CharKey('a')));
   EXPECT_FALSE(EditReply(editor, ExtendedKey(scan::kInsert)));
-  EXPECT_TRUE(EditReply(editor, CharKey(13)));
+  EXPECT_TRUE(EditReply(editor, keys::kEnter));
   EXPECT_EQ(editor.reply, "a");
   EXPECT_FALSE(console.cursorShown);
   EXPECT_FALSE(console.insertMode);
@@ -136,7 +136,7 @@ TEST(LineEditor, LegendCoversRow25AndGivesItBack) {
   Locate(console, 10, 1);
   LineEditor editor = StartEditing(console);
 
-  EditReply(editor, CharKey(20));
+  EditReply(editor, keys::kCtrlT);
   EXPECT_TRUE(console.legendShown);
   EXPECT_EQ(console.rowUnderLegend, row25);
   for (const char* key : {"Ins", "Del", "Home", "End", "Esc", "Tab", "Ctrl+\x1B/\x1A"}) {
@@ -144,7 +144,7 @@ TEST(LineEditor, LegendCoversRow25AndGivesItBack) {
   }
   EXPECT_EQ(console.row, 10);
 
-  EditReply(editor, CharKey(20));
+  EditReply(editor, keys::kCtrlT);
   EXPECT_FALSE(console.legendShown);
   EXPECT_EQ(console.cells[24], row25);
 }

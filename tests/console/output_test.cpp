@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "console/scripted_keys.h"
 #include "support/screen_text.h"
+#include "support/scripted_keys.h"
 
 namespace sleuth {
 namespace {

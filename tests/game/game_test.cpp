@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "board/board.h"
-#include "console/scripted_keys.h"
 #include "support/boards.h"
+#include "support/event_log.h"
+#include "support/noon.h"
 #include "support/screen_text.h"
+#include "support/scripted_keys.h"
 #include "support/squares.h"
 
 namespace sleuth {
@@ -34,12 +38,9 @@ std::string CellOnScreen(const Console& console, const Square& square) {
   return text;
 }
 
-std::string PiecesOf(const GameState& state) {
-  support::PieceSquares squares;
-  for (int piece = kRook; piece <= kKing; ++piece) {
-    squares[static_cast<std::size_t>(piece - 1)] =
-        NameOf(state.PiecePos[static_cast<std::size_t>(piece)]);
-  }
+std::string PiecesOf(const Board& board) {
+  support::SquareNames squares;
+  for (const Piece piece : kPieces) squares[IndexOf(piece)] = NameOf(board.pieces[IndexOf(piece)]);
   return support::Joined(squares);
 }
 
@@ -55,9 +56,7 @@ const std::string kMarker = "\xEA";
 
 // --- The fixture: a console, a scripted keyboard and the game --------------
 
-TimeOfDay Noon() {
-  return TimeOfDay{12, 0, 0, 0};
-}
+using support::Noon;
 
 // A keyboard that plays a script, and asks a player for more keys whenever the
 // script runs out; without a player the game stops there (KeysRanOut).
@@ -108,8 +107,7 @@ struct Session {
   void StartBoard(const std::string& gameNumber, const std::string& showPieces = "") {
     Type(gameNumber + "\r" + showPieces + "\r");
     StartSet(game);
-    game.state.BoardNumber = 1;
-    SetUpPuzzle(game);
+    SetUpPuzzle(game, 1);
   }
 
   // Plays the first board of game 1, pieces shown, with the replies typed.
@@ -135,28 +133,34 @@ class GameTest : public ::testing::Test, public Session {};
 
 TEST_F(GameTest, GameOneFirstInTheRunPlacesTheKnownPieces) {
   StartBoard("1");
-  EXPECT_EQ(PiecesOf(game.state), "A2 H4 A8 C2 F8");
+  EXPECT_EQ(PiecesOf(game.board), "A2 H4 A8 C2 F8");
   EXPECT_EQ(FirstBoardFor(1), "A2 H4 A8 C2 F8");
-  const std::string letters = "RNBQK";
-  for (int piece = kRook; piece <= kKing; ++piece) {
-    const Square& square = game.state.PiecePos[static_cast<std::size_t>(piece)];
-    EXPECT_EQ(game.state.Occupant[static_cast<std::size_t>(square.row)]
-                                 [static_cast<std::size_t>(square.column)],
-              std::string(1, letters[static_cast<std::size_t>(piece - 1)]));
+  int occupied = 0;
+  for (const auto& row : game.board.occupant) {
+    occupied += static_cast<int>(
+        std::count_if(row.begin(), row.end(),
+                      [](const std::optional<Piece>& piece) { return piece.has_value(); }));
+  }
+  EXPECT_EQ(occupied, kPieceCount);
+  for (const Piece piece : kPieces) {
+    const Square& square = game.board.pieces[IndexOf(piece)];
+    EXPECT_EQ(At(game.board.occupant, square), piece);
     EXPECT_EQ(CellOnScreen(console, square), kMarker);
   }
   // A8 is light, H4 dark: the marker stands in yellow on the square's shade.
   EXPECT_EQ(console.cells[2][4], (sleuth::Cell{0xEA, 0x7E}));
   EXPECT_EQ(console.cells[10][39], (sleuth::Cell{0xEA, 0x0E}));
-  EXPECT_EQ(game.state.QuestionCount, 0);
-  EXPECT_EQ(game.state.FoundCount, 0);
+  EXPECT_EQ(game.board.questions, 0);
+  EXPECT_EQ(FoundCount(game.board), 0);
+  EXPECT_EQ(game.board.number, 1);
 }
 
 TEST_F(GameTest, SecondBoardOfGameOne) {
   StartBoard("1");
-  DrawBoard(console, game.items);
-  SetUpPuzzle(game);
-  EXPECT_EQ(PiecesOf(game.state), "B3 D7 D8 C8 A1");
+  DrawBoard(console);
+  SetUpPuzzle(game, 2);
+  EXPECT_EQ(PiecesOf(game.board), "B3 D7 D8 C8 A1");
+  EXPECT_EQ(game.board.number, 2);
 }
 
 TEST_F(GameTest, PromptsStandInTheStatusColumn) {
@@ -179,8 +183,9 @@ TEST_F(GameTest, PromptsAreWipedBeforeTheFirstBoard) {
   StartSet(game);
   EXPECT_EQ(RowFrom(console, 1, 50), "");
   EXPECT_EQ(RowFrom(console, 3, 50), "");
-  EXPECT_EQ(game.state.PieceMarker, kMarker);
-  EXPECT_EQ(game.state.ExtraFind, 0);
+  EXPECT_TRUE(game.options.piecesShown);
+  EXPECT_EQ(MarkerOf(game.options), kMarker);
+  EXPECT_EQ(PlacementsToSolve(game.options), 4);
 }
 
 TEST_F(GameTest, EveryAnsweredSquareShowsItsCountAndFourPlacementsSolve) {
@@ -191,15 +196,13 @@ TEST_F(GameTest, EveryAnsweredSquareShowsItsCountAndFourPlacementsSolve) {
   }
   Type(script);
   RunStep([&] { PlayBoard(game); });
-  EXPECT_EQ(game.state.QuestionCount, 64);
+  EXPECT_EQ(game.board.questions, 64);
   for (int row = 0; row < 8; ++row) {
     for (int column = 0; column < 8; ++column) {
-      const Square square{static_cast<float>(row), static_cast<float>(column)};
+      const Square square{row, column};
       const std::string digit(1, support::kWorkedBoardCounts[static_cast<std::size_t>(row)]
                                                             [static_cast<std::size_t>(column)]);
-      const bool occupied =
-          game.state.Occupant[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] !=
-          "+";
+      const bool occupied = At(game.board.occupant, square).has_value();
       EXPECT_EQ(CellOnScreen(console, square), occupied ? kMarker + digit : digit)
           << NameOf(square);
     }
@@ -214,8 +217,7 @@ TEST_F(GameTest, EveryAnsweredSquareShowsItsCountAndFourPlacementsSolve) {
   EXPECT_EQ(RowFrom(console, 7, 50), "Press Enter to continue:ok");
   EXPECT_EQ(Cell("A2"), "R1");
   EXPECT_EQ(Cell("F8"), kMarker + "0");
-  EXPECT_EQ(game.state.RoundTotal, 68);
-  EXPECT_EQ(game.items.next, 0);
+  EXPECT_EQ(game.score.total, 68);
 }
 
 // --- The game number --------------------------------------------------------
@@ -251,9 +253,9 @@ TEST_F(GameTest, GameNumberReplies) {
     Session played;
     played.Type(test.typed + "\r\r");
     StartSet(played.game);
-    SetUpPuzzle(played.game);
-    EXPECT_EQ(played.game.state.GameText, test.name);
-    EXPECT_EQ(PiecesOf(played.game.state), FirstBoardFor(test.seed));
+    SetUpPuzzle(played.game, 1);
+    EXPECT_EQ(played.game.options.name, test.name);
+    EXPECT_EQ(PiecesOf(played.game.board), FirstBoardFor(test.seed));
     RunStep([&] { PlayBoard(played.game); });
     EXPECT_EQ(RowFrom(played.console, 1, 50), "Set #" + test.name);
   }
@@ -264,8 +266,8 @@ TEST_F(GameTest, GameNumberReplies) {
 TEST_F(GameTest, SquareAndPlacementReplies) {
   struct Case {
     std::string typed;
-    float questions;
-    float found;
+    int questions;
+    int found;
     int beeps;
     std::vector<std::pair<std::string, std::string>> cells;  // square, what it shows
   };
@@ -297,20 +299,20 @@ TEST_F(GameTest, SquareAndPlacementReplies) {
     SCOPED_TRACE("replies " + test.typed);
     Session played;
     played.PlayGameOne(test.typed);
-    EXPECT_EQ(played.game.state.QuestionCount, test.questions);
-    EXPECT_EQ(played.game.state.FoundCount, test.found);
+    EXPECT_EQ(played.game.board.questions, test.questions);
+    EXPECT_EQ(FoundCount(played.game.board), test.found);
     EXPECT_EQ(played.console.bellsRung, test.beeps);
     for (const auto& [square, shown] : test.cells) EXPECT_EQ(played.Cell(square), shown) << square;
     EXPECT_EQ(RowFrom(played.console, 14, 50), "");
-    EXPECT_EQ(RowFrom(played.console, 5, 50),
-              "Question # " + std::to_string(static_cast<int>(test.questions)));
+    EXPECT_EQ(RowFrom(played.console, 5, 50), "Question # " + std::to_string(test.questions));
   }
 }
 
 TEST_F(GameTest, HiddenPiecesLookLikeEmptySquaresUntilPlaced) {
   StartBoard("1", "n");
-  EXPECT_EQ(game.state.PieceMarker, "");
-  EXPECT_EQ(game.state.ExtraFind, 1);
+  EXPECT_FALSE(game.options.piecesShown);
+  EXPECT_EQ(MarkerOf(game.options), "");
+  EXPECT_EQ(PlacementsToSolve(game.options), 5);
   EXPECT_EQ(Cell("A8"), "");
   EXPECT_EQ(Cell("A2"), "");
   Type("a8\ra8\ra2\r");
@@ -323,7 +325,7 @@ TEST_F(GameTest, HiddenPiecesLookLikeEmptySquaresUntilPlaced) {
   // Four placements do not solve a board whose pieces are hidden; five do.
   Type("r\ra2\rn\rh4\rq\rc2\r");
   RunStep([&] { PlayBoard(game); });
-  EXPECT_EQ(game.state.FoundCount, 4);
+  EXPECT_EQ(FoundCount(game.board), 4);
   EXPECT_EQ(RowFrom(console, 5, 50), "Question # 8");
   Type("k\rf8\r");
   RunStep([&] { PlayBoard(game); });
@@ -334,7 +336,7 @@ TEST_F(GameTest, ReplyTailsOutsideTheWipedColumnsStay) {
   StartBoard("1");
   Type("e4 tail end 4\r");
   RunStep([&] { PlayBoard(game); });
-  EXPECT_EQ(game.state.QuestionCount, 1);
+  EXPECT_EQ(game.board.questions, 1);
   EXPECT_EQ(Cell("E4"), "2");
   EXPECT_EQ(RowFrom(console, 12, 50), "Square or Piece:" + std::string(10, ' ') + "d 4");
 }
@@ -342,7 +344,7 @@ TEST_F(GameTest, ReplyTailsOutsideTheWipedColumnsStay) {
 TEST_F(GameTest, GivingUpAddsTheQuestionsAndTwenty) {
   struct Case {
     std::string typed;
-    float total;
+    int total;
   };
   for (const Case& test : {Case{"z\r", 20}, Case{"a1\ra2\ra3\ra4\ra5\ra6\ra7\rZ\r", 27}}) {
     SCOPED_TRACE(test.typed);
@@ -350,8 +352,7 @@ TEST_F(GameTest, GivingUpAddsTheQuestionsAndTwenty) {
     played.StartBoard("1");
     played.Type(test.typed);
     PlayBoard(played.game);
-    EXPECT_EQ(played.game.state.RoundTotal, test.total);
-    EXPECT_EQ(played.game.items.next, 0);
+    EXPECT_EQ(played.game.score.total, test.total);
     EXPECT_TRUE(played.keys.script.Empty());
   }
 }
@@ -369,12 +370,10 @@ TEST_F(GameTest, XClearsTheScreenAndEnds) {
 // --- Whole sets -------------------------------------------------------------
 
 // The keys that place the first four pieces of the current board.
-std::string SolvingKeys(const GameState& state) {
+std::string SolvingKeys(const Board& board) {
   std::string keys;
-  const std::string letters = "RNBQ";
-  for (int piece = kRook; piece <= kQueen; ++piece) {
-    std::string square = NameOf(state.PiecePos[static_cast<std::size_t>(piece)]);
-    keys += std::string(1, letters[static_cast<std::size_t>(piece - 1)]) + "\r" + square + "\r";
+  for (const Piece piece : {kRook, kKnight, kBishop, kQueen}) {
+    keys += std::string(1, LetterOf(piece)) + "\r" + NameOf(board.pieces[IndexOf(piece)]) + "\r";
   }
   return keys + "\r";
 }
@@ -384,7 +383,7 @@ TEST_F(GameTest, WholeSetEndsInTheSummary) {
   int boards = 0;
   keys.player = [&] {
     ++boards;
-    if (boards <= 4) return SolvingKeys(game.state);
+    if (boards <= 4) return SolvingKeys(game.board);
     if (boards == 5) {
       return std::string(
           "a1\ra2\ra3\ra4\ra5\ra6\ra7\ra8\rb1\rb2\rb3\rb4\rb5\rb6\rb7\rb8\r"
@@ -416,15 +415,16 @@ TEST_F(GameTest, AnotherRoundStartsAfreshButKeepsTheGenerator) {
   };
   RunStep([&] { GameMain(game); });
   // The keys ran out at the next set's game-number prompt.
-  EXPECT_EQ(game.state.RoundTotal, 0);
-  EXPECT_EQ(game.state.GameText, "");
-  EXPECT_EQ(game.state.Occupant[0][0], "");
+  EXPECT_EQ(game.score.total, 0);
+  EXPECT_EQ(game.options.name, "");
+  EXPECT_FALSE(game.board.occupant[0][0].has_value());
+  EXPECT_EQ(game.board.questions, 0);
   EXPECT_EQ(RowFrom(console, 1, 50), "Game # [1 - 9999] [R]andom");
   keys.player = nullptr;
   Type("1\r\r");
   StartSet(game);
-  SetUpPuzzle(game);
-  EXPECT_EQ(PiecesOf(game.state), "G4 C1 C2 A6 D5");
+  SetUpPuzzle(game, 1);
+  EXPECT_EQ(PiecesOf(game.board), "G4 C1 C2 A6 D5");
 }
 
 TEST_F(GameTest, ClockSeededSetIsNamedRandomInTheSummary) {
@@ -442,6 +442,106 @@ TEST_F(GameTest, ClockSeededSetIsNamedRandomInTheSummary) {
 TEST_F(GameTest, RunGameReturnsTheStatusOfTheEnd) {
   Type("1\r\rx\r");
   EXPECT_EQ(RunGame(console, Noon), 0);
+}
+
+// --- What the game tells its observer ---------------------------------------
+
+// The generator's state, in hex, once a seed has been given at program start.
+std::string StateAfterSeed(double seed) {
+  RandomState random;
+  SeedRandom(random, seed);
+  std::ostringstream hex;
+  hex << std::hex << random.value;
+  return hex.str();
+}
+
+// The line that tells board `number` of a set seeded at program start.
+std::string BoardLine(double seed, int number) {
+  RandomState random;
+  const std::vector<support::Placement> boards = support::PlaySet(random, seed);
+  return "board " + std::to_string(number) + " " +
+         support::Joined(boards[static_cast<std::size_t>(number - 1)].squares);
+}
+
+TEST(GameEvents, OneBoardTellsEveryQuestionAsItIsAnswered) {
+  Console console;
+  ScriptedKeys keys(
+      "1\r\r"
+      "e4\r\rq9\r"                  // an empty and a dropped reply tell nothing
+      "r\ra2\rr\ra2\rn\rb2\rq\r\r"  // found, again, missed, cancelled
+      "b\re9\ra8\r"                 // a refused position asks again, uncounted
+      "n\rh4\rq\rc2\rok\r"
+      "z\rx\r");
+  console.keys = &keys;
+  support::EventLog log;
+  EXPECT_EQ(RunGame(console, support::Noon, log), 0);
+  const std::vector<std::string> expected = {
+      "set '1' number 1 seed 1 state " + StateAfterSeed(1) + " shown",
+      "board 1 A2 H4 A8 C2 F8",
+      "ask E4 2 #1",
+      "place R A2 found #2",
+      "place R A2 again #3",
+      "place N B2 missed #4",
+      "place Q cancelled #5",
+      "place B A8 found #6",
+      "place N H4 found #7",
+      "place Q C2 found #8",
+      "solved 1 in 8",
+      "board 2 B3 D7 D8 C8 A1",
+      "given up 2 after 0",
+      BoardLine(1, 3),
+      "end left 0",
+  };
+  EXPECT_EQ(log.lines, expected);
+}
+
+TEST(GameEvents, PromptsSetsAndEndings) {
+  struct Case {
+    std::string typed;
+    std::vector<std::string> tail;  // the last lines told
+  };
+  const Case cases[] = {
+      // Five boards given up, then N at the summary.
+      {"\rn\rz\rz\rz\rz\rz\rN",
+       {"given up 5 after 0", "total 100", "prompt another round", "end declined 0"}},
+      // Ctrl+C while a reply is typed breaks the game off.
+      {"2\r\re{CtrlC}", {"board 1 E8 H6 G6 G1 F5", "prompt question", "end broken 0"}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.typed);
+    Console console;
+    ScriptedKeys keys(test.typed + "{Pause}x");
+    console.keys = &keys;
+    support::EventLog log(true);
+    RunGame(console, support::Noon, log);
+    ASSERT_GE(log.lines.size(), test.tail.size());
+    EXPECT_EQ(std::vector<std::string>(
+                  log.lines.end() - static_cast<std::ptrdiff_t>(test.tail.size()), log.lines.end()),
+              test.tail);
+  }
+}
+
+TEST(GameEvents, ARandomSetTellsItsClockSeedAndThePromptsComeInOrder) {
+  Console console;
+  ScriptedKeys keys("abc\rn\rr\r\rz\rx\r");
+  console.keys = &keys;
+  support::EventLog log(true);
+  RunGame(console, support::Noon, log);
+  const std::vector<std::string> expected = {
+      "prompt game number",
+      "prompt show pieces",
+      "set ' (Random)' number 0 seed 43200 state " + StateAfterSeed(43200) + " hidden",
+      BoardLine(43200, 1),
+      "prompt question",
+      "prompt position Rook",
+      "place R cancelled #1",
+      "prompt question",
+      "given up 1 after 1",
+      BoardLine(43200, 2),
+      "prompt question",
+      "end left 0",
+  };
+  EXPECT_EQ(log.lines, expected);
 }
 
 }  // namespace

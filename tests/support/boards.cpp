@@ -10,8 +10,8 @@ Placement PlaceBoard(RandomState& random) {
   Placement placement;
   for (std::string& square : placement.squares) {
     for (;;) {
-      const auto row = static_cast<float>(static_cast<int>(8 * NextRandom(random)));
-      const auto column = static_cast<float>(static_cast<int>(8 * NextRandom(random)));
+      const auto row = static_cast<int>(8 * NextRandom(random));
+      const auto column = static_cast<int>(8 * NextRandom(random));
       placement.draws += 2;
       square = NameOf(Square{row, column});
       if (std::count(placement.squares.begin(), placement.squares.end(), square) == 1) break;
@@ -27,7 +27,7 @@ std::vector<Placement> PlaySet(RandomState& random, double gameNumber) {
   return boards;
 }
 
-std::string Joined(const PieceSquares& squares) {
+std::string Joined(const SquareNames& squares) {
   std::string joined;
   for (const std::string& square : squares) {
     if (!joined.empty()) joined += ' ';

@@ -12,12 +12,12 @@
 namespace sleuth::support {
 
 // The squares of the rook, knight, bishop, queen and king, as typed ("A2").
-using PieceSquares = std::array<std::string, kPieceCount>;
+using SquareNames = std::array<std::string, kPieceCount>;
 
 // Five pieces placed as the game does: row then column, both drawn again
 // while the square is taken.
 struct Placement {
-  PieceSquares squares;
+  SquareNames squares;
   int draws = 0;  // numbers taken from the generator
 };
 Placement PlaceBoard(RandomState& random);
@@ -26,7 +26,7 @@ Placement PlaceBoard(RandomState& random);
 std::vector<Placement> PlaySet(RandomState& random, double gameNumber);
 
 // The squares of a board's pieces in piece order, one blank between them.
-std::string Joined(const PieceSquares& squares);
+std::string Joined(const SquareNames& squares);
 
 // How many pieces attack each square, drawn as the board is seen: rank 8 at
 // the top, files A to H from left to right.

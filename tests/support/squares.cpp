@@ -3,12 +3,11 @@
 namespace sleuth::support {
 
 Square SquareNamed(std::string_view name) {
-  return Square{static_cast<float>('8' - name[1]), static_cast<float>(name[0] - 'A')};
+  return Square{'8' - name[1], name[0] - 'A'};
 }
 
 std::string NameOf(const Square& square) {
-  return {static_cast<char>('A' + static_cast<int>(square.column)),
-          static_cast<char>('8' - static_cast<int>(square.row))};
+  return {static_cast<char>('A' + square.column), static_cast<char>('8' - square.row)};
 }
 
 }  // namespace sleuth::support

@@ -238,7 +238,7 @@ const cases = {
         window.taken.push(`${event.key}:${event.defaultPrevented}`);
       });
     });
-    const shortcuts = ['Control+f', 'Control+l', 'Control+r', 'Control+w', 'Control+n',
+    const shortcuts = ['Control+f', 'Control+l', 'Control+w', 'Control+n',
                        'Control+Shift+i', 'Control+Shift+c', 'Control+Shift+t', 'F5', 'F11',
                        'F12', 'Control+Tab', 'Alt+ArrowLeft', 'Alt+f', 'Alt+d'];
     for (const shortcut of shortcuts) {
@@ -293,6 +293,165 @@ const cases = {
     });
     await page.keyboard.press('Shift+Insert');
     await expectScreen(page, '7\rn\rb5\x82!', 'a paste of e acute, euro sign and !');
+  },
+
+  // A long paste arrives whole while the page goes on painting and taking
+  // keys: frames that show the questions counted up come while keys still
+  // wait.
+  async LongPasteKeepsPainting({ context, url }) {
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    const page = await openPage(context, url);
+    await typeScript(page, '1\r\r');
+    await expectScreen(page, '1\r\r');
+    const QUESTIONS = 10000;
+    await page.evaluate((text) => {
+      window.paintsDuringPaste = 0;
+      window.watching = true;
+      let seen = window.sleuthScreen();
+      const watch = () => {
+        const shown = window.sleuthScreen();
+        if (shown.queued > 0 && shown.frames > seen.frames && shown.cells !== seen.cells) {
+          window.paintsDuringPaste += 1;
+        }
+        seen = shown;
+        if (window.watching) requestAnimationFrame(watch);
+      };
+      requestAnimationFrame(watch);
+      return navigator.clipboard.writeText(text);
+    }, 'e4\n'.repeat(QUESTIONS));
+    await page.keyboard.press('Control+v');
+    // A key pressed meanwhile is taken at once, and comes after the paste.
+    await page.waitForFunction(() => window.paintsDuringPaste >= 1);
+    await page.evaluate(() => {
+      window.addEventListener('keydown', () => { window.queuedAtKey = window.sleuthScreen().queued; },
+                              { once: true });
+    });
+    await page.keyboard.press('Escape');
+    let script = `1\r\r${'e4\r'.repeat(QUESTIONS)}{Esc}`;
+    await expectScreen(page, script, `a paste of ${QUESTIONS} questions, then Esc`);
+    const [paints, queuedAtKey] = await page.evaluate(() => {
+      window.watching = false;
+      return [window.paintsDuringPaste, window.queuedAtKey];
+    });
+    console.log(`${paints} frames painted with new cells during the paste`);
+    assert.ok(paints >= 3, `${paints} frames painted with new cells while the paste went on`);
+    assert.ok(queuedAtKey > 1, `Esc was taken with ${queuedAtKey} keys waiting`);
+    // Then a paste of 400,000 letters on one line: every key arrives.
+    const line = 'abcdefghij'.repeat(40000);
+    await page.evaluate((text) => navigator.clipboard.writeText(text), line);
+    await page.keyboard.press('Control+v');
+    script += line;
+    await expectScreen(page, script, 'a paste of one long line');
+    assert.deepEqual(page.errors, []);
+  },
+
+  // Bells rung by a paste sound once per painted frame, not once a
+  // character: characters the code page lacks, and characters past the end
+  // of the reply.
+  async OneBellPerFrame({ context, url }) {
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    const page = await openPage(context, url);
+    await expectScreen(page, '');
+    let script = '';
+    for (const [text, typed, what] of [
+      ['\u20ac'.repeat(500), '', 'euro signs'],
+      ['9'.repeat(500), '9'.repeat(500), 'digits past the end of the reply'],
+      ['\u20ac9'.repeat(300), '9'.repeat(300), 'euro signs between digits'],
+    ]) {
+      const before = await screenOf(page);
+      await page.evaluate((pasted) => navigator.clipboard.writeText(pasted), text);
+      await page.keyboard.press('Control+v');
+      script += typed;
+      await expectScreen(page, script, `a paste of ${what}`);
+      await page.waitForFunction((frames) => window.sleuthScreen().frames > frames, before.frames);
+      const after = await screenOf(page);
+      const bells = after.beeps - before.beeps;
+      const frames = after.frames - before.frames;
+      assert.ok(bells >= 1, `${what}: the bell sounds`);
+      assert.ok(bells <= frames, `${what}: ${bells} bells in ${frames} frames`);
+    }
+  },
+
+  // Every change of the fragment to a game number starts that game, asking
+  // first while a board is in play; the restart after the end starts the
+  // game of the fragment in force.
+  async GameNumberOnEveryChange({ context, url }) {
+    const page = await openPage(context, url);
+    const questions = [];
+    let answer = 'dismiss';
+    page.on('dialog', (dialog) => {
+      questions.push(dialog.message());
+      dialog[answer]();
+    });
+    const changeFragment = (fragment) => page.evaluate((to) => { window.location.hash = to; }, fragment);
+    await expectScreen(page, '');
+    await changeFragment('#77');
+    await expectScreen(page, '77\r', 'the fragment changed to #77 at the first prompt');
+    await typeScript(page, '\re4\r');
+    await expectScreen(page, '77\r\re4\r');
+    assert.deepEqual(questions, [], 'no question before the board');
+
+    // No, and the board goes on, with the address as it was.
+    await changeFragment('#5');
+    await page.waitForFunction(() => window.location.hash === '#77');
+    assert.equal(questions.length, 1);
+    assert.match(questions[0], /game 5\b/);
+    await typeScript(page, 'c{Esc}R\r');
+    await expectScreen(page, '77\r\re4\rc{Esc}R\r', 'keys after saying no, up to a placement');
+
+    // At the placement, yes, from a link on the page.
+    answer = 'accept';
+    await page.evaluate(() => {
+      const link = document.createElement('a');
+      link.id = 'to-game-5';
+      link.href = '#5';
+      link.textContent = 'game 5';
+      document.body.appendChild(link);
+    });
+    await page.click('#to-game-5');
+    await expectScreen(page, '5\r', 'a link to #5, and yes');
+    assert.equal(questions.length, 2);
+    await page.evaluate(() => document.getElementById('to-game-5').remove());
+
+    // The restart takes the fragment in force; so does a change after the end.
+    await typeScript(page, '\rx\r');
+    assert.ok((await expectScreen(page, '5\r\rx\r', 'X')).ended);
+    await page.keyboard.press('Enter');
+    await expectScreen(page, '5\r', 'the restart with #5 in the address');
+    await typeScript(page, '\rx\r');
+    await expectScreen(page, '5\r\rx\r', 'X again');
+    await changeFragment('#6');
+    await expectScreen(page, '6\r', 'the fragment changed to #6 after the end');
+    // Nothing but a game number starts anything.
+    await changeFragment('#0');
+    await typeScript(page, '\r');
+    await expectScreen(page, '6\r\r', 'Enter after the fragment changed to #0');
+    assert.equal(questions.length, 2);
+    assert.deepEqual(page.errors, []);
+  },
+
+  // The line editor's Ctrl-letter keys that the browser lets through work
+  // as in the terminal; How to play names the ones the browser keeps.
+  async CtrlLetterEditingKeys({ context, url }) {
+    const page = await openPage(context, url);
+    await expectScreen(page, '');
+    await page.evaluate(() => {
+      window.taken = [];
+      window.addEventListener('keydown', (event) => {
+        if (event.ctrlKey && event.key !== 'Control') window.taken.push(`${event.key}:${event.defaultPrevented}`);
+      });
+    });
+    await playAndCompare(page, [
+      '1\r', '\r', 'ab cd', '{CtrlB}', '{CtrlK}', '{CtrlR}', 'x', '{CtrlE}', 'yz', '{CtrlB}',
+      '{CtrlU}', 'e4\r',
+    ]);
+    assert.deepEqual(await page.evaluate(() => window.taken),
+                     ['b:true', 'k:true', 'r:true', 'e:true', 'b:true', 'u:true']);
+    const kept = await page.locator('#help').innerText();
+    for (const key of ['Ctrl+T', 'Ctrl+N', 'Ctrl+F', 'Ctrl+U', 'Ctrl+E', 'Ctrl+K', 'Ctrl+B', 'Ctrl+R']) {
+      assert.ok(kept.includes(key), `How to play names ${key}`);
+    }
+    assert.match(await page.locator('#browser-keys').innerText(), /Ctrl\+T.*Ctrl\+N.*Ctrl\+F/s);
   },
 
   // Ctrl+C breaks off a reply with the break report; a key ends the

@@ -128,7 +128,8 @@ const PRESSES = {
   Down: 'ArrowDown', PgUp: 'PageUp', PgDn: 'PageDown', Ins: 'Insert', Del: 'Delete',
   CtrlLeft: 'Control+ArrowLeft', CtrlRight: 'Control+ArrowRight', CtrlEnd: 'Control+End',
   CtrlHome: 'Control+Home', Break: 'Control+Pause', AltX: 'Alt+x',
-  CtrlBackslash: 'Control+\\', CtrlBracket: 'Control+]',
+  CtrlBackslash: 'Control+\\', CtrlBracket: 'Control+]', CtrlU: 'Control+u', CtrlE: 'Control+e',
+  CtrlK: 'Control+k', CtrlB: 'Control+b', CtrlR: 'Control+r',
 };
 
 export async function typeScript(page, script) {

@@ -13,18 +13,9 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/scripted_keys.h"
 #include "game/game.h"
-#include "random/random.h"
-
-namespace {
-
-// A fixed time of day, for the scripts that ask for a random set.
-sleuth::TimeOfDay NoonClock() {
-  return {12, 0, 0, 0};
-}
-
-}  // namespace
+#include "support/noon.h"
+#include "support/scripted_keys.h"
 
 int main() {
   const std::string script{std::istreambuf_iterator<char>(std::cin),
@@ -39,7 +30,7 @@ int main() {
   }
   console.keys = &keys;
   try {
-    const int status = sleuth::RunGame(console, NoonClock);
+    const int status = sleuth::RunGame(console, sleuth::support::Noon);
     std::printf("ended %d\n", status);
   } catch (const sleuth::KeysRanOut&) {
     std::printf("waiting\n");

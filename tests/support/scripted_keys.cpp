@@ -1,4 +1,4 @@
-#include "console/scripted_keys.h"
+#include "support/scripted_keys.h"
 
 #include <array>
 #include <utility>

@@ -1,0 +1,112 @@
+// What happens in a game, in the game's own terms, told to an observer as it
+// happens: the record of games, the analysis, the page's announcements and
+// the tests all listen here instead of reading the screen.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "chess/chess.h"
+#include "console/console.h"
+
+namespace sleuth {
+
+// A set's options, known once its prompts are answered.
+struct SetBegan {
+  // The game number as read (0 < number <= 9999, a fraction allowed), or 0
+  // for a set seeded from the clock.
+  double gameNumber = 0;
+  // The value the generator was seeded with: the game number, or the clock's
+  // seconds for a random set.
+  double seed = 0;
+  // The generator's state right after seeding: the set's five boards follow
+  // from it alone.
+  std::uint32_t randomState = 0;
+  // The set's name as the status column shows it: the reply as typed, or
+  // " (Random)".
+  Text name;
+  bool piecesShown = true;
+};
+
+struct BoardBegan {
+  int board = 0;  // 1..5
+  PieceSquares pieces{};
+};
+
+struct SquareAsked {
+  int board = 0;
+  Square square;
+  int count = 0;     // how many pieces attack it
+  int question = 0;  // this question's number on the board, from 1
+};
+
+enum class PlacementOutcome {
+  kFound,      // the piece stands there, and was not placed before
+  kAgain,      // the piece stands there and was placed before: nothing changes
+  kMissed,     // the piece does not stand there
+  kCancelled,  // the position reply was empty
+};
+
+struct PlacementTried {
+  int board = 0;
+  Piece piece = kRook;
+  std::optional<Square> square;  // none when cancelled
+  PlacementOutcome outcome = PlacementOutcome::kMissed;
+  int question = 0;
+};
+
+struct BoardEnded {
+  int board = 0;
+  bool solved = false;  // false: given up
+  int questions = 0;
+};
+
+struct SetEnded {
+  int total = 0;  // questions plus the penalties
+};
+
+// The prompts the game waits at, in the order a set meets them.
+enum class Prompt {
+  kGameNumber,
+  kShowPieces,
+  kQuestion,      // "Square or Piece:"
+  kPosition,      // "<piece> at position: "
+  kContinue,      // "Press Enter to continue:"
+  kAnotherRound,  // the set summary's "Another round? (Y/n)"
+};
+
+struct PromptShown {
+  Prompt prompt = Prompt::kGameNumber;
+  std::optional<Piece> piece;  // the piece being placed, at kPosition
+};
+
+enum class EndReason {
+  kLeft,      // X at "Square or Piece:"
+  kDeclined,  // N after a set
+  kBroken,    // Ctrl+C or Ctrl+Break while typing, or the keyboard gone
+};
+
+struct ProgramEnded {
+  EndReason reason = EndReason::kLeft;
+  int status = 0;
+};
+
+// Every event does nothing by default; an observer overrides what it needs.
+class GameObserver {
+ public:
+  GameObserver() = default;
+  GameObserver(const GameObserver&) = delete;
+  GameObserver& operator=(const GameObserver&) = delete;
+  virtual ~GameObserver() = default;
+
+  virtual void OnSetBegan(const SetBegan& /*event*/) {}
+  virtual void OnBoardBegan(const BoardBegan& /*event*/) {}
+  virtual void OnSquareAsked(const SquareAsked& /*event*/) {}
+  virtual void OnPlacementTried(const PlacementTried& /*event*/) {}
+  virtual void OnBoardEnded(const BoardEnded& /*event*/) {}
+  virtual void OnSetEnded(const SetEnded& /*event*/) {}
+  virtual void OnPromptShown(const PromptShown& /*event*/) {}
+  virtual void OnProgramEnded(const ProgramEnded& /*event*/) {}
+};
+
+}  // namespace sleuth

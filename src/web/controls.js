@@ -1,0 +1,46 @@
+// The page's controls around the console: the status line, the buttons
+// that hide how to play and turn the sound off, and the key target that
+// holds the focus.
+import { isMuted, setMuted } from './sound.js';
+
+const keyTarget = document.getElementById('keys');
+const statusLine = document.getElementById('status');
+const helpToggle = document.getElementById('help-toggle');
+const soundToggle = document.getElementById('sound-toggle');
+
+export function showStatus(text, problem) {
+  statusLine.textContent = text;
+  statusLine.classList.toggle('problem', Boolean(problem));
+}
+
+export function statusText() {
+  return statusLine.textContent;
+}
+
+export function focusKeys() {
+  if (document.activeElement !== keyTarget) keyTarget.focus({ preventScroll: true });
+}
+
+// Before the game has shown anything the empty console is put away, so
+// that the words of a problem come first.
+export function hideConsole() {
+  document.getElementById('console').hidden = true;
+}
+
+// `relayout` is called when hiding or showing how to play changes the
+// space left for the console.
+export function wireControls(relayout) {
+  helpToggle.addEventListener('click', () => {
+    const hidden = document.body.classList.toggle('help-hidden');
+    helpToggle.textContent = hidden ? 'Show how to play' : 'Hide how to play';
+    helpToggle.setAttribute('aria-expanded', String(!hidden));
+    relayout();
+    focusKeys();
+  });
+  soundToggle.addEventListener('click', () => {
+    setMuted(!isMuted());
+    soundToggle.textContent = isMuted() ? 'Sound: off' : 'Sound: on';
+    soundToggle.setAttribute('aria-pressed', String(isMuted()));
+    focusKeys();
+  });
+}
