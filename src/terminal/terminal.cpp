@@ -344,10 +344,6 @@ std::optional<Key> Terminal::NextKey() {
   return keys_.Pop();
 }
 
-// While the game can take keys, input is read only as far as the queue has
-// room: the rest waits in the terminal's own buffer, so a long paste loses
-// nothing. At the too-small notice everything is read, so that Ctrl+C is
-// seen, and what the queue cannot hold is refused.
 // What the signals asked for since the last look: a stop, a continue the
 // program did not make itself, a new size.
 void Terminal::TakeSignals() {
@@ -386,6 +382,10 @@ void Terminal::FollowSize() {
   shownValid_ = false;
 }
 
+// While the game can take keys, input is read only as far as the queue has
+// room: the rest waits in the terminal's own buffer, so a long paste loses
+// nothing. At the too-small notice everything is read, so that Ctrl+C is
+// seen, and what the queue cannot hold is refused.
 void Terminal::ReadWaitingInput() {
   TakeSignals();
   for (;;) {
