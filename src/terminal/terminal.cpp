@@ -168,7 +168,6 @@ class Terminal final : public KeySource {
   Terminal& operator=(const Terminal&) = delete;
   ~Terminal() override { Close(); }
 
-  std::optional<Key> PollKey() override;
   Key WaitKey() override;
   void DiscardKeys() override;
 
@@ -315,12 +314,6 @@ void Terminal::Close() {
 }
 
 // ---- Keys ----
-
-std::optional<Key> Terminal::PollKey() {
-  if (std::optional<Key> key = NextKey()) return key;
-  Present();
-  return std::nullopt;
-}
 
 Key Terminal::WaitKey() {
   for (;;) {
