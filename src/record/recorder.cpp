@@ -36,7 +36,7 @@ constexpr std::array<OutcomeAnswer, 4> kOutcomeAnswers = {{
 Answer AnswerOf(PlacementOutcome outcome) {
   const auto* entry =
       std::find_if(kOutcomeAnswers.begin(), kOutcomeAnswers.end(),
-                   [outcome](const OutcomeAnswer& entry) { return entry.outcome == outcome; });
+                   [outcome](const OutcomeAnswer& pair) { return pair.outcome == outcome; });
   return entry != kOutcomeAnswers.end() ? entry->answer : Answer::kMissed;
 }
 
@@ -46,6 +46,7 @@ Recorder::Recorder(RecordStore* store, std::function<std::int64_t()> now)
     : store_(store), now_(std::move(now)) {}
 
 void Recorder::OnSetBegan(const SetBegan& event) {
+  ++begun_;
   current_ = SharedSet{};
   if (event.gameNumber > 0) current_.gameNumber = static_cast<float>(event.gameNumber);
   current_.ownBoards = event.gameNumber > 0 && HasOwnBoards(event.seed, event.randomState);

@@ -70,12 +70,6 @@ class PageKeys final : public KeySource {
  public:
   explicit PageKeys(Console& console) : console_(console) {}
 
-  std::optional<Key> PollKey() override {
-    if (std::optional<Key> key = TakeWaiting()) return key;
-    Present();
-    return std::nullopt;
-  }
-
   Key WaitKey() override {
     for (;;) {
       if (std::optional<Key> key = TakeWaiting()) return *key;
