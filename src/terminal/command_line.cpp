@@ -111,13 +111,6 @@ TypedAhead::TypedAhead(std::string_view text, KeySource& keyboard) : keyboard_(k
   });
 }
 
-std::optional<Key> TypedAhead::PollKey() {
-  if (ahead_.empty()) return keyboard_.PollKey();
-  const Key key = ahead_.front();
-  ahead_.pop_front();
-  return key;
-}
-
 Key TypedAhead::WaitKey() {
   if (ahead_.empty()) return keyboard_.WaitKey();
   const Key key = ahead_.front();

@@ -58,7 +58,6 @@ class TypedAhead : public KeySource {
  public:
   TypedAhead(std::string_view text, KeySource& keyboard);
 
-  std::optional<Key> PollKey() override;
   Key WaitKey() override;
   void DiscardKeys() override;
 

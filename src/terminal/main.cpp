@@ -104,7 +104,10 @@ int Play(const sleuth::CommandLine& line) {
     std::puts(sleuth::ShareLine(set).c_str());
   }
   if (store != nullptr && problem.empty()) problem = store->Problem();
-  if (!problem.empty()) std::fprintf(stderr, "sleuth: %s\n", problem.c_str());
+  // Only a game that began a set had anything to record.
+  if (!problem.empty() && recorder.SetsBegun() > 0) {
+    std::fprintf(stderr, "sleuth: %s\n", problem.c_str());
+  }
   return status;
 }
 

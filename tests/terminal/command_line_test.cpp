@@ -152,10 +152,9 @@ TEST(TypedAhead, GivesItsKeysBeforeTheKeyboardsAndDropsThemWithIt) {
   std::string typed;
   for (int count = 0; count < 4; ++count) typed += static_cast<char>(keys.WaitKey().code);
   EXPECT_EQ(typed, "42\re");
-  ASSERT_TRUE(keys.PollKey().has_value());
   TypedAhead dropped("42\r", keyboard);
   dropped.DiscardKeys();
-  EXPECT_EQ(dropped.PollKey(), std::nullopt);
+  EXPECT_THROW(dropped.WaitKey(), KeysRanOut);
 }
 
 // The arguments are read in order: the first that decides wins.
