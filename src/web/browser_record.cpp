@@ -18,7 +18,6 @@ EM_JS(void, record_install, (), {
   if (Module.sleuthRecord) return;
   const prefix = 'sleuth.set.';
   const record = {key : null,
-                  asked : 0,
                   text : "",
                   failed : false,
                   fail(error){const reason = error && error.name ? error.name + ': ' + error.message
@@ -41,8 +40,14 @@ EM_JS(void, record_install, (), {
     },
     begin(set) {
   if (this.failed) return 0;
+  // A run resumed over a reload begins again the set its first run began.
+  const resumed = Module.sleuthPage.resumedSetKey();
+  if (resumed != null) {
+    this.key = resumed;
+    return 0;
+  }
   this.key = prefix + set.playedAt + '.' + Math.random().toString(36).slice(2, 10);
-  this.asked = 0;
+  Module.sleuthPage.noteSetKey(this.key);
   return this.write(function(key) { localStorage.setItem(key, JSON.stringify(set)); });
     },
     change(key, edit) {
@@ -140,9 +145,10 @@ EM_JS(int, record_append_question,
           count,
         };
         const record = Module.sleuthRecord;
+        // Named by the board and the question's number, so that a run resumed
+        // over a reload writes again only what is there already.
         return record.write(function(key) {
-          record.asked += 1;
-          const sequence = String(record.asked).padStart(9, '0');
+          const sequence = String(board) + String(number).padStart(8, '0');
           localStorage.setItem(key + '/q' + sequence, JSON.stringify(question));
         });
       });

@@ -144,6 +144,7 @@ export function setKeyCodes(moduleCodes) {
 
 function numberOf(key) {
   if (key === END_OF_RUN) return codes.end;
+  if (key.number !== undefined) return key.number;
   if (key.name) return codes.named[key.name];
   if (key.altLetter) return codes.altLetter(key.altLetter.charCodeAt(0));
   return codes.typed(key.typed);
@@ -192,6 +193,14 @@ function dropEntry() {
   }
 }
 
+// Told of every key the game takes: its number, and whether it is one of
+// a kept run handed back (resume.js).
+let taken = () => {};
+
+export function onKeyTaken(listener) {
+  taken = listener;
+}
+
 function takeKey() {
   const entry = queue[head];
   let key = entry;
@@ -202,7 +211,9 @@ function takeKey() {
     dropEntry();
   }
   waitingKeys -= 1;
-  return numberOf(key);
+  const number = numberOf(key);
+  if (key !== END_OF_RUN) taken(number, key.replayed === true);
+  return number;
 }
 
 // The next key for `resolve`, now or when one comes.
@@ -276,6 +287,11 @@ export function endRun() {
 
 export function gameIsWaiting() {
   return waiter !== null;
+}
+
+// The key numbers of a kept run, handed back before any key typed since.
+export function pushReplayFirst(numbers) {
+  pushKeysFirst(numbers.map((number) => ({ number, replayed: true })));
 }
 
 // Keys by their typed characters, for the game number of the address.

@@ -10,7 +10,7 @@ import {
 import { focusKeys, hideConsole, showStatus, statusText, wireControls } from './controls.js';
 import {
   SWALLOWED, beginSlice, discardKeys, endRun, gameIsWaiting, keyOf, keysOfDigits, keysQueued,
-  pollKey, pushKeys, pushKeysFirst, pushText, setKeyCodes, waitKey,
+  onKeyTaken, pollKey, pushKeys, pushKeysFirst, pushReplayFirst, pushText, setKeyCodes, waitKey,
 } from './keys.js';
 import { loadModule, runProgram } from './loading.js';
 import { ENDED, FAILED, LOADING, RESTARTING, RUNNING, enterPhase, phase } from './phase.js';
@@ -18,6 +18,10 @@ import {
   hasPresented, layout, noteKey, present, schedulePaint, screenState, setLook,
 } from './screen.js';
 import { keepOffline } from './offline.js';
+import {
+  beginKeeping, endKeeping, keepAddress, keptRun, noteSetKey, noteTaken, replaying,
+  resumeKeeping, resumedSetKey, timeOfDay,
+} from './resume.js';
 import { beep, beepsAsked, startSound } from './sound.js';
 import { wireTouch } from './touch.js';
 import { PROMPT } from './words.js';
@@ -32,6 +36,11 @@ let bellsSounded = 0;
 let atBoard = false;
 // The address whose game number the run started with.
 let addressInForce = window.location.href;
+// Only the page's first run may resume a run kept over a reload.
+let firstRun = true;
+// The sets the run has begun: only its first set's boards follow from the
+// game number alone.
+let setsBegun = 0;
 
 function fail(text) {
   enterPhase(FAILED);
@@ -59,11 +68,21 @@ function startRun() {
   bellsSounded = 0;
   atBoard = false;
   addressInForce = window.location.href;
+  setsBegun = 0;
   showStatus('', false);
   const number = gameNumberOfAddress();
-  if (number !== null) pushKeysFirst(keysOfDigits(number));
+  const kept = firstRun ? keptRun(number) : null;
+  firstRun = false;
+  if (kept) {
+    resumeKeeping(kept);
+    pushReplayFirst(kept.keys);
+  } else {
+    beginKeeping(number);
+    if (number !== null) pushKeysFirst(keysOfDigits(number));
+  }
   beginSlice();
   runProgram().then(() => {
+    endKeeping();
     if (phase() === RESTARTING) {
       startRun();
       return;
@@ -107,6 +126,23 @@ function moduleReady({ glyphs, colours, keyCodes }) {
   startRun();
 }
 
+// Once a set's game number is chosen the address names it, so that a
+// bookmark or a copied address plays the same set; a random set, or a later
+// set of the run (whose boards depend on the sets before it), names none.
+function showGameInAddress(event) {
+  if (event.kind !== 'setBegan') return;
+  setsBegun += 1;
+  const number = event.gameNumber;
+  const named = setsBegun === 1 && Number.isInteger(number) && number >= 1 && number <= 9999;
+  const url = new URL(window.location.href);
+  url.hash = named ? `#${number}` : '';
+  if (!named && url.searchParams.has('game')) url.searchParams.delete('game');
+  const address = url.href.replace(/#$/, '');
+  if (address !== window.location.href) window.history.replaceState(window.history.state, '', address);
+  addressInForce = window.location.href;
+  keepAddress(gameNumberOfAddress());
+}
+
 // ---- The module's side (page_keys.cpp, page_events.cpp) ----
 
 // The bell, seen where it cannot be heard.
@@ -137,8 +173,16 @@ const side = {
   refuseCharacter() {
     characterRefused = true;
   },
-  event: announceEvent,
+  event(event) {
+    showGameInAddress(event);
+    announceEvent(event);
+  },
+  timeOfDay,
+  replaying,
+  resumedSetKey,
+  noteSetKey,
 };
+onKeyTaken(noteTaken);
 
 // The prompts at which a square is a reply: "Square or Piece:" and the
 // placement's " at position: ".

@@ -134,6 +134,25 @@ class PageKeys final : public KeySource {
 
 namespace {
 
+// The time of day as the page tells it, which a run resumed over a reload
+// reads again as its first run read it.
+EM_JS(int, page_time_of_day, (), { return Module.sleuthPage.timeOfDay(); });
+
+sleuth::TimeOfDay PageTimeOfDay() {
+  constexpr int kHundredthsPerSecond = 100;
+  constexpr int kSecondsPerMinute = 60;
+  constexpr int kMinutesPerHour = 60;
+  int rest = page_time_of_day();
+  sleuth::TimeOfDay time;
+  time.hundredths = rest % kHundredthsPerSecond;
+  rest /= kHundredthsPerSecond;
+  time.second = rest % kSecondsPerMinute;
+  rest /= kSecondsPerMinute;
+  time.minute = rest % kMinutesPerHour;
+  time.hour = rest / kMinutesPerHour;
+  return time;
+}
+
 // One record for every run of the page.
 sleuth::BrowserRecord& Record() {
   static sleuth::BrowserRecord record;
@@ -187,7 +206,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_run() {
   sleuth::BothObservers recording(PageRecorder(), publisher);
   sleuth::BothObservers observers(events, recording);
   PublishRecord();
-  const int status = sleuth::RunGame(console, sleuth::ReadSystemClock, observers);
+  const int status = sleuth::RunGame(console, PageTimeOfDay, observers);
   keys.Present();
   return status;
 }

@@ -480,10 +480,13 @@ const cases = {
     assert.ok(ended.ended);
     assert.equal(ended.status, 'The game has ended. Press any key to start it again.');
     assert.ok(await page.locator('#status').isVisible());
+    // Game 1 was chosen, so the address names it, and the key that starts
+    // the program again starts game 1.
+    assert.equal(new URL(page.url()).hash, '#1');
     await page.keyboard.press('Enter');
-    const fresh = await expectScreen(page, '', 'the key that starts it again');
+    const fresh = await expectScreen(page, '1\r', 'the key that starts game 1 of the address again');
     assert.equal(fresh.status, '');
-    await typeScript(page, '1\r\r');
+    await typeScript(page, '\r');
     await expectScreen(page, '1\r\r', 'game 1 after the restart');
     // Ctrl+Break breaks as Ctrl+C does; X ends the program from the board.
     await page.keyboard.press('Control+Pause');
@@ -491,7 +494,7 @@ const cases = {
     await page.keyboard.press('x');
     await page.waitForFunction(() => window.sleuthScreen().ended);
     await page.keyboard.press('Enter');
-    await typeScript(page, '1\r\rx\r');
+    await typeScript(page, '\rx\r');
     const byX = await expectScreen(page, '1\r\rx\r', 'X');
     assert.ok(byX.ended);
     assert.deepEqual(page.errors, []);

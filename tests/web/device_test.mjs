@@ -369,7 +369,8 @@ const cases = {
     await tapSquare(page, 'e4');
     assert.ok((await screenOf(page)).ended);
     await tapKey(page, 'Enter');
-    await expectScreen(page, '', 'the program started again');
+    // Game 1 was chosen, so the address names it and the new run starts it.
+    await expectScreen(page, '1\r', 'the program started again with the game of the address');
   },
 
   // A system keyboard that sends edits (keyCode 229 and beforeinput), as

@@ -9,7 +9,9 @@
 // playwright-core, chromium or the web build is missing.
 import assert from 'node:assert/strict';
 
-import { launch, parseArguments, requirements, serve, typeScript } from './harness.mjs';
+import {
+  differences, launch, nativeScreen, parseArguments, requirements, serve, typeScript,
+} from './harness.mjs';
 
 const options = parseArguments(process.argv.slice(2));
 const [caseName] = options.rest;
@@ -60,6 +62,22 @@ const storedSets = (page) => page.evaluate(() => {
   return Array.from(sets.values());
 });
 
+// Waits until the page shows what the in-process console shows after
+// `script`, waiting for a key with every key taken.
+async function expectScreen(page, script, what = JSON.stringify(script)) {
+  const wanted = nativeScreen(options.dump, script);
+  try {
+    await page.waitForFunction((expected) => {
+      const shown = window.sleuthScreen?.();
+      return shown && shown.cells === expected.cells && shown.waiting && shown.queued === 0;
+    }, wanted, { timeout: WAIT_MS, polling: 20 });
+  } catch {
+    const shown = await page.evaluate(() => window.sleuthScreen());
+    assert.fail(`after ${what} the page does not show the console's screen:\n` +
+                `${differences(shown.cells, wanted.cells)}`);
+  }
+}
+
 // Game 1, pieces shown, every board given up: 100.
 const wholeSetGivenUp = '1\r\rz\rz\rz\rz\rz\r';
 
@@ -83,6 +101,68 @@ const cases = {
     sets = await storedSets(page);
     assert.equal(sets.length, 1);
     assert.equal(sets[0].boards[0].asked.length, 2);
+    assert.deepEqual(page.errors, []);
+  },
+
+  // A reload in the middle of a set comes back to the same screen of the
+  // same set, and the set goes on in the record where it was, written once.
+  async AReloadResumesTheSetInPlay({ context, url }) {
+    const page = await openPage(context, url);
+    const played = '1\r\re4\rR\ra2\rz\rb3\rq\rc8\rn';
+    await type(page, played);
+    await page.reload();
+    await expectScreen(page, played, 'the reload');
+    await type(page, '\rd7\r');
+    await expectScreen(page, `${played}\rd7\r`, 'a placement after the reload');
+    let sets = await storedSets(page);
+    assert.equal(sets.length, 1);
+    assert.deepEqual(sets[0].boards.map((board) => board.asked.length), [2, 3]);
+    assert.deepEqual(sets[0].boards[1].asked.map((question) => question.square), ['b3', 'c8', 'd7']);
+    // Reloaded twice, and after the set ends nothing is resumed.
+    await page.reload();
+    await expectScreen(page, `${played}\rd7\r`, 'the second reload');
+    await type(page, 'z\rz\rz\rz\rn');
+    await page.waitForFunction(() => window.sleuthScreen().ended);
+    sets = await storedSets(page);
+    assert.equal(sets.length, 1);
+    // Board 1 given up after 2 questions, board 2 after 3, boards 3 to 5 at once.
+    assert.equal(sets[0].total, 22 + 23 + 3 * 20);
+    await page.reload();
+    await settle(page);
+    assert.ok(!(await page.evaluate(() => window.sleuthScreen().ended)));
+    await expectScreen(page, '1\r', 'a reload after the end: game 1 of the address');
+    assert.deepEqual(page.errors, []);
+  },
+
+  // A random set reads the clock once; its reload reads the same time again
+  // and so comes back to the same boards.
+  async AReloadResumesARandomSet({ context, url }) {
+    const page = await openPage(context, url);
+    await type(page, 'r\r\re4\rd5\r');
+    const before = await page.evaluate(() => window.sleuthScreen().cells);
+    const [set] = await storedSets(page);
+    await page.reload();
+    await settle(page);
+    assert.equal(await page.evaluate(() => window.sleuthScreen().cells), before);
+    const sets = await storedSets(page);
+    assert.equal(sets.length, 1);
+    assert.equal(sets[0].seed, set.seed);
+    assert.equal(new URL(page.url()).hash, '');
+    assert.deepEqual(page.errors, []);
+  },
+
+  // Once a game number is chosen the address names it: "#007" is game 7,
+  // a random set names none, and a later set of the run names none either.
+  async TheAddressNamesTheGameChosen({ context, url }) {
+    const page = await openPage(context, url);
+    await type(page, '42\r\r');
+    assert.equal(new URL(page.url()).hash, '#42');
+    const other = await openPage(context, `${url}#007`);
+    await type(other, '\r');
+    assert.equal(new URL(other.url()).hash, '#7');
+    await type(page, 'z\rz\rz\rz\rz\ry5\r\r');
+    assert.equal(new URL(page.url()).hash, '', 'the second set of a run');
+    assert.deepEqual(other.errors, []);
     assert.deepEqual(page.errors, []);
   },
 
