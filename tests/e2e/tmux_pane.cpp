@@ -107,16 +107,6 @@ bool TmuxAvailable() {
   return RunCommand({"sh", "-c", "command -v tmux"}).status == 0;
 }
 
-char ProcessState(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  // The state follows the command name, which is in parentheses.
-  const std::size_t nameEnd = line.rfind(')');
-  if (nameEnd == std::string::npos || nameEnd + 2 >= line.size()) return '\0';
-  return line[nameEnd + 2];
-}
-
 StyledScreen ParseCapture(std::string_view captured) {
   StyledScreen screen(1);
   StyledCell pen;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/pty_program.h"
+
 namespace sleuth::e2e {
 
 // What a command printed on standard output and how it ended.
@@ -23,9 +25,7 @@ CommandResult RunCommand(const std::vector<std::string>& arguments);
 
 bool TmuxAvailable();
 
-// The state letter of a process (R, S, T for stopped, ...), or '\0' once it
-// is gone.
-char ProcessState(int pid);
+using pty::ProcessState;
 
 // One cell of a captured screen: its character and the colours and
 // attributes tmux reports for it. Colour -1 is the terminal's own; 0-255 are

@@ -114,13 +114,7 @@ bool PtyProgram::WaitUntilSettled(std::size_t from, std::chrono::milliseconds qu
 }
 
 char PtyProgram::State() const {
-  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  // The state follows the command name in parentheses, which may hold blanks.
-  const std::size_t end = line.rfind(')');
-  if (end == std::string::npos || end + 2 >= line.size()) return '?';
-  return line[end + 2];
+  return ProcessState(pid_);
 }
 
 bool PtyProgram::Stop() {
@@ -176,6 +170,16 @@ std::optional<int> PtyProgram::AwaitEnd(std::chrono::milliseconds timeout, bool 
       std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the pace of the look
     }
   }
+}
+
+char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // The state follows the command name in parentheses, which may hold blanks.
+  const std::size_t end = line.rfind(')');
+  if (end == std::string::npos || end + 2 >= line.size()) return '\0';
+  return line[end + 2];
 }
 
 std::optional<std::size_t> AnonymousResidentBytes(pid_t pid) {

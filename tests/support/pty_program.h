@@ -77,6 +77,10 @@ class PtyProgram {
   std::optional<int> status_;
 };
 
+// The state letter of a process in /proc/PID/stat (R, S, T, Z...), or '\0'
+// when it cannot be read (the process is gone).
+char ProcessState(pid_t pid);
+
 // The program's anonymous resident memory (RssAnon of /proc/PID/status), in
 // bytes; nothing when it cannot be read.
 std::optional<std::size_t> AnonymousResidentBytes(pid_t pid);
