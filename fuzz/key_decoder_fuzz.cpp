@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "terminal/key_decoder.h"
+#include "terminal_codec/key_decoder.h"
 
 namespace sleuth::fuzz {
 namespace {
@@ -37,7 +37,7 @@ void CheckEvents(const std::vector<KeyEvent>& events) {
       Check(IsKnownExtendedKey(event.key), "an extended key is one the decoder knows");
     } else {
       Check(event.key.scan == 0, "an ordinary key has no scan code");
-      Check(event.key.code != 127, "Delete reaches the game as Backspace");
+      Check(event.key != CharKey(kDeleteByte), "Delete reaches the game as Backspace");
     }
   }
 }

@@ -1,56 +1,13 @@
 // Shows the console on a real terminal with ncursesw and reads its keyboard.
-// This is the only code of the program that touches the terminal.
-//
-// What it relies on from the terminal's description (terminfo):
-//   clear, cup          ncurses' drawing; cup also places the cursor on the
-//                       way out, below the last picture
-//   smcup, rmcup        emptied: the game draws on the main screen, so that
-//                       its last picture stays when the program ends; the
-//                       alternate screen that starting ncurses enters is left
-//                       at once with rmcup
-//   smm, rmm            emptied: meta(TRUE) only makes getch pass 8-bit bytes
-//                       on, and the terminal's meta mode stays as it was
-//   setaf, setab        colours through init_pair; colors decides between
-//                       the 256-colour cube, the 16 ANSI and the 8 colours
-//   bold, blink         bright foregrounds with 8 colours; attribute bit 7
-//   sgr0, op            attributes and colours back to the terminal's own
-//   civis, cnorm, cvvis the cursor hidden, normal, and very visible as the
-//                       block of insert mode where Ss is missing
-//   Ss                  cursor shape: 4 underline, 2 block (DECSCUSR), and 0,
-//                       the terminal's own, on the way out (Se of xterm's
-//                       description names the block)
-//   smkx, rmkx          keypad transmit mode on and off
-//   bel                 the bell
-//   acsc                line drawing where no UTF-8 locale exists
-//   khome kend kcuu1 kcud1 kcuf1 kcub1 kich1 kdch1 kpp knp kLFT5 kRIT5 kHOM5
-//   kEND5 kent kbs kf1-kf12
-//                       the keys, bound to the console's keys
-//   kmous               taken from ncurses' keys: a mouse report reaches
-//                       key_decoder whole, which drops it
-// Sequences taken whatever the description says: the variants of
-// key_decoder (Home as ESC [ H, ESC O H, ESC [ 1 ~, ESC [ 7 ~, and so on),
-// Esc with a letter as Alt with it; every other well-formed sequence is
-// dropped whole.
-//
-// Signals: every signal whose default action ends the process (SIGTERM,
-// SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGPIPE, SIGRTMIN..., and SIGSEGV, SIGABRT
-// and the other faults) gives the terminal back and ends the program as the
-// signal does. SIGTSTP, as Ctrl+Z, is taken in the key wait: the terminal
-// goes back, the process group stops, and after fg the game takes the
-// terminal over again; where the group is orphaned nothing can continue it,
-// and the game goes on. The modes are changed only from the foreground and
-// with SIGTTOU blocked, so that no change ever stops the program. The
-// handlers use only prepared bytes, write, tcsetattr and sigprocmask.
-// SIGWINCH goes to ncurses, which reports KEY_RESIZE.
+// This and the files beside it (capabilities: what the terminal's
+// description gives; give_back: the signals and the way out) are the only
+// code of the program that touches the terminal.
 #include "terminal/terminal.h"
 
 #include <curses.h>
-#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <term.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,7 +23,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -74,14 +30,23 @@
 #include "game/game.h"
 #include "random/random.h"
 #include "screen/codepage437.h"
-#include "terminal/glyphs.h"
-#include "terminal/job_control.h"
-#include "terminal/key_decoder.h"
-#include "terminal/key_queue.h"
-#include "terminal/palette.h"
+#include "terminal/capabilities.h"
+#include "terminal/give_back.h"
+#include "terminal_codec/glyphs.h"
+#include "terminal_codec/key_decoder.h"
+#include "terminal_codec/key_queue.h"
+#include "terminal_codec/palette.h"
 
 namespace sleuth {
 namespace {
+
+using terminal::CanStop;
+using terminal::Capability;
+using terminal::GiveBackTerminal;
+using terminal::InForeground;
+using terminal::Padded;
+using terminal::SigttouBlocked;
+using terminal::StopGroup;
 
 // Codes given to the keys bound with define_key, far above those ncurses
 // hands out for the extended key names of the description.
@@ -93,203 +58,8 @@ constexpr int kLeastRows = kWindowRows;
 // for each cell of the terminal (its three screens and their hashes).
 constexpr std::size_t kStartMemory = std::size_t{1} << 20;
 constexpr std::size_t kStartMemoryPerCell = 128;
-constexpr std::uint8_t kCtrlC = 3;
-
-// Everything the signal handlers use, prepared while the program is calm.
-struct SignalSafeState {
-  termios shellModes{};
-  volatile std::sig_atomic_t haveShellModes = 0;
-  // Set while the program holds the terminal: from taking it over until it
-  // gives it back. After the last giving back nothing sets it again.
-  volatile std::sig_atomic_t held = 0;
-  // Attributes, colours, cursor and keypad back to the terminal's own.
-  std::array<char, 256> reset{};
-  volatile std::sig_atomic_t resetLength = 0;
-  // The cursor to column 1 of each row, for the way out.
-  std::array<std::array<char, 32>, kScreenRows> rowMoves{};
-  std::array<std::size_t, kScreenRows> rowMoveLengths{};
-  volatile std::sig_atomic_t haveRowMoves = 0;
-  // Where the cursor goes on the way out (0-based), and whether a line feed
-  // then makes room for the shell's prompt below the bottom row.
-  volatile std::sig_atomic_t leaveRow = 0;
-  volatile std::sig_atomic_t leaveScroll = 0;
-  // The self-pipe that wakes the key wait after a resize or a stop asked.
-  int wakeRead = -1;
-  int wakeWrite = -1;
-  // A SIGTSTP came: the key wait stops the program where it is safe to.
-  volatile std::sig_atomic_t stopAsked = 0;
-  // SIGTSTP was ignored when the program started: nothing may stop it.
-  volatile std::sig_atomic_t stopIgnored = 0;
-  struct sigaction resizeAction {};
-};
-
-SignalSafeState gSafe;  // NOLINT: shared with the signal handlers
-
-void WriteOut(const char* data, std::size_t length) {
-  while (length > 0) {
-    const ssize_t written = write(STDOUT_FILENO, data, length);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    data += written;
-    length -= static_cast<std::size_t>(written);
-  }
-}
-
-void Wake(char reason) {
-  if (gSafe.wakeWrite >= 0) {
-    const ssize_t ignored = write(gSafe.wakeWrite, &reason, 1);
-    static_cast<void>(ignored);
-  }
-}
-
-// Only the terminal's foreground process group may change its modes; a
-// program in the background that tries is stopped by SIGTTOU.
-bool InForeground() {
-  return tcgetpgrp(STDIN_FILENO) == getpgrp();
-}
-
-// SIGTTOU blocked for a scope: changing the modes never stops the program,
-// even where the shell has just taken the terminal. Async-signal-safe.
-class SigttouBlocked {
- public:
-  SigttouBlocked() {
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, SIGTTOU);
-    sigprocmask(SIG_BLOCK, &only, &saved_);
-  }
-  SigttouBlocked(const SigttouBlocked&) = delete;
-  SigttouBlocked& operator=(const SigttouBlocked&) = delete;
-  ~SigttouBlocked() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-
- private:
-  sigset_t saved_{};
-};
-
-// Gives the terminal back as it was found, where the program holds it and
-// is in the foreground (otherwise its shell has it). Async-signal-safe.
-void GiveBackTerminal() {
-  if (gSafe.held == 0) return;
-  const SigttouBlocked blocked;
-  if (InForeground()) {
-    if (gSafe.haveRowMoves != 0) {
-      const auto row = static_cast<std::size_t>(gSafe.leaveRow);
-      WriteOut(gSafe.rowMoves[row].data(), gSafe.rowMoveLengths[row]);
-      if (gSafe.leaveScroll != 0) WriteOut("\r\n", 2);
-    }
-    WriteOut(gSafe.reset.data(), static_cast<std::size_t>(gSafe.resetLength));
-    if (gSafe.haveShellModes != 0) tcsetattr(STDIN_FILENO, TCSANOW, &gSafe.shellModes);
-  }
-  gSafe.held = 0;
-}
-
-void EndBySignal(int signal) {
-  GiveBackTerminal();
-  // The handler was reset to the default action on entry and the signal is
-  // not blocked: raising it again ends the program as the signal does.
-  std::raise(signal);
-}
-
-// A stop is left to the key wait, which gives the terminal back, stops and
-// takes it over again in the program's own course rather than in a handler.
-void NoteStop(int /*signal*/) {
-  const int savedErrno = errno;
-  gSafe.stopAsked = 1;
-  Wake('z');
-  errno = savedErrno;
-}
-
-void NoteResize(int signal) {
-  const int savedErrno = errno;
-  const auto chained = gSafe.resizeAction.sa_handler;
-  if (chained != SIG_DFL && chained != SIG_IGN && chained != nullptr) chained(signal);
-  Wake('w');
-  errno = savedErrno;
-}
-
-// Short of memory the program cannot go on: it gives the terminal back,
-// says so and ends, with no exception, which may itself need memory.
-[[noreturn]] void EndForWantOfMemory() {
-  GiveBackTerminal();
-  constexpr std::string_view kMessage = "sleuth: not enough memory\n";
-  const ssize_t ignored = write(STDERR_FILENO, kMessage.data(), kMessage.size());
-  static_cast<void>(ignored);
-  _exit(1);
-}
-
-// A signal ignored when the program started (as under nohup) stays ignored.
-bool Install(int signal, void (*handler)(int), int flags) {
-  struct sigaction action {};
-  if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) return false;
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = flags;
-  sigaction(signal, &action, nullptr);
-  return true;
-}
-
-// Every signal whose default action ends the process; the real-time ones
-// follow from SIGRTMIN to SIGRTMAX.
-constexpr std::array kEndingSignals = {
-    SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV, SIGABRT,   SIGBUS,  SIGFPE,
-    SIGILL,    SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ, SIGUSR1,   SIGUSR2, SIGALRM,
-    SIGVTALRM, SIGPROF, SIGPIPE, SIGIO,   SIGPWR,  SIGSTKFLT,
-};
-
-// Installed before ncurses starts, so that it installs none of its own for
-// these signals.
-void InstallSignalHandlers() {
-  constexpr int kEndingFlags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
-  for (const int signal : kEndingSignals) Install(signal, EndBySignal, kEndingFlags);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
-    Install(signal, EndBySignal, kEndingFlags);
-  }
-  if (!Install(SIGTSTP, NoteStop, SA_RESTART)) gSafe.stopIgnored = 1;
-}
-
-// After ncurses has set up its resize handler: the self-pipe hears of it too.
-void ChainResizeHandler() {
-  struct sigaction action {};
-  action.sa_handler = NoteResize;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGWINCH, &action, &gSafe.resizeAction);
-}
-
-// Nothing may stop a program that started with SIGTSTP ignored, nor one
-// whose group is orphaned.
-bool CanStop() {
-  return gSafe.stopIgnored == 0 && GroupCanStop();
-}
-
-// Stops the whole process group, as a terminal's own Ctrl+Z does, so that a
-// script around the program stops with it and its shell sees the job stop.
-// Returns once the group is continued.
-void StopGroup(int signal) {
-  struct sigaction stop {};
-  stop.sa_handler = SIG_DFL;
-  sigemptyset(&stop.sa_mask);
-  struct sigaction own {};
-  sigaction(signal, &stop, &own);
-  kill(0, signal);
-  sigaction(signal, &own, nullptr);
-}
-
-void OpenWakePipe() {
-  std::array<int, 2> ends{};
-  if (pipe(ends.data()) != 0) return;
-  for (const int end : ends) {
-    fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
-    fcntl(end, F_SETFD, FD_CLOEXEC);
-  }
-  gSafe.wakeRead = ends[0];
-  gSafe.wakeWrite = ends[1];
-}
-
-void DrainWakePipe() {
-  std::array<char, 64> bytes{};
-  while (read(gSafe.wakeRead, bytes.data(), bytes.size()) > 0) {
-  }
-}
+// The most rows and columns ncurses is driven with.
+constexpr int kLargestSide = 512;
 
 // Glyphs need a UTF-8 locale; where the one in force is another, C.UTF-8
 // may still be there.
@@ -304,105 +74,43 @@ bool UseUtf8Locale() {
   return false;
 }
 
-// tigetstr's answer for a name that is no string capability.
-const char* const kNotAString =
-    reinterpret_cast<const char*>(-1);  // NOLINT(performance-no-int-to-ptr)
+struct Size {
+  int rows = 0;
+  int columns = 0;
+};
 
-// A capability string of the description, or nothing where it has none.
-std::optional<std::string> Capability(const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == kNotAString || *value == '\0') return std::nullopt;
-  return std::string(value);
-}
-
-// A capability's bytes with the padding of the description applied.
-std::string* gPadded = nullptr;  // NOLINT: the target of tputs' output function
-int AppendPadded(int byte) {
-  gPadded->push_back(static_cast<char>(byte));
-  return byte;
-}
-std::string Padded(const std::string& sequence) {
-  std::string bytes;
-  gPadded = &bytes;
-  tputs(sequence.c_str(), 1, AppendPadded);
-  gPadded = nullptr;
-  return bytes;
-}
-
-// Reads the terminal's description before ncurses starts on it, and refuses
-// one that is missing or cannot place the cursor.
-void CheckTerminalType() {
-  int found = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &found) != OK) {
-    throw std::runtime_error("sleuth: this type of terminal is unknown");
-  }
-  const bool placesCursor = Capability("cup").has_value();
-  del_curterm(cur_term);
-  if (!placesCursor)
-    throw std::runtime_error("sleuth: this type of terminal cannot move the cursor");
-}
-
-// Capabilities emptied in place in the description, so that ncurses never
-// sends them: smcup and rmcup (the game stays on the main screen), smm and
-// rmm (meta(TRUE) only makes getch pass 8-bit bytes on; the terminal's meta
-// mode stays as its user has it). Returns rmcup as it was.
-std::string EmptyCapabilities() {
-  std::string leave = Capability("rmcup").value_or("");
-  for (const char* name : {"smcup", "rmcup", "smm", "rmm"}) {
-    char* value = tigetstr(name);
-    if (value != nullptr && value != kNotAString) *value = '\0';
-  }
-  return leave;
-}
-
-// Whether there is room for ncurses to start on a terminal of this size:
-// it does not always survive an allocation that fails on the way, so the
-// program makes sure of the room before it starts.
-bool RoomToStart() {
+// The size the terminal reports; 0 x 0 where it reports none.
+Size ReportedSize() {
   winsize size{};
-  ioctl(STDOUT_FILENO, TIOCGWINSZ, &size);
-  const std::size_t cells = std::size_t{std::max<unsigned short>(size.ws_row, kScreenRows)} *
-                            std::max<unsigned short>(size.ws_col, kScreenColumns);
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return {};
+  return {size.ws_row, size.ws_col};
+}
+
+// Whether there is room for ncurses on a terminal of this size: it does not
+// always survive an allocation that fails on the way, so the program makes
+// sure of the room before it starts and before each resize.
+bool RoomFor(Size size) {
+  const std::size_t cells = std::size_t{static_cast<unsigned>(std::max(size.rows, kScreenRows))} *
+                            static_cast<unsigned>(std::max(size.columns, kScreenColumns));
   void* probe = std::malloc(kStartMemory + cells * kStartMemoryPerCell);  // NOLINT: a probe
   const bool room = probe != nullptr;
   std::free(probe);  // NOLINT
   return room;
 }
 
-template <std::size_t N>
-void CopyInto(std::array<char, N>& target, const std::string& bytes, std::size_t& length) {
-  length = std::min(bytes.size(), N);
-  std::memcpy(target.data(), bytes.data(), length);
-}
-
-void PrepareGiveBack(const std::string& shapeReset) {
-  std::string reset;
-  for (const char* name : {"rmkx", "sgr0", "op", "cnorm"}) {
-    if (const std::optional<std::string> sequence = Capability(name)) reset += Padded(*sequence);
-  }
-  reset += shapeReset;
-  std::size_t length = 0;
-  CopyInto(gSafe.reset, reset, length);
-  gSafe.resetLength = static_cast<std::sig_atomic_t>(length);
-
-  const std::optional<std::string> move = Capability("cup");
-  if (!move) return;
-  for (int row = 0; row < kScreenRows; ++row) {
-    const std::string bytes = Padded(tiparm(move->c_str(), row, 0));
-    const auto index = static_cast<std::size_t>(row);
-    CopyInto(gSafe.rowMoves[index], bytes, gSafe.rowMoveLengths[index]);
-  }
-  gSafe.haveRowMoves = 1;
+// The size ncurses is told after a resize: the game draws on 80 x 25 cells
+// at most, and a terminal far larger than that only costs memory.
+Size SizeToDrive(Size reported) {
+  return {std::clamp(reported.rows, 1, kLargestSide),
+          std::clamp(reported.columns, 1, kLargestSide)};
 }
 
 // Starting ncurses has queued smcup: it is sent with a first, empty update,
 // and left again at once.
 void LeaveAlternateScreen(const std::string& leave) {
   doupdate();
-  if (!leave.empty()) {
-    const std::string bytes = Padded(leave);
-    WriteOut(bytes.data(), bytes.size());
-  }
+  terminal::WriteOut(leave.data(), leave.size());
+  terminal::NoteAlternateLeft();
   clearok(curscr, TRUE);
 }
 
@@ -414,13 +122,14 @@ bool InputWithin(int milliseconds) {
 // Blocks until input, a resize or a resume; ends the program when the
 // keyboard is gone for good.
 void AwaitInput() {
-  std::array<pollfd, 2> watched = {{{STDIN_FILENO, POLLIN, 0}, {gSafe.wakeRead, POLLIN, 0}}};
-  const int ready = poll(watched.data(), gSafe.wakeRead >= 0 ? 2 : 1, -1);
+  const int wake = terminal::WakeDescriptor();
+  std::array<pollfd, 2> watched = {{{STDIN_FILENO, POLLIN, 0}, {wake, POLLIN, 0}}};
+  const int ready = poll(watched.data(), wake >= 0 ? 2 : 1, -1);
   if (ready < 0) {
     if (errno == EINTR) return;
     throw ProgramEnd{0};
   }
-  if ((watched[1].revents & POLLIN) != 0) DrainWakePipe();
+  if ((watched[1].revents & POLLIN) != 0) terminal::DrainWakePipe();
   const short input = watched[0].revents;
   if ((input & (POLLERR | POLLHUP | POLLNVAL)) != 0) throw ProgramEnd{0};
   // Readable with nothing to read: the end of input.
@@ -433,12 +142,20 @@ void AwaitInput() {
 // The shell's prompt comes below the last row that shows something.
 void NoteLeaveRow(int rowsUsed) {
   const int bottom = std::min(LINES, kScreenRows) - 1;
-  gSafe.leaveScroll = rowsUsed > bottom ? 1 : 0;
-  gSafe.leaveRow = std::min(rowsUsed, bottom);
+  terminal::NoteLeaveRow(std::min(rowsUsed, bottom), rowsUsed > bottom);
 }
 
 bool Playable() {
   return COLS >= kScreenColumns && LINES >= kLeastRows;
+}
+
+// On taking the terminal over again, the modes it has now are the ones to
+// give back (the user may have changed them at the shell), unless they are
+// still the game's own; true where they were saved.
+bool SaveModesFound() {
+  if (!terminal::SaveModesFoundUnlessOwn()) return false;
+  def_shell_mode();
+  return true;
 }
 
 enum class CursorLook { kUnknown, kHidden, kUnderline, kBlock };
@@ -463,11 +180,14 @@ class Terminal final : public KeySource {
   void BindKey(const std::string& sequence, Key key);
 
   std::optional<Key> NextKey();
+  void TakeSignals();
+  void TakeTerminalBack();
+  void FollowSize();
   void ReadWaitingInput();
   void TakeCode(int code);
   bool TakeEvents();
   void TakeKey(Key key);
-  bool Suspend();
+  bool Suspend(int signal);
   void Resume();
 
   void Present();
@@ -520,18 +240,25 @@ class Terminal final : public KeySource {
 };
 
 Terminal::Terminal(Console& console) : console_(console), bellsSounded_(console.bellsRung) {
-  if (!RoomToStart()) EndForWantOfMemory();
-  if (tcgetattr(STDIN_FILENO, &gSafe.shellModes) == 0) gSafe.haveShellModes = 1;
-  OpenWakePipe();
-  InstallSignalHandlers();
+  if (!RoomFor(ReportedSize())) terminal::EndForWantOfMemory();
+  terminal::SaveShellModes();
+  terminal::OpenWakePipe();
+  terminal::InstallSignalHandlers();
   unicode_ = UseUtf8Locale();
 
-  CheckTerminalType();
-  gSafe.held = 1;
+  // Everything that gives the terminal back is ready before the first byte
+  // that changes it goes out.
+  terminal::Description description = terminal::ReadDescription();
+  underlineShape_ = std::move(description.shapes.underline);
+  blockShape_ = std::move(description.shapes.block);
+  terminal::PrepareGiveBack(description.reset + description.shapes.own, description.rowMoves);
+  terminal::NoteHeld();
   screen_ = newterm(nullptr, stdout, stdin);
-  if (screen_ == nullptr) throw std::runtime_error("sleuth: this type of terminal is unknown");
+  if (screen_ == nullptr) throw std::runtime_error("sleuth: the terminal cannot be set up");
+  // smcup is queued, and goes out with the first bytes ncurses sends.
+  terminal::NoteAlternateEntered(description.leaveAlternate);
   set_term(screen_);
-  const std::string leave = EmptyCapabilities();
+  terminal::EmptyCapabilities();
 
   raw();
   noecho();
@@ -547,17 +274,8 @@ Terminal::Terminal(Console& console) : console_(console), bellsSounded_(console.
     depth_ = DepthOfColours(COLORS);
   }
   BindKeys();
-
-  // Shape 0 is the terminal's own, where Se may name a fixed one.
-  std::string shapeReset;
-  if (const std::optional<std::string> shape = Capability("Ss")) {
-    underlineShape_ = Padded(tiparm(shape->c_str(), 4));
-    blockShape_ = Padded(tiparm(shape->c_str(), 2));
-    shapeReset = Padded(tiparm(shape->c_str(), 0));
-  }
-  PrepareGiveBack(shapeReset);
-  ChainResizeHandler();
-  LeaveAlternateScreen(leave);
+  terminal::SaveProgramModes();
+  LeaveAlternateScreen(description.leaveAlternate);
 }
 
 void Terminal::BindKeys() {
@@ -589,7 +307,7 @@ void Terminal::Close() {
   if (closed_) return;
   closed_ = true;
   const SigttouBlocked blocked;
-  if (gSafe.held != 0 && InForeground()) {
+  if (terminal::Held() && InForeground()) {
     Present();
     endwin();
   }
@@ -626,12 +344,50 @@ std::optional<Key> Terminal::NextKey() {
   return keys_.Pop();
 }
 
+// What the signals asked for since the last look: a stop, a continue the
+// program did not make itself, a new size.
+void Terminal::TakeSignals() {
+  if (const int signal = terminal::TakeStopAsked()) Suspend(signal);
+  if (terminal::TakeContinued()) TakeTerminalBack();
+  if (terminal::TakeResized()) FollowSize();
+}
+
+// Continued after a stop it could not see coming (SIGSTOP): the shell may
+// have taken the terminal meanwhile and set its own modes. The game takes it
+// over again as after its own stop, once it is in the foreground.
+void Terminal::TakeTerminalBack() {
+  if (closed_) return;
+  const SigttouBlocked blocked;
+  while (!InForeground() && CanStop()) StopGroup(SIGTTIN);
+  terminal::TakeStopAsked();
+  terminal::TakeContinued();
+  if (!InForeground()) throw ProgramEnd{0};
+  // Modes as the game left them: nobody took the terminal, and a picture
+  // drawn in full is enough.
+  if (!SaveModesFound()) {
+    shownValid_ = false;
+    return;
+  }
+  Resume();
+}
+
+// A new size is made sure of before ncurses takes it: short of memory the
+// program ends as it does at start.
+void Terminal::FollowSize() {
+  const Size reported = ReportedSize();
+  if (reported.rows == 0 || reported.columns == 0) return;
+  const Size size = SizeToDrive(reported);
+  if (!RoomFor(size)) terminal::EndForWantOfMemory();
+  if (resize_term(size.rows, size.columns) != OK) terminal::EndForWantOfMemory();
+  shownValid_ = false;
+}
+
 // While the game can take keys, input is read only as far as the queue has
 // room: the rest waits in the terminal's own buffer, so a long paste loses
 // nothing. At the too-small notice everything is read, so that Ctrl+C is
 // seen, and what the queue cannot hold is refused.
 void Terminal::ReadWaitingInput() {
-  if (gSafe.stopAsked != 0) Suspend();
+  TakeSignals();
   for (;;) {
     if (Playable() && keys_.Full()) return;
     const int code = getch();
@@ -675,7 +431,7 @@ bool Terminal::TakeEvents() {
         shownValid_ = false;
         break;
       case KeyEvent::Kind::kSuspend:
-        stopped = Suspend();
+        stopped = Suspend(SIGTSTP);
         break;
       case KeyEvent::Kind::kRefused:
         refusedBell_ = true;
@@ -689,17 +445,17 @@ bool Terminal::TakeEvents() {
 // Ctrl+C at the too-small notice ends the program at once: the game that
 // would report the break cannot be seen.
 void Terminal::TakeKey(Key key) {
-  if (!Playable() && key == CharKey(kCtrlC)) throw ProgramEnd{0};
+  if (!Playable() && key == keys::kCtrlC) throw ProgramEnd{0};
   if (!keys_.Push(key)) refusedBell_ = true;
 }
 
-// Ctrl+Z or SIGTSTP: the terminal goes back to the shell, the job stops,
-// and after fg the game takes the terminal over again; true then. What was
-// typed after the Ctrl+Z and not yet taken is dropped, as the keys typed
-// after a stop go to the shell. Where nothing could continue the program the
-// game simply goes on.
-bool Terminal::Suspend() {
-  gSafe.stopAsked = 0;
+// Ctrl+Z or a stop signal: the terminal goes back to the shell, the job
+// stops with that signal, and after fg the game takes the terminal over
+// again; true then. What was typed after the Ctrl+Z and not yet taken is
+// dropped, as the keys typed after a stop go to the shell. Where nothing
+// could continue the program the game simply goes on.
+bool Terminal::Suspend(int signal) {
+  terminal::TakeStopAsked();
   if (closed_ || !CanStop()) return false;
   const SigttouBlocked blocked;
   if (InForeground()) {
@@ -709,21 +465,24 @@ bool Terminal::Suspend() {
   }
   decoder_.Reset();
   GiveBackTerminal();
-  StopGroup(SIGTSTP);
+  StopGroup(signal);
   // Continued in the background (bg): it waits to be brought to the front,
   // as a program that reads the terminal there does.
   while (!InForeground() && CanStop()) StopGroup(SIGTTIN);
-  // A SIGTSTP that came on the way (a Ctrl+Z typed again once the terminal
-  // was the shell's) asked for the stop just made.
-  gSafe.stopAsked = 0;
+  // A stop signal that came on the way (a Ctrl+Z typed again once the
+  // terminal was the shell's) asked for the stop just made, and the continue
+  // is the one waited for.
+  terminal::TakeStopAsked();
+  terminal::TakeContinued();
   if (!InForeground()) throw ProgramEnd{0};
+  SaveModesFound();
   Resume();
   return true;
 }
 
 // After a stop: ncurses takes the terminal over again and draws it all.
 void Terminal::Resume() {
-  gSafe.held = 1;
+  terminal::NoteHeld();
   if (isendwin() == FALSE) endwin();
   doupdate();
   cursorLook_ = CursorLook::kUnknown;
@@ -812,7 +571,8 @@ Terminal::DrawnCells Terminal::DrawChangedCells(int cursorRow) {
 
 void Terminal::DrawCell(int row, int column, Cell cell) {
   const CellLook look = LookOfAttribute(cell.attr, depth_);
-  const attr_t attributes = (look.bold ? A_BOLD : A_NORMAL) | (look.blink ? A_BLINK : A_NORMAL);
+  const attr_t attributes = (look.bold ? A_BOLD : A_NORMAL) | (look.blink ? A_BLINK : A_NORMAL) |
+                            (look.dim ? A_DIM : A_NORMAL);
   const short pair = PairOf(look);
   if (unicode_) {
     const std::array<wchar_t, 2> text = {static_cast<wchar_t>(GlyphCodePoint(cell.glyph)), L'\0'};
@@ -861,7 +621,7 @@ void Terminal::ShowCursor(CursorLook look) {
     curs_set(1);
     if (look != shapeSent_) {
       const std::string& shape = look == CursorLook::kBlock ? blockShape_ : underlineShape_;
-      WriteOut(shape.data(), shape.size());
+      terminal::WriteOut(shape.data(), shape.size());
       shapeSent_ = look;
     }
   } else {
@@ -873,7 +633,7 @@ void Terminal::ShowCursor(CursorLook look) {
 }  // namespace
 
 int PlayOnTerminal() {
-  std::set_new_handler(EndForWantOfMemory);
+  std::set_new_handler(terminal::EndForWantOfMemory);
   Console console;
   std::optional<Terminal> terminal;
   try {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -22,6 +25,7 @@
 #include <variant>
 #include <vector>
 
+#include "support/pty_program.h"
 #include "support/terminal_board.h"
 #include "tmux_pane.h"
 
@@ -104,6 +108,7 @@ constexpr std::array kModeChanges = {
     ModeChange{"keypad", "\x1b=", "\x1b>"},
     ModeChange{"alternate screen", "\x1b[?1049h", "\x1b[?1049l"},
     ModeChange{"hidden cursor", "\x1b[?25l", "\x1b[?25h"},
+    ModeChange{"window title pushed", "\x1b[22;0;0t", "\x1b[23;0;0t"},
 };
 
 // The output so far changed nothing that it did not change back: each mode
@@ -192,6 +197,7 @@ bool ReplyShows(const TmuxPane& pane, const std::string& reply) {
 struct Look {
   int colour;
   bool bold;
+  bool dim = false;
 };
 struct TerminalColours {
   // cppcheck-suppress unusedStructMember
@@ -263,13 +269,17 @@ TEST_P(BoardOnTheTerminal, FrameChequerLabelsAndBannerInTheirColours) {
     ++bannerCharacters;
     EXPECT_EQ(shown.foreground, colours.banner.colour) << column;
     EXPECT_EQ(shown.bold, colours.banner.bold) << column;
+    EXPECT_EQ(shown.dim, colours.banner.dim) << column;
+    EXPECT_NE(shown.foreground, shown.background) << column;
   }
   EXPECT_GT(bannerCharacters, 20);
 }
 
 // 256 colours: fixed entries of the cube and the grey ramp. 8 colours: the
-// ANSI numbers with bold for the bright ones. A locale that is not UTF-8
-// still shows the glyphs.
+// ANSI numbers with bold for the bright ones, and the dark grey banner on
+// black as dim light grey, which shows where bold black would not (plain
+// light grey on the Linux console, which cannot dim a colour). A locale that
+// is not UTF-8 still shows the glyphs.
 INSTANTIATE_TEST_SUITE_P(
     Terminals, BoardOnTheTerminal,
     ::testing::Values(
@@ -281,8 +291,11 @@ INSTANTIATE_TEST_SUITE_P(
                         {248, false},
                         {87, false},
                         {240, false}},
-        TerminalColours{"xterm", "xterm", "", 0, {5, false}, {7, false}, {6, true}, {0, true}},
-        TerminalColours{"linux", "linux", "", 0, {5, false}, {7, false}, {6, true}, {0, true}},
+        TerminalColours{
+            "xterm", "xterm", "", 0, {5, false}, {7, false}, {6, true}, {7, false, true}},
+        TerminalColours{"linux", "linux", "", 0, {5, false}, {7, false}, {6, true}, {7, false}},
+        TerminalColours{
+            "screen", "screen", "", 0, {5, false}, {7, false}, {6, true}, {7, false, true}},
         TerminalColours{"c_locale",
                         "xterm-256color",
                         "LC_ALL=C",
@@ -547,10 +560,12 @@ TEST_F(EndToEnd, ShortOfMemoryItSaysSoAndEndsWithStatusOne) {
     SCOPED_TRACE(line);
     EXPECT_EQ(modesAfter, modes);
     if (status == 127) {
-      // The dynamic loader gave up before the program ran.
+      // The dynamic loader gave up before the program ran: mapping a
+      // library, or short of memory for its own tables.
       const bool loaderFailed =
           errors.find("error while loading shared libraries") != std::string::npos ||
-          errors.find("cannot allocate TLS data structures") != std::string::npos;
+          errors.find("cannot allocate TLS data structures") != std::string::npos ||
+          errors == " out of memory|";
       EXPECT_TRUE(loaderFailed);
     } else if (status == 1) {
       EXPECT_EQ(errors, " sleuth: not enough memory|");
@@ -743,6 +758,8 @@ TEST_F(EndToEnd, EscapeSequencesThatAreNoKeysAreDroppedWhole) {
            Case{"xterm-256color", "keypad key with a modifier", "\x1bO2j"},
            Case{"xterm-256color", "character set", "\x1b(B"},
            Case{"xterm-256color", "colour report", "\x1b]11;rgb:0000/0000/0000\x1b\\"},
+           Case{"xterm-256color", "late reply to a query, DCS", "\x1bP1$r0m\x1b\\"},
+           Case{"xterm-256color", "start of string, SOS", "\x1bXtext\x1b\\"},
        }) {
     SCOPED_TRACE(std::string(test.term) + ": " + test.name);
     const auto pane = StartGame(test.term);
@@ -886,4 +903,308 @@ TEST_F(EndToEnd, CtrlZWhereNothingCanStopItKeepsPlaying) {
 }
 
 }  // namespace
+// ---- Other terminals, stops from outside, the start ----
+
+// The game's first prompt, a game number, the pieces shown, and X to leave:
+// the keys of a whole short visit.
+void PlayAndLeave(const TmuxPane& pane) {
+  ASSERT_TRUE(pane.WaitForText(kFirstPrompt)) << pane.Text();
+  pane.Type("42");
+  pane.Press({"Enter"});
+  ASSERT_TRUE(pane.WaitForText("Show Pieces? (Y/n)")) << pane.Text();
+  pane.Type("y");
+  pane.Press({"Enter"});
+  ASSERT_TRUE(pane.WaitForText("Square or Piece:")) << pane.Text();
+  pane.Type("X");
+  pane.Press({"Enter"});
+}
+
+// A terminal that is not the program's controlling one (it leads a session
+// of its own, without a terminal) gets back every mode the program changed.
+TEST_F(EndToEnd, ATerminalThatIsNotTheControllingOneIsGivenBack) {
+  const TmuxPane pane("xterm-256color", 80, 25);
+  const std::string script = pane.Folder() + "/own_session";
+  std::ofstream(script) << "#!/bin/sh\nexec setsid -w '" << kProgram << "'\n";
+  chmod(script.c_str(), 0700);
+  pane.RunProgram(script);
+  PlayAndLeave(pane);
+  EXPECT_EQ(pane.WaitForExitStatus(), 0);
+  ExpectTerminalGivenBack(pane);
+  ExpectModesReset(OutputUpTo(pane, "plain"));
+}
+
+// The program started from one terminal on another one (a second pane whose
+// own program reads nothing): that terminal gets back every mode.
+TEST_F(EndToEnd, ASecondTerminalThatTheProgramWasGivenIsGivenBack) {
+  const TmuxPane pane("xterm-256color", 80, 25);
+  const TmuxPane other("xterm-256color", 80, 25, "sleep 600");
+  const std::string tty = other.Format("#{pane_tty}");
+  pane.Type("stty -g <" + tty + " >before; '" + kProgram + "' <" + tty + " >" + tty +
+            "; echo $? >ended; stty -g <" + tty + " >after; mv ended status");
+  pane.Press({"Enter"});
+  PlayAndLeave(other);
+  EXPECT_EQ(pane.WaitForExitStatus(), 0);
+  EXPECT_EQ(pane.ModesAfter(), pane.ModesBefore());
+  EXPECT_FALSE(pane.ModesBefore().empty());
+  EXPECT_EQ(other.Format("#{alternate_on}"), "0");
+  EXPECT_EQ(other.Format("#{cursor_flag}"), "1");
+  EXPECT_EQ(other.Format("#{keypad_flag}"), "0");
+  ExpectModesReset(other.Output());
+}
+
+struct OutsideStop {
+  const char* name;
+  // cppcheck-suppress unusedStructMember
+  int signal;
+  // A signal the program can catch: it gives the terminal back first, and
+  // stops its whole job. SIGSTOP goes to the whole job, as kill -STOP %1.
+  // cppcheck-suppress unusedStructMember
+  bool caught;
+};
+
+void PrintTo(const OutsideStop& stop, std::ostream* out) {
+  *out << stop.name;
+}
+
+class StoppedFromOutside : public EndToEnd, public ::testing::WithParamInterface<OutsideStop> {};
+
+// A stop signal sent from outside, then fg from the shell: the game takes
+// the terminal over again and draws it all, keys reach the reply and Enter
+// ends it. A stop it can catch gives the terminal back before it stops.
+TEST_P(StoppedFromOutside, FgTakesTheTerminalBack) {
+  const auto pane = StartGame();
+  const std::optional<int> pid = pane->ProgramPid();
+  const std::optional<int> script = pane->ScriptPid();
+  ASSERT_TRUE(pid.has_value() && script.has_value());
+  pane->Type("5");
+  ASSERT_TRUE(ReplyShows(*pane, "5"));
+  ASSERT_EQ(kill(GetParam().caught ? *pid : -*script, GetParam().signal), 0);
+  ASSERT_TRUE(pane->WaitForText("Stopped")) << pane->Text();
+  if (GetParam().caught) {
+    pane->Type("stty -g >stopped");
+    pane->Press({"Enter"});
+    ASSERT_TRUE(pane->WaitUntil([&] { return !pane->ReadFile("stopped").empty(); }));
+    EXPECT_EQ(pane->ReadFile("stopped"), pane->ModesBefore());
+    ExpectModesReset(OutputUpTo(*pane, "Stopped"));
+  }
+  ASSERT_TRUE(ResumeWithFg(*pane)) << pane->Text();
+  EXPECT_EQ(UpTo(pane->Row(1), " "), kTopBorder);
+  pane->Type("6");
+  EXPECT_TRUE(ReplyShows(*pane, "56")) << pane->Text();
+  pane->Press({"Enter"});
+  EXPECT_TRUE(pane->WaitForText("Show Pieces? (Y/n)")) << pane->Text();
+  pane->Press({"C-c"});
+  ASSERT_TRUE(pane->WaitForText("Hit any key to return to system")) << pane->Text();
+  pane->Type("q");
+  EXPECT_EQ(pane->WaitForExitStatus(), 0);
+  ExpectTerminalGivenBack(*pane);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedFromOutside,
+                         ::testing::Values(OutsideStop{"stop", SIGSTOP, false},
+                                           OutsideStop{"terminal_input", SIGTTIN, true},
+                                           OutsideStop{"terminal_output", SIGTTOU, true}),
+                         [](const ::testing::TestParamInfo<OutsideStop>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// Modes changed at the shell while the game is stopped are the ones the
+// terminal gets back when the game ends.
+TEST_F(EndToEnd, ModesChangedWhileStoppedAreTheOnesGivenBack) {
+  const auto pane = StartGame();
+  pane->Press({"C-z"});
+  ASSERT_TRUE(pane->WaitForText("Stopped")) << pane->Text();
+  pane->Type("stty erase ^H -ixon; stty -g >changed; clear; fg");
+  pane->Press({"Enter"});
+  ASSERT_TRUE(pane->WaitUntil([&] { return !pane->ReadFile("changed").empty(); }));
+  ASSERT_NE(pane->ReadFile("changed"), pane->ModesBefore());
+  ASSERT_TRUE(pane->WaitForText(kFirstPrompt)) << pane->Text();
+  pane->Press({"C-c"});
+  ASSERT_TRUE(pane->WaitForText("Hit any key to return to system")) << pane->Text();
+  pane->Type("q");
+  EXPECT_EQ(pane->WaitForExitStatus(), 0);
+  EXPECT_EQ(pane->ModesAfter(), pane->ReadFile("changed"));
+}
+
+// LINES and COLUMNS of the environment name no size: the terminal's own
+// counts, through every resize.
+TEST_F(EndToEnd, TheSizeComesFromTheTerminalNotFromTheEnvironment) {
+  for (const char* environment : {"LINES=10 COLUMNS=40", "LINES=25 COLUMNS=80"}) {
+    SCOPED_TRACE(environment);
+    const auto pane = StartGame("xterm-256color", environment);
+    EXPECT_EQ(UpTo(pane->Row(1), " "), kTopBorder);
+    pane->Resize(60, 20);
+    EXPECT_TRUE(pane->WaitForText("this one is 60 x 20.")) << pane->Text();
+    pane->Resize(80, 25);
+    EXPECT_TRUE(pane->WaitForText(kFirstPrompt)) << pane->Text();
+    EXPECT_EQ(UpTo(pane->Row(1), " "), kTopBorder);
+  }
+}
+
+// What keeps the program from starting is named as it is.
+TEST_F(EndToEnd, AStartThatCannotBeMadeSaysWhy) {
+  struct Case {
+    const char* name;
+    const char* command;
+    int status;
+    const char* message;
+  };
+  const std::string program = "'" + kProgram + "'";
+  std::vector<Case> cases = {
+      Case{"LINES and COLUMNS beyond any terminal", "LINES=99999 COLUMNS=99999 exec ", 0, ""}};
+#ifndef SLEUTH_SANITIZED
+  // The sanitizers' own checks need files of their own.
+  cases.push_back(Case{"few files may be opened", "ulimit -n 5; exec ", 1,
+                       "sleuth: too many files are open to read the terminal's description\n"});
+#endif
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const TmuxPane pane("xterm-256color", 80, 25);
+    pane.Type("stty -g >before; (" + std::string(test.command) + program +
+              ") 2>errors; echo $? >ended; stty -g >after; mv ended status");
+    pane.Press({"Enter"});
+    if (test.status == 0) {
+      ASSERT_TRUE(pane.WaitForText(kFirstPrompt)) << pane.Text() << pane.ReadFile("errors");
+      pane.Press({"C-c"});
+      ASSERT_TRUE(pane.WaitForText("Hit any key to return to system")) << pane.Text();
+      pane.Type("q");
+    }
+    EXPECT_EQ(pane.WaitForExitStatus(), test.status);
+    EXPECT_EQ(pane.ReadFile("errors"), test.message);
+    EXPECT_EQ(pane.ModesAfter(), pane.ModesBefore());
+  }
+}
+
+// ---- On a pseudo-terminal of the test's own ----
+
+const std::string kSignalAtWrite = SLEUTH_SIGNAL_AT_WRITE;
+
+// The program on a pseudo-terminal with `environment` (NAME=value) added for
+// it alone.
+std::unique_ptr<pty::PtyProgram> StartOnPty(
+    const std::vector<std::pair<std::string, std::string>>& environment, int columns = 80,
+    int rows = 25) {
+  for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+  auto program = std::make_unique<pty::PtyProgram>(kProgram, columns, rows);
+  for (const auto& [name, value] : environment) unsetenv(name.c_str());
+  return program;
+}
+
+// The modes a pseudo-terminal starts with: lines, echo, signals.
+void ExpectCookedModes(const termios& modes) {
+  EXPECT_EQ(modes.c_lflag & (ICANON | ECHO | ISIG), static_cast<tcflag_t>(ICANON | ECHO | ISIG));
+  EXPECT_NE(modes.c_iflag & ICRNL, 0U);
+}
+
+// A signal right after each of the first writes of the start, from the one
+// that enters the alternate screen and pushes the window title on: every
+// mode changed so far is changed back.
+TEST(Start, ASignalAfterAnyWriteOfTheStartGivesEverythingBack) {
+  for (int write = 1; write <= 6; ++write) {
+    SCOPED_TRACE("write " + std::to_string(write));
+    const auto program = StartOnPty(
+        {{"LD_PRELOAD", kSignalAtWrite},
+         {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+         {"SLEUTH_SIGNAL_AT_WRITE", std::to_string(write) + " " + std::to_string(SIGTERM)}});
+    ASSERT_TRUE(program->Started());
+    EXPECT_EQ(program->WaitForExit(), 128 + SIGTERM) << program->Output();
+    const std::string& output = program->Output();
+    if (write == 1) {
+      EXPECT_NE(output.find("\x1b[?1049h"), std::string::npos) << "the first write enters it";
+    }
+    ExpectModesReset(output);
+    ExpectCookedModes(program->Modes());
+  }
+}
+
+// The system call a process is in (/proc/PID/syscall), or -1.
+long SystemCallOf(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+  long call = -1;
+  file >> call;
+  return call;
+}
+
+class StalledReader : public ::testing::TestWithParam<int> {};
+
+// Nobody reads the terminal: resizes make the program draw until its writes
+// block. A signal that ends the program still ends it.
+TEST_P(StalledReader, ASignalStillEndsTheProgram) {
+  pty::PtyProgram program(kProgram, 80, 25);
+  ASSERT_TRUE(program.Started());
+  ASSERT_TRUE(program.WaitForOutput(kFirstPrompt)) << program.Output();
+  const pid_t pid = program.Pid();
+  bool blocked = false;
+  for (int resize = 0; resize < 400 && !blocked; ++resize) {
+    program.Resize(80 + resize % 2, 25);
+    // Asleep at its key wait again, or held by the write.
+    ASSERT_TRUE(TmuxPane::WaitUntil([&] {
+      const long call = SystemCallOf(pid);
+      blocked = call == SYS_write;
+      return blocked || call == SYS_poll || call == SYS_ppoll;
+    }));
+  }
+  ASSERT_TRUE(blocked);
+  ASSERT_EQ(kill(pid, GetParam()), 0);
+  EXPECT_EQ(program.WaitForExitUnread(), 128 + GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StalledReader, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
+
+// A resize to the largest size a terminal can report is survived: the game
+// goes on, and draws its board again once the size is back.
+TEST(Resize, ToTheLargestSizeIsSurvived) {
+  pty::PtyProgram program(kProgram, 80, 25);
+  ASSERT_TRUE(program.Started());
+  ASSERT_TRUE(program.WaitForOutput(kFirstPrompt)) << program.Output();
+  for (const auto& [columns, rows] : {std::pair{65535, 65535}, std::pair{1000, 1000}}) {
+    SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+    const std::size_t from = program.Output().size();
+    program.Resize(columns, rows);
+    ASSERT_TRUE(program.WaitUntilSettled(from, std::chrono::milliseconds(100)));
+    program.Resize(80, 25);
+    ASSERT_TRUE(program.WaitForOutput(kFirstPrompt, from)) << program.Output().substr(from);
+  }
+  const std::size_t from = program.Output().size();
+  program.Type("42\r");
+  EXPECT_TRUE(program.WaitForOutput("Show Pieces? (Y/n)", from)) << program.Output().substr(from);
+}
+
+// Under a memory limit a large size either fits or ends the program with the
+// short-of-memory line and status 1, as at the start; never a crash.
+TEST(Resize, ShortOfMemoryEndsWithTheMessageOrIsSurvived) {
+#ifdef SLEUTH_SANITIZED
+  GTEST_SKIP() << "the sanitizers' shadow memory does not fit under a memory limit";
+#endif
+  std::string folder = (std::filesystem::temp_directory_path() / "sleuth-limit.XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string script = folder + "/limited";
+  std::ofstream(script) << "#!/bin/sh\nulimit -c 0\nulimit -v 8000\nexec '" << kProgram << "'\n";
+  chmod(script.c_str(), 0700);
+  for (const auto& [columns, rows] : {std::pair{500, 300}, std::pair{1000, 1000}}) {
+    SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+    pty::PtyProgram program(script, 80, 25);
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.WaitForOutput(kFirstPrompt)) << program.Output();
+    const std::size_t from = program.Output().size();
+    program.Resize(columns, rows);
+    std::optional<int> status;
+    ASSERT_TRUE(TmuxPane::WaitUntil([&] {
+      status = program.WaitForExit(std::chrono::milliseconds(10));
+      return status.has_value() || program.WaitUntilSettled(from, std::chrono::milliseconds(100),
+                                                            std::chrono::milliseconds(300));
+    }));
+    if (status.has_value()) {
+      EXPECT_EQ(*status, 1);
+      EXPECT_NE(program.Output().find("sleuth: not enough memory"), std::string::npos)
+          << program.Output().substr(from);
+      continue;
+    }
+    program.Resize(80, 25);
+    program.Type("42\r");
+    EXPECT_TRUE(program.WaitForOutput("Show Pieces? (Y/n)", from)) << program.Output().substr(from);
+  }
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace sleuth::e2e

@@ -128,10 +128,13 @@ StyledScreen ParseCapture(std::string_view captured) {
         pen = StyledCell{};
       } else if (code == 1) {
         pen.bold = true;
+      } else if (code == 2) {
+        pen.dim = true;
       } else if (code == 5) {
         pen.blink = true;
       } else if (code == 22) {
         pen.bold = false;
+        pen.dim = false;
       } else if (code == 25) {
         pen.blink = false;
       } else if (code >= 30 && code <= 37) {

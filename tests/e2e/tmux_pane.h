@@ -36,6 +36,7 @@ struct StyledCell {
   int background = -1;
   bool bold = false;
   bool blink = false;
+  bool dim = false;
 };
 using StyledScreen = std::vector<std::vector<StyledCell>>;
 

@@ -137,6 +137,34 @@ void PtyProgram::Continue() const {
   kill(pid_, SIGCONT);
 }
 
+void PtyProgram::Resize(int columns, int rows) const {
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  ioctl(master_, TIOCSWINSZ, &size);
+}
+
+termios PtyProgram::Modes() const {
+  termios modes{};
+  tcgetattr(master_, &modes);
+  return modes;
+}
+
+std::optional<int> PtyProgram::WaitForExitUnread(std::chrono::milliseconds timeout) {
+  if (status_) return status_;
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    int waitStatus = 0;
+    const pid_t ended = waitpid(pid_, &waitStatus, WNOHANG);
+    if (ended == pid_) {
+      status_ = StatusOf(waitStatus);
+      return status_;
+    }
+    if (ended < 0 || Clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the pace of the look
+  }
+}
+
 std::optional<int> PtyProgram::WaitForExit(std::chrono::milliseconds timeout) {
   if (status_) return status_;
   const auto deadline = Clock::now() + timeout;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <cstddef>
@@ -43,6 +44,11 @@ class PtyProgram {
   bool WaitUntilSettled(std::size_t from, std::chrono::milliseconds quiet,
                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+  // Sets the terminal's size, as a terminal window resized does.
+  void Resize(int columns, int rows) const;
+  // The terminal's modes as they are now.
+  termios Modes() const;
+
   // Stops the program (SIGSTOP) and waits until it is stopped; Continue
   // lets it go on (SIGCONT).
   bool Stop();
@@ -51,6 +57,10 @@ class PtyProgram {
   // Waits until the program has ended and gives its status (128 + the
   // signal that ended it).
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // The same without reading what the program writes meanwhile, as a reader
+  // that has stalled.
+  std::optional<int> WaitForExitUnread(
+      std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
  private:
   // Reads what is waiting, waiting up to `wait` for the first byte; false

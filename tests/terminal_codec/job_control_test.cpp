@@ -1,4 +1,4 @@
-#include "terminal/job_control.h"
+#include "terminal_codec/job_control.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -1,4 +1,4 @@
-#include "terminal/glyphs.h"
+#include "terminal_codec/glyphs.h"
 
 #include <array>
 #include <string_view>

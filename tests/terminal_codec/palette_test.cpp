@@ -1,4 +1,4 @@
-#include "terminal/palette.h"
+#include "terminal_codec/palette.h"
 
 #include "screen/vga_palette.h"
 
@@ -58,7 +58,16 @@ TEST(Palette, AttributesOnEachDepth) {
            Case{"light blue is ANSI 12", Attribute(9, 0), ColourDepth::kSixteen, {12, 0}},
            Case{"light red is ANSI 9", Attribute(12, 0), ColourDepth::kSixteen, {9, 0}},
            Case{"yellow on blue", Attribute(14, 1), ColourDepth::kSixteen, {11, 4}},
-           Case{"dark grey, 8", Attribute(8, 0), ColourDepth::kEight, {0, 0, true}},
+           Case{"dark grey on black, 8: dim light grey",
+                Attribute(8, 0),
+                ColourDepth::kEight,
+                {7, 0, false, false, true}},
+           Case{"dark grey on blue, 8", Attribute(8, 1), ColourDepth::kEight, {0, 4, true}},
+           Case{"blinking dark grey on black, 8",
+                Attribute(8, 0, true),
+                ColourDepth::kEight,
+                {7, 0, false, true, true}},
+           Case{"dark grey on black, 16", Attribute(8, 0), ColourDepth::kSixteen, {8, 0}},
            Case{"light cyan, 8", Attribute(11, 0), ColourDepth::kEight, {6, 0, true}},
            Case{"magenta, 8", Attribute(5, 0), ColourDepth::kEight, {5, 0, false}},
            Case{"yellow on red, 8", Attribute(14, 4), ColourDepth::kEight, {3, 1, true}},

@@ -1,4 +1,4 @@
-#include "terminal/key_decoder.h"
+#include "terminal_codec/key_decoder.h"
 
 #include <algorithm>
 #include <array>
@@ -9,10 +9,9 @@
 namespace sleuth {
 namespace {
 
-constexpr std::uint8_t kEscape = 27;
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kDelete = 127;
-constexpr std::uint8_t kBell = 7;
+constexpr std::uint8_t kEscape = keys::kEsc.code;
+// The bell ends a string as ST does.
+constexpr std::uint8_t kBell = CtrlCode('G');
 // An X10 mouse report: CSI M, then the button, the column and the row.
 constexpr int kMouseReportBytes = 3;
 
@@ -53,7 +52,7 @@ constexpr std::array kVariants = {
     KeySequence{"\x1b[3~", ExtendedKey(scan::kDelete)},
     KeySequence{"\x1b[5~", ExtendedKey(scan::kPageUp)},
     KeySequence{"\x1b[6~", ExtendedKey(scan::kPageDown)},
-    KeySequence{"\x1bOM", CharKey(13)},  // Enter on the keypad
+    KeySequence{"\x1bOM", keys::kEnter},  // Enter on the keypad
     KeySequence{"\x1bOP", Function(1)},
     KeySequence{"\x1bOQ", Function(2)},
     KeySequence{"\x1bOR", Function(3)},
@@ -92,8 +91,8 @@ constexpr std::array kCapabilities = {
     KeyCapability{"kRIT5", ExtendedKey(scan::kCtrlRight)},
     KeyCapability{"kHOM5", ExtendedKey(scan::kCtrlHome)},
     KeyCapability{"kEND5", ExtendedKey(scan::kCtrlEnd)},
-    KeyCapability{"kent", CharKey(13)},
-    KeyCapability{"kbs", CharKey(kBackspace)},
+    KeyCapability{"kent", keys::kEnter},
+    KeyCapability{"kbs", keys::kBackspace},
     KeyCapability{"kf1", Function(1)},
     KeyCapability{"kf2", Function(2)},
     KeyCapability{"kf3", Function(3)},
@@ -111,16 +110,21 @@ constexpr std::array kCapabilities = {
 // What each control character does: passed on to the game (the line
 // editor's keys, Enter, Tab, Backspace), handled here, or ignored.
 enum class Control { kPass, kIgnore, kRedraw, kSuspend };
-constexpr std::array<Control, 32> kControls = {
-    Control::kIgnore, Control::kIgnore, Control::kPass,    Control::kPass,    // @ A B C
-    Control::kIgnore, Control::kPass,   Control::kPass,    Control::kIgnore,  // D E F G
-    Control::kPass,   Control::kPass,   Control::kPass,    Control::kPass,    // H I J K
-    Control::kRedraw, Control::kPass,   Control::kPass,    Control::kIgnore,  // L M N O
-    Control::kIgnore, Control::kIgnore, Control::kPass,    Control::kIgnore,  // P Q R S
-    Control::kPass,   Control::kPass,   Control::kIgnore,  Control::kIgnore,  // T U V W
-    Control::kIgnore, Control::kIgnore, Control::kSuspend, Control::kPass,    // X Y Z [
-    Control::kPass,   Control::kPass,   Control::kIgnore,  Control::kIgnore,  // \ ] ^ _
+constexpr std::array kPassedControls = {
+    keys::kCtrlB, keys::kCtrlC, keys::kCtrlE, keys::kCtrlF,         keys::kBackspace,
+    keys::kTab,   keys::kCtrlJ, keys::kCtrlK, keys::kEnter,         keys::kCtrlN,
+    keys::kCtrlR, keys::kCtrlT, keys::kCtrlU, keys::kCtrlBackslash, keys::kCtrlRightBracket,
 };
+constexpr std::uint8_t kRedrawControl = CtrlCode('L');
+constexpr std::uint8_t kSuspendControl = CtrlCode('Z');
+constexpr std::array<Control, 32> kControls = [] {
+  std::array<Control, 32> controls{};
+  controls.fill(Control::kIgnore);
+  for (const Key key : kPassedControls) controls[key.code] = Control::kPass;
+  controls[kRedrawControl] = Control::kRedraw;
+  controls[kSuspendControl] = Control::kSuspend;
+  return controls;
+}();
 
 KeyEvent KeyPressed(Key key) {
   return KeyEvent{KeyEvent::Kind::kKey, key};
@@ -159,10 +163,11 @@ void KeyDecoder::Feed(std::uint8_t byte, std::vector<KeyEvent>& events) {
 }
 
 void KeyDecoder::Flush(std::vector<KeyEvent>& events) {
-  if (escape_ == Escape::kEscape) events.push_back(KeyPressed(CharKey(kEscape)));
-  // Esc O on its own is Alt with a capital O.
-  if (escape_ == Escape::kShiftThree && sequence_ == "\x1bO")
-    events.push_back(KeyPressed(ExtendedKey(*AltLetterScan('O'))));
+  if (escape_ == Escape::kEscape) events.push_back(KeyPressed(keys::kEsc));
+  // Esc O, Esc P and Esc X on their own are Alt with the capital letter.
+  const bool altLetter =
+      (escape_ == Escape::kShiftThree && sequence_ == "\x1bO") || escape_ == Escape::kStringOrAlt;
+  if (altLetter) events.push_back(KeyPressed(ExtendedKey(*AltLetterScan(sequence_[1]))));
   escape_ = Escape::kNone;
   sequence_.clear();
 }
@@ -198,8 +203,8 @@ void KeyDecoder::FeedPlain(std::uint8_t byte, std::vector<KeyEvent>& events) {
       case Control::kIgnore:
         break;
     }
-  } else if (byte == kDelete) {
-    events.push_back(KeyPressed(CharKey(kBackspace)));
+  } else if (byte == kDeleteByte) {
+    events.push_back(KeyPressed(keys::kBackspace));
   } else if (byte < 0x80) {
     events.push_back(KeyPressed(CharKey(byte)));
   } else if (byte >= 0xC2 && byte <= 0xDF) {
@@ -225,6 +230,9 @@ bool KeyDecoder::TakeRawByte(std::uint8_t byte, std::vector<KeyEvent>& events) {
     case Escape::kMouseReport:
       if (--reportBytes_ == 0) Reset();
       return true;
+    case Escape::kStringOrAlt:
+      escape_ = Escape::kString;
+      return TakeRawByte(byte, events);
     case Escape::kString:
       if (byte == kBell) Reset();
       if (byte == kEscape) escape_ = Escape::kStringEscape;
@@ -278,13 +286,15 @@ void KeyDecoder::FeedEscaped(std::uint8_t byte, std::vector<KeyEvent>& events) {
     escape_ = Escape::kShiftThree;
   } else if (byte == ']' || byte == '^' || byte == '_') {
     escape_ = Escape::kString;
+  } else if (byte == 'P' || byte == 'X') {
+    escape_ = Escape::kStringOrAlt;
   } else if (byte >= 0x20 && byte <= 0x2F) {
     escape_ = Escape::kIntermediate;
   } else if (const std::optional<std::uint8_t> scanCode = AltLetterScan(static_cast<char>(byte))) {
     events.push_back(KeyPressed(ExtendedKey(*scanCode)));
     Reset();
   } else {
-    events.push_back(KeyPressed(CharKey(kEscape)));
+    events.push_back(KeyPressed(keys::kEsc));
     Reset();
     Feed(byte, events);
   }

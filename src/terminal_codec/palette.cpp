@@ -1,4 +1,4 @@
-#include "terminal/palette.h"
+#include "terminal_codec/palette.h"
 
 #include <array>
 #include <cstddef>
@@ -15,6 +15,9 @@ constexpr std::array<int, 16> kFullColours = {16,  19, 34, 37, 124, 127, 130, 24
 constexpr std::array<int, 16> kAnsiColours = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
 constexpr std::size_t kBrightBit = 8;
+constexpr std::size_t kBlack = 0;
+constexpr std::size_t kDarkGrey = 8;
+constexpr std::size_t kLightGrey = 7;
 
 }  // namespace
 
@@ -33,8 +36,13 @@ CellLook LookOfAttribute(std::uint8_t attribute, ColourDepth depth) {
       look.background = kAnsiColours[background];
       break;
     case ColourDepth::kEight:
-      look.foreground = kAnsiColours[foreground & ~kBrightBit];
       look.background = kAnsiColours[background];
+      if (foreground == kDarkGrey && background == kBlack) {
+        look.foreground = kAnsiColours[kLightGrey];
+        look.dim = true;
+        break;
+      }
+      look.foreground = kAnsiColours[foreground & ~kBrightBit];
       look.bold = foreground >= kBrightBit;
       break;
     case ColourDepth::kNone:

@@ -1,4 +1,4 @@
-#include "terminal/key_decoder.h"
+#include "terminal_codec/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +118,7 @@ TEST(KeyDecoder, EscAndAlt) {
        "a\x1bz",
        {Extended(30), Extended(44)}},
       {"Alt+Shift+O alone", "\x1bO", {Extended(24)}},
+      {"Alt+Shift+P alone", "\x1bP", {Extended(25)}},
       {"Esc then a digit",
        "\x1b"
        "5",
@@ -152,6 +153,10 @@ TEST(KeyDecoder, SequencesThatAreNoKeysAreDroppedWhole) {
       {"colour report ended by ST", "\x1b]11;rgb:0000/0000/0000\x1b\\a", {Char('a')}},
       {"colour report ended by BEL", "\x1b]11;rgb:ffff/ffff/ffff\aa", {Char('a')}},
       {"application command", "\x1b_anything\x1b\\a", {Char('a')}},
+      {"late reply to a terminal query, DCS", "\x1bP1$r0m\x1b\\a", {Char('a')}},
+      {"DCS ended by BEL", "\x1bP0$r\aa", {Char('a')}},
+      {"DCS at once followed by ST", "\x1bP\x1b\\a", {Char('a')}},
+      {"start of string, SOS", "\x1bXanything\x1b\\a", {Char('a')}},
       {"a string broken off by Esc",
        "\x1b]11\x1b"
        "5",

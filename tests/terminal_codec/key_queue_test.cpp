@@ -1,4 +1,4 @@
-#include "terminal/key_queue.h"
+#include "terminal_codec/key_queue.h"
 
 #include <gtest/gtest.h>
 

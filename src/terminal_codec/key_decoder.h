@@ -14,6 +14,10 @@
 
 namespace sleuth {
 
+// The byte most terminals send for Backspace (DEL); it reaches the game as
+// keys::kBackspace.
+constexpr std::uint8_t kDeleteByte = 0x7F;
+
 // A sequence that a terminal sends for a key.
 struct KeySequence {
   std::string_view sequence;
@@ -52,7 +56,8 @@ struct KeyEvent {
 // sequences. Any other well-formed sequence is dropped whole: CSI and SS3
 // with their parameters, intermediates and final byte, X10 mouse reports
 // (CSI M and three bytes), Esc with intermediates, and the strings of OSC,
-// PM and APC up to BEL or ST.
+// PM, APC, DCS and SOS up to BEL or ST. Esc P and Esc X alone are Alt with
+// the letter, as Esc O is.
 class KeyDecoder {
  public:
   // Takes the next byte; appends the events it completes.
@@ -69,7 +74,9 @@ class KeyDecoder {
  private:
   // After Esc; after Esc [ (parameters follow); after Esc O; after Esc [ [
   // (the Linux console's function keys); in the three bytes of an X10 mouse
-  // report; after Esc and an intermediate; in a string; after Esc in one.
+  // report; after Esc and an intermediate; after Esc P or Esc X, which
+  // begin a string unless nothing follows at once; in a string; after Esc
+  // in one.
   enum class Escape {
     kNone,
     kEscape,
@@ -78,6 +85,7 @@ class KeyDecoder {
     kConsoleFunction,
     kMouseReport,
     kIntermediate,
+    kStringOrAlt,
     kString,
     kStringEscape,
   };
