@@ -1,11 +1,15 @@
-// The program's few options: --help and --version, answered without a
-// terminal, and a refusal of anything else. No curses here.
+// The program's options, read without a terminal: --help and --version
+// answered at once, --scores for the record, --no-record and a game number
+// for the game, and a refusal of anything else. No curses here.
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "console/console.h"
 
 namespace sleuth {
 
@@ -17,14 +21,47 @@ struct CommandLineAnswer {
   friend bool operator==(const CommandLineAnswer&, const CommandLineAnswer&) = default;
 };
 
+// What the arguments ask for.
+struct CommandLine {
+  // Printed instead of anything else: the usage, the version or a refusal.
+  std::optional<CommandLineAnswer> answer;
+  // Print the record's scores instead of playing; as JSON with --json.
+  bool scores = false;
+  bool json = false;
+  // Keep the sets played in the record (not with --no-record).
+  bool record = true;
+  // The game number to type at the first prompt, as given; empty for none.
+  std::string gameNumber;
+  friend bool operator==(const CommandLine&, const CommandLine&) = default;
+};
+
 // Reads the arguments behind the program's name from left to right; the
-// first that decides wins. Nothing when the game is to be played: no
-// arguments, or only "--". --help and -h give the usage, --version the
-// version, both with status 0. Any other option, or any argument that is no
-// option (also after "--"), is refused with status 2.
+// first that decides wins. --help and -h give the usage, --version the
+// version, both with status 0. --scores, --json (with --scores only),
+// --no-record and one game number, a whole number 1 to 9999 in digits, are
+// taken. Any other option or argument, a second game number, or --json
+// without --scores is refused with status 2. "--" ends the options.
+CommandLine ReadCommandLine(std::span<const std::string_view> arguments);
+
+// The answer of ReadCommandLine alone: nothing when the program goes on.
 std::optional<CommandLineAnswer> AnswerCommandLine(std::span<const std::string_view> arguments);
 
 // The version of the program, as the build names it.
 std::string_view ProgramVersion();
+
+// Keys that come before the keyboard's own, as if typed ahead: how a game
+// number from the command line reaches the first prompt.
+class TypedAhead : public KeySource {
+ public:
+  TypedAhead(std::string_view text, KeySource& keyboard);
+
+  std::optional<Key> PollKey() override;
+  Key WaitKey() override;
+  void DiscardKeys() override;
+
+ private:
+  std::deque<Key> ahead_;
+  KeySource& keyboard_;
+};
 
 }  // namespace sleuth

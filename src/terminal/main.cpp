@@ -1,24 +1,90 @@
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "game/share_line.h"
+#include "record/recorder.h"
+#include "record/scores.h"
+#include "record_sqlite/sqlite_record.h"
 #include "terminal/command_line.h"
 #include "terminal/terminal.h"
 
+namespace {
+
+constexpr std::string_view kNoFolder = "neither XDG_STATE_HOME nor HOME names a folder";
+
+std::optional<std::string> RecordPath() {
+  return sleuth::HistoryPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+}
+
+std::int64_t SecondsNow() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+int PrintScores(bool json) {
+  const std::optional<std::string> path = RecordPath();
+  if (!path) {
+    std::fprintf(stderr, "sleuth: cannot read games: %.*s\n", static_cast<int>(kNoFolder.size()),
+                 kNoFolder.data());
+    return 1;
+  }
+  sleuth::SqliteRecord store(*path, sleuth::SqliteRecord::Access::kRead);
+  const sleuth::Scores scores = sleuth::TallyScores(store.ReadSets());
+  if (!store.Problem().empty()) {
+    std::fprintf(stderr, "sleuth: %s\n", store.Problem().c_str());
+    return 1;
+  }
+  std::fputs((json ? sleuth::ScoresJson(scores) : sleuth::ScoresTable(scores)).c_str(), stdout);
+  return 0;
+}
+
+// Plays, recording unless told not to; once the terminal is given back,
+// prints the share line of each set finished and what kept the record from
+// being written, if anything did.
+int Play(const sleuth::CommandLine& line) {
+  std::unique_ptr<sleuth::SqliteRecord> store;
+  std::string problem;
+  if (line.record) {
+    if (const std::optional<std::string> path = RecordPath()) {
+      store = std::make_unique<sleuth::SqliteRecord>(*path, sleuth::SqliteRecord::Access::kRecord);
+    } else {
+      problem = "cannot record games: " + std::string(kNoFolder);
+    }
+  }
+  sleuth::Recorder recorder(store.get(), SecondsNow);
+  const std::string typedAhead = line.gameNumber.empty() ? "" : line.gameNumber + "\r";
+  const int status = sleuth::PlayOnTerminal(recorder, typedAhead);
+  for (const sleuth::SharedSet& set : recorder.FinishedSets()) {
+    std::puts(sleuth::ShareLine(set).c_str());
+  }
+  if (store != nullptr && problem.empty()) problem = store->Problem();
+  if (!problem.empty()) std::fprintf(stderr, "sleuth: %s\n", problem.c_str());
+  return status;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  if (const std::optional<sleuth::CommandLineAnswer> answer =
-          sleuth::AnswerCommandLine(arguments)) {
-    std::fputs(answer->out.c_str(), stdout);
-    std::fputs(answer->err.c_str(), stderr);
-    return answer->status;
+  const sleuth::CommandLine line = sleuth::ReadCommandLine(arguments);
+  if (line.answer) {
+    std::fputs(line.answer->out.c_str(), stdout);
+    std::fputs(line.answer->err.c_str(), stderr);
+    return line.answer->status;
   }
+  if (line.scores) return PrintScores(line.json);
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::fputs("sleuth: needs an interactive terminal\n", stderr);
     return 1;
   }
-  return sleuth::PlayOnTerminal();
+  return Play(line);
 }

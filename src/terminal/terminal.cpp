@@ -31,6 +31,7 @@
 #include "random/random.h"
 #include "screen/codepage437.h"
 #include "terminal/capabilities.h"
+#include "terminal/command_line.h"
 #include "terminal/give_back.h"
 #include "terminal_codec/glyphs.h"
 #include "terminal_codec/key_decoder.h"
@@ -632,7 +633,7 @@ void Terminal::ShowCursor(CursorLook look) {
 
 }  // namespace
 
-int PlayOnTerminal() {
+int PlayOnTerminal(GameObserver& observer, std::string_view typedAhead) {
   std::set_new_handler(terminal::EndForWantOfMemory);
   Console console;
   std::optional<Terminal> terminal;
@@ -643,8 +644,9 @@ int PlayOnTerminal() {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;
   }
-  console.keys = &*terminal;
-  const int status = RunGame(console, ReadSystemClock);
+  TypedAhead keys(typedAhead, *terminal);
+  console.keys = &keys;
+  const int status = RunGame(console, ReadSystemClock, observer);
   terminal->Close();
   return status;
 }

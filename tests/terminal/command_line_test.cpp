@@ -1,5 +1,7 @@
 #include "terminal/command_line.h"
 
+#include "support/scripted_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -40,7 +42,9 @@ TEST(CommandLine, HelpIsShortAndNamesTheOptionsTheKeysAndTheManual) {
     const std::string& text = answer->out;
     EXPECT_EQ(text.rfind("Usage: sleuth", 0), 0U);
     for (const char* part :
-         {"--help", "--version", "Ctrl+T", "Ctrl+C", "Esc", "Ins", "Ctrl+End", "man 6 sleuth"}) {
+         {"--help", "--version", "--scores", "--json", "--no-record", "GAME", "Ctrl+T", "Ctrl+C",
+          "Esc", "Ins", "Ctrl+End", "man 6 sleuth", "e4", "(R, N, B, Q, K)", "Z gives a board up",
+          "X leaves", ".local/state/sleuth"}) {
       EXPECT_NE(text.find(part), std::string::npos) << part;
     }
     // Fits a terminal of 80x24 without scrolling, every line within 79 columns.
@@ -70,7 +74,17 @@ TEST(CommandLine, UnknownOptionsAndStrayArgumentsAreNamedWithStatusTwo) {
       {{"--hel"}, "sleuth: unknown option '--hel'\n"},
       {{"-help"}, "sleuth: unknown option '-help'\n"},
       {{"---"}, "sleuth: unknown option '---'\n"},
-      {{"42"}, "sleuth: unexpected argument '42'\n"},
+      {{"0"}, "sleuth: unexpected argument '0'\n"},
+      {{"10000"}, "sleuth: unexpected argument '10000'\n"},
+      {{"4.5"}, "sleuth: unexpected argument '4.5'\n"},
+      {{"42abc"}, "sleuth: unexpected argument '42abc'\n"},
+      {{"+42"}, "sleuth: unexpected argument '+42'\n"},
+      {{"000000042"}, "sleuth: unexpected argument '000000042'\n"},
+      {{"42", "43"}, "sleuth: unexpected argument '43'\n"},
+      {{"-42"}, "sleuth: unknown option '-42'\n"},
+      {{"--json"}, "sleuth: '--json' goes with '--scores'\n"},
+      {{"--json", "--no-record"}, "sleuth: '--json' goes with '--scores'\n"},
+      {{"--scores", "--bogus"}, "sleuth: unknown option '--bogus'\n"},
       {{"-"}, "sleuth: unexpected argument '-'\n"},
       {{""}, "sleuth: unexpected argument ''\n"},
       {{"--", "--help"}, "sleuth: unexpected argument '--help'\n"},
@@ -86,6 +100,53 @@ TEST(CommandLine, UnknownOptionsAndStrayArgumentsAreNamedWithStatusTwo) {
     EXPECT_EQ(answer->out, "");
     EXPECT_EQ(answer->err, refused.firstLine + kHint);
   }
+}
+
+CommandLine Line(bool scores, bool json, bool record, const std::string& gameNumber) {
+  CommandLine line;
+  line.scores = scores;
+  line.json = json;
+  line.record = record;
+  line.gameNumber = gameNumber;
+  return line;
+}
+
+struct TakenCase {
+  std::vector<std::string_view> arguments;
+  CommandLine line;
+};
+
+TEST(CommandLine, TakesTheRecordOptionsAndOneGameNumber) {
+  const std::vector<TakenCase> cases = {
+      {{}, {}},
+      {{"42"}, Line(false, false, true, "42")},
+      {{"007"}, Line(false, false, true, "007")},
+      {{"1"}, Line(false, false, true, "1")},
+      {{"9999"}, Line(false, false, true, "9999")},
+      {{"--", "42"}, Line(false, false, true, "42")},
+      {{"--no-record"}, Line(false, false, false, "")},
+      {{"--no-record", "42"}, Line(false, false, false, "42")},
+      {{"42", "--no-record"}, Line(false, false, false, "42")},
+      {{"--scores"}, Line(true, false, true, "")},
+      {{"--scores", "--json"}, Line(true, true, true, "")},
+      {{"--json", "--scores"}, Line(true, true, true, "")},
+  };
+  for (const TakenCase& taken : cases) {
+    SCOPED_TRACE(taken.arguments.empty() ? "(none)" : std::string(taken.arguments.front()));
+    EXPECT_EQ(ReadCommandLine(taken.arguments), taken.line);
+  }
+}
+
+TEST(TypedAhead, GivesItsKeysBeforeTheKeyboardsAndDropsThemWithIt) {
+  ScriptedKeys keyboard("e4\r");
+  TypedAhead keys("42\r", keyboard);
+  std::string typed;
+  for (int count = 0; count < 4; ++count) typed += static_cast<char>(keys.WaitKey().code);
+  EXPECT_EQ(typed, "42\re");
+  ASSERT_TRUE(keys.PollKey().has_value());
+  TypedAhead dropped("42\r", keyboard);
+  dropped.DiscardKeys();
+  EXPECT_EQ(dropped.PollKey(), std::nullopt);
 }
 
 // The arguments are read in order: the first that decides wins.

@@ -1,0 +1,35 @@
+// The line a player pastes to show how a set went without giving its boards
+// away, the same in every front end: "Sleuth #42 hidden: 31 questions
+// (6 7 5 8 5)". The page appends its own address for the game number.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sleuth {
+
+struct SharedBoard {
+  bool solved = true;  // false: given up, shown as Z
+  int questions = 0;
+};
+
+struct SharedSet {
+  // The game number, or nothing for a set seeded from the clock ("random").
+  std::optional<float> gameNumber;
+  // Whether the boards are those the number gives in the first set after the
+  // program starts: only then is the number written with "#", the form that
+  // replays them.
+  bool ownBoards = true;
+  bool piecesShown = true;
+  int total = 0;  // questions plus penalties
+  std::vector<SharedBoard> boards;
+};
+
+std::string ShareLine(const SharedSet& set);
+
+// A game number as the share line and the scores write it: the shortest
+// text that reads back as the same single-precision number ("42", "0.5").
+std::string GameNumberText(float gameNumber);
+
+}  // namespace sleuth

@@ -1,0 +1,92 @@
+// The record of sets: every set as it is played, kept by a store that
+// outlives the program (a database file, the browser's storage). The game
+// never sees it; the recorder turns the game's events into the calls below.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sleuth {
+
+// How a question was answered.
+enum class Answer {
+  kCount,      // a square asked: `count` pieces attack it
+  kFound,      // a placement on the piece's square
+  kAgain,      // a placement on the piece's square, placed before
+  kMissed,     // a placement where the piece does not stand
+  kCancelled,  // a placement whose square reply was empty
+};
+
+struct QuestionRecord {
+  int number = 0;  // the question's number on its board, from 1
+  Answer answer = Answer::kCount;
+  char piece = 0;      // 'R', 'N', 'B', 'Q' or 'K' for a placement, 0 for a square
+  std::string square;  // "e4"; empty for a cancelled placement
+  int count = 0;       // the pieces attacking `square`, for a square asked
+  friend bool operator==(const QuestionRecord&, const QuestionRecord&) = default;
+};
+
+struct BoardRecord {
+  int board = 0;  // 1..5
+  // The squares of the rook, knight, bishop, queen and king: "a2 h4 a8 c2 f8".
+  std::string pieces;
+  std::vector<QuestionRecord> questions;
+  std::optional<bool> solved;  // nothing while unfinished; false: given up
+  int questionCount = 0;       // as the board ended
+  friend bool operator==(const BoardRecord&, const BoardRecord&) = default;
+};
+
+struct SetRecord {
+  std::string playedAt;  // when it began, UTC: "2026-12-23T22:31:12Z"
+  // The game number as read, or 0 for a set seeded from the clock.
+  double gameNumber = 0;
+  double seed = 0;                // what the generator was seeded with
+  std::uint32_t randomState = 0;  // the generator right after seeding
+  std::string name;               // as the status column shows it
+  bool piecesShown = true;
+  std::vector<BoardRecord> boards;
+  std::optional<int> total;  // questions plus penalties; nothing while unfinished
+  friend bool operator==(const SetRecord&, const SetRecord&) = default;
+};
+
+// Where the record is kept. Calls come in the order of a set: BeginSet, then
+// for each board BeginBoard, AppendQuestion for each question, EndBoard, and
+// EndSet once the fifth board has ended; a set left early stops anywhere.
+// Each call is kept for good before it returns. A store that cannot keep
+// something says so in Problem and records nothing more: the game plays on.
+class RecordStore {
+ public:
+  RecordStore() = default;
+  RecordStore(const RecordStore&) = delete;
+  RecordStore& operator=(const RecordStore&) = delete;
+  virtual ~RecordStore() = default;
+
+  // The set's boards and total are left out: they follow.
+  virtual void BeginSet(const SetRecord& set) = 0;
+  virtual void BeginBoard(int board, std::string_view pieces) = 0;
+  virtual void AppendQuestion(int board, const QuestionRecord& question) = 0;
+  virtual void EndBoard(int board, bool solved, int questions) = 0;
+  virtual void EndSet(int total) = 0;
+
+  // Every set kept, the oldest first.
+  virtual std::vector<SetRecord> ReadSets() = 0;
+
+  // What went wrong and where, as one line; empty while all is well.
+  virtual std::string Problem() const = 0;
+};
+
+// The squares as the record writes them: "a8" for row 0, column 0.
+std::string SquareName(int row, int column);
+
+// A time as the record writes it, in UTC: "2026-12-23T22:31:12Z".
+std::string UtcTimestamp(std::int64_t secondsSinceEpoch);
+
+// Whether a set seeded with `seed` whose generator stood at `randomState`
+// after seeding has the boards that seed gives in the first set after the
+// program starts: only those replay from the game number alone.
+bool HasOwnBoards(double seed, std::uint32_t randomState);
+
+}  // namespace sleuth

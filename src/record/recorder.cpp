@@ -1,0 +1,97 @@
+#include "record/recorder.h"
+
+#include <array>
+#include <cstddef>
+#include <utility>
+
+namespace sleuth {
+namespace {
+
+std::string NameOf(const Square& square) {
+  return SquareName(square.row, square.column);
+}
+
+std::string NamesOf(const PieceSquares& pieces) {
+  std::string names;
+  for (const Square& square : pieces) {
+    if (!names.empty()) names += ' ';
+    names += NameOf(square);
+  }
+  return names;
+}
+
+struct OutcomeAnswer {
+  PlacementOutcome outcome;
+  Answer answer;
+};
+constexpr std::array<OutcomeAnswer, 4> kOutcomeAnswers = {{
+    {PlacementOutcome::kFound, Answer::kFound},
+    {PlacementOutcome::kAgain, Answer::kAgain},
+    {PlacementOutcome::kMissed, Answer::kMissed},
+    {PlacementOutcome::kCancelled, Answer::kCancelled},
+}};
+
+Answer AnswerOf(PlacementOutcome outcome) {
+  for (const OutcomeAnswer& entry : kOutcomeAnswers) {
+    if (entry.outcome == outcome) return entry.answer;
+  }
+  return Answer::kMissed;
+}
+
+}  // namespace
+
+Recorder::Recorder(RecordStore* store, std::function<std::int64_t()> now)
+    : store_(store), now_(std::move(now)) {}
+
+void Recorder::OnSetBegan(const SetBegan& event) {
+  current_ = SharedSet{};
+  if (event.gameNumber > 0) current_.gameNumber = static_cast<float>(event.gameNumber);
+  current_.ownBoards = event.gameNumber > 0 && HasOwnBoards(event.seed, event.randomState);
+  current_.piecesShown = event.piecesShown;
+  if (store_ == nullptr) return;
+  SetRecord set;
+  set.playedAt = UtcTimestamp(now_());
+  set.gameNumber = event.gameNumber;
+  set.seed = event.seed;
+  set.randomState = event.randomState;
+  set.name = event.name;
+  set.piecesShown = event.piecesShown;
+  store_->BeginSet(set);
+}
+
+void Recorder::OnBoardBegan(const BoardBegan& event) {
+  if (store_ != nullptr) store_->BeginBoard(event.board, NamesOf(event.pieces));
+}
+
+void Recorder::OnSquareAsked(const SquareAsked& event) {
+  if (store_ == nullptr) return;
+  QuestionRecord question;
+  question.number = event.question;
+  question.answer = Answer::kCount;
+  question.square = NameOf(event.square);
+  question.count = event.count;
+  store_->AppendQuestion(event.board, question);
+}
+
+void Recorder::OnPlacementTried(const PlacementTried& event) {
+  if (store_ == nullptr) return;
+  QuestionRecord question;
+  question.number = event.question;
+  question.answer = AnswerOf(event.outcome);
+  question.piece = LetterOf(event.piece);
+  if (event.square) question.square = NameOf(*event.square);
+  store_->AppendQuestion(event.board, question);
+}
+
+void Recorder::OnBoardEnded(const BoardEnded& event) {
+  current_.boards.push_back({event.solved, event.questions});
+  if (store_ != nullptr) store_->EndBoard(event.board, event.solved, event.questions);
+}
+
+void Recorder::OnSetEnded(const SetEnded& event) {
+  current_.total = event.total;
+  finished_.push_back(current_);
+  if (store_ != nullptr) store_->EndSet(event.total);
+}
+
+}  // namespace sleuth

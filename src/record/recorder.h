@@ -1,0 +1,38 @@
+// Listens to the game and keeps what happens: each set in a store, as it is
+// played, and the sets finished in this run for their share lines.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "game/events.h"
+#include "game/share_line.h"
+#include "record/record.h"
+
+namespace sleuth {
+
+class Recorder : public GameObserver {
+ public:
+  // `store` may be null: nothing is kept but the run's share lines. `now`
+  // gives the seconds since the epoch at which a set begins.
+  Recorder(RecordStore* store, std::function<std::int64_t()> now);
+
+  void OnSetBegan(const SetBegan& event) override;
+  void OnBoardBegan(const BoardBegan& event) override;
+  void OnSquareAsked(const SquareAsked& event) override;
+  void OnPlacementTried(const PlacementTried& event) override;
+  void OnBoardEnded(const BoardEnded& event) override;
+  void OnSetEnded(const SetEnded& event) override;
+
+  // The sets finished so far in this run, in order.
+  const std::vector<SharedSet>& FinishedSets() const { return finished_; }
+
+ private:
+  RecordStore* store_;
+  std::function<std::int64_t()> now_;
+  SharedSet current_;
+  std::vector<SharedSet> finished_;
+};
+
+}  // namespace sleuth
