@@ -1,0 +1,454 @@
+// The arrangements are walked piece by piece (king, knight, rook, bishop, then
+// the queen by set operations: a queen on y attacks s exactly when a queen on
+// s would attack y), on bitboards, with the counts of the asked squares held
+// bit-sliced so that one test covers every asked square at once.
+//
+// Only the squares from which a piece could attack a watched square or stand
+// in a line toward one (the zone) are walked one by one. Every other square is
+// alike to every piece that may stand there: a piece outside the zone is
+// "idle", and the idle pieces' ways to stand on distinct outside squares are
+// counted once per set of idle pieces.
+#include "deduction/count.h"
+
+namespace sleuth::deduction {
+namespace {
+
+// Counts 0..7 per square, one bit of the count per mask.
+struct Planes {
+  Bitboard bit0 = 0;
+  Bitboard bit1 = 0;
+  Bitboard bit2 = 0;
+};
+
+void Add(Planes& planes, Bitboard squares) {
+  const Bitboard carry0 = planes.bit0 & squares;
+  planes.bit0 ^= squares;
+  const Bitboard carry1 = planes.bit1 & carry0;
+  planes.bit1 ^= carry0;
+  planes.bit2 |= carry1;
+}
+
+Planes PlusOne(const Planes& planes) {
+  return {~planes.bit0, planes.bit1 ^ planes.bit0, planes.bit2 ^ (planes.bit1 & planes.bit0)};
+}
+
+// The squares where `low` is below `high`.
+Bitboard Below(const Planes& low, const Planes& high) {
+  const Bitboard same2 = ~(low.bit2 ^ high.bit2);
+  const Bitboard same1 = ~(low.bit1 ^ high.bit1);
+  return (~low.bit2 & high.bit2) |
+         (same2 & ((~low.bit1 & high.bit1) | (same1 & ~low.bit0 & high.bit0)));
+}
+
+Bitboard Same(const Planes& one, const Planes& other) {
+  return ~((one.bit0 ^ other.bit0) | (one.bit1 ^ other.bit1) | (one.bit2 ^ other.bit2));
+}
+
+unsigned ValueAt(const Planes& planes, int square) {
+  return static_cast<unsigned>(Has(planes.bit0, square)) +
+         2 * static_cast<unsigned>(Has(planes.bit1, square)) +
+         4 * static_cast<unsigned>(Has(planes.bit2, square));
+}
+
+Planes PlanesOf(const std::array<int, kSquareCount>& values, Bitboard squares) {
+  Planes planes;
+  for (; squares != 0; squares &= squares - 1) {
+    const int square = FirstOf(squares);
+    const int value = values[static_cast<unsigned>(square)];
+    if ((value & 1) != 0) planes.bit0 |= BitOf(square);
+    if ((value & 2) != 0) planes.bit1 |= BitOf(square);
+    if ((value & 4) != 0) planes.bit2 |= BitOf(square);
+  }
+  return planes;
+}
+
+constexpr int kWalked = 4;
+constexpr std::array<int, kWalked> kWalkOrder = {kKingIndex, kKnightIndex, kRookIndex,
+                                                 kBishopIndex};
+constexpr int kLast = kQueenIndex;
+constexpr int kAllPieces = (1 << kPieces) - 1;
+constexpr int kLastBit = 1 << kLast;
+constexpr int kIdleCode = kSquareCount;  // a kept walk's piece outside the zone
+constexpr Bitboard kEverySquare = ~Bitboard{0};
+
+enum class Purpose { kCount, kTally, kWatch, kSurvey };
+
+// Squares outside the zone, grouped by which pieces may stand on them.
+struct IdleClass {
+  int pieces = 0;  // one bit per piece index
+  Bitboard squares = 0;
+  int size = 0;
+};
+
+// The ways to put each piece of `pieces` on its own square of the classes,
+// with `sizes` squares left in each.
+Arrangements WaysToPlace(const std::vector<IdleClass>& classes, std::vector<int>& sizes,
+                         int pieces) {
+  if (pieces == 0) return 1;
+  const int piece = std::countr_zero(static_cast<unsigned>(pieces));
+  Arrangements ways = 0;
+  for (std::size_t index = 0; index < classes.size(); ++index) {
+    if ((classes[index].pieces & (1 << piece)) == 0 || sizes[index] == 0) continue;
+    const auto size = static_cast<Arrangements>(sizes[index]);
+    sizes[index] -= 1;
+    ways += size * WaysToPlace(classes, sizes, pieces & ~(1 << piece));
+    sizes[index] += 1;
+  }
+  return ways;
+}
+
+class Walk {
+ public:
+  Walk(const Knowledge& knowledge, Purpose purpose, int watch)
+      : moves_(Moves()), purpose_(purpose), watch_(watch) {
+    constrained_ = knowledge.asked;
+    watched_ = constrained_ | (watch == kNoSquare ? 0 : BitOf(watch));
+    for (int square = 0; square < kSquareCount; ++square)
+      counts_[static_cast<unsigned>(square)] = knowledge.count[static_cast<unsigned>(square)];
+    target_ = PlanesOf(counts_, constrained_);
+    for (int left = 0; left <= kPieces; ++left) {
+      std::array<int, kSquareCount> least{};
+      std::array<int, kSquareCount> most{};
+      for (unsigned square = 0; square < kSquareCount; ++square) {
+        least[square] = counts_[square] > left ? counts_[square] - left : 0;
+        most[square] = counts_[square] + left < 7 ? counts_[square] + left : 7;
+      }
+      atLeast_[static_cast<unsigned>(left)] = PlanesOf(least, constrained_);
+      atMost_[static_cast<unsigned>(left)] = PlanesOf(most, constrained_);
+    }
+    if (purpose == Purpose::kSurvey) {
+      zone_ = kEverySquare;
+    } else {
+      for (Bitboard squares = watched_; squares != 0; squares &= squares - 1) {
+        const auto square = static_cast<unsigned>(FirstOf(squares));
+        zone_ |= moves_.lines[square] | moves_.knight[square] | BitOf(static_cast<int>(square));
+      }
+    }
+    for (int piece = 0; piece < kPieces; ++piece) {
+      const Bitboard domain = DomainOf(knowledge, piece);
+      walked_[static_cast<unsigned>(piece)] = domain & zone_;
+      for (Bitboard idle = domain & ~zone_; idle != 0; idle &= idle - 1)
+        idleMask_[static_cast<unsigned>(FirstOf(idle))] |= 1 << piece;
+    }
+    GroupIdleSquares();
+  }
+
+  void Keep(Walks* keep) {
+    keep_ = keep;
+    if (keep_ == nullptr) return;
+    keep_->prefixes.clear();
+    keep_->zone = zone_;
+    keep_->kept = true;
+  }
+
+  void Run(const Walks* from) {
+    if (from == nullptr || !from->kept) {
+      for (const int piece : kWalkOrder) {
+        choices_[static_cast<unsigned>(piece)] = walked_[static_cast<unsigned>(piece)];
+        mayIdle_[static_cast<unsigned>(piece)] = true;
+      }
+      Step(0, 0, 0);
+      return;
+    }
+    for (const std::uint32_t prefix : from->prefixes) {
+      for (unsigned index = 0; index < kWalked; ++index) {
+        const auto piece = static_cast<unsigned>(kWalkOrder[index]);
+        const auto code = static_cast<int>((prefix >> (7 * index)) & 0x7FU);
+        const bool idle = code == kIdleCode;
+        choices_[piece] = walked_[piece] & (idle ? ~from->zone : BitOf(code));
+        mayIdle_[piece] = idle;
+      }
+      Step(0, 0, 0);
+    }
+  }
+
+  void Finish() {
+    if (purpose_ == Purpose::kCount || purpose_ == Purpose::kWatch) return;
+    for (int idle = 0; idle <= kAllPieces; ++idle) {
+      const Arrangements walks = walksWithIdle_[static_cast<unsigned>(idle)];
+      if (walks == 0) continue;
+      for (int piece = 0; piece < kPieces; ++piece) {
+        if ((idle & (1 << piece)) == 0) continue;
+        for (std::size_t index = 0; index < classes_.size(); ++index) {
+          const IdleClass& group = classes_[index];
+          if ((group.pieces & (1 << piece)) == 0) continue;
+          std::vector<int> sizes = Sizes();
+          sizes[index] -= 1;
+          const Arrangements each = walks * WaysToPlace(classes_, sizes, idle & ~(1 << piece));
+          for (Bitboard squares = group.squares; squares != 0; squares &= squares - 1)
+            tally.onSquare[static_cast<unsigned>(piece)][static_cast<unsigned>(FirstOf(squares))] +=
+                each;
+        }
+      }
+    }
+    if (purpose_ != Purpose::kSurvey) return;
+    for (Bitboard squares = constrained_; squares != 0; squares &= squares - 1) {
+      const auto square = static_cast<unsigned>(FirstOf(squares));
+      bySquare[square][static_cast<std::size_t>(counts_[square])] = tally.arrangements;
+    }
+  }
+
+  Tally tally;
+  AnswerSplit split{};
+  std::array<AnswerSplit, kSquareCount> bySquare{};
+
+ private:
+  std::vector<int> Sizes() const {
+    std::vector<int> sizes;
+    sizes.reserve(classes_.size());
+    for (const IdleClass& group : classes_) sizes.push_back(group.size);
+    return sizes;
+  }
+
+  void GroupIdleSquares() {
+    for (int square = 0; square < kSquareCount; ++square) {
+      const int pieces = idleMask_[static_cast<unsigned>(square)];
+      if (pieces == 0) continue;
+      IdleClass* group = nullptr;
+      for (IdleClass& known : classes_) {
+        if (known.pieces == pieces) group = &known;
+      }
+      if (group == nullptr) group = &classes_.emplace_back(IdleClass{pieces, 0, 0});
+      group->squares |= BitOf(square);
+      group->size += 1;
+    }
+    for (int idle = 0; idle <= kAllPieces; ++idle) {
+      std::vector<int> sizes = Sizes();
+      idleWays_[static_cast<unsigned>(idle)] = WaysToPlace(classes_, sizes, idle);
+    }
+  }
+
+  // Whether the pieces walked so far can still meet every asked count, with
+  // `left` pieces to come: each of them adds at most one to a square, or cuts
+  // at most one line into it; a line's first square cannot be cut.
+  bool Hopeful(int placed, Bitboard occupied, int left) const {
+    Planes reach;
+    Planes sure;
+    for (int index = 0; index < placed; ++index) {
+      const int piece = kWalkOrder[static_cast<unsigned>(index)];
+      const int square = square_[static_cast<unsigned>(piece)];
+      if (square == kNoSquare) continue;
+      const Bitboard attacks = AttacksOf(moves_, piece, square, occupied) & constrained_;
+      Add(reach, attacks);
+      Add(sure, IsLinePiece(piece) ? attacks & moves_.king[static_cast<unsigned>(square)] : attacks);
+    }
+    const auto at = static_cast<unsigned>(left);
+    return ((Below(reach, atLeast_[at]) | Below(atMost_[at], reach) | Below(target_, sure)) &
+            constrained_) == 0;
+  }
+
+  void Step(int depth, Bitboard occupied, int idle) {
+    if (depth == kWalked) {
+      PlaceLast(occupied, idle);
+      return;
+    }
+    const int piece = kWalkOrder[static_cast<unsigned>(depth)];
+    auto& square = square_[static_cast<unsigned>(piece)];
+    const int left = kPieces - depth - 1;
+    for (Bitboard squares = choices_[static_cast<unsigned>(piece)] & ~occupied; squares != 0;
+         squares &= squares - 1) {
+      square = FirstOf(squares);
+      const Bitboard now = occupied | BitOf(square);
+      if (Hopeful(depth + 1, now, left)) Step(depth + 1, now, idle);
+    }
+    square = kNoSquare;
+    const int idleNow = idle | (1 << piece);
+    if (mayIdle_[static_cast<unsigned>(piece)] && idleWays_[static_cast<unsigned>(idleNow)] != 0 &&
+        Hopeful(depth + 1, occupied, left))
+      Step(depth + 1, occupied, idleNow);
+  }
+
+  // The counts on `squares` once the last piece stands on `last`.
+  Planes FullCounts(Bitboard occupied, int last, Bitboard squares) const {
+    Planes counts;
+    for (const int piece : kWalkOrder) {
+      const int square = square_[static_cast<unsigned>(piece)];
+      if (square != kNoSquare) Add(counts, AttacksOf(moves_, piece, square, occupied) & squares);
+    }
+    Add(counts, AttacksOf(moves_, kLast, last, occupied) & squares);
+    return counts;
+  }
+
+  // The squares of `candidates` from which the last piece would attack
+  // exactly the asked squares of `wanted`.
+  Bitboard AttackingExactly(Bitboard candidates, Bitboard occupied, Bitboard wanted) const {
+    if (wanted == 0) {
+      for (Bitboard squares = constrained_; squares != 0 && candidates != 0; squares &= squares - 1)
+        candidates &= ~AttacksOf(moves_, kLast, FirstOf(squares), occupied);
+      return candidates;
+    }
+    for (Bitboard squares = wanted; squares != 0 && candidates != 0; squares &= squares - 1)
+      candidates &= AttacksOf(moves_, kLast, FirstOf(squares), occupied);
+    Bitboard fitting = 0;
+    for (; candidates != 0; candidates &= candidates - 1) {
+      const int square = FirstOf(candidates);
+      if ((AttacksOf(moves_, kLast, square, occupied) & constrained_) == wanted)
+        fitting |= BitOf(square);
+    }
+    return fitting;
+  }
+
+  // Adds one arrangement's counts on every square not asked.
+  void SurveyOne(const Planes& counts) {
+    for (Bitboard squares = ~constrained_; squares != 0; squares &= squares - 1) {
+      const int square = FirstOf(squares);
+      bySquare[static_cast<unsigned>(square)][ValueAt(counts, square)] += 1;
+    }
+  }
+
+  // Adds the arrangements with the last piece on each of `fitting`, none of
+  // which cuts a line into an asked square, to the splits of the squares not
+  // asked. A last piece that cuts a line into a square attacks it itself, so
+  // that square keeps the count it had without it.
+  void SurveyFitting(Bitboard occupied, Bitboard fitting, const Planes& base) {
+    const auto placed = static_cast<Arrangements>(CountOf(fitting));
+    for (Bitboard squares = ~constrained_; squares != 0; squares &= squares - 1) {
+      const int square = FirstOf(squares);
+      Bitboard cutters = 0;
+      for (const int piece : {kRookIndex, kBishopIndex}) {
+        const int from = square_[static_cast<unsigned>(piece)];
+        if (from != kNoSquare &&
+            Has(AttacksOf(moves_, piece, from, occupied), square))
+          cutters |= moves_.between[static_cast<unsigned>(from)][static_cast<unsigned>(square)];
+      }
+      const auto hit = static_cast<Arrangements>(
+          CountOf(fitting & ~cutters & AttacksOf(moves_, kLast, square, occupied)));
+      AnswerSplit& parts = bySquare[static_cast<unsigned>(square)];
+      const unsigned value = ValueAt(base, square);
+      parts[value + 1] += hit;
+      parts[value] += placed - hit;
+    }
+  }
+
+  void PlaceLast(Bitboard occupied, int idle) {
+    const Bitboard seen = purpose_ == Purpose::kSurvey ? kEverySquare : watched_;
+    Planes base;
+    Bitboard blocking = 0;  // where the last piece would cut a line to a watched square
+    const Bitboard cutWatched = purpose_ == Purpose::kSurvey ? constrained_ : watched_;
+    for (const int piece : kWalkOrder) {
+      const int square = square_[static_cast<unsigned>(piece)];
+      if (square == kNoSquare) continue;
+      const Bitboard attacks = AttacksOf(moves_, piece, square, occupied);
+      Add(base, attacks & seen);
+      if (!IsLinePiece(piece)) continue;
+      for (Bitboard reached = attacks & cutWatched; reached != 0; reached &= reached - 1)
+        blocking |=
+            moves_.between[static_cast<unsigned>(square)][static_cast<unsigned>(FirstOf(reached))];
+    }
+    const Bitboard free = walked_[kLast] & ~occupied;
+    const Bitboard exact = Same(base, target_) & constrained_;
+    const Bitboard short1 = Same(PlusOne(base), target_) & constrained_;
+    Bitboard fitting = 0;
+    bool idleFits = false;
+    if ((exact | short1) == constrained_) {
+      fitting = AttackingExactly(free & ~blocking, occupied, short1);
+      idleFits = short1 == 0;
+    }
+    const Arrangements walkWays = idleWays_[static_cast<unsigned>(idle)];
+    const Arrangements idleWays = idleFits ? idleWays_[static_cast<unsigned>(idle | kLastBit)] : 0;
+    Bitboard cutting = 0;
+    for (Bitboard squares = free & blocking; squares != 0; squares &= squares - 1) {
+      const int square = FirstOf(squares);
+      const Planes counts = FullCounts(occupied | BitOf(square), square, seen);
+      if ((~Same(counts, target_) & constrained_) != 0) continue;
+      cutting |= BitOf(square);
+      if (purpose_ == Purpose::kWatch) split[ValueAt(counts, watch_)] += walkWays;
+      if (purpose_ == Purpose::kSurvey) SurveyOne(counts);
+    }
+    const Bitboard lasts = fitting | cutting;
+    const auto placed = static_cast<Arrangements>(CountOf(lasts));
+    const Arrangements total = placed * walkWays + idleWays;
+    if (total == 0) return;
+    tally.arrangements += total;
+    KeepWalk();
+    if (purpose_ == Purpose::kWatch) {
+      const unsigned value = ValueAt(base, watch_);
+      const Bitboard hit = fitting & AttacksOf(moves_, kLast, watch_, occupied);
+      split[value + 1] += static_cast<Arrangements>(CountOf(hit)) * walkWays;
+      split[value] += static_cast<Arrangements>(CountOf(fitting & ~hit)) * walkWays + idleWays;
+    }
+    if (purpose_ == Purpose::kSurvey && fitting != 0) SurveyFitting(occupied, fitting, base);
+    if (purpose_ == Purpose::kCount || purpose_ == Purpose::kWatch) return;
+    for (const int piece : kWalkOrder) {
+      const int square = square_[static_cast<unsigned>(piece)];
+      if (square != kNoSquare)
+        tally.onSquare[static_cast<unsigned>(piece)][static_cast<unsigned>(square)] += total;
+    }
+    for (Bitboard squares = lasts; squares != 0; squares &= squares - 1)
+      tally.onSquare[kLast][static_cast<unsigned>(FirstOf(squares))] += walkWays;
+    walksWithIdle_[static_cast<unsigned>(idle)] += placed;
+    if (idleWays != 0) walksWithIdle_[static_cast<unsigned>(idle | kLastBit)] += 1;
+  }
+
+  void KeepWalk() {
+    if (keep_ == nullptr || !keep_->kept) return;
+    if (keep_->prefixes.size() >= kMaxKeptWalks) {
+      keep_->kept = false;
+      keep_->prefixes = {};
+      return;
+    }
+    std::uint32_t prefix = 0;
+    for (unsigned index = 0; index < kWalked; ++index) {
+      const int square = square_[static_cast<unsigned>(kWalkOrder[index])];
+      prefix |= static_cast<std::uint32_t>(square == kNoSquare ? kIdleCode : square) << (7 * index);
+    }
+    keep_->prefixes.push_back(prefix);
+  }
+
+  const MoveTables& moves_;
+  Purpose purpose_;
+  int watch_;
+  Walks* keep_ = nullptr;
+  Bitboard constrained_ = 0;
+  Bitboard watched_ = 0;
+  std::array<int, kSquareCount> counts_{};
+  Planes target_;
+  std::array<Planes, kPieces + 1> atLeast_{};
+  std::array<Planes, kPieces + 1> atMost_{};
+  Bitboard zone_ = 0;
+  std::array<Bitboard, kPieces> walked_{};
+  std::array<Bitboard, kPieces> choices_{};
+  std::array<bool, kPieces> mayIdle_{};
+  std::array<int, kSquareCount> idleMask_{};
+  std::vector<IdleClass> classes_;
+  std::array<Arrangements, kAllPieces + 1> idleWays_{};
+  std::array<Arrangements, kAllPieces + 1> walksWithIdle_{};
+  std::array<int, kPieces> square_{kNoSquare, kNoSquare, kNoSquare, kNoSquare, kNoSquare};
+};
+
+}  // namespace
+
+Arrangements CountArrangements(const Knowledge& knowledge, const Walks* from, Walks* keep) {
+  Walk walk(knowledge, Purpose::kCount, kNoSquare);
+  walk.Keep(keep);
+  walk.Run(from);
+  return walk.tally.arrangements;
+}
+
+Tally TallyArrangements(const Knowledge& knowledge, const Walks* from) {
+  Walk walk(knowledge, Purpose::kTally, kNoSquare);
+  walk.Run(from);
+  walk.Finish();
+  return walk.tally;
+}
+
+AnswerSplit SplitBySquare(const Knowledge& knowledge, int square, const Walks* from) {
+  if (Has(knowledge.asked, square)) {
+    AnswerSplit split{};
+    split[static_cast<std::size_t>(knowledge.count[static_cast<std::size_t>(square)])] =
+        CountArrangements(knowledge, from);
+    return split;
+  }
+  Walk walk(knowledge, Purpose::kWatch, square);
+  walk.Run(from);
+  return walk.split;
+}
+
+Survey SurveyArrangements(const Knowledge& knowledge, const Walks* from) {
+  Walk walk(knowledge, Purpose::kSurvey, kNoSquare);
+  walk.Run(from);
+  walk.Finish();
+  return {walk.tally, walk.bySquare};
+}
+
+}  // namespace sleuth::deduction

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <vector>
+
+#include "deduction/count.h"
+#include "deduction/knowledge.h"
+#include "oracle.h"
+
+namespace sleuth::deduction {
+namespace {
+
+using testing::GameCounts;
+using testing::RandomArrangement;
+
+TEST(AttackCounts, AgreeWithTheGame) {
+  std::mt19937 random(7);
+  for (int board = 0; board < 2000; ++board) {
+    const Arrangement pieces = RandomArrangement(random);
+    ASSERT_EQ(AttackCounts(pieces), GameCounts(pieces)) << "board " << board;
+  }
+}
+
+// A board whose pieces may each stand on a few squares only, told by
+// placements on every other square, so that every arrangement can be tried.
+struct Restricted {
+  Arrangement truth{};
+  Knowledge knowledge;
+  std::array<std::vector<int>, kPieces> domains;
+};
+
+Restricted RestrictedBoard(std::mt19937& random, int squaresEach, bool marksShown) {
+  Restricted board;
+  board.truth = RandomArrangement(random);
+  Bitboard occupied = 0;
+  for (const int square : board.truth) occupied |= BitOf(square);
+  board.knowledge = marksShown ? MarkedStart(occupied) : HiddenStart();
+  std::uniform_int_distribution<int> squares(0, kSquareCount - 1);
+  for (int piece = 0; piece < kPieces; ++piece) {
+    Bitboard domain = BitOf(board.truth[static_cast<unsigned>(piece)]);
+    if (marksShown) {
+      domain = occupied;
+    } else {
+      while (CountOf(domain) < squaresEach) domain |= BitOf(squares(random));
+      for (int square = 0; square < kSquareCount; ++square)
+        if (!Has(domain, square)) LearnPlacement(board.knowledge, piece, square, false);
+    }
+    for (Bitboard left = domain; left != 0; left &= left - 1)
+      board.domains[static_cast<unsigned>(piece)].push_back(FirstOf(left));
+  }
+  return board;
+}
+
+void AskRandomSquares(std::mt19937& random, Restricted& board, int asked) {
+  const std::array<int, kSquareCount> counts = GameCounts(board.truth);
+  std::uniform_int_distribution<int> squares(0, kSquareCount - 1);
+  for (int question = 0; question < asked; ++question) {
+    const int square = squares(random);
+    LearnCount(board.knowledge, square, counts[static_cast<unsigned>(square)]);
+  }
+}
+
+// Every arrangement of the domains, judged by the game's own rule.
+struct Enumerated {
+  Survey survey;
+};
+
+Enumerated Enumerate(const Restricted& board) {
+  Enumerated result;
+  const Knowledge& knowledge = board.knowledge;
+  Arrangement pieces{};
+  const auto& d = board.domains;
+  for (const int rook : d[0]) {
+    for (const int knight : d[1]) {
+      for (const int bishop : d[2]) {
+        for (const int queen : d[3]) {
+          for (const int king : d[4]) {
+            pieces = {rook, knight, bishop, queen, king};
+            Bitboard taken = 0;
+            bool distinct = true;
+            for (const int square : pieces) {
+              distinct = distinct && !Has(taken, square);
+              taken |= BitOf(square);
+            }
+            if (!distinct) continue;
+            const std::array<int, kSquareCount> counts = GameCounts(pieces);
+            bool fits = true;
+            for (int square = 0; square < kSquareCount; ++square) {
+              const auto at = static_cast<unsigned>(square);
+              if (Has(knowledge.asked, square) && counts[at] != knowledge.count[at]) fits = false;
+            }
+            if (!fits) continue;
+            result.survey.tally.arrangements += 1;
+            for (unsigned piece = 0; piece < kPieces; ++piece)
+              result.survey.tally.onSquare[piece][static_cast<unsigned>(pieces[piece])] += 1;
+            for (unsigned square = 0; square < kSquareCount; ++square)
+              result.survey.bySquare[square][static_cast<unsigned>(counts[square])] += 1;
+          }
+        }
+      }
+    }
+  }
+  return result;
+}
+
+struct RestrictedCase {
+  const char* name;
+  int squaresEach;
+  int asked;
+  bool marksShown;
+  int boards;
+};
+
+class AgainstEnumeration : public ::testing::TestWithParam<RestrictedCase> {};
+
+TEST_P(AgainstEnumeration, CountsTalliesAndSplitsAgree) {
+  const RestrictedCase& shape = GetParam();
+  std::mt19937 random(static_cast<unsigned>(shape.squaresEach * 100 + shape.asked));
+  for (int index = 0; index < shape.boards; ++index) {
+    Restricted board = RestrictedBoard(random, shape.squaresEach, shape.marksShown);
+    AskRandomSquares(random, board, shape.asked);
+    const Enumerated expected = Enumerate(board);
+    SCOPED_TRACE(index);
+    EXPECT_EQ(CountArrangements(board.knowledge), expected.survey.tally.arrangements);
+    const Tally tally = TallyArrangements(board.knowledge);
+    EXPECT_EQ(tally.arrangements, expected.survey.tally.arrangements);
+    EXPECT_EQ(tally.onSquare, expected.survey.tally.onSquare);
+    const Survey survey = SurveyArrangements(board.knowledge);
+    EXPECT_EQ(survey.tally.onSquare, expected.survey.tally.onSquare);
+    EXPECT_EQ(survey.bySquare, expected.survey.bySquare);
+    for (int square = 0; square < kSquareCount; square += 7) {
+      EXPECT_EQ(SplitBySquare(board.knowledge, square),
+                expected.survey.bySquare[static_cast<unsigned>(square)])
+          << "square " << square;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, AgainstEnumeration,
+    ::testing::Values(RestrictedCase{"NothingAsked", 5, 0, false, 4},
+                      RestrictedCase{"OneAsked", 5, 1, false, 8},
+                      RestrictedCase{"ThreeAsked", 6, 3, false, 8},
+                      RestrictedCase{"SixAsked", 6, 6, false, 8},
+                      RestrictedCase{"TwelveAsked", 5, 12, false, 6},
+                      RestrictedCase{"MarksShown", 5, 0, true, 4},
+                      RestrictedCase{"MarksShownTwoAsked", 5, 2, true, 8}),
+    [](const ::testing::TestParamInfo<RestrictedCase>& param) { return param.param.name; });
+
+TEST(CountArrangements, EveryArrangementFitsAnEmptyBoard) {
+  EXPECT_EQ(CountArrangements(HiddenStart()), Arrangements{64} * 63 * 62 * 61 * 60);
+}
+
+// The answers of one square part the empty board's arrangements; these walk
+// the whole board with one asked square each, where the idle squares are
+// many.
+TEST(CountArrangements, TheAnswersOfOneSquarePartTheWholeBoard) {
+  for (const int square : {0, 27}) {
+    Arrangements total = 0;
+    const AnswerSplit split = SplitBySquare(HiddenStart(), square);
+    for (int count = 0; count <= kMaxCount; ++count) {
+      Knowledge knowledge = HiddenStart();
+      LearnCount(knowledge, square, count);
+      const Arrangements fitting = CountArrangements(knowledge);
+      EXPECT_EQ(fitting, split[static_cast<unsigned>(count)]) << square << " " << count;
+      total += fitting;
+    }
+    EXPECT_EQ(total, CountArrangements(HiddenStart())) << square;
+  }
+}
+
+// Along a sequence of true answers on a board of a few squares per piece:
+// the truth is always counted, no answer raises the count, each square's
+// split sums to the count, and starting from the kept walks changes nothing.
+TEST(CountArrangements, PropertiesAlongTrueAnswers) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> squares(0, kSquareCount - 1);
+  std::uniform_int_distribution<int> pieces(0, kPieces - 1);
+  for (int index = 0; index < 6; ++index) {
+    Restricted board = RestrictedBoard(random, 14, false);
+    const std::array<int, kSquareCount> counts = GameCounts(board.truth);
+    Walks kept[2];
+    unsigned current = 0;
+    Arrangements before = CountArrangements(board.knowledge, nullptr, &kept[current]);
+    for (int question = 0; question < 14; ++question) {
+      if (question % 4 == 3) {
+        const int piece = pieces(random);
+        const int square = squares(random);
+        LearnPlacement(board.knowledge, piece, square,
+                       board.truth[static_cast<unsigned>(piece)] == square);
+      } else {
+        const int square = squares(random);
+        const AnswerSplit split = SplitBySquare(board.knowledge, square, &kept[current]);
+        Arrangements sum = 0;
+        for (const Arrangements part : split) sum += part;
+        EXPECT_EQ(sum, before);
+        LearnCount(board.knowledge, square, counts[static_cast<unsigned>(square)]);
+        EXPECT_EQ(CountArrangements(board.knowledge),
+                  split[static_cast<unsigned>(counts[static_cast<unsigned>(square)])]);
+      }
+      const Arrangements after =
+          CountArrangements(board.knowledge, &kept[current], &kept[1 - current]);
+      current = 1 - current;
+      EXPECT_EQ(after, CountArrangements(board.knowledge));
+      EXPECT_LE(after, before);
+      const Tally tally = TallyArrangements(board.knowledge, &kept[current]);
+      EXPECT_EQ(tally.arrangements, after);
+      for (unsigned piece = 0; piece < kPieces; ++piece) {
+        EXPECT_GE(tally.onSquare[piece][static_cast<unsigned>(board.truth[piece])], 1U);
+        Arrangements sum = 0;
+        for (const Arrangements part : tally.onSquare[piece]) sum += part;
+        EXPECT_EQ(sum, after);
+      }
+      EXPECT_TRUE(Fits(board.knowledge, board.truth));
+      before = after;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sleuth::deduction
