@@ -10,7 +10,8 @@ constexpr int kUsageError = 2;
 constexpr int kHighestGameNumber = 9999;
 
 constexpr std::string_view kUsage =
-    "Usage: sleuth [--no-record] [GAME] | --scores [--json] | --help | --version\n"
+    "Usage: sleuth [--no-record] [--coach] [GAME]\n"
+    "       sleuth --scores [--json] | --report [GAME] [--json] | --help | --version\n"
     "A deduction puzzle: find five chess pieces hidden on an empty board.\n"
     "\n"
     "Type a square such as e4 to see how many pieces attack it, or a piece letter\n"
@@ -19,8 +20,12 @@ constexpr std::string_view kUsage =
     "\n"
     "  GAME             start at once with this game number, 1 to 9999\n"
     "      --no-record  play without recording the sets\n"
+    "      --coach      beside the console, count the arrangements that still fit\n"
+    "                   after every answer (a terminal of 120 columns or more)\n"
     "      --scores     print the best total of each game number and the last sets\n"
-    "      --json       with --scores: print them as JSON\n"
+    "      --report     print what each question of the last set finished taught\n"
+    "                   (of game GAME when given)\n"
+    "      --json       with --scores or --report: print it as JSON\n"
     "  -h, --help       print this help and exit\n"
     "      --version    print the version and exit\n"
     "\n"
@@ -81,6 +86,10 @@ CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
       return line;
     } else if (argument == "--scores") {
       line.scores = true;
+    } else if (argument == "--report") {
+      line.report = true;
+    } else if (argument == "--coach") {
+      line.coach = true;
     } else if (argument == "--json") {
       line.json = true;
     } else if (argument == "--no-record") {
@@ -90,7 +99,13 @@ CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
       return line;
     }
   }
-  if (line.json && !line.scores) line.answer = RefuseWith("'--json' goes with '--scores'");
+  if (line.json && !line.scores && !line.report) {
+    line.answer = RefuseWith("'--json' goes with '--scores' or '--report'");
+  } else if (line.scores && line.report) {
+    line.answer = RefuseWith("'--scores' and '--report' do not go together");
+  } else if (line.coach && (line.scores || line.report)) {
+    line.answer = RefuseWith("'--coach' goes with playing only");
+  }
   return line;
 }
 

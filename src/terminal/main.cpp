@@ -9,10 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "coach/observers.h"
+#include "coach/review.h"
 #include "game/share_line.h"
 #include "record/recorder.h"
 #include "record/scores.h"
 #include "record_sqlite/sqlite_record.h"
+#include "terminal/coach_panel.h"
 #include "terminal/command_line.h"
 #include "terminal/terminal.h"
 
@@ -47,6 +50,39 @@ int PrintScores(bool json) {
   return 0;
 }
 
+// The report of the last set finished, of one game number if given.
+int PrintReport(const std::string& gameNumber, bool json) {
+  const std::optional<std::string> path = RecordPath();
+  if (!path) {
+    std::fprintf(stderr, "sleuth: cannot read games: %.*s\n", static_cast<int>(kNoFolder.size()),
+                 kNoFolder.data());
+    return 1;
+  }
+  sleuth::SqliteRecord store(*path, sleuth::SqliteRecord::Access::kRead);
+  const std::vector<sleuth::SetRecord> sets = store.ReadSets();
+  if (!store.Problem().empty()) {
+    std::fprintf(stderr, "sleuth: %s\n", store.Problem().c_str());
+    return 1;
+  }
+  std::optional<double> wanted;
+  if (!gameNumber.empty()) wanted = std::stod(gameNumber);
+  const std::optional<sleuth::SetRecord> set = sleuth::coach::LastFinishedSet(sets, wanted);
+  if (!set) {
+    if (wanted) {
+      std::fprintf(stderr, "sleuth: no set of game %s has been finished\n", gameNumber.c_str());
+    } else {
+      std::fputs("sleuth: no set has been finished\n", stderr);
+    }
+    return 1;
+  }
+  const std::vector<sleuth::coach::BoardAnalysis> boards = sleuth::coach::ReviewBoards(*set);
+  std::fputs((json ? sleuth::coach::ReviewJson(*set, boards)
+                   : sleuth::coach::ReviewTable(*set, boards))
+                 .c_str(),
+             stdout);
+  return 0;
+}
+
 // Plays, recording unless told not to; once the terminal is given back,
 // prints the share line of each set finished and what kept the record from
 // being written, if anything did.
@@ -62,12 +98,25 @@ int Play(const sleuth::CommandLine& line) {
   }
   sleuth::Recorder recorder(store.get(), SecondsNow);
   const std::string typedAhead = line.gameNumber.empty() ? "" : line.gameNumber + "\r";
-  const int status = sleuth::PlayOnTerminal(recorder, typedAhead);
+  std::optional<sleuth::CoachPanel> panel;
+  std::optional<sleuth::Recorder> coachRecorder;
+  std::optional<sleuth::coach::BothObservers> both;
+  sleuth::GameObserver* observer = &recorder;
+  if (line.coach) {
+    panel.emplace();
+    coachRecorder.emplace(&*panel, SecondsNow);
+    observer = &both.emplace(recorder, *coachRecorder);
+  }
+  const int status = sleuth::PlayOnTerminal(*observer, typedAhead, panel ? &*panel : nullptr);
   for (const sleuth::SharedSet& set : recorder.FinishedSets()) {
     std::puts(sleuth::ShareLine(set).c_str());
   }
   if (store != nullptr && problem.empty()) problem = store->Problem();
   if (!problem.empty()) std::fprintf(stderr, "sleuth: %s\n", problem.c_str());
+  if (panel && panel->WidthUnsaid()) {
+    std::fprintf(stderr, "sleuth: the coach needs a terminal of %d columns or more\n",
+                 sleuth::kCoachColumns);
+  }
   return status;
 }
 
@@ -82,6 +131,7 @@ int main(int argc, char** argv) {
     return line.answer->status;
   }
   if (line.scores) return PrintScores(line.json);
+  if (line.report) return PrintReport(line.gameNumber, line.json);
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::fputs("sleuth: needs an interactive terminal\n", stderr);
     return 1;

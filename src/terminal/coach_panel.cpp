@@ -1,0 +1,125 @@
+#include "terminal/coach_panel.h"
+
+#include <curses.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "console/console.h"
+#include "terminal/give_back.h"
+
+namespace sleuth {
+namespace {
+
+constexpr int kFirstColumn = kScreenColumns + 1;  // column 82, counted from 0
+constexpr std::string_view kNeedsWidth = "Coach: needs 120 columns";
+
+}  // namespace
+
+CoachPanel::CoachPanel() : ready_(coach::WaitingLines()), worker_([this] { Work(); }) {}
+
+CoachPanel::~CoachPanel() {
+  {
+    const std::scoped_lock lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  worker_.join();
+}
+
+void CoachPanel::BeginSet(const SetRecord& set) {
+  Hand([set](coach::LiveCoach& coach) { coach.BeginSet(set); });
+}
+
+void CoachPanel::BeginBoard(int board, std::string_view pieces) {
+  Hand([board, pieces = std::string(pieces)](coach::LiveCoach& coach) {
+    coach.BeginBoard(board, pieces);
+  });
+}
+
+void CoachPanel::AppendQuestion(int board, const QuestionRecord& question) {
+  Hand([board, question](coach::LiveCoach& coach) { coach.AppendQuestion(board, question); });
+}
+
+void CoachPanel::EndBoard(int board, bool solved, int questions) {
+  Hand([=](coach::LiveCoach& coach) { coach.EndBoard(board, solved, questions); });
+}
+
+void CoachPanel::EndSet(int total) {
+  Hand([total](coach::LiveCoach& coach) { coach.EndSet(total); });
+}
+
+void CoachPanel::Hand(std::function<void(coach::LiveCoach&)> work) {
+  {
+    const std::scoped_lock lock(mutex_);
+    work_.push_back(std::move(work));
+  }
+  changed_.notify_all();
+}
+
+void CoachPanel::Work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stopping_ || !work_.empty(); });
+    if (stopping_) return;
+    std::function<void(coach::LiveCoach&)> work = std::move(work_.front());
+    work_.pop_front();
+    busy_ = true;
+    lock.unlock();
+    work(coach_);
+    std::vector<std::string> lines = coach_.PanelLines();
+    lock.lock();
+    ready_ = std::move(lines);
+    busy_ = false;
+    changed_.notify_all();
+    // The key wait wakes and draws the new lines.
+    terminal::WakeKeyWait();
+  }
+}
+
+void CoachPanel::Settle() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return stopping_ || (work_.empty() && !busy_); });
+}
+
+// What the side should show at this width.
+std::vector<std::string> CoachPanel::Wanted(int columns) {
+  if (columns >= kCoachColumns) {
+    const std::scoped_lock lock(mutex_);
+    return busy_ || !work_.empty() ? coach::CountingLines(ready_) : ready_;
+  }
+  if (columns >= kFirstColumn + static_cast<int>(kNeedsWidth.size())) {
+    return {std::string(kNeedsWidth)};
+  }
+  if (columns > kScreenColumns) widthUnsaid_ = true;
+  return {};
+}
+
+bool CoachPanel::Draw(bool redrawn) {
+  const int columns = COLS;
+  if (columns <= kFirstColumn) {
+    widthUnsaid_ = true;
+    drawn_.clear();
+    return false;
+  }
+  std::vector<std::string> lines = Wanted(columns);
+  if (!redrawn && columns == drawnColumns_ && lines == drawn_) return false;
+  const auto lineAt = [](const std::vector<std::string>& of, std::size_t index) {
+    return index < of.size() ? of[index] : std::string();
+  };
+  const bool all = redrawn || columns != drawnColumns_;
+  const int rows = std::min(LINES, coach::kPanelRows);
+  for (int row = 0; row < rows; ++row) {
+    const auto index = static_cast<std::size_t>(row);
+    const std::string line = lineAt(lines, index);
+    if (!all && line == lineAt(drawn_, index)) continue;
+    move(row, kFirstColumn);
+    clrtoeol();
+    addnstr(line.c_str(), columns - kFirstColumn);
+  }
+  drawn_ = std::move(lines);
+  drawnColumns_ = columns;
+  return true;
+}
+
+}  // namespace sleuth
