@@ -26,11 +26,11 @@ struct LessonName {
 };
 constexpr std::array<LessonName, 6> kLessonMarks = {{
     {Lesson::kLearnt, ""},
-    {Lesson::kCertain, "nothing learnt"},
+    {Lesson::kCertain, "certain"},
     {Lesson::kRuledOut, "ruled out"},
-    {Lesson::kAgain, "placed again"},
+    {Lesson::kAgain, "repeated"},
     {Lesson::kCancelled, "cancelled"},
-    {Lesson::kUnreadable, "unreadable"},
+    {Lesson::kUnreadable, "illegible"},
 }};
 
 deduction::Bitboard SquaresOf(const std::string& pieces) {

@@ -9,6 +9,10 @@
 namespace sleuth::coach {
 namespace {
 
+constexpr std::string_view kLegend =
+    "certain: its answer was sure beforehand, nothing learnt; ruled out: the piece\n"
+    "could not stand there; repeated: a piece placed again where it was found.\n";
+
 std::string SetHeading(const SetRecord& set) {
   std::string heading = set.gameNumber > 0
                             ? "Game " + GameNumberText(static_cast<float>(set.gameNumber))
@@ -70,7 +74,8 @@ std::optional<SetRecord> LastFinishedSet(const std::vector<SetRecord>& sets,
 
 std::vector<std::string> BoardTable(const BoardAnalysis& board) {
   std::vector<std::string> lines{BoardHeading(board)};
-  lines.push_back("  #  asked  answer         before          after  ");
+  lines.push_back(RightAligned("#", 3) + "  " + Padded("asked", 7) + Padded("answer", 7) +
+                  RightAligned("before", 13) + "  " + RightAligned("after", 13));
   for (const Step& step : board.Steps()) {
     std::string line = RightAligned(std::to_string(step.question.number), 3) + "  ";
     line += Padded(AskedText(step.question), 7);
@@ -89,13 +94,9 @@ std::string ReviewTable(const SetRecord& set, const std::vector<BoardAnalysis>& 
   std::string table = SetHeading(set) + "\n";
   for (const BoardAnalysis& board : boards) {
     table += "\n";
-    for (const std::string& line : BoardTable(board)) {
-      // The column heading has room for a mark; a line without one ends
-      // where its numbers do.
-      table += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
-    }
+    for (const std::string& line : BoardTable(board)) table += line + "\n";
   }
-  return table;
+  return table + "\n" + std::string(kLegend);
 }
 
 std::string ReviewJson(const SetRecord& set, const std::vector<BoardAnalysis>& boards) {
