@@ -10,8 +10,7 @@ constexpr int kUsageError = 2;
 constexpr int kHighestGameNumber = 9999;
 
 constexpr std::string_view kUsage =
-    "Usage: sleuth [--no-record] [--coach] [GAME]\n"
-    "       sleuth --scores [--json] | --report [GAME] [--json] | --help | --version\n"
+    "Usage: sleuth [OPTION]... [GAME]\n"
     "A deduction puzzle: find five chess pieces hidden on an empty board.\n"
     "\n"
     "Type a square such as e4 to see how many pieces attack it, or a piece letter\n"
@@ -20,11 +19,9 @@ constexpr std::string_view kUsage =
     "\n"
     "  GAME             start at once with this game number, 1 to 9999\n"
     "      --no-record  play without recording the sets\n"
-    "      --coach      beside the console, count the arrangements that still fit\n"
-    "                   after every answer (a terminal of 120 columns or more)\n"
+    "      --coach      show beside the console how many arrangements still fit\n"
     "      --scores     print the best total of each game number and the last sets\n"
-    "      --report     print what each question of the last set finished taught\n"
-    "                   (of game GAME when given)\n"
+    "      --report     print what each question of the last set (of GAME) taught\n"
     "      --json       with --scores or --report: print it as JSON\n"
     "  -h, --help       print this help and exit\n"
     "      --version    print the version and exit\n"
@@ -35,7 +32,7 @@ constexpr std::string_view kUsage =
     "Ctrl+T shows or hides the key line on row 25; Ctrl+C breaks off the game.\n"
     "\n"
     "Sets are recorded in $XDG_STATE_HOME/sleuth/ (~/.local/state/sleuth/).\n"
-    "Needs a terminal of 80x24 or more. The manual: man 6 sleuth\n";
+    "Needs a terminal of 80x24, 120x24 for --coach. The manual: man 6 sleuth\n";
 
 CommandLineAnswer RefuseWith(std::string_view message) {
   return {kUsageError, "",

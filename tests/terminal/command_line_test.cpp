@@ -42,7 +42,7 @@ TEST(CommandLine, HelpIsShortAndNamesTheOptionsTheKeysAndTheManual) {
     const std::string& text = answer->out;
     EXPECT_EQ(text.rfind("Usage: sleuth", 0), 0U);
     for (const char* part :
-         {"--help", "--version", "--scores", "--json", "--no-record", "GAME", "Ctrl+T", "Ctrl+C",
+         {"--help", "--version", "--scores", "--json", "--no-record", "--coach", "--report", "GAME", "Ctrl+T", "Ctrl+C",
           "Esc", "Ins", "Ctrl+End", "man 6 sleuth", "e4", "(R, N, B, Q, K)", "Z gives a board up",
           "X leaves", ".local/state/sleuth"}) {
       EXPECT_NE(text.find(part), std::string::npos) << part;
@@ -82,8 +82,14 @@ TEST(CommandLine, UnknownOptionsAndStrayArgumentsAreNamedWithStatusTwo) {
       {{"000000042"}, "sleuth: unexpected argument '000000042'\n"},
       {{"42", "43"}, "sleuth: unexpected argument '43'\n"},
       {{"-42"}, "sleuth: unknown option '-42'\n"},
-      {{"--json"}, "sleuth: '--json' goes with '--scores'\n"},
-      {{"--json", "--no-record"}, "sleuth: '--json' goes with '--scores'\n"},
+      {{"--json"}, "sleuth: '--json' goes with '--scores' or '--report'\n"},
+      {{"--json", "--no-record"}, "sleuth: '--json' goes with '--scores' or '--report'\n"},
+      {{"--json", "--coach"}, "sleuth: '--json' goes with '--scores' or '--report'\n"},
+      {{"--report", "--scores"}, "sleuth: '--scores' and '--report' do not go together\n"},
+      {{"--coach", "--report"}, "sleuth: '--coach' goes with playing only\n"},
+      {{"--scores", "--coach"}, "sleuth: '--coach' goes with playing only\n"},
+      {{"--report", "42", "43"}, "sleuth: unexpected argument '43'\n"},
+      {{"--report", "x"}, "sleuth: unexpected argument 'x'\n"},
       {{"--scores", "--bogus"}, "sleuth: unknown option '--bogus'\n"},
       {{"-"}, "sleuth: unexpected argument '-'\n"},
       {{""}, "sleuth: unexpected argument ''\n"},
@@ -111,6 +117,16 @@ CommandLine Line(bool scores, bool json, bool record, const std::string& gameNum
   return line;
 }
 
+// With the options of the coach and the report.
+CommandLine CoachLine(bool coach, bool report, bool json, const std::string& gameNumber) {
+  CommandLine line;
+  line.coach = coach;
+  line.report = report;
+  line.json = json;
+  line.gameNumber = gameNumber;
+  return line;
+}
+
 struct TakenCase {
   std::vector<std::string_view> arguments;
   CommandLine line;
@@ -130,6 +146,11 @@ TEST(CommandLine, TakesTheRecordOptionsAndOneGameNumber) {
       {{"--scores"}, Line(true, false, true, "")},
       {{"--scores", "--json"}, Line(true, true, true, "")},
       {{"--json", "--scores"}, Line(true, true, true, "")},
+      {{"--coach"}, CoachLine(true, false, false, "")},
+      {{"42", "--coach"}, CoachLine(true, false, false, "42")},
+      {{"--report"}, CoachLine(false, true, false, "")},
+      {{"--report", "42"}, CoachLine(false, true, false, "42")},
+      {{"--json", "--report", "7"}, CoachLine(false, true, true, "7")},
   };
   for (const TakenCase& taken : cases) {
     SCOPED_TRACE(taken.arguments.empty() ? "(none)" : std::string(taken.arguments.front()));
