@@ -32,7 +32,7 @@ constexpr std::string_view kUsage =
     "Ctrl+T shows or hides the key line on row 25; Ctrl+C breaks off the game.\n"
     "\n"
     "Sets are recorded in $XDG_STATE_HOME/sleuth/ (~/.local/state/sleuth/).\n"
-    "Needs a terminal of 80x24, 120x24 for --coach. The manual: man 6 sleuth\n";
+    "Needs a terminal of 80x24 or more (--coach: 120x24). The manual: man 6 sleuth\n";
 
 CommandLineAnswer RefuseWith(std::string_view message) {
   return {kUsageError, "",
