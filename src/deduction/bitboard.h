@@ -29,7 +29,7 @@ constexpr unsigned kStraightFirst = 4;
 
 // The pieces by index, in the order of their letters R, N, B, Q, K.
 enum PieceIndex { kRookIndex, kKnightIndex, kBishopIndex, kQueenIndex, kKingIndex };
-constexpr int kPieces = 5;
+constexpr int kPieceKinds = 5;
 
 struct MoveTables {
   std::array<Bitboard, kSquareCount> knight{};

@@ -66,7 +66,7 @@ constexpr int kWalked = 4;
 constexpr std::array<int, kWalked> kWalkOrder = {kKingIndex, kKnightIndex, kRookIndex,
                                                  kBishopIndex};
 constexpr int kLast = kQueenIndex;
-constexpr int kAllPieces = (1 << kPieces) - 1;
+constexpr int kAllPieces = (1 << kPieceKinds) - 1;
 constexpr int kLastBit = 1 << kLast;
 constexpr int kIdleCode = kSquareCount;  // a kept walk's piece outside the zone
 constexpr Bitboard kEverySquare = ~Bitboard{0};
@@ -106,7 +106,7 @@ class Walk {
     for (int square = 0; square < kSquareCount; ++square)
       counts_[static_cast<unsigned>(square)] = knowledge.count[static_cast<unsigned>(square)];
     target_ = PlanesOf(counts_, constrained_);
-    for (int left = 0; left <= kPieces; ++left) {
+    for (int left = 0; left <= kPieceKinds; ++left) {
       std::array<int, kSquareCount> least{};
       std::array<int, kSquareCount> most{};
       for (unsigned square = 0; square < kSquareCount; ++square) {
@@ -124,7 +124,7 @@ class Walk {
         zone_ |= moves_.lines[square] | moves_.knight[square] | BitOf(static_cast<int>(square));
       }
     }
-    for (int piece = 0; piece < kPieces; ++piece) {
+    for (int piece = 0; piece < kPieceKinds; ++piece) {
       const Bitboard domain = DomainOf(knowledge, piece);
       walked_[static_cast<unsigned>(piece)] = domain & zone_;
       for (Bitboard idle = domain & ~zone_; idle != 0; idle &= idle - 1)
@@ -167,7 +167,7 @@ class Walk {
     for (int idle = 0; idle <= kAllPieces; ++idle) {
       const Arrangements walks = walksWithIdle_[static_cast<unsigned>(idle)];
       if (walks == 0) continue;
-      for (int piece = 0; piece < kPieces; ++piece) {
+      for (int piece = 0; piece < kPieceKinds; ++piece) {
         if ((idle & (1 << piece)) == 0) continue;
         for (std::size_t index = 0; index < classes_.size(); ++index) {
           const IdleClass& group = classes_[index];
@@ -244,7 +244,7 @@ class Walk {
     }
     const int piece = kWalkOrder[static_cast<unsigned>(depth)];
     auto& square = square_[static_cast<unsigned>(piece)];
-    const int left = kPieces - depth - 1;
+    const int left = kPieceKinds - depth - 1;
     for (Bitboard squares = choices_[static_cast<unsigned>(piece)] & ~occupied; squares != 0;
          squares &= squares - 1) {
       square = FirstOf(squares);
@@ -403,17 +403,17 @@ class Walk {
   Bitboard watched_ = 0;
   std::array<int, kSquareCount> counts_{};
   Planes target_;
-  std::array<Planes, kPieces + 1> atLeast_{};
-  std::array<Planes, kPieces + 1> atMost_{};
+  std::array<Planes, kPieceKinds + 1> atLeast_{};
+  std::array<Planes, kPieceKinds + 1> atMost_{};
   Bitboard zone_ = 0;
-  std::array<Bitboard, kPieces> walked_{};
-  std::array<Bitboard, kPieces> choices_{};
-  std::array<bool, kPieces> mayIdle_{};
+  std::array<Bitboard, kPieceKinds> walked_{};
+  std::array<Bitboard, kPieceKinds> choices_{};
+  std::array<bool, kPieceKinds> mayIdle_{};
   std::array<int, kSquareCount> idleMask_{};
   std::vector<IdleClass> classes_;
   std::array<Arrangements, kAllPieces + 1> idleWays_{};
   std::array<Arrangements, kAllPieces + 1> walksWithIdle_{};
-  std::array<int, kPieces> square_{kNoSquare, kNoSquare, kNoSquare, kNoSquare, kNoSquare};
+  std::array<int, kPieceKinds> square_{kNoSquare, kNoSquare, kNoSquare, kNoSquare, kNoSquare};
 };
 
 }  // namespace

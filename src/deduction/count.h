@@ -16,7 +16,7 @@ using Arrangements = std::uint64_t;
 // put the piece there.
 struct Tally {
   Arrangements arrangements = 0;
-  std::array<std::array<Arrangements, kSquareCount>, kPieces> onSquare{};
+  std::array<std::array<Arrangements, kSquareCount>, kPieceKinds> onSquare{};
 };
 
 // The arrangements that fit, by the count asking a square would show.

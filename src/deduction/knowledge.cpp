@@ -32,7 +32,7 @@ Bitboard DomainOf(const Knowledge& knowledge, int piece) {
   if (knowledge.found[index] != kNoSquare) return BitOf(knowledge.found[index]);
   Bitboard domain = ~knowledge.missed[index];
   if (knowledge.marksShown) domain &= knowledge.marked;
-  for (int other = 0; other < kPieces; ++other) {
+  for (int other = 0; other < kPieceKinds; ++other) {
     const int square = knowledge.found[static_cast<unsigned>(other)];
     if (other != piece && square != kNoSquare) domain &= ~BitOf(square);
   }
@@ -49,7 +49,7 @@ std::array<int, kSquareCount> AttackCounts(const Arrangement& pieces) {
   Bitboard occupied = 0;
   for (const int square : pieces) occupied |= BitOf(square);
   std::array<int, kSquareCount> counts{};
-  for (int piece = 0; piece < kPieces; ++piece) {
+  for (int piece = 0; piece < kPieceKinds; ++piece) {
     Bitboard attacks = AttacksOf(moves, piece, pieces[static_cast<unsigned>(piece)], occupied);
     for (; attacks != 0; attacks &= attacks - 1) counts[static_cast<unsigned>(FirstOf(attacks))] += 1;
   }
@@ -58,7 +58,7 @@ std::array<int, kSquareCount> AttackCounts(const Arrangement& pieces) {
 
 bool Fits(const Knowledge& knowledge, const Arrangement& pieces) {
   Bitboard occupied = 0;
-  for (int piece = 0; piece < kPieces; ++piece) {
+  for (int piece = 0; piece < kPieceKinds; ++piece) {
     const int square = pieces[static_cast<unsigned>(piece)];
     if (!Has(DomainOf(knowledge, piece), square) || Has(occupied, square)) return false;
     occupied |= BitOf(square);

@@ -6,11 +6,18 @@
 #include <array>
 #include <cstdint>
 
+#include "chess/chess.h"
 #include "deduction/bitboard.h"
 
 namespace sleuth::deduction {
 
 constexpr int kNoSquare = -1;
+
+// The game's squares and pieces by index.
+constexpr int IndexOfSquare(const Square& square) { return square.row * kBoardSize + square.column; }
+constexpr Square SquareOf(int index) { return {index / kBoardSize, index % kBoardSize}; }
+constexpr int IndexOfPiece(Piece piece) { return static_cast<int>(IndexOf(piece)); }
+constexpr Piece PieceOfIndex(int index) { return kPieces[static_cast<std::size_t>(index)]; }
 constexpr int kMaxCount = 5;
 
 struct Knowledge {
@@ -18,8 +25,8 @@ struct Knowledge {
   Bitboard marked = 0;  // the occupied squares, when shown
   Bitboard asked = 0;
   std::array<std::int8_t, kSquareCount> count{};  // read where asked
-  std::array<Bitboard, kPieces> missed{};         // squares each piece was placed on in vain
-  std::array<int, kPieces> found{kNoSquare, kNoSquare, kNoSquare, kNoSquare, kNoSquare};
+  std::array<Bitboard, kPieceKinds> missed{};         // squares each piece was placed on in vain
+  std::array<int, kPieceKinds> found{kNoSquare, kNoSquare, kNoSquare, kNoSquare, kNoSquare};
 };
 
 // A board's start: nothing asked; with the marks shown, the five occupied
@@ -38,7 +45,7 @@ Bitboard DomainOf(const Knowledge& knowledge, int piece);
 int FoundCount(const Knowledge& knowledge);
 
 // A true arrangement: entry IndexOf(piece) is that piece's square.
-using Arrangement = std::array<int, kPieces>;
+using Arrangement = std::array<int, kPieceKinds>;
 
 // How many of the arrangement's pieces attack each square, by the game's
 // rule; the reference the fast counting is measured against.

@@ -17,7 +17,10 @@ export function statusText() {
   return statusLine.textContent;
 }
 
+// Not with a touch screen, where the focus would bring up the system
+// keyboard over the game; its key pad has a key for that.
 export function focusKeys() {
+  if (window.matchMedia('(pointer: coarse)').matches) return;
   if (document.activeElement !== keyTarget) keyTarget.focus({ preventScroll: true });
 }
 
@@ -40,7 +43,7 @@ export function wireControls(relayout) {
   soundToggle.addEventListener('click', () => {
     setMuted(!isMuted());
     soundToggle.textContent = isMuted() ? 'Sound: off' : 'Sound: on';
-    soundToggle.setAttribute('aria-pressed', String(isMuted()));
+    soundToggle.setAttribute('aria-pressed', String(!isMuted()));
     focusKeys();
   });
 }

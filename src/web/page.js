@@ -4,6 +4,9 @@
 // module ties together the painting (screen.js), the keys (keys.js), the
 // bell (sound.js), the module's loading (loading.js) and the controls
 // (controls.js), and holds the runs of the program (phase.js).
+import {
+  announceEvent, copyOnKey, currentPrompt, flashConsole, flashCount, mirrorScreen, setMirrorLook,
+} from './a11y.js';
 import { focusKeys, hideConsole, showStatus, statusText, wireControls } from './controls.js';
 import {
   SWALLOWED, beginSlice, discardKeys, endRun, gameIsWaiting, keyOf, keysOfDigits, keysQueued,
@@ -14,7 +17,10 @@ import { ENDED, FAILED, LOADING, RESTARTING, RUNNING, enterPhase, phase } from '
 import {
   hasPresented, layout, noteKey, present, schedulePaint, screenState, setLook,
 } from './screen.js';
+import { keepOffline } from './offline.js';
 import { beep, beepsAsked, startSound } from './sound.js';
+import { wireTouch } from './touch.js';
+import { PROMPT } from './words.js';
 
 const canvas = document.getElementById('screen');
 const keyTarget = document.getElementById('keys');
@@ -97,10 +103,18 @@ function moduleReady({ glyphs, colours, keyCodes }) {
     return;
   }
   setLook(glyphs, colours);
+  setMirrorLook(glyphs);
   startRun();
 }
 
-// ---- The module's side (page_keys.cpp) ----
+// ---- The module's side (page_keys.cpp, page_events.cpp) ----
+
+// The bell, seen where it cannot be heard.
+function ring() {
+  if (!beep()) flashConsole();
+}
+
+const offline = keepOffline(hasPresented);
 
 // The bells rung since the screen was last handed over sound as one: the
 // game hands it over at least once a frame while it works through keys.
@@ -110,10 +124,12 @@ const side = {
   present(shown, row, column, cursorShown, insertMode, bellsRung, boardInPlay) {
     const rung = bellsRung > bellsSounded;
     if (rung) bellsSounded = bellsRung;
-    if (rung || characterRefused) beep();
+    if (rung || characterRefused) ring();
     characterRefused = false;
     atBoard = Boolean(boardInPlay);
     present(shown, row, column, cursorShown, insertMode);
+    mirrorScreen(shown);
+    offline?.gameReady();
   },
   pollKey,
   waitKey,
@@ -121,7 +137,17 @@ const side = {
   refuseCharacter() {
     characterRefused = true;
   },
+  event: announceEvent,
 };
+
+// The prompts at which a square is a reply: "Square or Piece:" and the
+// placement's " at position: ".
+const SQUARE_PROMPTS = new Set([PROMPT.question, PROMPT.position]);
+
+function squaresWanted() {
+  const prompt = currentPrompt();
+  return phase() === RUNNING && prompt !== null && SQUARE_PROMPTS.has(prompt.prompt);
+}
 
 // ---- Keys and text from the browser ----
 
@@ -141,6 +167,7 @@ function onKeyDown(event) {
   noteKey();
   const key = keyOf(event);
   if (key === null) {
+    copyOnKey(event);
     // A paste lands in the key target, wherever the focus was.
     const pastes = (event.ctrlKey && event.key.toLowerCase() === 'v') ||
       (event.shiftKey && event.key === 'Insert');
@@ -192,6 +219,12 @@ canvas.addEventListener('mousedown', focusKeys);
   query.addEventListener('change', changed);
 })();
 wireControls(layout);
+wireTouch({
+  pad: document.getElementById('pad'),
+  area: document.getElementById('console'),
+  canvas,
+  squaresWanted,
+});
 
 // Hooks for the browser tests: the cells as the native screen dump writes
 // them, where the cells lie on the canvas, and where the page stands.
@@ -205,6 +238,7 @@ window.sleuthScreen = () => ({
   queued: keysQueued(),
   status: statusText(),
   beeps: beepsAsked(),
+  flashes: flashCount(),
 });
 
 layout();

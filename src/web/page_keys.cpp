@@ -18,6 +18,7 @@
 #include "random/random.h"
 #include "screen/codepage437.h"
 #include "screen/vga_palette.h"
+#include "web/page_events.h"
 
 namespace {
 
@@ -137,7 +138,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_run() {
   sleuth::Console console;
   sleuth::PageKeys keys(console);
   console.keys = &keys;
-  const int status = sleuth::RunGame(console, sleuth::ReadSystemClock);
+  sleuth::PageEvents events;
+  const int status = sleuth::RunGame(console, sleuth::ReadSystemClock, events);
   keys.Present();
   return status;
 }

@@ -1,18 +1,15 @@
 // Canvas painting: the console's cells as the game last showed them, drawn
 // in whole device pixels per cell, with the cursor and the character blink.
+import { COLUMNS, ROWS, arrangePage, fitConsole, placeHelp } from './layout.js';
 import { ENDED, phase } from './phase.js';
 
-export const COLUMNS = 80;
-export const ROWS = 25;
+export { COLUMNS, ROWS };
 const CELL_BYTES = 2;
 // The VGA's character blink: 16 frames of 70 Hz on, 16 off.
 const BLINK_MS = 229;
 const FONT_FAMILY = 'ui-monospace, "DejaVu Sans Mono", "Cascadia Mono", Consolas, Menlo, monospace';
 
 const canvas = document.getElementById('screen');
-const statusLine = document.getElementById('status');
-const consoleArea = document.getElementById('console-area');
-const controls = document.getElementById('controls');
 const context = canvas.getContext('2d', { alpha: false });
 
 // ---- What the game last showed ----
@@ -64,21 +61,21 @@ let paintPending = false;
 let blinkOn = true;
 let blinkTimer = null;
 
-// Sizes the canvas to fit the space left for it, keeping the console's
-// shape, in whole device pixels per cell so that every cell is alike.
+// Sizes the canvas to fit the space left for it (layout.js), keeping the
+// console's shape, with every cell alike.
 export function layout() {
   const ratio = window.devicePixelRatio || 1;
-  const reserved = statusLine.offsetHeight + controls.offsetHeight + 24;
-  const width = Math.max(consoleArea.clientWidth, 160);
-  const height = Math.max(window.innerHeight - reserved, 100);
-  const across = Math.floor((width * ratio) / COLUMNS);
-  const down = Math.floor((height * ratio) / (2 * ROWS));
-  cellWidth = Math.max(2, Math.min(across, down));
+  const space = arrangePage();
+  const fit = fitConsole(Math.max(space.width, 160), Math.max(space.height, 100), ratio);
+  cellWidth = fit.cellWidth;
   cellHeight = 2 * cellWidth;
   canvas.width = cellWidth * COLUMNS;
   canvas.height = cellHeight * ROWS;
-  canvas.style.width = `${canvas.width / ratio}px`;
-  canvas.style.height = `${canvas.height / ratio}px`;
+  canvas.style.width = `${fit.cssWidth}px`;
+  canvas.style.height = `${(fit.cssWidth * 2 * ROWS) / COLUMNS}px`;
+  // Scaled by a fraction, pixels are blended: dropped, a thin line could go.
+  canvas.style.imageRendering = fit.whole ? '' : 'auto';
+  placeHelp(fit.cssWidth);
 
   context.font = `100px ${FONT_FAMILY}`;
   const probe = context.measureText('M');

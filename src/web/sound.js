@@ -27,9 +27,11 @@ export function beepsAsked() {
   return beeps;
 }
 
+// Whether the bell could be heard: not while the sound is off, nor before
+// the browser lets sound start.
 export function beep() {
   beeps += 1;
-  if (!audio || muted) return;
+  if (!audio || muted) return false;
   if (audio.state === 'suspended') audio.resume();
   const now = audio.currentTime;
   const tone = audio.createOscillator();
@@ -43,4 +45,5 @@ export function beep() {
   tone.connect(gain).connect(audio.destination);
   tone.start(now);
   tone.stop(now + 0.2);
+  return true;
 }

@@ -27,7 +27,7 @@ TEST(AttackCounts, AgreeWithTheGame) {
 struct Restricted {
   Arrangement truth{};
   Knowledge knowledge;
-  std::array<std::vector<int>, kPieces> domains;
+  std::array<std::vector<int>, kPieceKinds> domains;
 };
 
 Restricted RestrictedBoard(std::mt19937& random, int squaresEach, bool marksShown) {
@@ -37,7 +37,7 @@ Restricted RestrictedBoard(std::mt19937& random, int squaresEach, bool marksShow
   for (const int square : board.truth) occupied |= BitOf(square);
   board.knowledge = marksShown ? MarkedStart(occupied) : HiddenStart();
   std::uniform_int_distribution<int> squares(0, kSquareCount - 1);
-  for (int piece = 0; piece < kPieces; ++piece) {
+  for (int piece = 0; piece < kPieceKinds; ++piece) {
     Bitboard domain = BitOf(board.truth[static_cast<unsigned>(piece)]);
     if (marksShown) {
       domain = occupied;
@@ -92,7 +92,7 @@ Enumerated Enumerate(const Restricted& board) {
             }
             if (!fits) continue;
             result.survey.tally.arrangements += 1;
-            for (unsigned piece = 0; piece < kPieces; ++piece)
+            for (unsigned piece = 0; piece < kPieceKinds; ++piece)
               result.survey.tally.onSquare[piece][static_cast<unsigned>(pieces[piece])] += 1;
             for (unsigned square = 0; square < kSquareCount; ++square)
               result.survey.bySquare[square][static_cast<unsigned>(counts[square])] += 1;
@@ -176,7 +176,7 @@ TEST(CountArrangements, TheAnswersOfOneSquarePartTheWholeBoard) {
 TEST(CountArrangements, PropertiesAlongTrueAnswers) {
   std::mt19937 random(11);
   std::uniform_int_distribution<int> squares(0, kSquareCount - 1);
-  std::uniform_int_distribution<int> pieces(0, kPieces - 1);
+  std::uniform_int_distribution<int> pieces(0, kPieceKinds - 1);
   for (int index = 0; index < 6; ++index) {
     Restricted board = RestrictedBoard(random, 14, false);
     const std::array<int, kSquareCount> counts = GameCounts(board.truth);
@@ -206,7 +206,7 @@ TEST(CountArrangements, PropertiesAlongTrueAnswers) {
       EXPECT_LE(after, before);
       const Tally tally = TallyArrangements(board.knowledge, &kept[current]);
       EXPECT_EQ(tally.arrangements, after);
-      for (unsigned piece = 0; piece < kPieces; ++piece) {
+      for (unsigned piece = 0; piece < kPieceKinds; ++piece) {
         EXPECT_GE(tally.onSquare[piece][static_cast<unsigned>(board.truth[piece])], 1U);
         Arrangements sum = 0;
         for (const Arrangements part : tally.onSquare[piece]) sum += part;

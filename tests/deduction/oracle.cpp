@@ -7,21 +7,13 @@
 namespace sleuth::deduction::testing {
 
 std::array<int, kSquareCount> GameCounts(const Arrangement& pieces) {
-  const std::array<Text, kPieces> letters = {"R", "N", "B", "Q", "K"};
-  PieceTable piecePos{};
-  TextGrid occupant;
-  for (auto& row : occupant) row.fill(kEmptySquare);
-  for (std::size_t piece = 0; piece < kPieces; ++piece) {
-    const Square square{static_cast<float>(pieces[piece] / 8), static_cast<float>(pieces[piece] % 8)};
-    piecePos[piece + 1] = square;
-    At(occupant, square) = letters[piece];
-  }
-  NumberGrid attackCount{};
-  CountAttacks(attackCount, piecePos, occupant);
-  std::array<int, kSquareCount> counts{};
-  for (std::size_t square = 0; square < counts.size(); ++square)
-    counts[square] = static_cast<int>(attackCount[square / 8][square % 8]);
-  return counts;
+  PieceSquares squares{};
+  for (std::size_t piece = 0; piece < squares.size(); ++piece) squares[piece] = SquareOf(pieces[piece]);
+  const Grid<int> counts = CountAttacks(squares);
+  std::array<int, kSquareCount> bySquare{};
+  for (int square = 0; square < kSquareCount; ++square)
+    bySquare[static_cast<std::size_t>(square)] = At(counts, SquareOf(square));
+  return bySquare;
 }
 
 Arrangement RandomArrangement(std::mt19937& random) {

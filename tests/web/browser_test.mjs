@@ -725,7 +725,9 @@ const server = await serve(options.site);
 const browser = await launch(chromium, executable);
 let status = 0;
 try {
-  const context = await browser.newContext();
+  // Without the offline copy (device_test.mjs has its cases): a service
+  // worker's answers would pass by the routes that break the loading.
+  const context = await browser.newContext({ serviceWorkers: 'block' });
   await run({ context, url: server.url });
 } catch (error) {
   console.error(error.stack || String(error));

@@ -67,6 +67,8 @@ const TYPES = {
   '.mjs': 'text/javascript; charset=utf-8',
   '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // A static server for `site` on 127.0.0.1 and a port the system picks.
@@ -96,12 +98,13 @@ export async function serve(site) {
   };
 }
 
+export const LAUNCH_ARGUMENTS = [
+  '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+  '--disable-sync', '--no-first-run', '--autoplay-policy=no-user-gesture-required',
+];
+
 export async function launch(chromium, executable) {
-  return chromium.launch({
-    executablePath: executable,
-    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
-           '--disable-sync', '--no-first-run', '--autoplay-policy=no-user-gesture-required'],
-  });
+  return chromium.launch({ executablePath: executable, args: LAUNCH_ARGUMENTS });
 }
 
 // The screen the in-process console shows after `script` (ScriptedKeys'

@@ -1,0 +1,121 @@
+#include "deduction/board_deduction.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "deduction/symmetry.h"
+#include "deduction/tables.h"
+
+namespace sleuth::deduction {
+namespace {
+
+bool NothingLearnt(const Knowledge& knowledge) {
+  return knowledge.asked == 0 && FoundCount(knowledge) == 0 &&
+         std::all_of(knowledge.missed.begin(), knowledge.missed.end(),
+                     [](Bitboard missed) { return missed == 0; });
+}
+
+Question Moved(int symmetry, Question question) {
+  question.square = Transform(symmetry, question.square);
+  return question;
+}
+
+bool InTieOrder(const Question& one, const Question& other) {
+  return std::make_tuple(one.kind == QuestionKind::kPlacement, one.square, one.piece) <
+         std::make_tuple(other.kind == QuestionKind::kPlacement, other.square, other.piece);
+}
+
+}  // namespace
+
+BoardDeduction::BoardDeduction(Knowledge start) : knowledge_(start) {}
+
+void BoardDeduction::Forget() {
+  count_.reset();
+  tally_.reset();
+  survey_.reset();
+}
+
+Arrangements BoardDeduction::Count() {
+  if (!count_) {
+    Walks kept;
+    count_ = CountArrangements(knowledge_, &walks_, &kept);
+    walks_ = std::move(kept);
+  }
+  return *count_;
+}
+
+const Tally& BoardDeduction::CurrentTally() {
+  if (!tally_) {
+    Count();
+    tally_ = survey_ ? survey_->tally : TallyArrangements(knowledge_, &walks_);
+  }
+  return *tally_;
+}
+
+const Survey& BoardDeduction::CurrentSurvey() {
+  if (!survey_) {
+    Count();
+    survey_ = SurveyArrangements(knowledge_, &walks_);
+  }
+  return *survey_;
+}
+
+Rating BoardDeduction::Rate(const Question& question) {
+  if (question.kind == QuestionKind::kPlacement)
+    return RatePlacement(CurrentTally(), question.piece, question.square);
+  if (survey_) return RateSquare(*survey_, question.square);
+  const Arrangements arrangements = Count();
+  return RateSquare(arrangements, SplitBySquare(knowledge_, question.square, &walks_),
+                    question.square);
+}
+
+Rating BoardDeduction::Best() {
+  const std::vector<Question> tabled = BestQuestionsTabled(knowledge_);
+  if (!tabled.empty()) return Rate(*std::min_element(tabled.begin(), tabled.end(), InTieOrder));
+  return BestOf(RateEveryQuestion(CurrentSurvey()));
+}
+
+void BoardDeduction::LearnCount(int square, int count) {
+  if (Has(knowledge_.asked, square)) return;
+  deduction::LearnCount(knowledge_, square, count);
+  Forget();
+}
+
+void BoardDeduction::LearnPlacement(int piece, int square, bool stands) {
+  if (knowledge_.found[static_cast<unsigned>(piece)] != kNoSquare) return;
+  deduction::LearnPlacement(knowledge_, piece, square, stands);
+  Forget();
+}
+
+std::vector<Question> BestQuestionsLive(const Knowledge& knowledge) {
+  const std::vector<Rating> ratings = RateEveryQuestion(SurveyArrangements(knowledge));
+  const Rating best = BestOf(ratings);
+  std::vector<Question> tied;
+  for (const Rating& rating : ratings) {
+    if (rating.sumOfSquares == best.sumOfSquares) tied.push_back(rating.question);
+  }
+  return tied;
+}
+
+std::vector<Question> BestQuestionsTabled(const Knowledge& knowledge) {
+  if (knowledge.marksShown || FoundCount(knowledge) != 0 ||
+      std::any_of(knowledge.missed.begin(), knowledge.missed.end(),
+                  [](Bitboard missed) { return missed != 0; }))
+    return {};
+  if (NothingLearnt(knowledge)) return {kBestOnEmptyBoard.begin(), kBestOnEmptyBoard.end()};
+  if (CountOf(knowledge.asked) != 1) return {};
+  const int square = FirstOf(knowledge.asked);
+  const int count = knowledge.count[static_cast<unsigned>(square)];
+  const Canonical canonical = CanonicalOf(square);
+  const int back = Inverse(canonical.symmetry);
+  for (const OneAnswerBest& entry : OneAnswerTable()) {
+    if (entry.square != canonical.square || entry.count != count) continue;
+    std::vector<Question> best;
+    for (const Question& question : entry.best) best.push_back(Moved(back, question));
+    std::sort(best.begin(), best.end(), InTieOrder);
+    return best;
+  }
+  return {};
+}
+
+}  // namespace sleuth::deduction

@@ -1,0 +1,49 @@
+// One board's deduction as the game goes: the knowledge, the walks kept
+// between answers, and the figures asked of it, each worked out once.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "deduction/count.h"
+#include "deduction/knowledge.h"
+#include "deduction/questions.h"
+
+namespace sleuth::deduction {
+
+class BoardDeduction {
+ public:
+  explicit BoardDeduction(Knowledge start = HiddenStart());
+
+  const Knowledge& knowledge() const { return knowledge_; }
+  Arrangements Count();
+  const Tally& CurrentTally();
+  const Survey& CurrentSurvey();
+
+  Rating Rate(const Question& question);
+  // The best question by `Better`; on a hidden board with nothing known, or
+  // with one square asked, it is taken from the tables.
+  Rating Best();
+
+  void LearnCount(int square, int count);
+  void LearnPlacement(int piece, int square, bool stands);
+
+ private:
+  void Forget();
+
+  Knowledge knowledge_;
+  Walks walks_;
+  std::optional<Arrangements> count_;
+  std::optional<Tally> tally_;
+  std::optional<Survey> survey_;
+};
+
+// The questions tied best on a board, found by rating every one.
+std::vector<Question> BestQuestionsLive(const Knowledge& knowledge);
+
+// The best questions from the tables, for a hidden board with nothing known
+// (no square asked) or with exactly one square asked, in the tables' order;
+// empty for any other board.
+std::vector<Question> BestQuestionsTabled(const Knowledge& knowledge);
+
+}  // namespace sleuth::deduction

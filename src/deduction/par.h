@@ -1,0 +1,26 @@
+// Par for a board: what a good player would need.
+#pragma once
+
+#include <cstdint>
+
+#include "deduction/knowledge.h"
+
+namespace sleuth::deduction {
+
+// With the marks shown, the expected number of questions of the best play
+// over the arrangements of the pieces on the marked squares (all alike
+// likely), as the exact fraction questions / arrangements.
+struct ExpectedQuestions {
+  std::uint64_t questions = 0;  // summed over the arrangements
+  std::uint64_t arrangements = 0;
+  double Value() const;
+};
+ExpectedQuestions MarkedPar(Bitboard occupied);
+
+// With the pieces hidden, the questions this policy takes on the board from
+// the empty start: place a piece as soon as only one square is left for it
+// (the first such in the order R N B Q K); otherwise ask the best question
+// (BoardDeduction::Best) and learn its true answer; until all five are found.
+int HiddenPar(const Arrangement& pieces);
+
+}  // namespace sleuth::deduction

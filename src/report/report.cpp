@@ -1,0 +1,214 @@
+#include "report/report.h"
+
+#include <cstdio>
+
+#include "deduction/par.h"
+
+namespace sleuth::report {
+namespace {
+
+constexpr int kGiveUpPenalty = 20;
+
+using deduction::IndexOfPiece;
+using deduction::IndexOfSquare;
+using deduction::Question;
+using deduction::QuestionKind;
+
+std::string AnswerOf(PlacementOutcome outcome) {
+  switch (outcome) {
+    case PlacementOutcome::kFound:
+      return "found";
+    case PlacementOutcome::kAgain:
+      return "again";
+    case PlacementOutcome::kMissed:
+      return "missed";
+    case PlacementOutcome::kCancelled:
+      break;
+  }
+  return "cancelled";
+}
+
+std::string Fixed(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+std::string Padded(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+}  // namespace
+
+std::string NameOfSquare(int square) {
+  const Square place = deduction::SquareOf(square);
+  return std::string(1, kFileLabels[static_cast<std::size_t>(place.column)]) +
+         kRankLabels[static_cast<std::size_t>(place.row)];
+}
+
+std::string NameOfQuestion(const Question& question) {
+  if (question.kind == QuestionKind::kSquare) return NameOfSquare(question.square);
+  return std::string(1, LetterOf(deduction::PieceOfIndex(question.piece))) + " " +
+         NameOfSquare(question.square);
+}
+
+void ReportBuilder::OnSetBegan(const SetBegan& event) {
+  report_ = SetReport{};
+  report_.piecesShown = event.piecesShown;
+}
+
+void ReportBuilder::OnBoardBegan(const BoardBegan& event) {
+  pieces_ = event.pieces;
+  deduction::Bitboard occupied = 0;
+  for (const Square& square : pieces_) occupied |= deduction::BitOf(IndexOfSquare(square));
+  board_.emplace(report_.piecesShown ? deduction::MarkedStart(occupied)
+                                     : deduction::HiddenStart());
+  current_ = BoardReport{};
+  current_.board = event.board;
+}
+
+QuestionReport ReportBuilder::Rate(int number, const Question& question) {
+  QuestionReport rated;
+  rated.number = number;
+  rated.asked = NameOfQuestion(question);
+  rated.before = board_->Count();
+  const deduction::Rating rating = board_->Rate(question);
+  rated.expectedLeft = rating.ExpectedLeft();
+  rated.certain = rating.Certain();
+  rated.ruledOut = rating.RuledOut();
+  if (options_.rateBest) {
+    const deduction::Rating best = board_->Best();
+    rated.best = NameOfQuestion(best.question);
+    rated.bestExpectedLeft = best.ExpectedLeft();
+  }
+  return rated;
+}
+
+void ReportBuilder::OnSquareAsked(const SquareAsked& event) {
+  if (!board_) return;
+  const int square = IndexOfSquare(event.square);
+  QuestionReport rated = Rate(event.question, {QuestionKind::kSquare, square, 0});
+  rated.answer = std::to_string(event.count);
+  board_->LearnCount(square, event.count);
+  rated.after = board_->Count();
+  current_.questionReports.push_back(rated);
+}
+
+void ReportBuilder::OnPlacementTried(const PlacementTried& event) {
+  if (!board_) return;
+  const int piece = IndexOfPiece(event.piece);
+  QuestionReport rated;
+  if (event.square) {
+    const int square = IndexOfSquare(*event.square);
+    rated = Rate(event.question, {QuestionKind::kPlacement, square, piece});
+    if (event.outcome != PlacementOutcome::kAgain)
+      board_->LearnPlacement(piece, square, event.outcome == PlacementOutcome::kFound);
+  } else {
+    // An empty position reply asks nothing: the count stays as it was.
+    rated.number = event.question;
+    rated.before = board_->Count();
+    rated.expectedLeft = static_cast<double>(rated.before);
+    rated.certain = true;
+    if (options_.rateBest) {
+      const deduction::Rating best = board_->Best();
+      rated.best = NameOfQuestion(best.question);
+      rated.bestExpectedLeft = best.ExpectedLeft();
+    }
+    rated.asked = std::string(1, LetterOf(event.piece)) + " -";
+  }
+  rated.answer = AnswerOf(event.outcome);
+  rated.after = board_->Count();
+  current_.questionReports.push_back(rated);
+}
+
+void ReportBuilder::OnBoardEnded(const BoardEnded& event) {
+  if (!board_) return;
+  current_.solved = event.solved;
+  current_.questions = event.questions;
+  current_.score = event.questions + (event.solved ? 0 : kGiveUpPenalty);
+  if (options_.par) {
+    deduction::Arrangement pieces{};
+    deduction::Bitboard occupied = 0;
+    for (std::size_t index = 0; index < pieces.size(); ++index) {
+      pieces[index] = IndexOfSquare(pieces_[index]);
+      occupied |= deduction::BitOf(pieces[index]);
+    }
+    if (report_.piecesShown) {
+      const deduction::ExpectedQuestions par = deduction::MarkedPar(occupied);
+      current_.parQuestions = par.questions;
+      current_.parArrangements = par.arrangements;
+      current_.par = par.Value();
+    } else {
+      current_.parQuestions = static_cast<std::uint64_t>(deduction::HiddenPar(pieces));
+      current_.par = static_cast<double>(current_.parQuestions);
+    }
+  }
+  report_.boards.push_back(current_);
+  report_.par += current_.par;
+  board_.reset();
+}
+
+void ReportBuilder::OnSetEnded(const SetEnded& event) { report_.total = event.total; }
+
+Arrangements ReportBuilder::ArrangementsLeft() { return board_ ? board_->Count() : 0; }
+
+std::string FormatTable(const SetReport& report) {
+  std::string text;
+  for (const BoardReport& board : report.boards) {
+    text += "Board " + std::to_string(board.board) + ": " +
+            (board.solved ? "solved in " + std::to_string(board.questions)
+                          : "given up after " + std::to_string(board.questions)) +
+            ", score " + std::to_string(board.score) + ", par " + Fixed(board.par) + "\n";
+    text += "  #  Asked  Answer     Before      After   Exp. left  Best   Best left\n";
+    for (const QuestionReport& question : board.questionReports) {
+      char line[160];
+      std::snprintf(line, sizeof line, "%3d  %-5s  %-9s %10llu %10llu %11s  %-5s %11s  %s\n",
+                    question.number, question.asked.c_str(), question.answer.c_str(),
+                    static_cast<unsigned long long>(question.before),
+                    static_cast<unsigned long long>(question.after),
+                    Fixed(question.expectedLeft).c_str(), question.best.c_str(),
+                    question.best.empty() ? "" : Fixed(question.bestExpectedLeft).c_str(),
+                    question.ruledOut ? "ruled out" : question.certain ? "nothing learnt" : "");
+      text += line;
+    }
+  }
+  text += Padded("Set: total " + std::to_string(report.total), 16) + " par " + Fixed(report.par) +
+          "\n";
+  return text;
+}
+
+std::string FormatJson(const SetReport& report) {
+  std::string json = "{\"piecesShown\":" + std::string(report.piecesShown ? "true" : "false") +
+                     ",\"total\":" + std::to_string(report.total) + ",\"par\":" +
+                     Fixed(report.par) + ",\"boards\":[";
+  for (std::size_t index = 0; index < report.boards.size(); ++index) {
+    const BoardReport& board = report.boards[index];
+    if (index != 0) json += ",";
+    json += "{\"board\":" + std::to_string(board.board) +
+            ",\"solved\":" + (board.solved ? "true" : "false") +
+            ",\"questions\":" + std::to_string(board.questions) +
+            ",\"score\":" + std::to_string(board.score) + ",\"par\":" + Fixed(board.par) +
+            ",\"parQuestions\":" + std::to_string(board.parQuestions) +
+            ",\"parArrangements\":" + std::to_string(board.parArrangements) + ",\"asked\":[";
+    for (std::size_t at = 0; at < board.questionReports.size(); ++at) {
+      const QuestionReport& question = board.questionReports[at];
+      if (at != 0) json += ",";
+      json += "{\"number\":" + std::to_string(question.number) +
+              ",\"asked\":" + Quoted(question.asked) + ",\"answer\":" + Quoted(question.answer) +
+              ",\"before\":" + std::to_string(question.before) +
+              ",\"after\":" + std::to_string(question.after) +
+              ",\"expectedLeft\":" + Fixed(question.expectedLeft) +
+              ",\"best\":" + Quoted(question.best) +
+              ",\"bestExpectedLeft\":" + Fixed(question.bestExpectedLeft) +
+              ",\"certain\":" + (question.certain ? "true" : "false") +
+              ",\"ruledOut\":" + (question.ruledOut ? "true" : "false") + "}";
+    }
+    json += "]}";
+  }
+  json += "]}";
+  return json;
+}
+
+}  // namespace sleuth::report

@@ -1,0 +1,89 @@
+// The detective's report of a set: every question rated against the best one
+// the answers so far allowed, every board against its par. Built from the
+// game's events as they come, so it needs no screen and no record.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "deduction/board_deduction.h"
+#include "game/events.h"
+
+namespace sleuth::report {
+
+using deduction::Arrangements;
+
+struct QuestionReport {
+  int number = 0;      // on its board, from 1
+  std::string asked;   // "E4", or a placement as "R E4" ("R -" when cancelled)
+  std::string answer;  // the count, or "found", "again", "missed", "cancelled"
+  Arrangements before = 0;
+  Arrangements after = 0;
+  double expectedLeft = 0;  // by this question, before its answer
+  std::string best;         // the best question at that point
+  double bestExpectedLeft = 0;
+  bool certain = false;   // its answer was known: nothing learnt
+  bool ruledOut = false;  // a placement the answers had already ruled out
+};
+
+struct BoardReport {
+  int board = 0;
+  bool solved = false;
+  int questions = 0;
+  int score = 0;  // questions, plus the penalty when given up
+  // With the marks shown, the best play's expected questions (exact as
+  // parQuestions / parArrangements); hidden, the engine's policy's questions.
+  double par = 0;
+  std::uint64_t parQuestions = 0;
+  std::uint64_t parArrangements = 1;
+  std::vector<QuestionReport> questionReports;
+};
+
+struct SetReport {
+  bool piecesShown = true;
+  std::vector<BoardReport> boards;
+  int total = 0;
+  double par = 0;
+};
+
+struct ReportOptions {
+  bool rateBest = true;  // the best question at every question
+  bool par = true;
+};
+
+class ReportBuilder : public GameObserver {
+ public:
+  explicit ReportBuilder(ReportOptions options = {}) : options_(options) {}
+
+  void OnSetBegan(const SetBegan& event) override;
+  void OnBoardBegan(const BoardBegan& event) override;
+  void OnSquareAsked(const SquareAsked& event) override;
+  void OnPlacementTried(const PlacementTried& event) override;
+  void OnBoardEnded(const BoardEnded& event) override;
+  void OnSetEnded(const SetEnded& event) override;
+
+  const SetReport& report() const { return report_; }
+  // The arrangements that still fit the board in play.
+  Arrangements ArrangementsLeft();
+
+ private:
+  QuestionReport Rate(int number, const deduction::Question& question);
+
+  ReportOptions options_;
+  SetReport report_;
+  PieceSquares pieces_{};
+  std::optional<deduction::BoardDeduction> board_;
+  BoardReport current_;
+};
+
+// The name of a square as typed, "E4".
+std::string NameOfSquare(int square);
+std::string NameOfQuestion(const deduction::Question& question);
+
+// The report as a plain table, and as JSON for scripts.
+std::string FormatTable(const SetReport& report);
+std::string FormatJson(const SetReport& report);
+
+}  // namespace sleuth::report

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "attacks/attacks.h"
+#include "console/console.h"
+#include "support/scripted_keys.h"
+#include "deduction/count.h"
+#include "game/game.h"
+#include "report/report.h"
+#include "support/noon.h"
+
+namespace sleuth::report {
+namespace {
+
+// Game 1's first board: rook A2, knight H4, bishop A8, queen C2, king F8.
+constexpr PieceSquares kFirstBoard = {{{6, 0}, {4, 7}, {0, 0}, {6, 2}, {0, 5}}};
+
+SetReport Play(const std::string& keys, ReportOptions options) {
+  Console console;
+  ScriptedKeys script(keys);
+  console.keys = &script;
+  ReportBuilder builder(options);
+  RunGame(console, support::Noon, builder);
+  return builder.report();
+}
+
+// The orders of the five pieces over the first board's squares that give
+// E4 the count the game shows, by the game's own rule.
+Arrangements OrdersFittingE4() {
+  std::array<int, 5> order = {0, 1, 2, 3, 4};
+  const int shown = At(CountAttacks(kFirstBoard), Square{4, 4});
+  Arrangements fitting = 0;
+  do {
+    PieceSquares pieces{};
+    for (std::size_t piece = 0; piece < pieces.size(); ++piece)
+      pieces[piece] = kFirstBoard[static_cast<std::size_t>(order[piece])];
+    if (At(CountAttacks(pieces), Square{4, 4}) == shown) ++fitting;
+  } while (std::next_permutation(order.begin(), order.end()));
+  return fitting;
+}
+
+TEST(Report, RatesEveryQuestionOfAMarkedBoard) {
+  const SetReport report = Play(
+      "1\r\r"
+      "e4\rr\ra2\rr\ra2\rn\rb2\rq\r\r"
+      "b\ra8\rn\rh4\rq\rc2\rok\r"
+      "z\rx\r",
+      {});
+  ASSERT_EQ(report.boards.size(), 2U);
+  const BoardReport& board = report.boards[0];
+  EXPECT_TRUE(board.solved);
+  EXPECT_EQ(board.questions, 8);
+  ASSERT_EQ(board.questionReports.size(), 8U);
+  const QuestionReport& asked = board.questionReports[0];
+  EXPECT_EQ(asked.asked, "E4");
+  EXPECT_EQ(asked.answer, "2");
+  EXPECT_EQ(asked.before, 120U);
+  EXPECT_EQ(asked.after, OrdersFittingE4());
+  EXPECT_FALSE(asked.certain);
+  const QuestionReport& again = board.questionReports[2];
+  EXPECT_EQ(again.asked, "R A2");
+  EXPECT_EQ(again.answer, "again");
+  EXPECT_TRUE(again.certain);
+  EXPECT_EQ(again.before, again.after);
+  const QuestionReport& missed = board.questionReports[3];
+  EXPECT_EQ(missed.asked, "N B2");
+  EXPECT_TRUE(missed.ruledOut);  // no mark on B2
+  const QuestionReport& cancelled = board.questionReports[4];
+  EXPECT_EQ(cancelled.asked, "Q -");
+  EXPECT_EQ(cancelled.answer, "cancelled");
+  EXPECT_TRUE(cancelled.certain);
+  for (const QuestionReport& question : board.questionReports) {
+    EXPECT_LE(question.after, question.before) << question.asked;
+    EXPECT_GE(question.expectedLeft + 1e-9, question.bestExpectedLeft) << question.asked;
+    EXPECT_FALSE(question.best.empty());
+  }
+  // Four placements at least; the best play wastes about two or three.
+  EXPECT_GT(board.par, 4.0);
+  EXPECT_LT(board.par, 10.0);
+  EXPECT_EQ(board.parArrangements, 120U);
+  const BoardReport& givenUp = report.boards[1];
+  EXPECT_FALSE(givenUp.solved);
+  EXPECT_EQ(givenUp.score, 20);
+  EXPECT_DOUBLE_EQ(report.par, board.par + givenUp.par);
+}
+
+TEST(Report, CountsAHiddenBoardAsTheEngineDoes) {
+  const SetReport report = Play("1\rn\re4\rr\ra2\rz\rx\r", {false, false});
+  ASSERT_EQ(report.boards.size(), 1U);
+  const auto& questions = report.boards[0].questionReports;
+  ASSERT_EQ(questions.size(), 2U);
+  deduction::Knowledge knowledge = deduction::HiddenStart();
+  EXPECT_EQ(questions[0].before, deduction::CountArrangements(knowledge));
+  deduction::LearnCount(knowledge, 36, 2);
+  EXPECT_EQ(questions[0].after, deduction::CountArrangements(knowledge));
+  EXPECT_EQ(questions[1].before, questions[0].after);
+  EXPECT_EQ(questions[1].asked, "R A2");
+  EXPECT_EQ(questions[1].answer, "found");
+  deduction::LearnPlacement(knowledge, deduction::kRookIndex, 48, true);
+  EXPECT_EQ(questions[1].after, deduction::CountArrangements(knowledge));
+  EXPECT_EQ(report.boards[0].score, 22);
+}
+
+TEST(Report, TableAndJsonCarryTheSameFigures) {
+  SetReport report;
+  report.piecesShown = true;
+  report.total = 9;
+  report.par = 7.25;
+  BoardReport board;
+  board.board = 1;
+  board.solved = true;
+  board.questions = 9;
+  board.score = 9;
+  board.par = 7.25;
+  board.parQuestions = 870;
+  board.parArrangements = 120;
+  board.questionReports.push_back({1, "E4", "2", 120, 30, 40.5, "D5", 31.25, false, false});
+  board.questionReports.push_back({2, "N B2", "missed", 30, 30, 30, "D5", 12, true, true});
+  report.boards.push_back(board);
+  const std::string table = FormatTable(report);
+  EXPECT_NE(table.find("Board 1: solved in 9, score 9, par 7.25"), std::string::npos) << table;
+  EXPECT_NE(table.find("  1  E4     2                120         30       40.50  D5          31.25"),
+            std::string::npos)
+      << table;
+  EXPECT_NE(table.find("ruled out"), std::string::npos);
+  EXPECT_NE(table.find("Set: total 9"), std::string::npos);
+  const std::string json = FormatJson(report);
+  EXPECT_EQ(json.front(), '{');
+  EXPECT_EQ(json.back(), '}');
+  EXPECT_NE(json.find("\"asked\":\"N B2\",\"answer\":\"missed\",\"before\":30,\"after\":30"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"parQuestions\":870,\"parArrangements\":120"), std::string::npos);
+  EXPECT_NE(json.find("\"ruledOut\":true"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sleuth::report
