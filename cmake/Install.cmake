@@ -3,10 +3,10 @@
 # Two layouts are installed from one build:
 # - the plain one, what `cmake --install` puts under its prefix: the binary in
 #   bin (CMAKE_INSTALL_BINDIR), the manual page as it is in share/man/man6,
-#   README and LICENSE in share/doc/sleuth;
+#   the player's README (doc/README.md) and LICENSE in share/doc/sleuth;
 # - the component `deb`, left out of a plain install, which only CPack
-#   installs: the binary in games, the manual page gzipped, README, the
-#   copyright file and the changelog as Debian wants them.
+#   installs: the binary in games, the manual page gzipped, the player's
+#   README, the copyright file and the changelog as Debian wants them.
 include(GNUInstallDirs)
 
 set(SLEUTH_PACKAGE_MAINTAINER "The Sleuth authors <sleuth@example.org>"
@@ -16,7 +16,9 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(sleuth_manual ${PROJECT_SOURCE_DIR}/doc/sleuth.6)
-set(sleuth_readme ${PROJECT_SOURCE_DIR}/README.md)
+# The player's README: how to play and what the game keeps, not the
+# developers' README.md at the top of the source.
+set(sleuth_readme ${PROJECT_SOURCE_DIR}/doc/README.md)
 set(sleuth_license ${PROJECT_SOURCE_DIR}/LICENSE)
 
 # ---- The plain install ----

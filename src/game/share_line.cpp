@@ -1,14 +1,20 @@
 #include "game/share_line.h"
 
 #include <array>
-#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 
 namespace sleuth {
 
 std::string GameNumberText(float gameNumber) {
+  // The fewest significant digits that read back as the same number; not
+  // std::to_chars, which the page's library lacks for floats.
   std::array<char, 32> digits{};
-  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), gameNumber);
-  return {digits.data(), result.ptr};
+  for (int precision = 1;; ++precision) {
+    std::snprintf(digits.data(), digits.size(), "%.*g", precision, static_cast<double>(gameNumber));
+    if (precision >= 9 || std::strtof(digits.data(), nullptr) == gameNumber) break;
+  }
+  return digits.data();
 }
 
 std::string ShareLine(const SharedSet& set) {

@@ -1,5 +1,6 @@
 #include "record/record.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <ctime>
@@ -7,6 +8,35 @@
 #include "random/random.h"
 
 namespace sleuth {
+namespace {
+
+struct NamedAnswer {
+  Answer answer;
+  std::string_view name;
+};
+constexpr std::array<NamedAnswer, 5> kAnswerNames = {{
+    {Answer::kCount, "count"},
+    {Answer::kFound, "found"},
+    {Answer::kAgain, "again"},
+    {Answer::kMissed, "missed"},
+    {Answer::kCancelled, "cancelled"},
+}};
+
+}  // namespace
+
+std::string_view AnswerName(Answer answer) {
+  const auto* entry =
+      std::find_if(kAnswerNames.begin(), kAnswerNames.end(),
+                   [answer](const NamedAnswer& named) { return named.answer == answer; });
+  return entry != kAnswerNames.end() ? entry->name : "count";
+}
+
+std::optional<Answer> AnswerNamed(std::string_view name) {
+  const auto* entry = std::find_if(kAnswerNames.begin(), kAnswerNames.end(),
+                                   [name](const NamedAnswer& named) { return named.name == name; });
+  if (entry == kAnswerNames.end()) return std::nullopt;
+  return entry->answer;
+}
 
 std::string SquareName(int row, int column) {
   std::string name;

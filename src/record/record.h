@@ -78,6 +78,11 @@ class RecordStore {
   virtual std::string Problem() const = 0;
 };
 
+// How a store writes an answer: "count", "found", "again", "missed",
+// "cancelled"; and back.
+std::string_view AnswerName(Answer answer);
+std::optional<Answer> AnswerNamed(std::string_view name);
+
 // The squares as the record writes them: "a8" for row 0, column 0.
 std::string SquareName(int row, int column);
 

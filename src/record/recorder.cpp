@@ -1,5 +1,6 @@
 #include "record/recorder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <utility>
@@ -22,6 +23,7 @@ std::string NamesOf(const PieceSquares& pieces) {
 
 struct OutcomeAnswer {
   PlacementOutcome outcome;
+  // cppcheck-suppress unusedStructMember
   Answer answer;
 };
 constexpr std::array<OutcomeAnswer, 4> kOutcomeAnswers = {{
@@ -32,10 +34,10 @@ constexpr std::array<OutcomeAnswer, 4> kOutcomeAnswers = {{
 }};
 
 Answer AnswerOf(PlacementOutcome outcome) {
-  for (const OutcomeAnswer& entry : kOutcomeAnswers) {
-    if (entry.outcome == outcome) return entry.answer;
-  }
-  return Answer::kMissed;
+  const auto* entry =
+      std::find_if(kOutcomeAnswers.begin(), kOutcomeAnswers.end(),
+                   [outcome](const OutcomeAnswer& entry) { return entry.outcome == outcome; });
+  return entry != kOutcomeAnswers.end() ? entry->answer : Answer::kMissed;
 }
 
 }  // namespace

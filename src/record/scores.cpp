@@ -131,11 +131,11 @@ std::string ScoresJson(const Scores& scores) {
   separator = "\n";
   for (const SetRecord& set : scores.latest) {
     json += separator;
-    json += "    {\"date\": \"" + set.playedAt + "\", \"game\": ";
+    json += R"(    {"date": ")" + set.playedAt + R"(", "game": )";
     json += set.gameNumber > 0 ? GameNumberText(static_cast<float>(set.gameNumber)) : "null";
     json += ", \"ownBoards\": ";
     json += IsNumbered(set) ? "true" : "false";
-    json += ", \"pieces\": \"" + ModeName(set) + "\", \"total\": " + JsonNumberOrNull(set.total);
+    json += R"(, "pieces": ")" + ModeName(set) + R"(", "total": )" + JsonNumberOrNull(set.total);
     json += ", \"boards\": [";
     const char* boardSeparator = "";
     for (const BoardRecord& board : set.boards) {

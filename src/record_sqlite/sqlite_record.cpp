@@ -1,8 +1,11 @@
 #include "record_sqlite/sqlite_record.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -48,32 +51,6 @@ CREATE TABLE IF NOT EXISTS questions (
 );
 PRAGMA user_version = 1;
 )";
-
-struct AnswerName {
-  Answer answer;
-  std::string_view name;
-};
-constexpr std::array<AnswerName, 5> kAnswerNames = {{
-    {Answer::kCount, "count"},
-    {Answer::kFound, "found"},
-    {Answer::kAgain, "again"},
-    {Answer::kMissed, "missed"},
-    {Answer::kCancelled, "cancelled"},
-}};
-
-std::string_view NameOf(Answer answer) {
-  for (const AnswerName& entry : kAnswerNames) {
-    if (entry.answer == answer) return entry.name;
-  }
-  return "count";
-}
-
-std::optional<Answer> AnswerNamed(std::string_view name) {
-  for (const AnswerName& entry : kAnswerNames) {
-    if (entry.name == name) return entry.answer;
-  }
-  return std::nullopt;
-}
 
 using Value = std::variant<std::nullptr_t, std::int64_t, double, std::string_view>;
 
@@ -146,6 +123,17 @@ std::optional<std::int64_t> QueryInteger(sqlite3* database, std::string_view sql
   return statement.Integer(0);
 }
 
+// Makes the folder and those above it that are missing, as mkdir -p does;
+// 0, or the error that stopped it. Only what is missing is made: making a
+// folder that is there fails in a read-only parent.
+int MakeFolders(const std::string& folder) {
+  struct stat status {};
+  if (folder.empty() || stat(folder.c_str(), &status) == 0) return 0;
+  if (const int error = MakeFolders(folder.substr(0, folder.rfind('/'))); error != 0) return error;
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+  return 0;
+}
+
 }  // namespace
 
 std::optional<std::string> HistoryPath(const char* stateHome, const char* home) {
@@ -172,18 +160,14 @@ SqliteRecord::~SqliteRecord() {
 
 void SqliteRecord::Open(Access access) {
   int flags = SQLITE_OPEN_READONLY;
-  std::error_code error;
   if (access == Access::kRecord) {
-    // Only what is missing: making a folder that is there fails in a
-    // read-only parent.
-    const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
-    if (!std::filesystem::is_directory(folder, error)) {
-      std::filesystem::create_directories(folder, error);
-      if (error) return Fail(error.message());
+    if (const int error = MakeFolders(path_.substr(0, path_.rfind('/'))); error != 0) {
+      return Fail(std::strerror(error));
     }
     flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-  } else if (!std::filesystem::exists(path_, error) && !error) {
-    return;  // nothing recorded yet
+  } else {
+    struct stat status {};
+    if (stat(path_.c_str(), &status) != 0 && errno == ENOENT) return;  // nothing recorded yet
   }
   const int opened = sqlite3_open_v2(path_.c_str(), &database_, flags, nullptr);
   if (opened != SQLITE_OK) {
@@ -314,7 +298,7 @@ void SqliteRecord::AppendQuestion(int board, const QuestionRecord& question) {
                "INSERT INTO questions (set_id, board, number, answer, piece, square, count)"
                " VALUES (?, ?, ?, ?, ?, ?, ?)",
                {set_, static_cast<std::int64_t>(board), static_cast<std::int64_t>(question.number),
-                NameOf(question.answer), piece, square, count})) {
+                AnswerName(question.answer), piece, square, count})) {
     FailWithError();
   }
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <numeric>
 
 namespace sleuth {
 namespace {
@@ -51,8 +53,8 @@ bool IsGameNumber(std::string_view argument) {
       })) {
     return false;
   }
-  int value = 0;
-  for (const char digit : argument) value = value * 10 + (digit - '0');
+  const int value = std::accumulate(argument.begin(), argument.end(), 0,
+                                    [](int sum, char digit) { return sum * 10 + (digit - '0'); });
   return value >= 1 && value <= kHighestGameNumber;
 }
 
@@ -111,7 +113,9 @@ std::optional<CommandLineAnswer> AnswerCommandLine(std::span<const std::string_v
 }
 
 TypedAhead::TypedAhead(std::string_view text, KeySource& keyboard) : keyboard_(keyboard) {
-  for (const char character : text) ahead_.push_back({static_cast<std::uint8_t>(character), 0});
+  std::ranges::transform(text, std::back_inserter(ahead_), [](char character) {
+    return Key{static_cast<std::uint8_t>(character), 0};
+  });
 }
 
 std::optional<Key> TypedAhead::PollKey() {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,15 @@ constexpr std::string_view kNoFolder = "neither XDG_STATE_HOME nor HOME names a 
 
 std::optional<std::string> RecordPath() {
   return sleuth::HistoryPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+}
+
+// Until the terminal front end puts its own in place: memory that runs out
+// at the start ends the program as it does there, with status 1.
+[[noreturn]] void EndForWantOfMemory() {
+  constexpr std::string_view kMessage = "sleuth: not enough memory\n";
+  const ssize_t ignored = write(STDERR_FILENO, kMessage.data(), kMessage.size());
+  static_cast<void>(ignored);
+  _exit(1);
 }
 
 std::int64_t SecondsNow() {
@@ -123,6 +133,7 @@ int Play(const sleuth::CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::set_new_handler(EndForWantOfMemory);
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const sleuth::CommandLine line = sleuth::ReadCommandLine(arguments);
   if (line.answer) {

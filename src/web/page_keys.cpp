@@ -8,16 +8,22 @@
 #include <emscripten.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "console/console.h"
 #include "console/key_names.h"
 #include "game/game.h"
 #include "game/layout.h"
+#include "game/share_line.h"
 #include "random/random.h"
+#include "record/recorder.h"
+#include "record/scores.h"
 #include "screen/codepage437.h"
 #include "screen/vga_palette.h"
+#include "web/browser_record.h"
 #include "web/page_events.h"
 
 namespace {
@@ -131,6 +137,27 @@ class PageKeys final : public KeySource {
 }  // namespace
 }  // namespace sleuth
 
+namespace {
+
+// One record for every run of the page.
+sleuth::BrowserRecord& Record() {
+  static sleuth::BrowserRecord record;
+  return record;
+}
+
+std::string& LastShareLine() {
+  static std::string line;
+  return line;
+}
+
+std::int64_t SecondsNow() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
 // Called by the page: one run of the program, as from starting it, with a
 // fresh console and generator. Returns when the program ends; its last
 // picture has been shown.
@@ -139,9 +166,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_run() {
   sleuth::PageKeys keys(console);
   console.keys = &keys;
   sleuth::PageEvents events;
-  const int status = sleuth::RunGame(console, sleuth::ReadSystemClock, events);
+  sleuth::Recorder recorder(&Record(), SecondsNow);
+  sleuth::BothObservers observers(events, recorder);
+  const int status = sleuth::RunGame(console, sleuth::ReadSystemClock, observers);
   keys.Present();
+  if (!recorder.FinishedSets().empty())
+    LastShareLine() = sleuth::ShareLine(recorder.FinishedSets().back());
   return status;
+}
+
+// The share line of the last set finished, empty before one is: the text
+// of the page's Share button, the page's address added by the page.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sleuth_share_line() {
+  return LastShareLine().c_str();
+}
+
+// The record's scores as JSON, for the page's "Your games".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sleuth_scores_json() {
+  static std::string json;
+  json = sleuth::ScoresJson(sleuth::TallyScores(Record().ReadSets()));
+  return json.c_str();
 }
 
 // The Unicode character that shows a code page byte.

@@ -399,7 +399,10 @@ TEST_P(WholeSet, PlayedThroughToTheSummary) {
   pane->Type("n");
   EXPECT_EQ(pane->WaitForExitStatus(), 0);
   EXPECT_NE(pane->Text().find(summary), std::string::npos);
-  EXPECT_EQ(UpTo(pane->Row(19), " "), kBottomBorder);
+  // The set's share line follows the summary: on 24 rows it scrolls the
+  // last picture up by one row.
+  EXPECT_TRUE(pane->WaitForText("\nSleuth #1 shown: 69 questions (5 4 Z Z Z)\n")) << pane->Text();
+  EXPECT_EQ(UpTo(pane->Row(GetParam() == 24 ? 18 : 19), " "), kBottomBorder);
   ExpectTerminalGivenBack(*pane);
 }
 

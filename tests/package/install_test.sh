@@ -31,7 +31,7 @@ if [[ $installed != "$expected" ]]; then
 fi
 
 [[ -x $root/bin/sleuth ]] || fail "bin/sleuth is not executable"
-for pair in share/man/man6/sleuth.6:doc/sleuth.6 share/doc/sleuth/README.md:README.md \
+for pair in share/man/man6/sleuth.6:doc/sleuth.6 share/doc/sleuth/README.md:doc/README.md \
   share/doc/sleuth/LICENSE:LICENSE; do
   cmp -s "$root/${pair%%:*}" "$source/${pair#*:}" || fail "${pair%%:*} is not ${pair#*:}"
 done

@@ -61,7 +61,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ $(field Priority) == optional ]] || fail "Priority is '$(field Priority)'"
 [[ $(field Maintainer) == *\ \<*@*\> ]] || fail "Maintainer '$(field Maintainer)' has no address"
 depends=$(field Depends)
-for library in libc6 libncursesw6 libtinfo6 libstdc++6; do
+for library in libc6 libncursesw6 libtinfo6 libstdc++6 libsqlite3-0; do
   [[ ", $depends," == *", $library "* ]] || fail "Depends '$depends' lacks $library"
 done
 description=$(field Description)
@@ -88,6 +88,9 @@ tree=$work/tree
 dpkg-deb --extract "$deb" "$tree"
 zcat "$tree/usr/share/man/man6/sleuth.6.gz" | cmp -s - "$source/doc/sleuth.6" ||
   fail "sleuth.6.gz is not doc/sleuth.6"
+# The player's README, not the developers'.
+cmp -s "$tree/usr/share/doc/sleuth/README.md" "$source/doc/README.md" ||
+  fail "the package's README is not doc/README.md"
 head -1 "$tree/usr/share/doc/sleuth/copyright" | grep -q '^Format: .*copyright-format/1.0/' ||
   fail "copyright is not in the machine-readable format"
 grep -q '^License: Expat$' "$tree/usr/share/doc/sleuth/copyright" || fail "copyright names no licence"

@@ -307,7 +307,8 @@ TEST_F(SqliteRecordTest, AFullDiskStopsTheRecordAndKeepsWhatWasWritten) {
     // The files may grow no further than a few pages: a write beyond fails
     // as on a full disk, where the default would end the program.
     std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{64 * 1024, 64 * 1024};
+    constexpr rlim_t kMostBytes = rlim_t{64} * 1024;
+    const rlimit limit{kMostBytes, kMostBytes};
     setrlimit(RLIMIT_FSIZE, &limit);
     int answered = 0;
     while (store.Problem().empty() && answered < 100000) {

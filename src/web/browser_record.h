@@ -1,0 +1,61 @@
+// The record of sets in the browser's storage (localStorage), one entry a
+// set, rewritten as each question is answered. Where the page may store
+// nothing (storage disabled or full) it records nothing more, says so once
+// to the page, and the game plays on.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/events.h"
+#include "record/record.h"
+#include "record/recorder.h"
+
+namespace sleuth {
+
+class BrowserRecord final : public RecordStore {
+ public:
+  BrowserRecord() = default;
+
+  void BeginSet(const SetRecord& set) override;
+  void BeginBoard(int board, std::string_view pieces) override;
+  void AppendQuestion(int board, const QuestionRecord& question) override;
+  void EndBoard(int board, bool solved, int questions) override;
+  void EndSet(int total) override;
+  std::vector<SetRecord> ReadSets() override;
+  std::string Problem() const override { return problem_; }
+
+ private:
+  // Takes the page's answer to a write: empty, or what went wrong.
+  void Take(const std::string& failure);
+
+  std::string key_;  // the storage entry of the set being played
+  std::string problem_;
+};
+
+// The sets as the storage gives them back, one line a field group
+// separated by the unit separator (0x1f): "S" and a set's fields, "B" and a
+// board's, "Q" and a question's. Read apart from the storage for tests.
+std::vector<SetRecord> ParseStoredSets(std::string_view text);
+
+// Tells two observers the same events, in order.
+class BothObservers final : public GameObserver {
+ public:
+  BothObservers(GameObserver& first, GameObserver& second) : first_(first), second_(second) {}
+
+  void OnSetBegan(const SetBegan& event) override;
+  void OnBoardBegan(const BoardBegan& event) override;
+  void OnSquareAsked(const SquareAsked& event) override;
+  void OnPlacementTried(const PlacementTried& event) override;
+  void OnBoardEnded(const BoardEnded& event) override;
+  void OnSetEnded(const SetEnded& event) override;
+  void OnPromptShown(const PromptShown& event) override;
+  void OnProgramEnded(const ProgramEnded& event) override;
+
+ private:
+  GameObserver& first_;
+  GameObserver& second_;
+};
+
+}  // namespace sleuth

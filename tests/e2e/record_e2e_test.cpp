@@ -1,0 +1,416 @@
+// The record of games kept by the real program: each in a tmux pane whose
+// XDG_STATE_HOME is a folder of the test's own, never the player's home.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "random/random.h"
+#include "record_sqlite/sqlite_record.h"
+#include "tmux_pane.h"
+
+namespace sleuth::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = SLEUTH_PROGRAM;
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class RecordEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is missing";
+  }
+
+  // A pane whose program is `sleuth` with `arguments`, started through a
+  // script that may run shell commands first (`before`, such as limits) and
+  // start it through another program (`launcher`, such as one that changes
+  // the user).
+  static std::unique_ptr<TmuxPane> Start(const std::string& state, const std::string& arguments,
+                                         const std::string& before = "",
+                                         const std::string& launcher = "") {
+    auto pane = std::make_unique<TmuxPane>("xterm-256color", 80, 25);
+    const std::string script = pane->Folder() + "/sleuth-with-arguments";
+    std::ofstream(script) << "#!/bin/bash\n"
+                          << before << "\nexec " << launcher << " " << kProgram << " " << arguments
+                          << "\n";
+    fs::permissions(script, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec |
+                                fs::perms::group_read | fs::perms::group_exec);
+    pane->RunProgram(script, "XDG_STATE_HOME=" + state + " TZ=UTC");
+    return pane;
+  }
+
+  // A state folder of the test's own, open to every user (for the test
+  // that plays as another user).
+  std::string StateFolder() {
+    std::string pattern = (fs::temp_directory_path() / "sleuth-state-XXXXXX").string();
+    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+    folders_.push_back(pattern);
+    fs::permissions(pattern, fs::perms::all);
+    return pattern;
+  }
+
+  void TearDown() override {
+    for (const std::string& folder : folders_) {
+      std::error_code error;
+      for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
+        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
+      }
+      fs::remove_all(folder, error);
+    }
+  }
+
+  static std::string HistoryFile(const std::string& state) {
+    return state + "/sleuth/history.sqlite3";
+  }
+
+  static std::vector<SetRecord> Recorded(const std::string& state) {
+    SqliteRecord reader(HistoryFile(state), SqliteRecord::Access::kRead);
+    EXPECT_EQ(reader.Problem(), "");
+    return reader.ReadSets();
+  }
+
+  // Waits until the pane shows `text`, which may wrap from one row to the
+  // next, as a long message on standard error does; a blank at the end of
+  // a row is not kept, so blanks and line ends are left out on both sides.
+  static bool WaitForWrappedText(const TmuxPane& pane, const std::string& text) {
+    const auto squeezed = [](std::string letters) {
+      std::erase_if(letters, [](char letter) { return letter == ' ' || letter == '\n'; });
+      return letters;
+    };
+    return TmuxPane::WaitUntil(
+        [&] { return squeezed(pane.Text()).find(squeezed(text)) != std::string::npos; });
+  }
+
+  static void Reply(const TmuxPane& pane, const std::string& text) {
+    pane.Type(text);
+    pane.Press({"Enter"});
+  }
+
+  // Waits until row 5 of the status column reads `text` at its end.
+  static bool WaitForQuestionRow(const TmuxPane& pane, const std::string& text) {
+    return TmuxPane::WaitUntil([&] {
+      const std::string shown = pane.Row(5);
+      return shown.size() >= text.size() && shown.substr(shown.size() - text.size()) == text;
+    });
+  }
+
+  // Gives up the boards from `first` to 5, asking one square on each, and
+  // declines another round. `asked` questions were asked on the first.
+  static void GiveUpTheRest(const TmuxPane& pane, int first, int asked = 0) {
+    for (int board = first; board <= 5; ++board) {
+      ASSERT_TRUE(pane.WaitForText("Board # " + std::to_string(board))) << pane.Text();
+      Reply(pane, "h1");
+      const int question = (board == first ? asked : 0) + 1;
+      ASSERT_TRUE(WaitForQuestionRow(pane, "Question # " + std::to_string(question)))
+          << pane.Text();
+      Reply(pane, "z");
+    }
+    ASSERT_TRUE(pane.WaitForText("Another round? (Y/n)")) << pane.Text();
+    pane.Type("n");
+  }
+
+ private:
+  std::vector<std::string> folders_;
+};
+
+TEST_F(RecordEndToEnd, AKillInTheMiddleOfABoardKeepsEveryAnsweredQuestion) {
+  const std::string state = StateFolder();
+  const auto pane = Start(state, "1");
+  ASSERT_TRUE(pane->WaitForText("Show Pieces? (Y/n)")) << pane->Text();
+  Reply(*pane, "");
+  // Game 1's first board: rook A2, knight H4, bishop A8, queen C2, king F8.
+  Reply(*pane, "e4");
+  ASSERT_TRUE(WaitForQuestionRow(*pane, "Question # 1")) << pane->Text();
+  Reply(*pane, "R");
+  ASSERT_TRUE(pane->WaitForText("at position:"));
+  Reply(*pane, "a2");
+  ASSERT_TRUE(WaitForQuestionRow(*pane, "Question # 2")) << pane->Text();
+  Reply(*pane, "b5");
+  ASSERT_TRUE(WaitForQuestionRow(*pane, "Question # 3")) << pane->Text();
+  const std::optional<int> pid = pane->ProgramPid();
+  ASSERT_TRUE(pid.has_value());
+  ASSERT_EQ(kill(*pid, SIGKILL), 0);
+  EXPECT_EQ(pane->WaitForExitStatus(), 128 + SIGKILL);
+
+  const std::vector<SetRecord> sets = Recorded(state);
+  ASSERT_EQ(sets.size(), 1U);
+  EXPECT_EQ(sets[0].gameNumber, 1);
+  EXPECT_EQ(sets[0].name, "1");
+  EXPECT_TRUE(sets[0].piecesShown);
+  EXPECT_FALSE(sets[0].total.has_value());
+  ASSERT_EQ(sets[0].boards.size(), 1U);
+  const BoardRecord& board = sets[0].boards[0];
+  EXPECT_EQ(board.pieces, "a2 h4 a8 c2 f8");
+  EXPECT_FALSE(board.solved.has_value());
+  const std::vector<QuestionRecord> expected = {
+      {1, Answer::kCount, 0, "e4", 2},
+      {2, Answer::kFound, 'R', "a2", 0},
+      {3, Answer::kCount, 0, "b5", 0},
+  };
+  EXPECT_EQ(board.questions, expected);
+}
+
+TEST_F(RecordEndToEnd, TwoGamesAtOnceBothRecordFully) {
+  const std::string state = StateFolder();
+  const auto first = Start(state, "1");
+  const auto second = Start(state, "2");
+  for (const TmuxPane* pane : {first.get(), second.get()}) {
+    ASSERT_TRUE(pane->WaitForText("Show Pieces? (Y/n)")) << pane->Text();
+    Reply(*pane, "n");
+  }
+  // Question by question in turn, so that the writes of the two interleave.
+  for (int board = 1; board <= 5; ++board) {
+    for (const TmuxPane* pane : {first.get(), second.get()}) {
+      ASSERT_TRUE(pane->WaitForText("Board # " + std::to_string(board))) << pane->Text();
+    }
+    for (int question = 1; question <= 3; ++question) {
+      for (const TmuxPane* pane : {first.get(), second.get()}) {
+        Reply(*pane, "d" + std::to_string(question));
+        ASSERT_TRUE(WaitForQuestionRow(*pane, "Question # " + std::to_string(question)))
+            << pane->Text();
+      }
+    }
+    for (const TmuxPane* pane : {first.get(), second.get()}) Reply(*pane, "z");
+  }
+  for (const TmuxPane* pane : {first.get(), second.get()}) {
+    ASSERT_TRUE(pane->WaitForText("Another round? (Y/n)")) << pane->Text();
+    pane->Type("n");
+    EXPECT_EQ(pane->WaitForExitStatus(), 0);
+  }
+  EXPECT_TRUE(first->WaitForText("Sleuth #1 hidden: 115 questions (Z Z Z Z Z)")) << first->Text();
+  EXPECT_TRUE(second->WaitForText("Sleuth #2 hidden: 115 questions (Z Z Z Z Z)")) << second->Text();
+
+  const std::vector<SetRecord> sets = Recorded(state);
+  ASSERT_EQ(sets.size(), 2U);
+  for (const SetRecord& set : sets) {
+    SCOPED_TRACE(set.gameNumber);
+    EXPECT_EQ(set.total, 115);
+    ASSERT_EQ(set.boards.size(), 5U);
+    for (const BoardRecord& board : set.boards) {
+      EXPECT_EQ(board.solved, false);
+      EXPECT_EQ(board.questionCount, 3);
+      EXPECT_EQ(board.questions.size(), 3U);
+    }
+  }
+}
+
+// A record file that the program cannot use: how it is made, what the
+// program says about it once the game is over.
+struct Unusable {
+  const char* what;
+  std::function<void(const std::string&)> make;
+  bool unprivileged;  // played by a user without root's powers
+  std::string reason;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void MakeNewerRecord(const std::string& path) {
+  { SqliteRecord store(path, SqliteRecord::Access::kRecord); }
+  // A later version's tables: the version number is the header's bytes
+  // 60 to 63, big-endian.
+  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+  file.seekp(60);
+  file.write("\0\0\0\x07", 4);
+}
+
+// A root user passes by the permission bits: the program then plays as
+// nobody.
+std::string Unprivileged() {
+  return geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+}
+
+TEST_F(RecordEndToEnd, AFileItCannotUseLeavesTheGamePlayableAndTheFileUntouched) {
+  const std::vector<Unusable> cases = {
+      {"not a database",
+       [](const std::string& path) { WriteFile(path, "my own notes, not a game record\n"); }, false,
+       "file is not a database"},
+      {"a newer schema", MakeNewerRecord, false,
+       "written by a newer version of sleuth (tables of version 7, this one knows 1)"},
+      {"a read-only folder",
+       [](const std::string& path) {
+         { SqliteRecord store(path, SqliteRecord::Access::kRecord); }
+         fs::permissions(fs::path(path).parent_path(),
+                         fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
+         fs::permissions(path,
+                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       },
+       true, "attempt to write a readonly database"},
+  };
+  for (const Unusable& unusable : cases) {
+    SCOPED_TRACE(unusable.what);
+    const std::string state = StateFolder();
+    const std::string path = HistoryFile(state);
+    fs::create_directories(fs::path(path).parent_path());
+    fs::permissions(fs::path(path).parent_path(), fs::perms::all);
+    unusable.make(path);
+    const std::string bytes = ReadBytes(path);
+    const auto pane = Start(state, "1", "", unusable.unprivileged ? Unprivileged() : "");
+    ASSERT_TRUE(pane->WaitForText("Show Pieces? (Y/n)")) << pane->Text();
+    Reply(*pane, "");
+    Reply(*pane, "e4");
+    ASSERT_TRUE(WaitForQuestionRow(*pane, "Question # 1")) << pane->Text();
+    GiveUpTheRest(*pane, 1, 1);
+    EXPECT_EQ(pane->WaitForExitStatus(), 0);
+    EXPECT_TRUE(pane->WaitForText("Sleuth #1 shown: 106 questions (Z Z Z Z Z)")) << pane->Text();
+    const std::string message = "sleuth: cannot record games in " + path + ": " + unusable.reason;
+    EXPECT_TRUE(WaitForWrappedText(*pane, message)) << pane->Text();
+    EXPECT_EQ(ReadBytes(path), bytes);
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path).parent_path()),
+                            fs::directory_iterator()),
+              1);
+  }
+}
+
+TEST_F(RecordEndToEnd, AFullDiskStopsTheRecordButNotTheGame) {
+  const std::string state = StateFolder();
+  // Files may grow to 48 KiB, and the program goes on past a refused write
+  // as it would on a full disk.
+  const auto pane = Start(state, "1", "trap '' XFSZ; ulimit -f 48");
+  ASSERT_TRUE(pane->WaitForText("Show Pieces? (Y/n)")) << pane->Text();
+  Reply(*pane, "");
+  constexpr int kAsked = 30;
+  for (int question = 1; question <= kAsked; ++question) {
+    Reply(*pane, question % 2 == 0 ? "e4" : "d5");
+    ASSERT_TRUE(WaitForQuestionRow(*pane, "Question # " + std::to_string(question)))
+        << pane->Text();
+  }
+  Reply(*pane, "x");
+  EXPECT_EQ(pane->WaitForExitStatus(), 0);
+  const std::string message = "sleuth: cannot record games in " + HistoryFile(state) + ": ";
+  EXPECT_TRUE(WaitForWrappedText(*pane, message)) << pane->Text();
+  const std::vector<SetRecord> sets = Recorded(state);
+  ASSERT_EQ(sets.size(), 1U);
+  ASSERT_EQ(sets[0].boards.size(), 1U);
+  const std::size_t kept = sets[0].boards[0].questions.size();
+  EXPECT_GT(kept, 0U);
+  EXPECT_LT(kept, static_cast<std::size_t>(kAsked));
+}
+
+TEST_F(RecordEndToEnd, NoRecordTouchesNothingAndStillSharesTheSet) {
+  const std::string state = StateFolder();
+  const auto pane = Start(state, "--no-record 0042");
+  ASSERT_TRUE(pane->WaitForText("Show Pieces? (Y/n)")) << pane->Text();
+  Reply(*pane, "");
+  GiveUpTheRest(*pane, 1);
+  EXPECT_EQ(pane->WaitForExitStatus(), 0);
+  EXPECT_TRUE(pane->WaitForText("Sleuth #42 shown: 105 questions (Z Z Z Z Z)")) << pane->Text();
+  EXPECT_EQ(pane->Text().find("sleuth:"), std::string::npos) << pane->Text();
+  EXPECT_FALSE(fs::exists(state + "/sleuth"));
+}
+
+TEST_F(RecordEndToEnd, AGameNumberOnTheCommandLineIsTypedAtTheFirstPrompt) {
+  const std::string state = StateFolder();
+  const auto pane = Start(state, "007");
+  ASSERT_TRUE(pane->WaitForText("Show Pieces? (Y/n)")) << pane->Text();
+  Reply(*pane, "n");
+  ASSERT_TRUE(pane->WaitForText("Set #007")) << pane->Text();
+  Reply(*pane, "x");
+  EXPECT_EQ(pane->WaitForExitStatus(), 0);
+  const std::vector<SetRecord> sets = Recorded(state);
+  ASSERT_EQ(sets.size(), 1U);
+  EXPECT_EQ(sets[0].gameNumber, 7);
+  EXPECT_EQ(sets[0].name, "007");
+  EXPECT_FALSE(sets[0].piecesShown);
+}
+
+// A history written through the store, then read by the program.
+void WriteHistory(const std::string& path) {
+  SqliteRecord store(path, SqliteRecord::Access::kRecord);
+  const auto play = [&store](const char* when, double number, std::uint32_t state, int total) {
+    SetRecord set;
+    set.playedAt = when;
+    set.gameNumber = number;
+    set.seed = number;
+    set.randomState = state;
+    set.name = "n";
+    set.piecesShown = number != 7;
+    store.BeginSet(set);
+    for (int board = 1; board <= 5; ++board) {
+      store.BeginBoard(board, "a2 h4 a8 c2 f8");
+      store.AppendQuestion(board, {1, Answer::kCount, 0, "e4", 2});
+      store.EndBoard(board, board != 2, total / 5);
+    }
+    store.EndSet(total);
+  };
+  RandomState seven;
+  SeedRandom(seven, 7);
+  RandomState fortyTwo;
+  SeedRandom(fortyTwo, 42);
+  play("2026-12-20T08:00:00Z", 42, fortyTwo.value, 50);
+  play("2026-12-21T09:30:00Z", 7, seven.value, 40);
+  play("2026-12-22T10:00:00Z", 42, fortyTwo.value, 35);
+  EXPECT_EQ(store.Problem(), "");
+}
+
+TEST_F(RecordEndToEnd, ScoresOnAKnownHistory) {
+  const std::string state = StateFolder();
+  fs::create_directories(state + "/sleuth");
+  WriteHistory(HistoryFile(state));
+  const std::string environment = "XDG_STATE_HOME=" + state;
+  const CommandResult table = RunCommand({"env", environment, "TZ=UTC", kProgram, "--scores"});
+  EXPECT_EQ(table.status, 0);
+  EXPECT_EQ(table.errors, "");
+  EXPECT_EQ(table.output,
+            "Game    Best  Played\n"
+            "#7        40       1\n"
+            "#42       35       2\n"
+            "\n"
+            "Latest sets       Game    Pieces  Total  Boards\n"
+            "2026-12-22 10:00  #42     shown      35  7 Z 7 7 7\n"
+            "2026-12-21 09:30  #7      hidden     40  8 Z 8 8 8\n"
+            "2026-12-20 08:00  #42     shown      50  10 Z 10 10 10\n");
+  const CommandResult json =
+      RunCommand({"env", environment, "TZ=UTC", kProgram, "--scores", "--json"});
+  EXPECT_EQ(json.status, 0);
+  const std::string games =
+      "{\n"
+      "  \"games\": [\n"
+      "    {\"game\": 7, \"best\": 40, \"played\": 1},\n"
+      "    {\"game\": 42, \"best\": 35, \"played\": 2}\n"
+      "  ],\n";
+  EXPECT_EQ(json.output.substr(0, games.size()), games);
+  EXPECT_NE(json.output.find("{\"date\": \"2026-12-21T09:30:00Z\", \"game\": 7, \"ownBoards\": "
+                             "true, \"pieces\": \"hidden\", \"total\": 40, \"boards\": "
+                             "[{\"questions\": 8, \"solved\": true}, {\"questions\": 8, "
+                             "\"solved\": false}, "),
+            std::string::npos)
+      << json.output;
+}
+
+TEST_F(RecordEndToEnd, ScoresOfNoHistoryOrAnUnusableFile) {
+  const std::string state = StateFolder();
+  const std::string environment = "XDG_STATE_HOME=" + state;
+  const CommandResult empty = RunCommand({"env", environment, kProgram, "--scores"});
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_EQ(empty.output, "No sets recorded yet.\n");
+  EXPECT_FALSE(fs::exists(state + "/sleuth"));
+  fs::create_directories(state + "/sleuth");
+  WriteFile(HistoryFile(state), "not a database at all, but a long enough text to be read\n");
+  const CommandResult broken = RunCommand({"env", environment, kProgram, "--scores", "--json"});
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_EQ(broken.output, "");
+  EXPECT_EQ(broken.errors,
+            "sleuth: cannot read games from " + HistoryFile(state) + ": file is not a database\n");
+}
+
+}  // namespace
+}  // namespace sleuth::e2e
