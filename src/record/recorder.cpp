@@ -36,7 +36,7 @@ constexpr std::array<OutcomeAnswer, 4> kOutcomeAnswers = {{
 Answer AnswerOf(PlacementOutcome outcome) {
   const auto* entry =
       std::find_if(kOutcomeAnswers.begin(), kOutcomeAnswers.end(),
-                   [outcome](const OutcomeAnswer& entry) { return entry.outcome == outcome; });
+                   [outcome](const OutcomeAnswer& pair) { return pair.outcome == outcome; });
   return entry != kOutcomeAnswers.end() ? entry->answer : Answer::kMissed;
 }
 
