@@ -27,29 +27,32 @@ CoachPanel::~CoachPanel() {
   worker_.join();
 }
 
-void CoachPanel::BeginSet(const SetRecord& set) {
-  Hand([set](coach::LiveCoach& coach) { coach.BeginSet(set); });
+template <typename Event>
+void CoachPanel::HandOver(void (coach::CoachPanelLines::*handler)(const Event&),
+                          const Event& event) {
+  Hand([handler, event](coach::CoachPanelLines& coach) { (coach.*handler)(event); });
 }
 
-void CoachPanel::BeginBoard(int board, std::string_view pieces) {
-  Hand([board, pieces = std::string(pieces)](coach::LiveCoach& coach) {
-    coach.BeginBoard(board, pieces);
-  });
+void CoachPanel::OnSetBegan(const SetBegan& event) {
+  HandOver(&coach::CoachPanelLines::OnSetBegan, event);
+}
+void CoachPanel::OnBoardBegan(const BoardBegan& event) {
+  HandOver(&coach::CoachPanelLines::OnBoardBegan, event);
+}
+void CoachPanel::OnSquareAsked(const SquareAsked& event) {
+  HandOver(&coach::CoachPanelLines::OnSquareAsked, event);
+}
+void CoachPanel::OnPlacementTried(const PlacementTried& event) {
+  HandOver(&coach::CoachPanelLines::OnPlacementTried, event);
+}
+void CoachPanel::OnBoardEnded(const BoardEnded& event) {
+  HandOver(&coach::CoachPanelLines::OnBoardEnded, event);
+}
+void CoachPanel::OnSetEnded(const SetEnded& event) {
+  HandOver(&coach::CoachPanelLines::OnSetEnded, event);
 }
 
-void CoachPanel::AppendQuestion(int board, const QuestionRecord& question) {
-  Hand([board, question](coach::LiveCoach& coach) { coach.AppendQuestion(board, question); });
-}
-
-void CoachPanel::EndBoard(int board, bool solved, int questions) {
-  Hand([=](coach::LiveCoach& coach) { coach.EndBoard(board, solved, questions); });
-}
-
-void CoachPanel::EndSet(int total) {
-  Hand([total](coach::LiveCoach& coach) { coach.EndSet(total); });
-}
-
-void CoachPanel::Hand(std::function<void(coach::LiveCoach&)> work) {
+void CoachPanel::Hand(std::function<void(coach::CoachPanelLines&)> work) {
   {
     const std::scoped_lock lock(mutex_);
     work_.push_back(std::move(work));
@@ -62,12 +65,12 @@ void CoachPanel::Work() {
   for (;;) {
     changed_.wait(lock, [this] { return stopping_ || !work_.empty(); });
     if (stopping_) return;
-    std::function<void(coach::LiveCoach&)> work = std::move(work_.front());
+    std::function<void(coach::CoachPanelLines&)> work = std::move(work_.front());
     work_.pop_front();
     busy_ = true;
     lock.unlock();
     work(coach_);
-    std::vector<std::string> lines = coach_.PanelLines();
+    std::vector<std::string> lines = coach_.Lines();
     lock.lock();
     ready_ = std::move(lines);
     busy_ = false;
@@ -75,11 +78,6 @@ void CoachPanel::Work() {
     // The key wait wakes and draws the new lines.
     terminal::WakeKeyWait();
   }
-}
-
-void CoachPanel::Settle() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return stopping_ || (work_.empty() && !busy_); });
 }
 
 // What the side should show at this width.

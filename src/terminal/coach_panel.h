@@ -1,5 +1,5 @@
-// The coach beside the console: the recorder's calls are counted on a
-// thread of their own, so that typing never waits for them, and what they
+// The coach beside the console: the game's events are counted and rated on
+// a thread of their own, so that typing never waits for them, and what they
 // found is drawn in the columns right of the console once it is ready.
 #pragma once
 
@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "coach/live.h"
-#include "record/record.h"
+#include "coach/panel.h"
+#include "game/events.h"
 #include "terminal/terminal.h"
 
 namespace sleuth {
@@ -20,20 +20,19 @@ namespace sleuth {
 // The narrowest terminal with room for the panel.
 constexpr int kCoachColumns = 120;
 
-class CoachPanel final : public RecordStore, public SidePanel {
+class CoachPanel final : public GameObserver, public SidePanel {
  public:
   CoachPanel();
   CoachPanel(const CoachPanel&) = delete;
   CoachPanel& operator=(const CoachPanel&) = delete;
   ~CoachPanel() override;
 
-  void BeginSet(const SetRecord& set) override;
-  void BeginBoard(int board, std::string_view pieces) override;
-  void AppendQuestion(int board, const QuestionRecord& question) override;
-  void EndBoard(int board, bool solved, int questions) override;
-  void EndSet(int total) override;
-  std::vector<SetRecord> ReadSets() override { return {}; }
-  std::string Problem() const override { return {}; }
+  void OnSetBegan(const SetBegan& event) override;
+  void OnBoardBegan(const BoardBegan& event) override;
+  void OnSquareAsked(const SquareAsked& event) override;
+  void OnPlacementTried(const PlacementTried& event) override;
+  void OnBoardEnded(const BoardEnded& event) override;
+  void OnSetEnded(const SetEnded& event) override;
 
   bool Draw(bool redrawn) override;
 
@@ -41,21 +40,20 @@ class CoachPanel final : public RecordStore, public SidePanel {
   // panel needs: that is said once the terminal is given back.
   bool WidthUnsaid() const { return widthUnsaid_; }
 
-  // Waits until everything handed over has been counted (for tests).
-  void Settle();
-
  private:
-  void Hand(std::function<void(coach::LiveCoach&)> work);
+  void Hand(std::function<void(coach::CoachPanelLines&)> work);
   void Work();
+  template <typename Event>
+  void HandOver(void (coach::CoachPanelLines::*handler)(const Event&), const Event& event);
   std::vector<std::string> Wanted(int columns);
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::function<void(coach::LiveCoach&)>> work_;
+  std::deque<std::function<void(coach::CoachPanelLines&)>> work_;
   bool busy_ = false;
   bool stopping_ = false;
   std::vector<std::string> ready_;  // the lines of the last count finished
-  coach::LiveCoach coach_;          // the worker's alone
+  coach::CoachPanelLines coach_;    // the worker's alone
   std::thread worker_;
 
   // The game thread's alone: what the terminal shows.

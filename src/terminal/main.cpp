@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "coach/observers.h"
-#include "coach/review.h"
+#include "coach/recorded_report.h"
+#include "coach/replay.h"
 #include "game/share_line.h"
 #include "record/recorder.h"
 #include "record/scores.h"
@@ -85,11 +86,10 @@ int PrintReport(const std::string& gameNumber, bool json) {
     }
     return 1;
   }
-  const std::vector<sleuth::coach::BoardAnalysis> boards = sleuth::coach::ReviewBoards(*set);
-  std::fputs((json ? sleuth::coach::ReviewJson(*set, boards)
-                   : sleuth::coach::ReviewTable(*set, boards))
-                 .c_str(),
-             stdout);
+  std::fputs(
+      (json ? sleuth::coach::RecordedReportJson(*set) : sleuth::coach::RecordedReportTable(*set))
+          .c_str(),
+      stdout);
   return 0;
 }
 
@@ -109,14 +109,9 @@ int Play(const sleuth::CommandLine& line) {
   sleuth::Recorder recorder(store.get(), SecondsNow);
   const std::string typedAhead = line.gameNumber.empty() ? "" : line.gameNumber + "\r";
   std::optional<sleuth::CoachPanel> panel;
-  std::optional<sleuth::Recorder> coachRecorder;
   std::optional<sleuth::coach::BothObservers> both;
   sleuth::GameObserver* observer = &recorder;
-  if (line.coach) {
-    panel.emplace();
-    coachRecorder.emplace(&*panel, SecondsNow);
-    observer = &both.emplace(recorder, *coachRecorder);
-  }
+  if (line.coach) observer = &both.emplace(recorder, panel.emplace());
   const int status = sleuth::PlayOnTerminal(*observer, typedAhead, panel ? &*panel : nullptr);
   for (const sleuth::SharedSet& set : recorder.FinishedSets()) {
     std::puts(sleuth::ShareLine(set).c_str());

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "coach/recorded_report.h"
 #include "record_sqlite/sqlite_record.h"
 #include "tmux_pane.h"
 
@@ -98,7 +99,7 @@ const std::vector<std::pair<std::string, std::string>> kFirstBoard = {
     {"e4", ""}, {"R", "a2"}, {"N", "h4"}, {"B", "a8"}, {"Q", "c2"}};
 
 // Plays the first board, waiting for each question's answer on the console,
-// and gives the count the panel shows after each when `panel`.
+// and gives the count the panel shows after each but the last when `panel`.
 std::vector<std::string> PlayFirstBoard(const TmuxPane& pane, bool panel) {
   std::vector<std::string> counts;
   int question = 0;
@@ -112,7 +113,7 @@ std::vector<std::string> PlayFirstBoard(const TmuxPane& pane, bool panel) {
     const std::string after =
         question < 5 ? "Question # " + std::to_string(question) : "Solved in 5 questions.";
     EXPECT_TRUE(pane.WaitForText(after)) << pane.Text();
-    if (panel) counts.push_back(SettledCount(pane));
+    if (panel && question < 5) counts.push_back(SettledCount(pane));
   }
   return counts;
 }
@@ -139,46 +140,42 @@ TEST_F(Coach, BesideTheConsoleCountsEachAnswerAndReportsTheBoardAsRecorded) {
 
   PlayFirstBoard(plain, false);
   const std::vector<std::string> counts = PlayFirstBoard(coached, true);
-  ASSERT_TRUE(WaitForPanel(coached, 1, "Coach: board 1, solved in 5")) << coached.Text();
-  // Each answer leaves fewer, down to the one arrangement once four are found.
-  ASSERT_EQ(counts.size(), 5U);
+  // Each answer leaves fewer, down to the one arrangement once three are
+  // found; the fourth placement ends the board and brings its report.
+  ASSERT_EQ(counts.size(), 4U);
   EXPECT_EQ(counts.back(), "1");
-  EXPECT_EQ(PanelRow(coached, 4), "  # asked answer       after");
-  EXPECT_EQ(PanelRow(coached, 5), "  1 e4    2      " + std::string(11 - counts[0].size(), ' ') +
-                                      counts[0]);
-  EXPECT_EQ(PanelRow(coached, 9), "  5 Q c2  found            1");
+  EXPECT_TRUE(WaitForPanel(coached, 1, "Coach: board 1, solved in 5")) << coached.Text();
+  EXPECT_EQ(PanelRow(coached, 2).rfind("Score 5, par ", 0), 0U) << PanelRow(coached, 2);
+  EXPECT_EQ(PanelRow(coached, 4), "  # asked answer     left best   left");
+  EXPECT_EQ(PanelRow(coached, 5).substr(0, 20), "  1 E4    2         ");
+  EXPECT_EQ(PanelRow(coached, 9).substr(0, 20), "  5 Q C2  found  ?  ");
 
   // The console is the same cell for cell as without the coach, and the
   // column between them stays blank.
   EXPECT_EQ(Console(coached), Console(plain));
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(Columns(coached, row, 81, 81), " ") << row;
 
-  // The other boards given up, and the set ended.
   for (const TmuxPane* pane : {&plain, &coached}) {
     Reply(*pane, "");
-    for (int board = 2; board <= 5; ++board) {
-      ASSERT_TRUE(pane->WaitForText("Board # " + std::to_string(board))) << pane->Text();
-      ASSERT_TRUE(pane->WaitForText("Square or Piece:")) << pane->Text();
-      Reply(*pane, "z");
-    }
-    ASSERT_TRUE(pane->WaitForText("Another round? (Y/n)")) << pane->Text();
-    pane->Type("n");
+    ASSERT_TRUE(pane->WaitForText("Board # 2")) << pane->Text();
+    ASSERT_TRUE(pane->WaitForText("Square or Piece:")) << pane->Text();
+    Reply(*pane, "x");
     EXPECT_EQ(pane->WaitForExitStatus(), 0);
   }
 
-  // The report of the recorded set counts the same as the panel did live.
-  setenv("XDG_STATE_HOME", (coached.Folder() + "/state").c_str(), 1);
-  const CommandResult report = RunCommand({kProgram, "--report", "--json"});
-  EXPECT_EQ(report.status, 0) << report.errors;
-  const std::regex after("\"after\":([0-9]+)");
-  std::vector<std::string> recorded;
-  for (std::sregex_iterator match(report.output.begin(), report.output.end(), after), end;
-       match != end; ++match) {
-    recorded.push_back(Grouped((*match)[1]));
+  // The record of the board counts the same as the panel did live.
+  SqliteRecord store(*HistoryPath((coached.Folder() + "/state").c_str(), nullptr),
+                     SqliteRecord::Access::kRead);
+  const std::vector<SetRecord> sets = store.ReadSets();
+  ASSERT_EQ(sets.size(), 1U) << store.Problem();
+  const report::SetReport recorded = coach::ReportOf(sets[0], report::ReportOptions{false, false});
+  ASSERT_EQ(recorded.boards.size(), 1U);
+  std::vector<std::string> after;
+  for (const report::QuestionReport& question : recorded.boards[0].questionReports) {
+    after.push_back(Grouped(std::to_string(question.after)));
   }
-  recorded.resize(std::min<std::size_t>(recorded.size(), counts.size()));
-  EXPECT_EQ(recorded, counts) << report.output;
-  unsetenv("XDG_STATE_HOME");
+  after.pop_back();
+  EXPECT_EQ(after, counts);
 }
 
 TEST_F(Coach, ANarrowerTerminalIsToldTheWidthNeeded) {
@@ -208,7 +205,8 @@ TEST_F(Coach, ANarrowerTerminalIsToldTheWidthNeeded) {
 }
 
 // A history of three sets: game 7 finished, game 8 finished after it, and
-// game 7 begun again and left.
+// game 7 begun again and left. Their first board: rook A2, knight H4,
+// bishop A8, queen C2, king F8.
 void WriteHistory(const std::string& stateHome) {
   SqliteRecord store(*HistoryPath(stateHome.c_str(), nullptr), SqliteRecord::Access::kRecord);
   const auto playSet = [&](double game, const std::string& at, bool finish) {
@@ -223,12 +221,9 @@ void WriteHistory(const std::string& stateHome) {
     store.AppendQuestion(1, {1, Answer::kCount, 0, "e4", 2});
     store.AppendQuestion(1, {2, Answer::kFound, 'R', "a2", 0});
     if (!finish) return;
+    // One board is enough here: a set's total is what makes it finished.
     store.EndBoard(1, true, 2);
-    for (int board = 2; board <= 5; ++board) {
-      store.BeginBoard(board, "b3 d7 d8 c8 g1");
-      store.EndBoard(board, false, 0);
-    }
-    store.EndSet(82);
+    store.EndSet(2);
   };
   playSet(7, "2026-12-20T10:00:00Z", true);
   playSet(8, "2026-12-21T10:00:00Z", true);
@@ -240,6 +235,8 @@ TEST(Report, OfTheLastSetFinishedOrOfAGameFromTheRecord) {
   char folder[] = "/tmp/sleuth-report-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   WriteHistory(folder);
+  const char* const stateHome = std::getenv("XDG_STATE_HOME");
+  const std::string before = stateHome != nullptr ? stateHome : "";
   setenv("XDG_STATE_HOME", folder, 1);
   struct Case {
     std::vector<std::string> arguments;
@@ -247,10 +244,10 @@ TEST(Report, OfTheLastSetFinishedOrOfAGameFromTheRecord) {
     const char* firstLine;  // of standard output, or of standard error on failure
   };
   const std::vector<Case> cases = {
-      {{"--report"}, 0, "Game 8, pieces shown, played 2026-12-21T10:00:00Z: 82 in all"},
-      {{"--report", "7"}, 0, "Game 7, pieces shown, played 2026-12-20T10:00:00Z: 82 in all"},
+      {{"--report"}, 0, "Game 8, pieces shown, played 2026-12-21T10:00:00Z\n\nBoard 1: solved in 2"},
+      {{"--report", "7"}, 0, "Game 7, pieces shown, played 2026-12-20T10:00:00Z"},
       {{"--report", "8", "--json"}, 0,
-       "{\"playedAt\":\"2026-12-21T10:00:00Z\",\"gameNumber\":8,\"piecesShown\":true,"},
+       "{\"playedAt\":\"2026-12-21T10:00:00Z\",\"gameNumber\":8,\"report\":{\"piecesShown\":true,"},
       {{"--report", "9"}, 1, "sleuth: no set of game 9 has been finished"},
   };
   for (const Case& test : cases) {
@@ -263,13 +260,10 @@ TEST(Report, OfTheLastSetFinishedOrOfAGameFromTheRecord) {
     EXPECT_EQ(text.rfind(test.firstLine, 0), 0U) << text;
   }
   const CommandResult table = RunCommand({kProgram, "--report"});
-  EXPECT_NE(table.output.find("Board 1: 2 questions, solved\n"
-                              "  #  asked  answer        before          after\n"
-                              "  1  e4     2                120             36\n"
-                              "  2  R a2   found             36              8\n"),
-            std::string::npos)
+  EXPECT_NE(table.output.find("\n  1  E4     2                120         36 "), std::string::npos)
       << table.output;
-  EXPECT_NE(table.output.find("Board 5: 0 questions, given up\n"), std::string::npos);
+  EXPECT_NE(table.output.find("\n  2  R A2   found             36          8 "), std::string::npos)
+      << table.output;
 
   // With nothing finished in the record there is nothing to report.
   char empty[] = "/tmp/sleuth-report-XXXXXX";
@@ -279,7 +273,11 @@ TEST(Report, OfTheLastSetFinishedOrOfAGameFromTheRecord) {
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.errors, "sleuth: no set has been finished\n");
   EXPECT_EQ(none.output, "");
-  unsetenv("XDG_STATE_HOME");
+  if (stateHome != nullptr) {
+    setenv("XDG_STATE_HOME", before.c_str(), 1);
+  } else {
+    unsetenv("XDG_STATE_HOME");
+  }
   std::filesystem::remove_all(folder);
   std::filesystem::remove_all(empty);
 }
