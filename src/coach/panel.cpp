@@ -1,5 +1,6 @@
 #include "coach/panel.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <utility>
@@ -76,13 +77,11 @@ std::vector<std::string> BoardLines(const report::BoardReport& board) {
                       (board.solved ? ", solved in " : ", given up after ") +
                       std::to_string(board.questions);
   std::vector<std::string> lines{
-      Clipped(title),
-      Clipped("Score " + std::to_string(board.score) + ", par " + Fixed(board.par)), "",
-      RatedHeading()};
-  std::vector<std::string> rows;
-  for (const report::QuestionReport& question : board.questionReports) {
-    rows.push_back(RatedLine(question));
-  }
+      Clipped(title), Clipped("Score " + std::to_string(board.score) + ", par " + Fixed(board.par)),
+      "", RatedHeading()};
+  std::vector<std::string> rows(board.questionReports.size());
+  std::transform(board.questionReports.begin(), board.questionReports.end(), rows.begin(),
+                 RatedLine);
   AppendLatest(lines, rows, {"", std::string(kLegend)});
   return lines;
 }
@@ -112,11 +111,10 @@ void CoachPanelLines::OnSquareAsked(const SquareAsked& event) {
 void CoachPanelLines::OnPlacementTried(const PlacementTried& event) {
   builder_.OnPlacementTried(event);
   std::string asked(1, LetterOf(event.piece));
-  asked += event.square ? " " + report::NameOfSquare(event.square->row * kBoardSize +
-                                                     event.square->column)
-                        : " -";
-  static constexpr std::array<std::string_view, 4> kOutcomes = {"found", "again", "missed",
-                                                               "none"};
+  asked += event.square
+               ? " " + report::NameOfSquare(event.square->row * kBoardSize + event.square->column)
+               : " -";
+  static constexpr std::array<std::string_view, 4> kOutcomes = {"found", "again", "missed", "none"};
   Note(event.question, asked, std::string(kOutcomes[static_cast<std::size_t>(event.outcome)]));
 }
 
@@ -130,22 +128,23 @@ void CoachPanelLines::OnBoardEnded(const BoardEnded& event) {
   inPlay_ = false;
 }
 
-void CoachPanelLines::OnSetEnded(const SetEnded& event) { builder_.OnSetEnded(event); }
+void CoachPanelLines::OnSetEnded(const SetEnded& event) {
+  builder_.OnSetEnded(event);
+}
 
 std::vector<std::string> CoachPanelLines::Lines() const {
   if (board_ == 0) return WaitingLines();
   if (!inPlay_ && !builder_.report().boards.empty()) {
     return BoardLines(builder_.report().boards.back());
   }
-  std::vector<std::string> lines{
-      Clipped(std::string(kTitle) + ": board " + std::to_string(board_)),
-      Clipped(std::string(kFitting) + Grouped(fitting_)), "", std::string(kAnsweredHeading)};
+  std::vector<std::string> lines{Clipped(std::string(kTitle) + ": board " + std::to_string(board_)),
+                                 Clipped(std::string(kFitting) + Grouped(fitting_)), "",
+                                 std::string(kAnsweredHeading)};
   std::vector<std::string> rows;
   for (const Answered& answered : answered_) {
     std::array<char, 96> line{};
     std::snprintf(line.data(), line.size(), "%3d %-5s %-6s %11s", answered.number,
-                  answered.asked.c_str(), answered.answer.c_str(),
-                  Grouped(answered.after).c_str());
+                  answered.asked.c_str(), answered.answer.c_str(), Grouped(answered.after).c_str());
     rows.push_back(Clipped(line.data()));
   }
   AppendLatest(lines, rows, {});

@@ -29,7 +29,7 @@ std::string RecordedReportTable(const SetRecord& set, report::ReportOptions opti
 std::string RecordedReportJson(const SetRecord& set, report::ReportOptions options) {
   // The time is the record's own, digits, letters and signs only.
   const std::string game = GameOf(set);
-  return "{\"playedAt\":\"" + set.playedAt + "\",\"gameNumber\":" + (game.empty() ? "null" : game) +
+  return R"({"playedAt":")" + set.playedAt + R"(","gameNumber":)" + (game.empty() ? "null" : game) +
          ",\"report\":" + report::FormatJson(ReportOf(set, options)) + "}\n";
 }
 

@@ -10,6 +10,7 @@ namespace {
 
 struct OutcomeOf {
   Answer answer;
+  // cppcheck-suppress unusedStructMember
   PlacementOutcome outcome;
 };
 constexpr std::array<OutcomeOf, 4> kOutcomes = {{
@@ -42,8 +43,9 @@ void ReplayQuestion(int board, const QuestionRecord& question, GameObserver& obs
     return;
   }
   const std::optional<Piece> piece = PieceOfLetter(question.piece);
-  const auto* outcome = std::find_if(kOutcomes.begin(), kOutcomes.end(),
-                                     [&](const OutcomeOf& pair) { return pair.answer == question.answer; });
+  const auto* outcome =
+      std::find_if(kOutcomes.begin(), kOutcomes.end(),
+                   [&](const OutcomeOf& pair) { return pair.answer == question.answer; });
   const bool cancelled = question.answer == Answer::kCancelled;
   if (!piece || outcome == kOutcomes.end() || (!cancelled && !square)) return;
   observer.OnPlacementTried(PlacementTried{board, *piece, cancelled ? std::nullopt : square,

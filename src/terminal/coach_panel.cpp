@@ -30,6 +30,7 @@ CoachPanel::~CoachPanel() {
 template <typename Event>
 void CoachPanel::HandOver(void (coach::CoachPanelLines::*handler)(const Event&),
                           const Event& event) {
+  // cppcheck-suppress constParameter
   Hand([handler, event](coach::CoachPanelLines& coach) { (coach.*handler)(event); });
 }
 

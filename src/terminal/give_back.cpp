@@ -362,7 +362,9 @@ int WakeDescriptor() {
   return gSafe.wakeRead;
 }
 
-void WakeKeyWait() { Wake('w'); }
+void WakeKeyWait() {
+  Wake('w');
+}
 
 void DrainWakePipe() {
   std::array<char, 64> bytes{};

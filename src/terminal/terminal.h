@@ -22,9 +22,8 @@ class SidePanel {
 
 // Takes over the terminal, plays the game on it, telling `observer` what
 // happens, gives the terminal back as it was and returns the exit status.
-// `side`, if any, is drawn beside the console. `typedAhead` comes before the keyboard's keys, as if typed first. A
-// terminal that cannot be driven gives one line on standard error and
-// status 1.
+// `side`, if any, is drawn beside the console. `typedAhead` comes before the keyboard's keys, as if
+// typed first. A terminal that cannot be driven gives one line on standard error and status 1.
 int PlayOnTerminal(GameObserver& observer, std::string_view typedAhead = "",
                    SidePanel* side = nullptr);
 

@@ -66,7 +66,9 @@ TEST(CoachPanelLines, CountsAfterEveryAnswerThenShowsTheBoardsReport) {
   for (std::size_t index = 0; index < 3; ++index) {
     const report::QuestionReport& question = board.questionReports[index];
     const std::string& line = lines[4 + index];
-    EXPECT_EQ(line.substr(0, 10), (index == 0 ? "  1 E4    " : index == 1 ? "  2 R A2  " : "  3 Q -   "));
+    EXPECT_EQ(line.substr(0, 10), (index == 0   ? "  1 E4    "
+                                   : index == 1 ? "  2 R A2  "
+                                                : "  3 Q -   "));
     EXPECT_NE(line.find(" " + question.best + " "), std::string::npos) << line;
   }
   // The cancelled placement taught nothing, and says so.
@@ -86,7 +88,8 @@ TEST(CoachPanelLines, ALongBoardShowsItsLatestQuestionsWithinTheRows) {
   panel.OnSetBegan(set);
   panel.OnBoardBegan(BoardBegan{1, kPieces});
   for (int number = 1; number <= 30; ++number) {
-    panel.OnPlacementTried(PlacementTried{1, kKnight, Square{4, 4}, PlacementOutcome::kMissed, number});
+    panel.OnPlacementTried(
+        PlacementTried{1, kKnight, Square{4, 4}, PlacementOutcome::kMissed, number});
   }
   const std::vector<std::string> lines = panel.Lines();
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(kPanelRows));

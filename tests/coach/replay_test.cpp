@@ -111,7 +111,9 @@ TEST(ReplaySet, ARecordedSetTellsTheEventsTheGameTold) {
     ReplaySet(played.record, replayed);
     ASSERT_FALSE(replayed.lines.empty());
     // The set's name is the screen's, which the record keeps as text only.
-    const auto afterName = [](const std::string& line) { return line.substr(line.find(" number")); };
+    const auto afterName = [](const std::string& line) {
+      return line.substr(line.find(" number"));
+    };
     EXPECT_EQ(afterName(replayed.lines.front()), afterName(played.events.front()));
     EXPECT_EQ(std::vector<std::string>(replayed.lines.begin() + 1, replayed.lines.end()),
               std::vector<std::string>(played.events.begin() + 1, played.events.end()));
@@ -183,12 +185,12 @@ TEST(RecordedReport, IsTheReportOfTheGameUnderTheSetsHeading) {
   ScriptedKeys keys(SetScript(kShown));
   console.keys = &keys;
   RunGame(console, support::Noon, live);
-  EXPECT_EQ(RecordedReportTable(played.record, quick),
-            "Game 1, pieces shown, played " + played.record.playedAt + "\n\n" +
-                report::FormatTable(live.report()));
+  EXPECT_EQ(RecordedReportTable(played.record, quick), "Game 1, pieces shown, played " +
+                                                           played.record.playedAt + "\n\n" +
+                                                           report::FormatTable(live.report()));
   EXPECT_EQ(RecordedReportJson(played.record, quick),
-            "{\"playedAt\":\"" + played.record.playedAt + "\",\"gameNumber\":1,\"report\":" +
-                report::FormatJson(live.report()) + "}\n");
+            "{\"playedAt\":\"" + played.record.playedAt +
+                "\",\"gameNumber\":1,\"report\":" + report::FormatJson(live.report()) + "}\n");
   SetRecord random = played.record;
   random.gameNumber = 0;
   random.piecesShown = false;

@@ -170,10 +170,12 @@ TEST_F(Coach, BesideTheConsoleCountsEachAnswerAndReportsTheBoardAsRecorded) {
   ASSERT_EQ(sets.size(), 1U) << store.Problem();
   const report::SetReport recorded = coach::ReportOf(sets[0], report::ReportOptions{false, false});
   ASSERT_EQ(recorded.boards.size(), 1U);
-  std::vector<std::string> after;
-  for (const report::QuestionReport& question : recorded.boards[0].questionReports) {
-    after.push_back(Grouped(std::to_string(question.after)));
-  }
+  const std::vector<report::QuestionReport>& questions = recorded.boards[0].questionReports;
+  std::vector<std::string> after(questions.size());
+  std::transform(questions.begin(), questions.end(), after.begin(),
+                 [](const report::QuestionReport& question) {
+                   return Grouped(std::to_string(question.after));
+                 });
   after.pop_back();
   EXPECT_EQ(after, counts);
 }
@@ -185,9 +187,10 @@ TEST_F(Coach, ANarrowerTerminalIsToldTheWidthNeeded) {
     const char* errors;  // written once the terminal is given back
   };
   const std::string needed = "sleuth: the coach needs a terminal of 120 columns or more";
-  for (const Case& test : {Case{110, "Coach: needs 120 columns", ""},
-                           Case{100, "", "sleuth: the coach needs a terminal of 120 columns or more"},
-                           Case{80, "", "sleuth: the coach needs a terminal of 120 columns or more"}}) {
+  for (const Case& test :
+       {Case{110, "Coach: needs 120 columns", ""},
+        Case{100, "", "sleuth: the coach needs a terminal of 120 columns or more"},
+        Case{80, "", "sleuth: the coach needs a terminal of 120 columns or more"}}) {
     SCOPED_TRACE(test.columns);
     const TmuxPane pane("xterm-256color", test.columns, 25);
     Start(pane, "--coach --no-record 1");
@@ -199,8 +202,7 @@ TEST_F(Coach, ANarrowerTerminalIsToldTheWidthNeeded) {
     Reply(pane, "x");
     EXPECT_EQ(pane.WaitForExitStatus(), 0);
     const std::string shown = pane.Text();
-    EXPECT_EQ(shown.find(needed) != std::string::npos, std::string(test.errors) == needed)
-        << shown;
+    EXPECT_EQ(shown.find(needed) != std::string::npos, std::string(test.errors) == needed) << shown;
   }
 }
 
@@ -244,10 +246,13 @@ TEST(Report, OfTheLastSetFinishedOrOfAGameFromTheRecord) {
     const char* firstLine;  // of standard output, or of standard error on failure
   };
   const std::vector<Case> cases = {
-      {{"--report"}, 0, "Game 8, pieces shown, played 2026-12-21T10:00:00Z\n\nBoard 1: solved in 2"},
+      {{"--report"},
+       0,
+       "Game 8, pieces shown, played 2026-12-21T10:00:00Z\n\nBoard 1: solved in 2"},
       {{"--report", "7"}, 0, "Game 7, pieces shown, played 2026-12-20T10:00:00Z"},
-      {{"--report", "8", "--json"}, 0,
-       "{\"playedAt\":\"2026-12-21T10:00:00Z\",\"gameNumber\":8,\"report\":{\"piecesShown\":true,"},
+      {{"--report", "8", "--json"},
+       0,
+       R"({"playedAt":"2026-12-21T10:00:00Z","gameNumber":8,"report":{"piecesShown":true,)"},
       {{"--report", "9"}, 1, "sleuth: no set of game 9 has been finished"},
   };
   for (const Case& test : cases) {

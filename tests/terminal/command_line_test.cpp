@@ -42,9 +42,9 @@ TEST(CommandLine, HelpIsShortAndNamesTheOptionsTheKeysAndTheManual) {
     const std::string& text = answer->out;
     EXPECT_EQ(text.rfind("Usage: sleuth", 0), 0U);
     for (const char* part :
-         {"--help", "--version", "--scores", "--json", "--no-record", "--coach", "--report", "GAME", "Ctrl+T", "Ctrl+C",
-          "Esc", "Ins", "Ctrl+End", "man 6 sleuth", "e4", "(R, N, B, Q, K)", "Z gives a board up",
-          "X leaves", ".local/state/sleuth"}) {
+         {"--help", "--version", "--scores", "--json", "--no-record", "--coach", "--report", "GAME",
+          "Ctrl+T", "Ctrl+C", "Esc", "Ins", "Ctrl+End", "man 6 sleuth", "e4", "(R, N, B, Q, K)",
+          "Z gives a board up", "X leaves", ".local/state/sleuth"}) {
       EXPECT_NE(text.find(part), std::string::npos) << part;
     }
     // Fits a terminal of 80x24 without scrolling, every line within 79 columns.
