@@ -7,6 +7,7 @@
 import {
   announceEvent, copyOnKey, currentPrompt, flashConsole, flashCount, mirrorScreen, setMirrorLook,
 } from './a11y.js';
+import { makeAnalysis } from './analysis.js';
 import { focusKeys, hideConsole, showStatus, statusText, wireControls } from './controls.js';
 import {
   SWALLOWED, beginSlice, discardKeys, endRun, gameIsWaiting, keyOf, keysOfDigits, keysQueued,
@@ -23,6 +24,8 @@ import { wireTouch } from './touch.js';
 import { PROMPT } from './words.js';
 
 const canvas = document.getElementById('screen');
+const analysis = makeAnalysis(document.getElementById('analysis-toggle'),
+  document.getElementById('analysis'));
 const keyTarget = document.getElementById('keys');
 
 // ---- Runs of the program ----
@@ -137,7 +140,10 @@ const side = {
   refuseCharacter() {
     characterRefused = true;
   },
-  event: announceEvent,
+  event(event) {
+    announceEvent(event);
+    analysis.event(event);
+  },
 };
 
 // The prompts at which a square is a reply: "Square or Piece:" and the
