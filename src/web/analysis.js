@@ -4,6 +4,8 @@
 // back: after every answer the arrangements that still fit, after each
 // board its report.
 
+import { focusKeys } from './controls.js';
+
 const kinds = new Set(['setBegan', 'boardBegan', 'squareAsked', 'placementTried', 'boardEnded',
   'setEnded']);
 
@@ -44,7 +46,10 @@ export function makeAnalysis(toggle, panel) {
     }
   };
 
-  toggle.addEventListener('click', () => turn(toggle.getAttribute('aria-pressed') !== 'true'));
+  toggle.addEventListener('click', () => {
+    turn(toggle.getAttribute('aria-pressed') !== 'true');
+    focusKeys();
+  });
   turn(false);
 
   return {
