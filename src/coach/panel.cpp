@@ -130,6 +130,7 @@ void CoachPanelLines::OnBoardEnded(const BoardEnded& event) {
 
 void CoachPanelLines::OnSetEnded(const SetEnded& event) {
   builder_.OnSetEnded(event);
+  setPars_.push_back(builder_.report().par);
 }
 
 std::vector<std::string> CoachPanelLines::Lines() const {

@@ -26,6 +26,8 @@ class CoachPanelLines final : public GameObserver {
   void OnSetEnded(const SetEnded& event) override;
 
   std::vector<std::string> Lines() const;
+  // The par of each set ended so far, in order.
+  const std::vector<double>& SetPars() const { return setPars_; }
 
  private:
   struct Answered {
@@ -41,6 +43,7 @@ class CoachPanelLines final : public GameObserver {
   bool inPlay_ = false;
   report::Arrangements fitting_ = 0;
   std::vector<Answered> answered_;
+  std::vector<double> setPars_;
 };
 
 // The lines before anything is known, and the lines while an answer is

@@ -81,6 +81,12 @@ void CoachPanel::Work() {
   }
 }
 
+std::vector<double> CoachPanel::SetPars() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return work_.empty() && !busy_; });
+  return coach_.SetPars();
+}
+
 // What the side should show at this width.
 std::vector<std::string> CoachPanel::Wanted(int columns) {
   if (columns >= kCoachColumns) {

@@ -36,6 +36,9 @@ class CoachPanel final : public GameObserver, public SidePanel {
 
   bool Draw(bool redrawn) override;
 
+  // The par of each set ended, once everything handed over is counted.
+  std::vector<double> SetPars();
+
   // The terminal was at some time too narrow to say even which width the
   // panel needs: that is said once the terminal is given back.
   bool WidthUnsaid() const { return widthUnsaid_; }

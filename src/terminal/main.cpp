@@ -113,8 +113,12 @@ int Play(const sleuth::CommandLine& line) {
   sleuth::GameObserver* observer = &recorder;
   if (line.coach) observer = &both.emplace(recorder, panel.emplace());
   const int status = sleuth::PlayOnTerminal(*observer, typedAhead, panel ? &*panel : nullptr);
-  for (const sleuth::SharedSet& set : recorder.FinishedSets()) {
-    std::puts(sleuth::ShareLine(set).c_str());
+  // With the coach the sets' pars are known, once it has counted them.
+  const std::vector<double> pars = panel ? panel->SetPars() : std::vector<double>{};
+  for (std::size_t index = 0; index < recorder.FinishedSets().size(); ++index) {
+    std::optional<double> par;
+    if (index < pars.size()) par = pars[index];
+    std::puts(sleuth::ShareLine(recorder.FinishedSets()[index], par).c_str());
   }
   if (store != nullptr && problem.empty()) problem = store->Problem();
   if (!problem.empty()) std::fprintf(stderr, "sleuth: %s\n", problem.c_str());

@@ -79,6 +79,13 @@ TEST(CoachPanelLines, CountsAfterEveryAnswerThenShowsTheBoardsReport) {
   lines = told.panel.Lines();
   EXPECT_EQ(lines.at(0), "Coach: board 2");
   EXPECT_EQ(lines.size(), 4U);  // nothing of the board before
+
+  // A set's end keeps its par for the share line.
+  EXPECT_TRUE(told.panel.SetPars().empty());
+  told.Tell(&GameObserver::OnSetEnded, SetEnded{23});
+  ASSERT_EQ(told.panel.SetPars().size(), 1U);
+  EXPECT_EQ(told.panel.SetPars()[0], told.report.report().par);
+  EXPECT_EQ(told.panel.SetPars()[0], board.par);
 }
 
 TEST(CoachPanelLines, ALongBoardShowsItsLatestQuestionsWithinTheRows) {
