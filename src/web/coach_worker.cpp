@@ -31,10 +31,10 @@ EMSCRIPTEN_KEEPALIVE void coach_set_began(int piecesShown) {
 }
 
 // The five squares, rook to king, as row and column each.
-EMSCRIPTEN_KEEPALIVE void coach_board_began(int board, int rookRow, int rookColumn,
-                                            int knightRow, int knightColumn, int bishopRow,
-                                            int bishopColumn, int queenRow, int queenColumn,
-                                            int kingRow, int kingColumn) {
+EMSCRIPTEN_KEEPALIVE void coach_board_began(int board, int rookRow, int rookColumn, int knightRow,
+                                            int knightColumn, int bishopRow, int bishopColumn,
+                                            int queenRow, int queenColumn, int kingRow,
+                                            int kingColumn) {
   Panel().OnBoardBegan(sleuth::BoardBegan{board,
                                           {{{rookRow, rookColumn},
                                             {knightRow, knightColumn},
