@@ -1,6 +1,9 @@
 #include "terminal/coach_panel.h"
 
 #include <curses.h>
+#include <pthread.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <utility>
@@ -62,6 +65,11 @@ void CoachPanel::Hand(std::function<void(coach::CoachPanelLines&)> work) {
 }
 
 void CoachPanel::Work() {
+  // The signals are the game's: their handlers run on its thread, where the
+  // key wait sees them at once.
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, nullptr);
   std::unique_lock lock(mutex_);
   for (;;) {
     changed_.wait(lock, [this] { return stopping_ || !work_.empty(); });
