@@ -5,9 +5,11 @@
 // end runs it away from its input.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "deduction/board_deduction.h"
 #include "report/report.h"
 
 namespace sleuth::coach {
@@ -26,6 +28,11 @@ class CoachPanelLines final : public GameObserver {
   void OnSetEnded(const SetEnded& event) override;
 
   std::vector<std::string> Lines() const;
+
+  // The best next question is worked out apart from the answers, as it
+  // takes longer than counting: whether it is still to find, and finding it.
+  bool BestPending() const;
+  void FindBest();
   // The par of each set ended so far, in order.
   const std::vector<double>& SetPars() const { return setPars_; }
 
@@ -38,7 +45,14 @@ class CoachPanelLines final : public GameObserver {
   };
   void Note(int number, std::string asked, std::string answer);
 
+  void Learn(const std::optional<Square>& square, int count, std::optional<Piece> piece,
+             bool stands);
+
   report::ReportBuilder builder_;
+  // The board in play as the best next question needs it.
+  std::optional<deduction::BoardDeduction> deduction_;
+  std::optional<std::string> best_;
+  bool piecesShown_ = true;
   int board_ = 0;
   bool inPlay_ = false;
   report::Arrangements fitting_ = 0;

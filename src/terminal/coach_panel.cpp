@@ -81,17 +81,35 @@ void CoachPanel::Work() {
     work(coach_);
     std::vector<std::string> lines = coach_.Lines();
     lock.lock();
-    ready_ = std::move(lines);
+    Show(std::move(lines));
     busy_ = false;
+    // The best next question only once every answer handed over is counted:
+    // a later answer would make it stale before it is shown.
+    while (work_.empty() && !stopping_ && coach_.BestPending()) {
+      searching_ = true;
+      lock.unlock();
+      coach_.FindBest();
+      std::vector<std::string> rated = coach_.Lines();
+      lock.lock();
+      // The game's thread may have handed more over meanwhile.
+      // cppcheck-suppress knownConditionTrueFalse
+      if (work_.empty()) Show(std::move(rated));
+      searching_ = false;
+    }
     changed_.notify_all();
-    // The key wait wakes and draws the new lines.
-    terminal::WakeKeyWait();
   }
+}
+
+// Under the lock: the lines go to the game's thread, whose key wait wakes
+// to draw them.
+void CoachPanel::Show(std::vector<std::string> lines) {
+  ready_ = std::move(lines);
+  terminal::WakeKeyWait();
 }
 
 std::vector<double> CoachPanel::SetPars() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return work_.empty() && !busy_; });
+  changed_.wait(lock, [this] { return work_.empty() && !busy_ && !searching_; });
   return coach_.SetPars();
 }
 

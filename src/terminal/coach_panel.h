@@ -46,6 +46,7 @@ class CoachPanel final : public GameObserver, public SidePanel {
  private:
   void Hand(std::function<void(coach::CoachPanelLines&)> work);
   void Work();
+  void Show(std::vector<std::string> lines);
   template <typename Event>
   void HandOver(void (coach::CoachPanelLines::*handler)(const Event&), const Event& event);
   std::vector<std::string> Wanted(int columns);
@@ -53,7 +54,8 @@ class CoachPanel final : public GameObserver, public SidePanel {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::function<void(coach::CoachPanelLines&)>> work_;
-  bool busy_ = false;
+  bool busy_ = false;       // counting an answer
+  bool searching_ = false;  // finding the best next question
   bool stopping_ = false;
   std::vector<std::string> ready_;  // the lines of the last count finished
   coach::CoachPanelLines coach_;    // the worker's alone

@@ -67,6 +67,14 @@ EMSCRIPTEN_KEEPALIVE void coach_set_ended(int total) {
   Panel().OnSetEnded(sleuth::SetEnded{total});
 }
 
+// Whether the best next question is still to find, and finding it.
+EMSCRIPTEN_KEEPALIVE int coach_best_pending() {
+  return Panel().BestPending() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE void coach_find_best() {
+  Panel().FindBest();
+}
+
 // The panel's lines, one a line feed.
 EMSCRIPTEN_KEEPALIVE const char* coach_lines() {
   std::string& text = LinesText();

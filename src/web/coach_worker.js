@@ -28,7 +28,20 @@ function take() {
     postMessage({ working: true });
     calls[event.kind](coach, event);
   }
+  post();
+  // The best next question once the messages that came meanwhile are taken:
+  // a later answer would make it stale.
+  setTimeout(findBest, 0);
+}
+
+function post() {
   postMessage({ lines: coach.UTF8ToString(coach._coach_lines()).split('\n').slice(0, -1) });
+}
+
+function findBest() {
+  if (waiting.length > 0 || !coach._coach_best_pending()) return;
+  coach._coach_find_best();
+  if (waiting.length === 0) post();
 }
 
 SleuthCoach().then((module) => {

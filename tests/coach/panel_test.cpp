@@ -45,8 +45,16 @@ TEST(CoachPanelLines, CountsAfterEveryAnswerThenShowsTheBoardsReport) {
   EXPECT_EQ(lines.at(1), "Arrangements that fit: 36");
   EXPECT_EQ(lines.at(3), "  # asked answer       after");
   EXPECT_EQ(lines.at(4), "  1 E4    2               36");
+  // The best next question comes apart from the count.
+  EXPECT_EQ(lines.at(2), "");
+  EXPECT_TRUE(told.panel.BestPending());
+  told.panel.FindBest();
+  EXPECT_FALSE(told.panel.BestPending());
+  const std::string best = told.panel.Lines().at(2);
   told.Tell(&GameObserver::OnPlacementTried,
             PlacementTried{1, kRook, Square{6, 0}, PlacementOutcome::kFound, 2});
+  EXPECT_TRUE(told.panel.BestPending());
+  EXPECT_EQ(told.panel.Lines().at(2), "");
   told.Tell(&GameObserver::OnPlacementTried,
             PlacementTried{1, kQueen, std::nullopt, PlacementOutcome::kCancelled, 3});
   lines = told.panel.Lines();
@@ -71,6 +79,13 @@ TEST(CoachPanelLines, CountsAfterEveryAnswerThenShowsTheBoardsReport) {
                                                 : "  3 Q -   "));
     EXPECT_NE(line.find(" " + question.best + " "), std::string::npos) << line;
   }
+  // The best question found after the first answer is the one the report
+  // names at the second.
+  std::array<char, 16> bestLeft{};
+  std::snprintf(bestLeft.data(), bestLeft.size(), "%.1f",
+                board.questionReports[1].bestExpectedLeft);
+  EXPECT_EQ(best, "Best now: " + board.questionReports[1].best + ", " + bestLeft.data() + " left");
+  EXPECT_FALSE(told.panel.BestPending());  // not after the board's end
   // The cancelled placement taught nothing, and says so.
   EXPECT_EQ(lines[6].at(17), '?');
   EXPECT_EQ(lines.back(), "? nothing learnt  x ruled out");

@@ -136,6 +136,8 @@ TEST_F(Coach, BesideTheConsoleCountsEachAnswerAndReportsTheBoardAsRecorded) {
   }
   ASSERT_TRUE(WaitForPanel(coached, 1, "Coach: board 1")) << coached.Text();
   EXPECT_EQ(SettledCount(coached), "120");  // the five marked squares in any order
+  EXPECT_TRUE(TmuxPane::WaitUntil([&] { return PanelRow(coached, 3).rfind("Best now: ", 0) == 0; }))
+      << coached.Text();
   EXPECT_EQ(PanelRow(plain, 1), "");
 
   PlayFirstBoard(plain, false);

@@ -179,6 +179,9 @@ const cases = {
     assert.ok(first.width > 0);
     assert.match(first.text, /^Coach: board 1\n/);
     assert.match(first.text, /\n {2}1 E4 {4}2 {15}36(\n|$)/);
+    // The best next question follows the count, worked out apart from it.
+    await page.waitForFunction(() => /\nBest now: [A-H][1-8]|\nBest now: [RNBQK] /
+      .test(document.getElementById('analysis').textContent), null, { timeout: WAIT_MS });
 
     for (const step of ['R\ra2\r', 'N\rh4\r', 'B\ra8\r']) {
       await typeScript(page, step);
