@@ -124,10 +124,6 @@ class FuzzKeyboard : public KeySource {
   FuzzKeyboard(std::vector<Key> keys, const Console& console, Watch& watch)
       : keys_(std::move(keys)), console_(console), watch_(watch) {}
 
-  std::optional<Key> PollKey() override {
-    if (next_ == keys_.size()) return std::nullopt;
-    return Take();
-  }
   Key WaitKey() override {
     if (next_ == keys_.size()) throw KeysUsedUp{};
     return Take();

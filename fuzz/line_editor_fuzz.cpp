@@ -97,7 +97,6 @@ class CheckedKeys : public KeySource {
   CheckedKeys(const Console& console, const std::vector<Key>& keys) : console_(console) {
     for (const Key key : keys) script_.TypeKey(key);
   }
-  std::optional<Key> PollKey() override { return script_.PollKey(); }
   Key WaitKey() override {
     Check(CursorOnScreen(console_), "the cursor is on the screen while a reply is read");
     return script_.WaitKey();

@@ -124,8 +124,6 @@ class KeySource {
   KeySource& operator=(const KeySource&) = delete;
   virtual ~KeySource() = default;
 
-  // The oldest waiting key, or nothing when none is waiting. Never blocks.
-  virtual std::optional<Key> PollKey() = 0;
   // The oldest waiting key, blocking until one comes. A front end presents
   // the screen before it blocks. When the keyboard is gone for good it ends
   // the program (throws ProgramEnd).

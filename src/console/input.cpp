@@ -38,12 +38,6 @@ Text InputLine(Console& console, const Text& prompt, bool questionMark, bool lin
   }
 }
 
-Text ReadKey(Console& console) {
-  if (console.keys == nullptr) return {};
-  const std::optional<Key> key = console.keys->PollKey();
-  return key ? KeyText(*key) : Text();
-}
-
 Text WaitForKey(Console& console) {
   if (console.keys == nullptr) EndProgram(console);
   return KeyText(console.keys->WaitKey());

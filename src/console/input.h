@@ -13,11 +13,9 @@ namespace sleuth {
 // with the break report.
 Text InputLine(Console& console, const Text& prompt, bool questionMark, bool lineEnd);
 
-// The next waiting key as a text: one character for an ordinary key, code 0
-// and the scan code for an extended one; the empty text when none is waiting.
-// Never waits.
-Text ReadKey(Console& console);
-// As ReadKey, but blocks (without using the CPU) until a key comes.
+// The next key as a text, blocking (without using the CPU) until one comes:
+// one character for an ordinary key, code 0 and the scan code for an
+// extended one. The game's one single-key read, after a set's summary.
 Text WaitForKey(Console& console);
 
 // The number at the start of a reply; 0 when there is none.

@@ -37,7 +37,8 @@ MoveTables BuildMoves() {
       }
       for (Bitboard seen = passed; seen != 0; seen &= seen - 1) {
         const auto target = static_cast<unsigned>(FirstOf(seen));
-        moves.behind[at][target] = passed & ~moves.between[at][target] & ~BitOf(static_cast<int>(target));
+        moves.behind[at][target] =
+            passed & ~moves.between[at][target] & ~BitOf(static_cast<int>(target));
       }
       moves.ray[direction][at] = passed;
       moves.lines[at] |= passed;

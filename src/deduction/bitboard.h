@@ -12,19 +12,29 @@ using Bitboard = std::uint64_t;
 
 constexpr int kSquareCount = 64;
 
-constexpr Bitboard BitOf(int square) { return Bitboard{1} << square; }
-constexpr bool Has(Bitboard set, int square) { return ((set >> square) & 1U) != 0; }
-constexpr int CountOf(Bitboard set) { return std::popcount(set); }
-constexpr int FirstOf(Bitboard set) { return std::countr_zero(set); }
-constexpr int LastOf(Bitboard set) { return 63 - std::countl_zero(set); }
+constexpr Bitboard BitOf(int square) {
+  return Bitboard{1} << square;
+}
+constexpr bool Has(Bitboard set, int square) {
+  return ((set >> square) & 1U) != 0;
+}
+constexpr int CountOf(Bitboard set) {
+  return std::popcount(set);
+}
+constexpr int FirstOf(Bitboard set) {
+  return std::countr_zero(set);
+}
+constexpr int LastOf(Bitboard set) {
+  return 63 - std::countl_zero(set);
+}
 
 // The eight directions: the four diagonals, then the four straight lines.
 struct Direction {
   int row;
   int column;
 };
-constexpr std::array<Direction, 8> kDirections{{
-    {+1, +1}, {+1, -1}, {-1, +1}, {-1, -1}, {0, -1}, {0, +1}, {-1, 0}, {+1, 0}}};
+constexpr std::array<Direction, 8> kDirections{
+    {{+1, +1}, {+1, -1}, {-1, +1}, {-1, -1}, {0, -1}, {0, +1}, {-1, 0}, {+1, 0}}};
 constexpr unsigned kStraightFirst = 4;
 
 // The pieces by index, in the order of their letters R, N, B, Q, K.
@@ -77,6 +87,8 @@ inline Bitboard AttacksOf(const MoveTables& moves, int piece, int square, Bitboa
   }
 }
 
-constexpr bool IsLinePiece(int piece) { return piece != kKnightIndex && piece != kKingIndex; }
+constexpr bool IsLinePiece(int piece) {
+  return piece != kKnightIndex && piece != kKingIndex;
+}
 
 }  // namespace sleuth::deduction

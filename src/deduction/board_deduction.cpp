@@ -70,6 +70,18 @@ Rating BoardDeduction::Rate(const Question& question) {
 }
 
 Rating BoardDeduction::Best() {
+  // With one arrangement left every question is as good as another; placing
+  // a piece not yet found at least brings the board nearer its end.
+  if (Count() == 1) {
+    const Tally& tally = CurrentTally();
+    for (int piece = 0; piece < kPieceKinds; ++piece) {
+      if (knowledge_.found[static_cast<unsigned>(piece)] != kNoSquare) continue;
+      const auto& spread = tally.onSquare[static_cast<unsigned>(piece)];
+      const auto square =
+          static_cast<int>(std::find(spread.begin(), spread.end(), 1U) - spread.begin());
+      return Rate({QuestionKind::kPlacement, square, piece});
+    }
+  }
   const std::vector<Question> tabled = BestQuestionsTabled(knowledge_);
   if (!tabled.empty()) return Rate(*std::min_element(tabled.begin(), tabled.end(), InTieOrder));
   return BestOf(RateEveryQuestion(CurrentSurvey()));
@@ -110,8 +122,9 @@ std::vector<Question> BestQuestionsTabled(const Knowledge& knowledge) {
   const int back = Inverse(canonical.symmetry);
   for (const OneAnswerBest& entry : OneAnswerTable()) {
     if (entry.square != canonical.square || entry.count != count) continue;
-    std::vector<Question> best;
-    for (const Question& question : entry.best) best.push_back(Moved(back, question));
+    std::vector<Question> best(entry.best.size());
+    std::transform(entry.best.begin(), entry.best.end(), best.begin(),
+                   [back](const Question& question) { return Moved(back, question); });
     std::sort(best.begin(), best.end(), InTieOrder);
     return best;
   }

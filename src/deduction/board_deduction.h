@@ -22,7 +22,8 @@ class BoardDeduction {
 
   Rating Rate(const Question& question);
   // The best question by `Better`; on a hidden board with nothing known, or
-  // with one square asked, it is taken from the tables.
+  // with one square asked, it is taken from the tables. With one arrangement
+  // left, the placement of the first piece not yet found.
   Rating Best();
 
   void LearnCount(int square, int count);

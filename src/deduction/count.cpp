@@ -10,6 +10,12 @@
 // counted once per set of idle pieces.
 #include "deduction/count.h"
 
+#include <algorithm>
+
+#if !defined(__EMSCRIPTEN__)
+#include <thread>
+#endif
+
 namespace sleuth::deduction {
 namespace {
 
@@ -100,8 +106,7 @@ Arrangements WaysToPlace(const std::vector<IdleClass>& classes, std::vector<int>
 class Walk {
  public:
   Walk(const Knowledge& knowledge, Purpose purpose, int watch)
-      : moves_(Moves()), purpose_(purpose), watch_(watch) {
-    constrained_ = knowledge.asked;
+      : moves_(Moves()), purpose_(purpose), watch_(watch), constrained_(knowledge.asked) {
     watched_ = constrained_ | (watch == kNoSquare ? 0 : BitOf(watch));
     for (int square = 0; square < kSquareCount; ++square)
       counts_[static_cast<unsigned>(square)] = knowledge.count[static_cast<unsigned>(square)];
@@ -133,24 +138,39 @@ class Walk {
     GroupIdleSquares();
   }
 
-  void Keep(Walks* keep) {
+  void Keep(Walks* keep, std::size_t most = kMaxKeptWalks) {
     keep_ = keep;
+    mostKept_ = most;
     if (keep_ == nullptr) return;
     keep_->prefixes.clear();
     keep_->zone = zone_;
     keep_->kept = true;
   }
 
-  void Run(const Walks* from) {
+  // Walks the share `part` of `parts`: every parts-th square of the king (or
+  // every parts-th kept walk), so that parts can go side by side.
+  void Run(const Walks* from, unsigned part, unsigned parts) {
     if (from == nullptr || !from->kept) {
       for (const int piece : kWalkOrder) {
         choices_[static_cast<unsigned>(piece)] = walked_[static_cast<unsigned>(piece)];
         mayIdle_[static_cast<unsigned>(piece)] = true;
       }
-      Step(0, 0, 0);
+      unsigned task = 0;
+      for (Bitboard kings = walked_[kKingIndex]; kings != 0; kings &= kings - 1, ++task) {
+        if (task % parts != part) continue;
+        choices_[kKingIndex] = BitOf(FirstOf(kings));
+        mayIdle_[kKingIndex] = false;
+        Step(0, 0, 0);
+      }
+      if (task % parts == part) {
+        choices_[kKingIndex] = 0;
+        mayIdle_[kKingIndex] = true;
+        Step(0, 0, 0);
+      }
       return;
     }
-    for (const std::uint32_t prefix : from->prefixes) {
+    for (std::size_t next = part; next < from->prefixes.size(); next += parts) {
+      const std::uint32_t prefix = from->prefixes[next];
       for (unsigned index = 0; index < kWalked; ++index) {
         const auto piece = static_cast<unsigned>(kWalkOrder[index]);
         const auto code = static_cast<int>((prefix >> (7 * index)) & 0x7FU);
@@ -160,6 +180,22 @@ class Walk {
       }
       Step(0, 0, 0);
     }
+  }
+
+  // Adds what another part of the same walk found.
+  void Absorb(const Walk& other) {
+    tally.arrangements += other.tally.arrangements;
+    for (unsigned piece = 0; piece < kPieceKinds; ++piece) {
+      for (unsigned square = 0; square < kSquareCount; ++square)
+        tally.onSquare[piece][square] += other.tally.onSquare[piece][square];
+    }
+    for (unsigned value = 0; value < split.size(); ++value) split[value] += other.split[value];
+    for (unsigned square = 0; square < kSquareCount; ++square) {
+      for (unsigned value = 0; value < split.size(); ++value)
+        bySquare[square][value] += other.bySquare[square][value];
+    }
+    for (unsigned idle = 0; idle < walksWithIdle_.size(); ++idle)
+      walksWithIdle_[idle] += other.walksWithIdle_[idle];
   }
 
   void Finish() {
@@ -194,9 +230,9 @@ class Walk {
 
  private:
   std::vector<int> Sizes() const {
-    std::vector<int> sizes;
-    sizes.reserve(classes_.size());
-    for (const IdleClass& group : classes_) sizes.push_back(group.size);
+    std::vector<int> sizes(classes_.size());
+    std::transform(classes_.begin(), classes_.end(), sizes.begin(),
+                   [](const IdleClass& group) { return group.size; });
     return sizes;
   }
 
@@ -204,11 +240,10 @@ class Walk {
     for (int square = 0; square < kSquareCount; ++square) {
       const int pieces = idleMask_[static_cast<unsigned>(square)];
       if (pieces == 0) continue;
-      IdleClass* group = nullptr;
-      for (IdleClass& known : classes_) {
-        if (known.pieces == pieces) group = &known;
-      }
-      if (group == nullptr) group = &classes_.emplace_back(IdleClass{pieces, 0, 0});
+      auto group = std::find_if(classes_.begin(), classes_.end(), [pieces](const IdleClass& known) {
+        return known.pieces == pieces;
+      });
+      if (group == classes_.end()) group = classes_.insert(group, IdleClass{pieces, 0, 0});
       group->squares |= BitOf(square);
       group->size += 1;
     }
@@ -221,16 +256,18 @@ class Walk {
   // Whether the pieces walked so far can still meet every asked count, with
   // `left` pieces to come: each of them adds at most one to a square, or cuts
   // at most one line into it; a line's first square cannot be cut.
-  bool Hopeful(int placed, Bitboard occupied, int left) const {
+  bool Hopeful(int placed, Bitboard occupied, int left) {
     Planes reach;
     Planes sure;
     for (int index = 0; index < placed; ++index) {
       const int piece = kWalkOrder[static_cast<unsigned>(index)];
       const int square = square_[static_cast<unsigned>(piece)];
       if (square == kNoSquare) continue;
-      const Bitboard attacks = AttacksOf(moves_, piece, square, occupied) & constrained_;
+      attacks_[static_cast<unsigned>(piece)] = AttacksOf(moves_, piece, square, occupied);
+      const Bitboard attacks = attacks_[static_cast<unsigned>(piece)] & constrained_;
       Add(reach, attacks);
-      Add(sure, IsLinePiece(piece) ? attacks & moves_.king[static_cast<unsigned>(square)] : attacks);
+      Add(sure,
+          IsLinePiece(piece) ? attacks & moves_.king[static_cast<unsigned>(square)] : attacks);
     }
     const auto at = static_cast<unsigned>(left);
     return ((Below(reach, atLeast_[at]) | Below(atMost_[at], reach) | Below(target_, sure)) &
@@ -258,14 +295,14 @@ class Walk {
       Step(depth + 1, occupied, idleNow);
   }
 
-  // The counts on `squares` once the last piece stands on `last`.
-  Planes FullCounts(Bitboard occupied, int last, Bitboard squares) const {
+  // The counts on `counted` once the last piece stands on `last`.
+  Planes FullCounts(Bitboard occupied, int last, Bitboard counted) const {
     Planes counts;
     for (const int piece : kWalkOrder) {
       const int square = square_[static_cast<unsigned>(piece)];
-      if (square != kNoSquare) Add(counts, AttacksOf(moves_, piece, square, occupied) & squares);
+      if (square != kNoSquare) Add(counts, AttacksOf(moves_, piece, square, occupied) & counted);
     }
-    Add(counts, AttacksOf(moves_, kLast, last, occupied) & squares);
+    Add(counts, AttacksOf(moves_, kLast, last, occupied) & counted);
     return counts;
   }
 
@@ -305,10 +342,10 @@ class Walk {
     for (Bitboard squares = ~constrained_; squares != 0; squares &= squares - 1) {
       const int square = FirstOf(squares);
       Bitboard cutters = 0;
-      for (const int piece : {kRookIndex, kBishopIndex}) {
+      for (const int piece : kWalkOrder) {
+        if (!IsLinePiece(piece)) continue;
         const int from = square_[static_cast<unsigned>(piece)];
-        if (from != kNoSquare &&
-            Has(AttacksOf(moves_, piece, from, occupied), square))
+        if (from != kNoSquare && Has(attacks_[static_cast<unsigned>(piece)], square))
           cutters |= moves_.between[static_cast<unsigned>(from)][static_cast<unsigned>(square)];
       }
       const auto hit = static_cast<Arrangements>(
@@ -328,7 +365,7 @@ class Walk {
     for (const int piece : kWalkOrder) {
       const int square = square_[static_cast<unsigned>(piece)];
       if (square == kNoSquare) continue;
-      const Bitboard attacks = AttacksOf(moves_, piece, square, occupied);
+      const Bitboard attacks = attacks_[static_cast<unsigned>(piece)];
       Add(base, attacks & seen);
       if (!IsLinePiece(piece)) continue;
       for (Bitboard reached = attacks & cutWatched; reached != 0; reached &= reached - 1)
@@ -349,7 +386,8 @@ class Walk {
     Bitboard cutting = 0;
     for (Bitboard squares = free & blocking; squares != 0; squares &= squares - 1) {
       const int square = FirstOf(squares);
-      const Planes counts = FullCounts(occupied | BitOf(square), square, seen);
+      const int last = square;
+      const Planes counts = FullCounts(occupied | BitOf(last), last, seen);
       if ((~Same(counts, target_) & constrained_) != 0) continue;
       cutting |= BitOf(square);
       if (purpose_ == Purpose::kWatch) split[ValueAt(counts, watch_)] += walkWays;
@@ -382,7 +420,7 @@ class Walk {
 
   void KeepWalk() {
     if (keep_ == nullptr || !keep_->kept) return;
-    if (keep_->prefixes.size() >= kMaxKeptWalks) {
+    if (keep_->prefixes.size() >= mostKept_) {
       keep_->kept = false;
       keep_->prefixes = {};
       return;
@@ -399,6 +437,7 @@ class Walk {
   Purpose purpose_;
   int watch_;
   Walks* keep_ = nullptr;
+  std::size_t mostKept_ = kMaxKeptWalks;
   Bitboard constrained_ = 0;
   Bitboard watched_ = 0;
   std::array<int, kSquareCount> counts_{};
@@ -414,20 +453,60 @@ class Walk {
   std::array<Arrangements, kAllPieces + 1> idleWays_{};
   std::array<Arrangements, kAllPieces + 1> walksWithIdle_{};
   std::array<int, kPieceKinds> square_{kNoSquare, kNoSquare, kNoSquare, kNoSquare, kNoSquare};
+  // What each walked piece attacks with the pieces walked so far: the last
+  // look at the walk's hopes, at the fourth piece, serves the last piece.
+  std::array<Bitboard, kPieceKinds> attacks_{};
 };
+
+// Natively a walk goes in parts side by side, one a core up to eight; the
+// WebAssembly build walks in one.
+void RunAll(Walk& walk, const Walks* from, Walks* keep) {
+  walk.Keep(keep);
+#if defined(__EMSCRIPTEN__)
+  walk.Run(from, 0, 1);
+#else
+  const unsigned parts = std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
+  if (parts == 1) {
+    walk.Run(from, 0, 1);
+    return;
+  }
+  std::vector<Walk> walks(parts, walk);
+  std::vector<Walks> kept(parts);
+  std::vector<std::thread> threads;
+  threads.reserve(parts);
+  for (unsigned part = 0; part < parts; ++part) {
+    walks[part].Keep(keep == nullptr ? nullptr : &kept[part], kMaxKeptWalks / parts);
+    threads.emplace_back([&walks, from, part, parts] { walks[part].Run(from, part, parts); });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const Walk& done : walks) walk.Absorb(done);
+  if (keep == nullptr) return;
+  std::size_t total = 0;
+  for (const Walks& each : kept) {
+    keep->kept = keep->kept && each.kept;
+    total += each.prefixes.size();
+  }
+  if (!keep->kept || total > kMaxKeptWalks) {
+    keep->kept = false;
+    return;
+  }
+  keep->prefixes.reserve(total);
+  for (const Walks& each : kept)
+    keep->prefixes.insert(keep->prefixes.end(), each.prefixes.begin(), each.prefixes.end());
+#endif
+}
 
 }  // namespace
 
 Arrangements CountArrangements(const Knowledge& knowledge, const Walks* from, Walks* keep) {
   Walk walk(knowledge, Purpose::kCount, kNoSquare);
-  walk.Keep(keep);
-  walk.Run(from);
+  RunAll(walk, from, keep);
   return walk.tally.arrangements;
 }
 
 Tally TallyArrangements(const Knowledge& knowledge, const Walks* from) {
   Walk walk(knowledge, Purpose::kTally, kNoSquare);
-  walk.Run(from);
+  RunAll(walk, from, nullptr);
   walk.Finish();
   return walk.tally;
 }
@@ -440,13 +519,13 @@ AnswerSplit SplitBySquare(const Knowledge& knowledge, int square, const Walks* f
     return split;
   }
   Walk walk(knowledge, Purpose::kWatch, square);
-  walk.Run(from);
+  RunAll(walk, from, nullptr);
   return walk.split;
 }
 
 Survey SurveyArrangements(const Knowledge& knowledge, const Walks* from) {
   Walk walk(knowledge, Purpose::kSurvey, kNoSquare);
-  walk.Run(from);
+  RunAll(walk, from, nullptr);
   walk.Finish();
   return {walk.tally, walk.bySquare};
 }

@@ -38,8 +38,9 @@ struct Walks {
   bool kept = false;  // false: too many to keep, or none walked yet
 };
 
-// At most this many walks are kept between answers (4 bytes each).
-constexpr std::size_t kMaxKeptWalks = std::size_t{1} << 21;
+// At most this many walks are kept between answers (4 bytes each), so that
+// the page keeps well within its memory.
+constexpr std::size_t kMaxKeptWalks = std::size_t{1} << 20;
 
 // Each may start from walks kept for an earlier stage of the same board
 // (`from`, whose knowledge this one extends) and keep its own (`keep`).

@@ -4,7 +4,9 @@
 
 namespace sleuth::deduction {
 
-Knowledge HiddenStart() { return Knowledge{}; }
+Knowledge HiddenStart() {
+  return Knowledge{};
+}
 
 Knowledge MarkedStart(Bitboard occupied) {
   Knowledge knowledge;
@@ -15,7 +17,7 @@ Knowledge MarkedStart(Bitboard occupied) {
 
 void LearnCount(Knowledge& knowledge, int square, int count) {
   knowledge.asked |= BitOf(square);
-  knowledge.count[static_cast<unsigned>(square)] = static_cast<std::int8_t>(count);
+  knowledge.count[static_cast<unsigned>(square)] = count;
 }
 
 void LearnPlacement(Knowledge& knowledge, int piece, int square, bool stands) {
@@ -47,11 +49,13 @@ int FoundCount(const Knowledge& knowledge) {
 std::array<int, kSquareCount> AttackCounts(const Arrangement& pieces) {
   const MoveTables& moves = Moves();
   Bitboard occupied = 0;
+  // cppcheck-suppress useStlAlgorithm
   for (const int square : pieces) occupied |= BitOf(square);
   std::array<int, kSquareCount> counts{};
   for (int piece = 0; piece < kPieceKinds; ++piece) {
     Bitboard attacks = AttacksOf(moves, piece, pieces[static_cast<unsigned>(piece)], occupied);
-    for (; attacks != 0; attacks &= attacks - 1) counts[static_cast<unsigned>(FirstOf(attacks))] += 1;
+    for (; attacks != 0; attacks &= attacks - 1)
+      counts[static_cast<unsigned>(FirstOf(attacks))] += 1;
   }
   return counts;
 }

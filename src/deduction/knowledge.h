@@ -14,18 +14,26 @@ namespace sleuth::deduction {
 constexpr int kNoSquare = -1;
 
 // The game's squares and pieces by index.
-constexpr int IndexOfSquare(const Square& square) { return square.row * kBoardSize + square.column; }
-constexpr Square SquareOf(int index) { return {index / kBoardSize, index % kBoardSize}; }
-constexpr int IndexOfPiece(Piece piece) { return static_cast<int>(IndexOf(piece)); }
-constexpr Piece PieceOfIndex(int index) { return kPieces[static_cast<std::size_t>(index)]; }
+constexpr int IndexOfSquare(const Square& square) {
+  return square.row * kBoardSize + square.column;
+}
+constexpr Square SquareOf(int index) {
+  return {index / kBoardSize, index % kBoardSize};
+}
+constexpr int IndexOfPiece(Piece piece) {
+  return static_cast<int>(IndexOf(piece));
+}
+constexpr Piece PieceOfIndex(int index) {
+  return kPieces[static_cast<std::size_t>(index)];
+}
 constexpr int kMaxCount = 5;
 
 struct Knowledge {
   bool marksShown = false;
   Bitboard marked = 0;  // the occupied squares, when shown
   Bitboard asked = 0;
-  std::array<std::int8_t, kSquareCount> count{};  // read where asked
-  std::array<Bitboard, kPieceKinds> missed{};         // squares each piece was placed on in vain
+  std::array<int, kSquareCount> count{};       // read where asked
+  std::array<Bitboard, kPieceKinds> missed{};  // squares each piece was placed on in vain
   std::array<int, kPieceKinds> found{kNoSquare, kNoSquare, kNoSquare, kNoSquare, kNoSquare};
 };
 

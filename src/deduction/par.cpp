@@ -32,9 +32,15 @@ struct Set {
 Set operator&(const Set& one, const Set& other) {
   return {one.low & other.low, one.high & other.high};
 }
-Set operator~(const Set& set) { return {~set.low, ~set.high}; }
-int SizeOf(const Set& set) { return std::popcount(set.low) + std::popcount(set.high); }
-bool Empty(const Set& set) { return set.low == 0 && set.high == 0; }
+Set operator~(const Set& set) {
+  return {~set.low, ~set.high};
+}
+int SizeOf(const Set& set) {
+  return std::popcount(set.low) + std::popcount(set.high);
+}
+bool Empty(const Set& set) {
+  return set.low == 0 && set.high == 0;
+}
 void Insert(Set& set, int index) {
   if (index < 64) {
     set.low |= std::uint64_t{1} << index;
@@ -67,8 +73,8 @@ class MarkedSearch {
       for (unsigned square = 0; square < kSquareCount; ++square)
         Insert(byCount[square][static_cast<unsigned>(counts[square])], index);
       for (unsigned piece = 0; piece < kPieceKinds; ++piece) {
-        const auto at = static_cast<unsigned>(std::find(squares.begin(), squares.end(),
-                                                        pieces[piece]) - squares.begin());
+        const auto at = static_cast<unsigned>(
+            std::find(squares.begin(), squares.end(), pieces[piece]) - squares.begin());
         Insert(standing_[piece][at], index);
       }
       Insert(all_, index);
@@ -81,7 +87,8 @@ class MarkedSearch {
   }
 
   std::uint64_t Solve() {
-    return kPlacementsToSolve * kOrders + Waste(all_, std::numeric_limits<std::uint64_t>::max());
+    return static_cast<std::uint64_t>(kPlacementsToSolve) * kOrders +
+           Waste(all_, std::numeric_limits<std::uint64_t>::max());
   }
 
  private:
@@ -124,9 +131,9 @@ class MarkedSearch {
         const Set found = set & standing_[piece][at];
         const Set missed = set & ~standing_[piece][at];
         if (Empty(found) || Empty(missed)) continue;
-        candidates.push_back({static_cast<std::uint64_t>(SizeOf(missed)) + Least(found) +
-                                  Least(missed),
-                              -1 - static_cast<int>(piece * kPieceKinds + at)});
+        candidates.push_back(
+            {static_cast<std::uint64_t>(SizeOf(missed)) + Least(found) + Least(missed),
+             -1 - static_cast<int>(piece * kPieceKinds + at)});
       }
     }
     for (std::size_t index = 0; index < squareParts_.size(); ++index) {

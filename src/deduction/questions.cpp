@@ -20,7 +20,9 @@ double Rating::ExpectedLeft() const {
   return static_cast<double>(sumOfSquares) / static_cast<double>(arrangements);
 }
 
-bool Rating::Certain() const { return sumOfSquares == arrangements * arrangements; }
+bool Rating::Certain() const {
+  return sumOfSquares == arrangements * arrangements;
+}
 
 bool Rating::RuledOut() const {
   return question.kind == QuestionKind::kPlacement && parts.size() == 2 && parts[1] == 0;
@@ -53,8 +55,9 @@ bool Better(const Rating& one, const Rating& other) {
 
 std::vector<Rating> RateEveryQuestion(const Survey& survey) {
   std::vector<Rating> ratings;
-  ratings.reserve(kSquareCount * (kPieceKinds + 1));
-  for (int square = 0; square < kSquareCount; ++square) ratings.push_back(RateSquare(survey, square));
+  ratings.reserve(static_cast<std::size_t>(kSquareCount) * (kPieceKinds + 1));
+  for (int square = 0; square < kSquareCount; ++square)
+    ratings.push_back(RateSquare(survey, square));
   for (int piece = 0; piece < kPieceKinds; ++piece) {
     for (int square = 0; square < kSquareCount; ++square)
       ratings.push_back(RatePlacement(survey.tally, piece, square));

@@ -4,7 +4,8 @@ namespace sleuth::deduction {
 
 Bitboard TransformSet(int symmetry, Bitboard squares) {
   Bitboard moved = 0;
-  for (; squares != 0; squares &= squares - 1) moved |= BitOf(Transform(symmetry, FirstOf(squares)));
+  for (; squares != 0; squares &= squares - 1)
+    moved |= BitOf(Transform(symmetry, FirstOf(squares)));
   return moved;
 }
 

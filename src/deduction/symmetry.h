@@ -26,7 +26,8 @@ constexpr int Transform(int symmetry, int square) {
 // The symmetry that undoes `symmetry`.
 constexpr int Inverse(int symmetry) {
   for (int other = 0; other < kSymmetries; ++other) {
-    if (Transform(other, Transform(symmetry, 9)) == 9 && Transform(other, Transform(symmetry, 2)) == 2)
+    if (Transform(other, Transform(symmetry, 9)) == 9 &&
+        Transform(other, Transform(symmetry, 2)) == 2)
       return other;
   }
   return 0;

@@ -3,7 +3,9 @@
 namespace sleuth::deduction {
 namespace {
 
-constexpr Question Ask(int square) { return {QuestionKind::kSquare, square, kRookIndex}; }
+constexpr Question Ask(int square) {
+  return {QuestionKind::kSquare, square, kRookIndex};
+}
 
 // Written by bench/deduction_tables.cpp; a count no arrangement can show has
 // no entry.
@@ -136,6 +138,8 @@ constexpr std::array<OneAnswerBest, 59> kOneAnswer{{
 // D5, E5, D4, E4.
 const std::array<Question, 4> kBestOnEmptyBoard = {Ask(27), Ask(28), Ask(35), Ask(36)};
 
-std::span<const OneAnswerBest> OneAnswerTable() { return kOneAnswer; }
+std::span<const OneAnswerBest> OneAnswerTable() {
+  return kOneAnswer;
+}
 
 }  // namespace sleuth::deduction

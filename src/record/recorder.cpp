@@ -46,6 +46,7 @@ Recorder::Recorder(RecordStore* store, std::function<std::int64_t()> now)
     : store_(store), now_(std::move(now)) {}
 
 void Recorder::OnSetBegan(const SetBegan& event) {
+  ++begun_;
   current_ = SharedSet{};
   if (event.gameNumber > 0) current_.gameNumber = static_cast<float>(event.gameNumber);
   current_.ownBoards = event.gameNumber > 0 && HasOwnBoards(event.seed, event.randomState);

@@ -25,14 +25,16 @@ class Recorder : public GameObserver {
   void OnBoardEnded(const BoardEnded& event) override;
   void OnSetEnded(const SetEnded& event) override;
 
-  // The sets finished so far in this run, in order.
+  // The sets finished so far in this run, in order, and how many began.
   const std::vector<SharedSet>& FinishedSets() const { return finished_; }
+  int SetsBegun() const { return begun_; }
 
  private:
   RecordStore* store_;
   std::function<std::int64_t()> now_;
   SharedSet current_;
   std::vector<SharedSet> finished_;
+  int begun_ = 0;
 };
 
 }  // namespace sleuth

@@ -96,7 +96,9 @@ std::string ScoresTable(const Scores& scores) {
   if (!scores.games.empty()) {
     table += "Game    Best  Played\n";
     for (const GameScore& game : scores.games) {
-      table += Padded("#" + GameNumberText(game.gameNumber), 6, false);
+      std::string label = "#";  // built in place: GCC 12 at -O3 warns of "#" + text
+      label += GameNumberText(game.gameNumber);
+      table += Padded(label, 6, false);
       table += Padded(TotalText(game.best), 6, true);
       table += Padded(std::to_string(game.played), 8, true);
       table += '\n';

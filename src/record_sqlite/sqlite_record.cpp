@@ -7,7 +7,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <system_error>
 #include <utility>
 #include <variant>
@@ -137,15 +136,16 @@ int MakeFolders(const std::string& folder) {
 }  // namespace
 
 std::optional<std::string> HistoryPath(const char* stateHome, const char* home) {
-  std::filesystem::path folder;
+  std::string folder;
   if (stateHome != nullptr && stateHome[0] == '/') {
     folder = stateHome;
   } else if (home != nullptr && home[0] != '\0') {
-    folder = std::filesystem::path(home) / ".local" / "state";
+    folder = std::string(home) + (home[std::strlen(home) - 1] == '/' ? "" : "/") + ".local/state";
   } else {
     return std::nullopt;
   }
-  return (folder / "sleuth" / "history.sqlite3").string();
+  if (folder.back() != '/') folder += '/';
+  return folder + "sleuth/history.sqlite3";
 }
 
 SqliteRecord::SqliteRecord(std::string path, Access access)

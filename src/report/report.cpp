@@ -38,7 +38,9 @@ std::string Padded(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
 
 }  // namespace
 
@@ -63,8 +65,7 @@ void ReportBuilder::OnBoardBegan(const BoardBegan& event) {
   pieces_ = event.pieces;
   deduction::Bitboard occupied = 0;
   for (const Square& square : pieces_) occupied |= deduction::BitOf(IndexOfSquare(square));
-  board_.emplace(report_.piecesShown ? deduction::MarkedStart(occupied)
-                                     : deduction::HiddenStart());
+  board_.emplace(report_.piecesShown ? deduction::MarkedStart(occupied) : deduction::HiddenStart());
   current_ = BoardReport{};
   current_.board = event.board;
 }
@@ -119,6 +120,8 @@ void ReportBuilder::OnPlacementTried(const PlacementTried& event) {
     rated.asked = std::string(1, LetterOf(event.piece)) + " -";
   }
   rated.answer = AnswerOf(event.outcome);
+  // A piece known for sure still has to be placed: that is no question lost.
+  if (event.outcome == PlacementOutcome::kFound) rated.certain = false;
   rated.after = board_->Count();
   current_.questionReports.push_back(rated);
 }
@@ -150,9 +153,13 @@ void ReportBuilder::OnBoardEnded(const BoardEnded& event) {
   board_.reset();
 }
 
-void ReportBuilder::OnSetEnded(const SetEnded& event) { report_.total = event.total; }
+void ReportBuilder::OnSetEnded(const SetEnded& event) {
+  report_.total = event.total;
+}
 
-Arrangements ReportBuilder::ArrangementsLeft() { return board_ ? board_->Count() : 0; }
+Arrangements ReportBuilder::ArrangementsLeft() {
+  return board_ ? board_->Count() : 0;
+}
 
 std::string FormatTable(const SetReport& report) {
   std::string text;
@@ -161,6 +168,7 @@ std::string FormatTable(const SetReport& report) {
             (board.solved ? "solved in " + std::to_string(board.questions)
                           : "given up after " + std::to_string(board.questions)) +
             ", score " + std::to_string(board.score) + ", par " + Fixed(board.par) + "\n";
+    if (board.questionReports.empty()) continue;
     text += "  #  Asked  Answer     Before      After   Exp. left  Best   Best left\n";
     for (const QuestionReport& question : board.questionReports) {
       char line[160];
@@ -170,19 +178,23 @@ std::string FormatTable(const SetReport& report) {
                     static_cast<unsigned long long>(question.after),
                     Fixed(question.expectedLeft).c_str(), question.best.c_str(),
                     question.best.empty() ? "" : Fixed(question.bestExpectedLeft).c_str(),
-                    question.ruledOut ? "ruled out" : question.certain ? "nothing learnt" : "");
-      text += line;
+                    question.ruledOut  ? "ruled out"
+                    : question.certain ? "nothing learnt"
+                                       : "");
+      std::string row = line;
+      row.erase(row.find_last_not_of(" \n") + 1);
+      text += row + "\n";
     }
   }
-  text += Padded("Set: total " + std::to_string(report.total), 16) + " par " + Fixed(report.par) +
-          "\n";
+  text +=
+      Padded("Set: total " + std::to_string(report.total), 16) + " par " + Fixed(report.par) + "\n";
   return text;
 }
 
 std::string FormatJson(const SetReport& report) {
   std::string json = "{\"piecesShown\":" + std::string(report.piecesShown ? "true" : "false") +
-                     ",\"total\":" + std::to_string(report.total) + ",\"par\":" +
-                     Fixed(report.par) + ",\"boards\":[";
+                     ",\"total\":" + std::to_string(report.total) +
+                     ",\"par\":" + Fixed(report.par) + ",\"boards\":[";
   for (std::size_t index = 0; index < report.boards.size(); ++index) {
     const BoardReport& board = report.boards[index];
     if (index != 0) json += ",";

@@ -24,7 +24,9 @@ struct QuestionReport {
   double expectedLeft = 0;  // by this question, before its answer
   std::string best;         // the best question at that point
   double bestExpectedLeft = 0;
-  bool certain = false;   // its answer was known: nothing learnt
+  // Its answer was known, so nothing was learnt; a piece found where it was
+  // sure to stand is not marked, as every piece has to be placed.
+  bool certain = false;
   bool ruledOut = false;  // a placement the answers had already ruled out
 };
 

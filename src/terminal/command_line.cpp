@@ -23,8 +23,8 @@ constexpr std::string_view kUsage =
     "      --no-record  play without recording the sets\n"
     "      --coach      show beside the console how many arrangements still fit\n"
     "      --scores     print the best total of each game number and the last sets\n"
-    "      --report     print what each question of the last set (of GAME) taught\n"
-    "      --json       with --scores or --report: print it as JSON\n"
+    "      --report     rate each question of the last set finished (of GAME)\n"
+    "      --json       with --scores or --report: print them as JSON\n"
     "  -h, --help       print this help and exit\n"
     "      --version    print the version and exit\n"
     "\n"
@@ -116,13 +116,6 @@ TypedAhead::TypedAhead(std::string_view text, KeySource& keyboard) : keyboard_(k
   std::ranges::transform(text, std::back_inserter(ahead_), [](char character) {
     return Key{static_cast<std::uint8_t>(character), 0};
   });
-}
-
-std::optional<Key> TypedAhead::PollKey() {
-  if (ahead_.empty()) return keyboard_.PollKey();
-  const Key key = ahead_.front();
-  ahead_.pop_front();
-  return key;
 }
 
 Key TypedAhead::WaitKey() {

@@ -27,9 +27,10 @@ struct CommandLine {
   std::optional<CommandLineAnswer> answer;
   // Print the record's scores instead of playing; as JSON with --json.
   bool scores = false;
-  bool json = false;
-  // Print the report of the last set finished instead of playing.
+  // Print the report of the last finished set (of the game number, when one
+  // is given) instead of playing; as JSON with --json.
   bool report = false;
+  bool json = false;
   // Play with the coach beside the console.
   bool coach = false;
   // Keep the sets played in the record (not with --no-record).
@@ -61,7 +62,6 @@ class TypedAhead : public KeySource {
  public:
   TypedAhead(std::string_view text, KeySource& keyboard);
 
-  std::optional<Key> PollKey() override;
   Key WaitKey() override;
   void DiscardKeys() override;
 

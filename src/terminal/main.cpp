@@ -11,14 +11,13 @@
 #include <vector>
 
 #include "coach/observers.h"
-#include "coach/recorded_report.h"
-#include "coach/replay.h"
 #include "game/share_line.h"
 #include "record/recorder.h"
 #include "record/scores.h"
 #include "record_sqlite/sqlite_record.h"
 #include "terminal/coach_panel.h"
 #include "terminal/command_line.h"
+#include "terminal/set_report.h"
 #include "terminal/terminal.h"
 
 namespace {
@@ -70,24 +69,19 @@ int PrintReport(const std::string& gameNumber, bool json) {
     return 1;
   }
   sleuth::SqliteRecord store(*path, sleuth::SqliteRecord::Access::kRead);
-  const std::vector<sleuth::SetRecord> sets = store.ReadSets();
+  const std::optional<sleuth::SetRecord> set =
+      sleuth::LastFinishedSet(store.ReadSets(), gameNumber);
   if (!store.Problem().empty()) {
     std::fprintf(stderr, "sleuth: %s\n", store.Problem().c_str());
     return 1;
   }
-  std::optional<double> wanted;
-  if (!gameNumber.empty()) wanted = std::stod(gameNumber);
-  const std::optional<sleuth::SetRecord> set = sleuth::coach::LastFinishedSet(sets, wanted);
   if (!set) {
-    if (wanted) {
-      std::fprintf(stderr, "sleuth: no set of game %s has been finished\n", gameNumber.c_str());
-    } else {
-      std::fputs("sleuth: no set has been finished\n", stderr);
-    }
+    std::fputs("sleuth: no finished set in the record\n", stderr);
     return 1;
   }
+  const sleuth::report::SetReport report = sleuth::ReportOfSet(*set);
   std::fputs(
-      (json ? sleuth::coach::RecordedReportJson(*set) : sleuth::coach::RecordedReportTable(*set))
+      (json ? sleuth::report::FormatJson(report) + "\n" : sleuth::report::FormatTable(report))
           .c_str(),
       stdout);
   return 0;
@@ -121,7 +115,10 @@ int Play(const sleuth::CommandLine& line) {
     std::puts(sleuth::ShareLine(recorder.FinishedSets()[index], par).c_str());
   }
   if (store != nullptr && problem.empty()) problem = store->Problem();
-  if (!problem.empty()) std::fprintf(stderr, "sleuth: %s\n", problem.c_str());
+  // Only a game that began a set had anything to record.
+  if (!problem.empty() && recorder.SetsBegun() > 0) {
+    std::fprintf(stderr, "sleuth: %s\n", problem.c_str());
+  }
   if (panel && panel->WidthUnsaid()) {
     std::fprintf(stderr, "sleuth: the coach needs a terminal of %d columns or more\n",
                  sleuth::kCoachColumns);

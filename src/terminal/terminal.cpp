@@ -169,7 +169,6 @@ class Terminal final : public KeySource {
   Terminal& operator=(const Terminal&) = delete;
   ~Terminal() override { Close(); }
 
-  std::optional<Key> PollKey() override;
   Key WaitKey() override;
   void DiscardKeys() override;
 
@@ -318,12 +317,6 @@ void Terminal::Close() {
 }
 
 // ---- Keys ----
-
-std::optional<Key> Terminal::PollKey() {
-  if (std::optional<Key> key = NextKey()) return key;
-  Present();
-  return std::nullopt;
-}
 
 Key Terminal::WaitKey() {
   for (;;) {

@@ -2,20 +2,23 @@
 
 #include <emscripten/emscripten.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace sleuth {
 namespace {
 
-// The storage's side, installed once: each set is one entry
-// "sleuth.set.<when>.<tag>" holding the set as JSON. A call that fails keeps
-// its message for Taken and tells the page, once, in a "sleuth-record-problem"
-// event; the calls return the message's length in bytes, 0 when all went well.
+// The storage's side, installed once. A set is kept in entries of its own
+// key "sleuth.set.<when>.<tag>": the key itself for the set, "<key>/b<n>" for
+// board n and "<key>/q<sequence>" for each question, so that a question
+// adds one small entry however long the set. A call that fails keeps its
+// message for TakenText and tells the page, once, in a
+// "sleuth-record-problem" event; the calls return the message's length in
+// bytes, 0 when all went well.
 EM_JS(void, record_install, (), {
   if (Module.sleuthRecord) return;
   const prefix = 'sleuth.set.';
   const record = {key : null,
+                  asked : 0,
                   text : "",
                   failed : false,
                   fail(error){const reason = error && error.name ? error.name + ': ' + error.message
@@ -27,55 +30,65 @@ EM_JS(void, record_install, (), {
   }
   return lengthBytesUTF8(this.text);
     },
-    begin(set) {
-  if (this.failed) return 0;
-  try {
-    this.key = prefix + set.playedAt + '.' + Math.random().toString(36).slice(2, 10);
-    localStorage.setItem(this.key, JSON.stringify(set));
-    return 0;
-  } catch (error) {
-    this.key = null;
-    return this.fail(error);
-  }
-    },
-    update(change) {
+    write(change) {
   if (this.failed || this.key == null) return 0;
   try {
-    const set = JSON.parse(localStorage.getItem(this.key));
-    change(set);
-    localStorage.setItem(this.key, JSON.stringify(set));
+    change(this.key);
     return 0;
   } catch (error) {
     return this.fail(error);
   }
     },
-    boardOf(set, number) {
-  return set.boards.find(function(board) { return board.board == number; });
+    begin(set) {
+  if (this.failed) return 0;
+  this.key = prefix + set.playedAt + '.' + Math.random().toString(36).slice(2, 10);
+  this.asked = 0;
+  return this.write(function(key) { localStorage.setItem(key, JSON.stringify(set)); });
+    },
+    change(key, edit) {
+  const entry = JSON.parse(localStorage.getItem(key));
+  edit(entry);
+  localStorage.setItem(key, JSON.stringify(entry));
     },
     read() {
   const separator = String.fromCharCode(31);
   const lines = [];
   try {
-    const keys = [];
+    const sets = new Map();
     for (let index = 0; index < localStorage.length; ++index) {
       const key = localStorage.key(index);
-      if (key.startsWith(prefix)) keys.push(key);
+      if (!key.startsWith(prefix)) continue;
+      const[setKey, part] = key.split('/');
+      if (!sets.has(setKey)) sets.set(setKey, {boards : [], asked : []});
+      const entry = JSON.parse(localStorage.getItem(key));
+      const parts = sets.get(setKey);
+      if (part == undefined)
+        parts.set = entry;
+      else if (part[0] == 'b')
+        parts.boards.push(entry);
+      else
+        parts.asked.push([ part, entry ]);
     }
-    keys.sort();
+    const keys = Array.from(sets.keys()).sort();
     for (const key of keys) {
-      const set = JSON.parse(localStorage.getItem(key));
+      const parts = sets.get(key);
+      const set = parts.set;
+      if (!set) continue;
       lines.push([
         'S', set.playedAt, set.gameNumber, set.seed, set.randomState, set.piecesShown ? 1 : 0,
         set.total == null ? "" : set.total, set.name
       ]
                      .join(separator));
-      for (const board of set.boards) {
+      parts.boards.sort(function(first, second) { return first.board - second.board; });
+      parts.asked.sort(function(first, second) { return first[0] < second[0] ? -1 : 1; });
+      for (const board of parts.boards) {
         lines.push([
           'B', board.board, board.pieces, board.solved == null ? "" : (board.solved ? 1 : 0),
           board.questions
         ]
                        .join(separator));
-        for (const question of board.asked) {
+        for (const[part, question] of parts.asked) {
+          if (question.board != board.board) continue;
           lines.push([
             'Q', board.board, question.number, question.answer, question.piece, question.square,
             question.count
@@ -106,41 +119,54 @@ EM_JS(int, record_begin_set,
           name : UTF8ToString(name),
           piecesShown : piecesShown != 0,
           total : null,
-          boards : [],
         });
       });
 
 EM_JS(int, record_begin_board, (int board, const char* pieces), {
-  const squares = UTF8ToString(pieces);
-  return Module.sleuthRecord.update(function(set) {
-    set.boards.push({board, pieces : squares, solved : null, questions : 0, asked : []});
-  });
+  const entry = {board, pieces : UTF8ToString(pieces), solved : null, questions : 0};
+  return Module.sleuthRecord.write(
+      function(key) { localStorage.setItem(key + '/b' + board, JSON.stringify(entry)); });
 });
 
 EM_JS(int, record_append_question,
       (int board, int number, const char* answer, const char* piece, const char* square, int count),
       {
         const question = {
+          board,
           number,
           answer : UTF8ToString(answer),
           piece : UTF8ToString(piece),
           square : UTF8ToString(square),
           count,
         };
-        return Module.sleuthRecord.update(
-            function(set) { Module.sleuthRecord.boardOf(set, board).asked.push(question); });
+        const record = Module.sleuthRecord;
+        return record.write(function(key) {
+          record.asked += 1;
+          const sequence = String(record.asked).padStart(9, '0');
+          localStorage.setItem(key + '/q' + sequence, JSON.stringify(question));
+        });
       });
 
 EM_JS(int, record_end_board, (int board, int solved, int questions), {
-  return Module.sleuthRecord.update(function(set) {
-    const entry = Module.sleuthRecord.boardOf(set, board);
-    entry.solved = solved != 0;
-    entry.questions = questions;
+  const record = Module.sleuthRecord;
+  return record.write(function(key) {
+    record.change(
+        key + '/b' + board, function(entry) {
+          entry.solved = solved != 0;
+          entry.questions = questions;
+        });
   });
 });
 
-EM_JS(int, record_end_set, (int total),
-      { return Module.sleuthRecord.update(function(set) { set.total = total; }); });
+EM_JS(int, record_end_set, (int total), {
+  const record = Module.sleuthRecord;
+  const failure = record.write(function(key) {
+    record.change(
+        key, function(set) { set.total = total; });
+  });
+  window.dispatchEvent(new CustomEvent('sleuth-set-finished'));
+  return failure;
+});
 
 EM_JS(int, record_read, (), { return Module.sleuthRecord.read(); });
 
@@ -155,71 +181,7 @@ std::string TakenText(int length) {
   return text;
 }
 
-std::vector<std::string_view> Fields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  for (std::size_t start = 0;;) {
-    const std::size_t end = line.find('\x1f', start);
-    fields.push_back(line.substr(start, end == std::string_view::npos ? end : end - start));
-    if (end == std::string_view::npos) return fields;
-    start = end + 1;
-  }
-}
-
-int IntOf(std::string_view text) {
-  return std::atoi(std::string(text).c_str());
-}
-
-double RealOf(std::string_view text) {
-  return std::strtod(std::string(text).c_str(), nullptr);
-}
-
-void ParseSet(const std::vector<std::string_view>& fields, std::vector<SetRecord>& sets) {
-  if (fields.size() < 8) return;
-  SetRecord& set = sets.emplace_back();
-  set.playedAt = fields[1];
-  set.gameNumber = RealOf(fields[2]);
-  set.seed = RealOf(fields[3]);
-  set.randomState = static_cast<std::uint32_t>(RealOf(fields[4]));
-  set.piecesShown = fields[5] == "1";
-  if (!fields[6].empty()) set.total = IntOf(fields[6]);
-  set.name = fields[7];
-}
-
-void ParseBoard(const std::vector<std::string_view>& fields, std::vector<SetRecord>& sets) {
-  if (fields.size() < 5 || sets.empty()) return;
-  BoardRecord& board = sets.back().boards.emplace_back();
-  board.board = IntOf(fields[1]);
-  board.pieces = fields[2];
-  if (!fields[3].empty()) board.solved = fields[3] == "1";
-  board.questionCount = IntOf(fields[4]);
-}
-
-void ParseQuestion(const std::vector<std::string_view>& fields, std::vector<SetRecord>& sets) {
-  if (fields.size() < 7 || sets.empty() || sets.back().boards.empty()) return;
-  QuestionRecord question;
-  question.number = IntOf(fields[2]);
-  question.answer = AnswerNamed(fields[3]).value_or(Answer::kCount);
-  if (!fields[4].empty()) question.piece = fields[4].front();
-  question.square = fields[5];
-  question.count = IntOf(fields[6]);
-  sets.back().boards.back().questions.push_back(question);
-}
-
 }  // namespace
-
-std::vector<SetRecord> ParseStoredSets(std::string_view text) {
-  std::vector<SetRecord> sets;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::vector<std::string_view> fields = Fields(text.substr(start, end - start));
-    if (fields.front() == "S") ParseSet(fields, sets);
-    if (fields.front() == "B") ParseBoard(fields, sets);
-    if (fields.front() == "Q") ParseQuestion(fields, sets);
-    start = end + 1;
-  }
-  return sets;
-}
 
 void BrowserRecord::Take(const std::string& failure) {
   if (problem_.empty()) problem_ = failure;
@@ -263,7 +225,7 @@ void BrowserRecord::EndSet(int total) {
 
 std::vector<SetRecord> BrowserRecord::ReadSets() {
   record_install();
-  return ParseStoredSets(TakenText(record_read()));
+  return ReadRecordText(TakenText(record_read()));
 }
 
 void BothObservers::OnSetBegan(const SetBegan& event) {

@@ -10,6 +10,7 @@
 
 #include "game/events.h"
 #include "record/record.h"
+#include "record/record_text.h"
 #include "record/recorder.h"
 
 namespace sleuth {
@@ -33,11 +34,6 @@ class BrowserRecord final : public RecordStore {
   std::string key_;  // the storage entry of the set being played
   std::string problem_;
 };
-
-// The sets as the storage gives them back, one line a field group
-// separated by the unit separator (0x1f): "S" and a set's fields, "B" and a
-// board's, "Q" and a question's. Read apart from the storage for tests.
-std::vector<SetRecord> ParseStoredSets(std::string_view text);
 
 // Tells two observers the same events, in order.
 class BothObservers final : public GameObserver {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/key_names.h"
@@ -68,12 +69,6 @@ static_assert(sizeof(ScreenCells) == 2 * kScreenRows * kScreenColumns,
 class PageKeys final : public KeySource {
  public:
   explicit PageKeys(Console& console) : console_(console) {}
-
-  std::optional<Key> PollKey() override {
-    if (std::optional<Key> key = TakeWaiting()) return key;
-    Present();
-    return std::nullopt;
-  }
 
   Key WaitKey() override {
     for (;;) {
@@ -145,16 +140,38 @@ sleuth::BrowserRecord& Record() {
   return record;
 }
 
-std::string& LastShareLine() {
-  static std::string line;
-  return line;
-}
-
 std::int64_t SecondsNow() {
   return std::chrono::duration_cast<std::chrono::seconds>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
+
+// One recorder for every run: the sets finished since the page was loaded.
+sleuth::Recorder& PageRecorder() {
+  static sleuth::Recorder recorder(&Record(), SecondsNow);
+  return recorder;
+}
+
+// The page may not call into the module while the game waits for a key:
+// what "Your games" and the Share button show is handed to it instead, as
+// the program starts and after each set.
+EM_JS(void, page_record_publish, (const char* scores, const char* shareLine), {
+  Module.sleuthRecordShown = {scores : UTF8ToString(scores), shareLine : UTF8ToString(shareLine)};
+  window.dispatchEvent(new CustomEvent('sleuth-record-shown'));
+});
+
+void PublishRecord() {
+  const std::vector<sleuth::SharedSet>& finished = PageRecorder().FinishedSets();
+  const std::string line = finished.empty() ? "" : sleuth::ShareLine(finished.back());
+  const std::string scores = sleuth::ScoresJson(sleuth::TallyScores(Record().ReadSets()));
+  page_record_publish(scores.c_str(), line.c_str());
+}
+
+// Publishes the record once a set has been recorded to its end.
+class RecordPublisher final : public sleuth::GameObserver {
+ public:
+  void OnSetEnded(const sleuth::SetEnded& /*event*/) override { PublishRecord(); }
+};
 
 }  // namespace
 
@@ -166,26 +183,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_run() {
   sleuth::PageKeys keys(console);
   console.keys = &keys;
   sleuth::PageEvents events;
-  sleuth::Recorder recorder(&Record(), SecondsNow);
-  sleuth::BothObservers observers(events, recorder);
+  RecordPublisher publisher;
+  sleuth::BothObservers recording(PageRecorder(), publisher);
+  sleuth::BothObservers observers(events, recording);
+  PublishRecord();
   const int status = sleuth::RunGame(console, sleuth::ReadSystemClock, observers);
   keys.Present();
-  if (!recorder.FinishedSets().empty())
-    LastShareLine() = sleuth::ShareLine(recorder.FinishedSets().back());
   return status;
-}
-
-// The share line of the last set finished, empty before one is: the text
-// of the page's Share button, the page's address added by the page.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* sleuth_share_line() {
-  return LastShareLine().c_str();
-}
-
-// The record's scores as JSON, for the page's "Your games".
-extern "C" EMSCRIPTEN_KEEPALIVE const char* sleuth_scores_json() {
-  static std::string json;
-  json = sleuth::ScoresJson(sleuth::TallyScores(Record().ReadSets()));
-  return json.c_str();
 }
 
 // The Unicode character that shows a code page byte.

@@ -154,9 +154,8 @@ struct KeyCase {
   Text key;
 };
 
-TEST(ReadKey, GivesOneCharacterOrCodeZeroAndTheScanCode) {
+TEST(WaitForKey, GivesOneCharacterOrCodeZeroAndTheScanCode) {
   const std::vector<KeyCase> cases = {
-      {"", ""},
       {"a", "a"},
       {"{Enter}", "\r"},
       {"{Esc}", "\x1B"},
@@ -167,15 +166,14 @@ TEST(ReadKey, GivesOneCharacterOrCodeZeroAndTheScanCode) {
   for (const KeyCase& expected : cases) {
     SCOPED_TRACE(expected.script);
     ScriptedConsole screen(expected.script);
-    EXPECT_EQ(ReadKey(screen.console), expected.key);
+    EXPECT_EQ(WaitForKey(screen.console), expected.key);
     EXPECT_TRUE(screen.keys.Empty());
   }
 }
 
-TEST(ReadKey, NeverWaitsButWaitForKeyDoes) {
+TEST(WaitForKey, WaitsPastAPauseForTheNextKey) {
   ScriptedConsole screen("{Pause}n{Pause}{Home}");
-  EXPECT_EQ(ReadKey(screen.console), "");
-  EXPECT_EQ(ReadKey(screen.console), "n");
+  EXPECT_EQ(WaitForKey(screen.console), "n");
   EXPECT_EQ(WaitForKey(screen.console), Text("\0G", 2));
   EXPECT_THROW(WaitForKey(screen.console), KeysRanOut);
 }

@@ -102,9 +102,10 @@ TEST(LineEditor, KeySequencesLeaveReplyCursorAndMode) {
 
 TEST(LineEditor, KeysThatEndInsertMode) {
   const std::vector<std::string> ending = {
-      "{Left}",    "{Right}", "{Home}",  "{End}",         "{CtrlLeft}",     "{CtrlRight}",
-      "{CtrlEnd}", "{Esc}",   "{CtrlJ}", "{CtrlRightBracket}", "{CtrlK}",        "{CtrlN}",
-      "{CtrlB}",   "{CtrlF}", "{CtrlE}", "{CtrlU}",       "{CtrlBackslash}"};
+      "{Left}",      "{Right}",        "{Home}",  "{End}",   "{CtrlLeft}",
+      "{CtrlRight}", "{CtrlEnd}",      "{Esc}",   "{CtrlJ}", "{CtrlRightBracket}",
+      "{CtrlK}",     "{CtrlN}",        "{CtrlB}", "{CtrlF}", "{CtrlE}",
+      "{CtrlU}",     "{CtrlBackslash}"};
   const std::vector<std::string> keeping = {"{Backspace}", "{Delete}", "{Tab}", "{CtrlT}", "z"};
   for (const std::string& key : ending) {
     SCOPED_TRACE(key);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <numeric>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -34,6 +36,7 @@ Restricted RestrictedBoard(std::mt19937& random, int squaresEach, bool marksShow
   Restricted board;
   board.truth = RandomArrangement(random);
   Bitboard occupied = 0;
+  // cppcheck-suppress useStlAlgorithm
   for (const int square : board.truth) occupied |= BitOf(square);
   board.knowledge = marksShown ? MarkedStart(occupied) : HiddenStart();
   std::uniform_int_distribution<int> squares(0, kSquareCount - 1);
@@ -105,12 +108,15 @@ Enumerated Enumerate(const Restricted& board) {
 }
 
 struct RestrictedCase {
+  // cppcheck-suppress unusedStructMember
   const char* name;
   int squaresEach;
   int asked;
   bool marksShown;
   int boards;
 };
+
+void PrintTo(const RestrictedCase& shape, std::ostream* out) { *out << shape.name; }
 
 class AgainstEnumeration : public ::testing::TestWithParam<RestrictedCase> {};
 
@@ -137,16 +143,17 @@ TEST_P(AgainstEnumeration, CountsTalliesAndSplitsAgree) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boards, AgainstEnumeration,
-    ::testing::Values(RestrictedCase{"NothingAsked", 5, 0, false, 4},
-                      RestrictedCase{"OneAsked", 5, 1, false, 8},
-                      RestrictedCase{"ThreeAsked", 6, 3, false, 8},
-                      RestrictedCase{"SixAsked", 6, 6, false, 8},
-                      RestrictedCase{"TwelveAsked", 5, 12, false, 6},
-                      RestrictedCase{"MarksShown", 5, 0, true, 4},
-                      RestrictedCase{"MarksShownTwoAsked", 5, 2, true, 8}),
-    [](const ::testing::TestParamInfo<RestrictedCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Boards, AgainstEnumeration,
+                         ::testing::Values(RestrictedCase{"NothingAsked", 5, 0, false, 4},
+                                           RestrictedCase{"OneAsked", 5, 1, false, 8},
+                                           RestrictedCase{"ThreeAsked", 6, 3, false, 8},
+                                           RestrictedCase{"SixAsked", 6, 6, false, 8},
+                                           RestrictedCase{"TwelveAsked", 5, 12, false, 6},
+                                           RestrictedCase{"MarksShown", 5, 0, true, 4},
+                                           RestrictedCase{"MarksShownTwoAsked", 5, 2, true, 8}),
+                         [](const ::testing::TestParamInfo<RestrictedCase>& param) {
+                           return param.param.name;
+                         });
 
 TEST(CountArrangements, EveryArrangementFitsAnEmptyBoard) {
   EXPECT_EQ(CountArrangements(HiddenStart()), Arrangements{64} * 63 * 62 * 61 * 60);
@@ -192,9 +199,7 @@ TEST(CountArrangements, PropertiesAlongTrueAnswers) {
       } else {
         const int square = squares(random);
         const AnswerSplit split = SplitBySquare(board.knowledge, square, &kept[current]);
-        Arrangements sum = 0;
-        for (const Arrangements part : split) sum += part;
-        EXPECT_EQ(sum, before);
+        EXPECT_EQ(std::accumulate(split.begin(), split.end(), Arrangements{0}), before);
         LearnCount(board.knowledge, square, counts[static_cast<unsigned>(square)]);
         EXPECT_EQ(CountArrangements(board.knowledge),
                   split[static_cast<unsigned>(counts[static_cast<unsigned>(square)])]);
@@ -208,9 +213,8 @@ TEST(CountArrangements, PropertiesAlongTrueAnswers) {
       EXPECT_EQ(tally.arrangements, after);
       for (unsigned piece = 0; piece < kPieceKinds; ++piece) {
         EXPECT_GE(tally.onSquare[piece][static_cast<unsigned>(board.truth[piece])], 1U);
-        Arrangements sum = 0;
-        for (const Arrangements part : tally.onSquare[piece]) sum += part;
-        EXPECT_EQ(sum, after);
+        const auto& spread = tally.onSquare[piece];
+        EXPECT_EQ(std::accumulate(spread.begin(), spread.end(), Arrangements{0}), after);
       }
       EXPECT_TRUE(Fits(board.knowledge, board.truth));
       before = after;

@@ -8,7 +8,8 @@ namespace sleuth::deduction::testing {
 
 std::array<int, kSquareCount> GameCounts(const Arrangement& pieces) {
   PieceSquares squares{};
-  for (std::size_t piece = 0; piece < squares.size(); ++piece) squares[piece] = SquareOf(pieces[piece]);
+  for (std::size_t piece = 0; piece < squares.size(); ++piece)
+    squares[piece] = SquareOf(pieces[piece]);
   const Grid<int> counts = CountAttacks(squares);
   std::array<int, kSquareCount> bySquare{};
   for (int square = 0; square < kSquareCount; ++square)

@@ -113,8 +113,10 @@ TEST(Tables, TheEmptyBoardsBestAreTheMiddleSquares) {
   std::vector<int> tied;
   for (int square = 0; square < kSquareCount; ++square)
     if (sums[static_cast<unsigned>(square)] == least) tied.push_back(square);
-  std::vector<int> tabled;
-  for (const Question& question : BestQuestionsTabled(empty)) tabled.push_back(question.square);
+  const std::vector<Question> questions = BestQuestionsTabled(empty);
+  std::vector<int> tabled(questions.size());
+  std::transform(questions.begin(), questions.end(), tabled.begin(),
+                 [](const Question& question) { return question.square; });
   EXPECT_EQ(tied, tabled);
   BoardDeduction board;
   EXPECT_EQ(board.Best().question, (Question{QuestionKind::kSquare, 27, kRookIndex}));
@@ -156,6 +158,7 @@ TEST(MarkedPar, IsTheSameOnEveryTurnOfTheBoard) {
   for (int board = 0; board < 1; ++board) {
     const Arrangement pieces = RandomArrangement(random);
     Bitboard occupied = 0;
+    // cppcheck-suppress useStlAlgorithm
     for (const int square : pieces) occupied |= BitOf(square);
     const ExpectedQuestions par = MarkedPar(occupied);
     EXPECT_EQ(par.arrangements, 120U);

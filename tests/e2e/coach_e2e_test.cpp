@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "coach/recorded_report.h"
 #include "record_sqlite/sqlite_record.h"
+#include "terminal/set_report.h"
 #include "tmux_pane.h"
 
 namespace sleuth::e2e {
@@ -150,7 +150,8 @@ TEST_F(Coach, BesideTheConsoleCountsEachAnswerAndReportsTheBoardAsRecorded) {
   EXPECT_EQ(PanelRow(coached, 2).rfind("Score 5, par ", 0), 0U) << PanelRow(coached, 2);
   EXPECT_EQ(PanelRow(coached, 4), "  # asked answer     left best   left");
   EXPECT_EQ(PanelRow(coached, 5).substr(0, 20), "  1 E4    2         ");
-  EXPECT_EQ(PanelRow(coached, 9).substr(0, 20), "  5 Q C2  found  ?  ");
+  // The placement that solves the board is no wasted question.
+  EXPECT_EQ(PanelRow(coached, 9).substr(0, 20), "  5 Q C2  found     ");
 
   // The console is the same cell for cell as without the coach, and the
   // column between them stays blank.
@@ -170,7 +171,7 @@ TEST_F(Coach, BesideTheConsoleCountsEachAnswerAndReportsTheBoardAsRecorded) {
                      SqliteRecord::Access::kRead);
   const std::vector<SetRecord> sets = store.ReadSets();
   ASSERT_EQ(sets.size(), 1U) << store.Problem();
-  const report::SetReport recorded = coach::ReportOf(sets[0], report::ReportOptions{false, false});
+  const report::SetReport recorded = ReportOfSet(sets[0], report::ReportOptions{false, false});
   ASSERT_EQ(recorded.boards.size(), 1U);
   const std::vector<report::QuestionReport>& questions = recorded.boards[0].questionReports;
   std::vector<std::string> after(questions.size());
@@ -209,11 +210,13 @@ TEST_F(Coach, ANarrowerTerminalIsToldTheWidthNeeded) {
 }
 
 // A history of three sets: game 7 finished, game 8 finished after it, and
-// game 7 begun again and left. Their first board: rook A2, knight H4,
-// bishop A8, queen C2, king F8.
+// game 7 begun again and left, each with a first question of its own (E4
+// attacked by two, H1 and G1 by none). Their first board: rook A2, knight
+// H4, bishop A8, queen C2, king F8.
 void WriteHistory(const std::string& stateHome) {
   SqliteRecord store(*HistoryPath(stateHome.c_str(), nullptr), SqliteRecord::Access::kRecord);
-  const auto playSet = [&](double game, const std::string& at, bool finish) {
+  const auto playSet = [&](double game, const std::string& at, const std::string& first,
+                           bool finish) {
     SetRecord set;
     set.playedAt = at;
     set.gameNumber = game;
@@ -222,16 +225,16 @@ void WriteHistory(const std::string& stateHome) {
     set.piecesShown = true;
     store.BeginSet(set);
     store.BeginBoard(1, "a2 h4 a8 c2 f8");
-    store.AppendQuestion(1, {1, Answer::kCount, 0, "e4", 2});
+    store.AppendQuestion(1, {1, Answer::kCount, 0, first, first == "e4" ? 2 : 0});
     store.AppendQuestion(1, {2, Answer::kFound, 'R', "a2", 0});
     if (!finish) return;
     // One board is enough here: a set's total is what makes it finished.
     store.EndBoard(1, true, 2);
     store.EndSet(2);
   };
-  playSet(7, "2026-12-20T10:00:00Z", true);
-  playSet(8, "2026-12-21T10:00:00Z", true);
-  playSet(7, "2026-12-22T10:00:00Z", false);
+  playSet(7, "2026-12-20T10:00:00Z", "e4", true);
+  playSet(8, "2026-12-21T10:00:00Z", "h1", true);
+  playSet(7, "2026-12-22T10:00:00Z", "g1", false);
   ASSERT_EQ(store.Problem(), "");
 }
 
@@ -245,30 +248,34 @@ TEST(Report, OfTheLastSetFinishedOrOfAGameFromTheRecord) {
   struct Case {
     std::vector<std::string> arguments;
     int status;
-    const char* firstLine;  // of standard output, or of standard error on failure
+    const char* shown;  // on standard output, or on standard error on failure
+    const char* absent;
   };
   const std::vector<Case> cases = {
-      {{"--report"},
-       0,
-       "Game 8, pieces shown, played 2026-12-21T10:00:00Z\n\nBoard 1: solved in 2"},
-      {{"--report", "7"}, 0, "Game 7, pieces shown, played 2026-12-20T10:00:00Z"},
-      {{"--report", "8", "--json"},
-       0,
-       R"({"playedAt":"2026-12-21T10:00:00Z","gameNumber":8,"report":{"piecesShown":true,)"},
-      {{"--report", "9"}, 1, "sleuth: no set of game 9 has been finished"},
+      {{"--report"}, 0, "\n  1  H1     0                120 ", "\n  1  E4 "},
+      {{"--report", "7"}, 0, "\n  1  E4     2                120         36 ", "\n  1  H1 "},
+      {{"--report", "8", "--json"}, 0, R"("asked":"H1")", R"("asked":"E4")"},
+      {{"--report", "9"}, 1, "sleuth: no finished set in the record\n", "Board"},
   };
   for (const Case& test : cases) {
     std::vector<std::string> command{kProgram};
     command.insert(command.end(), test.arguments.begin(), test.arguments.end());
-    SCOPED_TRACE(test.firstLine);
+    SCOPED_TRACE(test.shown);
     const CommandResult result = RunCommand(command);
     EXPECT_EQ(result.status, test.status) << result.errors;
     const std::string& text = test.status == 0 ? result.output : result.errors;
-    EXPECT_EQ(text.rfind(test.firstLine, 0), 0U) << text;
+    EXPECT_NE(text.find(test.shown), std::string::npos) << text;
+    EXPECT_EQ(text.find(test.absent), std::string::npos) << text;
+    if (test.status == 0) {
+      EXPECT_EQ(
+          text.rfind(test.arguments.back() == "--json" ? R"({"piecesShown":true,)"
+                                                       : "Board 1: solved in 2, score 2, par ",
+                     0),
+          0U)
+          << text;
+    }
   }
-  const CommandResult table = RunCommand({kProgram, "--report"});
-  EXPECT_NE(table.output.find("\n  1  E4     2                120         36 "), std::string::npos)
-      << table.output;
+  const CommandResult table = RunCommand({kProgram, "--report", "7"});
   EXPECT_NE(table.output.find("\n  2  R A2   found             36          8 "), std::string::npos)
       << table.output;
 
@@ -278,7 +285,7 @@ TEST(Report, OfTheLastSetFinishedOrOfAGameFromTheRecord) {
   setenv("XDG_STATE_HOME", empty, 1);
   const CommandResult none = RunCommand({kProgram, "--report"});
   EXPECT_EQ(none.status, 1);
-  EXPECT_EQ(none.errors, "sleuth: no set has been finished\n");
+  EXPECT_EQ(none.errors, "sleuth: no finished set in the record\n");
   EXPECT_EQ(none.output, "");
   if (stateHome != nullptr) {
     setenv("XDG_STATE_HOME", before.c_str(), 1);

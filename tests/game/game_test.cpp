@@ -65,10 +65,6 @@ class Keyboard : public KeySource {
   std::function<std::string()> player;
   ScriptedKeys script;
 
-  std::optional<Key> PollKey() override {
-    Refill();
-    return script.PollKey();
-  }
   Key WaitKey() override {
     Refill();
     return script.WaitKey();

@@ -115,6 +115,7 @@ TEST(Recorder, KeepsTheSetsFinishedInTheRunForTheirShareLines) {
   recorder.OnSetBegan(Began(0, 99, true));
   PlayBoard(recorder, 1, true);  // left unfinished
   ASSERT_EQ(recorder.FinishedSets().size(), 2U);
+  EXPECT_EQ(recorder.SetsBegun(), 3);
   EXPECT_EQ(ShareLine(recorder.FinishedSets()[0]), "Sleuth #42 hidden: 35 questions (3 3 Z 3 3)");
   EXPECT_EQ(ShareLine(recorder.FinishedSets()[1]), "Sleuth 42 shown: 15 questions (3 3 3 3 3)");
 }

@@ -6,11 +6,11 @@
 
 #include "attacks/attacks.h"
 #include "console/console.h"
-#include "support/scripted_keys.h"
 #include "deduction/count.h"
 #include "game/game.h"
 #include "report/report.h"
 #include "support/noon.h"
+#include "support/scripted_keys.h"
 
 namespace sleuth::report {
 namespace {
@@ -122,8 +122,9 @@ TEST(Report, TableAndJsonCarryTheSameFigures) {
   report.boards.push_back(board);
   const std::string table = FormatTable(report);
   EXPECT_NE(table.find("Board 1: solved in 9, score 9, par 7.25"), std::string::npos) << table;
-  EXPECT_NE(table.find("  1  E4     2                120         30       40.50  D5          31.25"),
-            std::string::npos)
+  EXPECT_NE(
+      table.find("  1  E4     2                120         30       40.50  D5          31.25"),
+      std::string::npos)
       << table;
   EXPECT_NE(table.find("ruled out"), std::string::npos);
   EXPECT_NE(table.find("Set: total 9"), std::string::npos);

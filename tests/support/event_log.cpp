@@ -29,28 +29,31 @@ void EventLog::OnSetBegan(const SetBegan& event) {
 }
 
 void EventLog::OnBoardBegan(const BoardBegan& event) {
-  std::string line = "board " + std::to_string(event.board);
-  for (const Square& square : event.pieces) line += " " + NameOf(square);
-  lines.push_back(line);
+  std::ostringstream line;
+  line << "board " << event.board;
+  for (const Square& square : event.pieces) line << ' ' << NameOf(square);
+  lines.push_back(line.str());
 }
 
 void EventLog::OnSquareAsked(const SquareAsked& event) {
-  lines.push_back("ask " + NameOf(event.square) + " " + std::to_string(event.count) + " #" +
-                  std::to_string(event.question));
+  std::ostringstream line;
+  line << "ask " << NameOf(event.square) << ' ' << event.count << " #" << event.question;
+  lines.push_back(line.str());
 }
 
 void EventLog::OnPlacementTried(const PlacementTried& event) {
-  std::string line = "place ";
-  line += LetterOf(event.piece);
-  if (event.square) line += " " + NameOf(*event.square);
-  line += " " + std::string(NameIn(kOutcomeNames, event.outcome)) + " #" +
-          std::to_string(event.question);
-  lines.push_back(line);
+  std::ostringstream line;
+  line << "place " << LetterOf(event.piece);
+  if (event.square) line << ' ' << NameOf(*event.square);
+  line << ' ' << NameIn(kOutcomeNames, event.outcome) << " #" << event.question;
+  lines.push_back(line.str());
 }
 
 void EventLog::OnBoardEnded(const BoardEnded& event) {
-  lines.push_back((event.solved ? "solved " : "given up ") + std::to_string(event.board) +
-                  (event.solved ? " in " : " after ") + std::to_string(event.questions));
+  std::ostringstream line;
+  line << (event.solved ? "solved " : "given up ") << event.board
+       << (event.solved ? " in " : " after ") << event.questions;
+  lines.push_back(line.str());
 }
 
 void EventLog::OnSetEnded(const SetEnded& event) {
@@ -59,14 +62,16 @@ void EventLog::OnSetEnded(const SetEnded& event) {
 
 void EventLog::OnPromptShown(const PromptShown& event) {
   if (!withPrompts_) return;
-  std::string line = "prompt " + std::string(NameIn(kPromptNames, event.prompt));
-  if (event.piece) line += " " + std::string(NameOf(*event.piece));
-  lines.push_back(line);
+  std::ostringstream line;
+  line << "prompt " << NameIn(kPromptNames, event.prompt);
+  if (event.piece) line << ' ' << NameOf(*event.piece);
+  lines.push_back(line.str());
 }
 
 void EventLog::OnProgramEnded(const ProgramEnded& event) {
-  lines.push_back("end " + std::string(NameIn(kEndNames, event.reason)) + " " +
-                  std::to_string(event.status));
+  std::ostringstream line;
+  line << "end " << NameIn(kEndNames, event.reason) << ' ' << event.status;
+  lines.push_back(line.str());
 }
 
 }  // namespace sleuth::support

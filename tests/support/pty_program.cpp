@@ -150,22 +150,15 @@ termios PtyProgram::Modes() const {
   return modes;
 }
 
-std::optional<int> PtyProgram::WaitForExitUnread(std::chrono::milliseconds timeout) {
-  if (status_) return status_;
-  const auto deadline = Clock::now() + timeout;
-  for (;;) {
-    int waitStatus = 0;
-    const pid_t ended = waitpid(pid_, &waitStatus, WNOHANG);
-    if (ended == pid_) {
-      status_ = StatusOf(waitStatus);
-      return status_;
-    }
-    if (ended < 0 || Clock::now() >= deadline) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the pace of the look
-  }
+std::optional<int> PtyProgram::WaitForExit(std::chrono::milliseconds timeout) {
+  return AwaitEnd(timeout, true);
 }
 
-std::optional<int> PtyProgram::WaitForExit(std::chrono::milliseconds timeout) {
+std::optional<int> PtyProgram::WaitForExitUnread(std::chrono::milliseconds timeout) {
+  return AwaitEnd(timeout, false);
+}
+
+std::optional<int> PtyProgram::AwaitEnd(std::chrono::milliseconds timeout, bool reading) {
   if (status_) return status_;
   const auto deadline = Clock::now() + timeout;
   for (;;) {
@@ -173,11 +166,15 @@ std::optional<int> PtyProgram::WaitForExit(std::chrono::milliseconds timeout) {
     const pid_t ended = waitpid(pid_, &waitStatus, WNOHANG);
     if (ended == pid_) {
       status_ = StatusOf(waitStatus);
-      ReadSome(std::chrono::milliseconds(0));
+      if (reading) ReadSome(std::chrono::milliseconds(0));
       return status_;
     }
     if (ended < 0 || Clock::now() >= deadline) return std::nullopt;
-    ReadSome(std::chrono::milliseconds(10));
+    if (reading) {
+      ReadSome(std::chrono::milliseconds(10));
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the pace of the look
+    }
   }
 }
 

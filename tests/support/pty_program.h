@@ -66,6 +66,8 @@ class PtyProgram {
   // Reads what is waiting, waiting up to `wait` for the first byte; false
   // when nothing came.
   bool ReadSome(std::chrono::milliseconds wait);
+  // Waits for the end, reading the output meanwhile or not.
+  std::optional<int> AwaitEnd(std::chrono::milliseconds timeout, bool reading);
   // The state letter of /proc/PID/stat: R, S, T...
   char State() const;
 

@@ -31,7 +31,8 @@ class ScriptedKeys : public KeySource {
   void Type(std::string_view script);
   void TypeKey(Key key) { script_.emplace_back(key); }
 
-  std::optional<Key> PollKey() override;
+  // The next key of the script, or nothing at its end or at a pause.
+  std::optional<Key> PollKey();
   Key WaitKey() override;
   void DiscardKeys() override;
 

@@ -117,13 +117,15 @@ CommandLine Line(bool scores, bool json, bool record, const std::string& gameNum
   return line;
 }
 
-// With the options of the coach and the report.
-CommandLine CoachLine(bool coach, bool report, bool json, const std::string& gameNumber) {
-  CommandLine line;
-  line.coach = coach;
-  line.report = report;
-  line.json = json;
-  line.gameNumber = gameNumber;
+CommandLine Reporting(bool json, const std::string& gameNumber) {
+  CommandLine line = Line(false, json, true, gameNumber);
+  line.report = true;
+  return line;
+}
+
+CommandLine Coaching(const std::string& gameNumber) {
+  CommandLine line = Line(false, false, true, gameNumber);
+  line.coach = true;
   return line;
 }
 
@@ -146,11 +148,11 @@ TEST(CommandLine, TakesTheRecordOptionsAndOneGameNumber) {
       {{"--scores"}, Line(true, false, true, "")},
       {{"--scores", "--json"}, Line(true, true, true, "")},
       {{"--json", "--scores"}, Line(true, true, true, "")},
-      {{"--coach"}, CoachLine(true, false, false, "")},
-      {{"42", "--coach"}, CoachLine(true, false, false, "42")},
-      {{"--report"}, CoachLine(false, true, false, "")},
-      {{"--report", "42"}, CoachLine(false, true, false, "42")},
-      {{"--json", "--report", "7"}, CoachLine(false, true, true, "7")},
+      {{"--report"}, Reporting(false, "")},
+      {{"--report", "42"}, Reporting(false, "42")},
+      {{"--json", "--report", "7"}, Reporting(true, "7")},
+      {{"--coach"}, Coaching("")},
+      {{"42", "--coach"}, Coaching("42")},
   };
   for (const TakenCase& taken : cases) {
     SCOPED_TRACE(taken.arguments.empty() ? "(none)" : std::string(taken.arguments.front()));
@@ -164,10 +166,9 @@ TEST(TypedAhead, GivesItsKeysBeforeTheKeyboardsAndDropsThemWithIt) {
   std::string typed;
   for (int count = 0; count < 4; ++count) typed += static_cast<char>(keys.WaitKey().code);
   EXPECT_EQ(typed, "42\re");
-  ASSERT_TRUE(keys.PollKey().has_value());
   TypedAhead dropped("42\r", keyboard);
   dropped.DiscardKeys();
-  EXPECT_EQ(dropped.PollKey(), std::nullopt);
+  EXPECT_THROW(dropped.WaitKey(), KeysRanOut);
 }
 
 // The arguments are read in order: the first that decides wins.

@@ -1,0 +1,239 @@
+// The record of games on the page: the notice when the browser's storage
+// refuses, "Your games" (the best of each game number and the last sets,
+// with export and import) and the Share button after a set. The module writes the record itself
+// (browser_record.cpp); this only reads it and shows it.
+
+const setPrefix = 'sleuth.set.';
+
+// What the module last handed over: it is not called into while the game
+// waits for a key.
+function shown() {
+  return (window.Module && window.Module.sleuthRecordShown) || null;
+}
+
+function scores() {
+  const record = shown();
+  return record ? JSON.parse(record.scores) : { games: [], latest: [] };
+}
+
+function shareLine() {
+  const record = shown();
+  return record ? record.shareLine : '';
+}
+
+function side() {
+  return document.getElementById('side') || document.body;
+}
+
+function button(text, id, action) {
+  const element = document.createElement('button');
+  element.type = 'button';
+  element.id = id;
+  element.tabIndex = -1;
+  element.textContent = text;
+  element.addEventListener('click', action);
+  return element;
+}
+
+// Says once, in the page, that nothing is being recorded.
+function showNotice(text) {
+  if (document.getElementById('record-notice')) return;
+  const notice = document.createElement('p');
+  notice.id = 'record-notice';
+  notice.setAttribute('role', 'status');
+  const reason = text.replace(/^.*storage: /, '');
+  notice.textContent = `Your games are not being kept: this browser's storage refused them (${reason}).`;
+  side().append(notice);
+}
+
+function gameName(entry) {
+  if (entry.game === null) return 'random';
+  return entry.ownBoards ? `#${entry.game}` : String(entry.game);
+}
+
+function boardsText(entry) {
+  return entry.boards.map((board) => (board.solved ? String(board.questions) : 'Z')).join(' ');
+}
+
+function tableOf(caption, heads, rows) {
+  const table = document.createElement('table');
+  table.createCaption().textContent = caption;
+  const head = table.createTHead().insertRow();
+  for (const text of heads) {
+    const cell = document.createElement('th');
+    cell.textContent = text;
+    head.append(cell);
+  }
+  const body = table.createTBody();
+  for (const values of rows) {
+    const row = body.insertRow();
+    for (const value of values) row.insertCell().textContent = value;
+  }
+  return table;
+}
+
+// Every set kept, as the storage holds it: what an export writes.
+function storedSets() {
+  const sets = {};
+  for (let index = 0; index < localStorage.length; ++index) {
+    const key = localStorage.key(index);
+    if (key.startsWith(setPrefix)) sets[key] = JSON.parse(localStorage.getItem(key));
+  }
+  return sets;
+}
+
+function exportRecord() {
+  const blob = new Blob([JSON.stringify({ sleuthRecord: 1, sets: storedSets() })], {
+    type: 'application/json',
+  });
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = 'sleuth-record.json';
+  link.click();
+  URL.revokeObjectURL(link.href);
+}
+
+// Adds the sets of an export that are not here yet; a set already here is
+// kept as it is, so an import never loses anything.
+export function mergeRecord(text) {
+  const record = JSON.parse(text);
+  let added = 0;
+  for (const [key, set] of Object.entries(record.sets || {})) {
+    if (!key.startsWith(setPrefix) || localStorage.getItem(key) !== null) continue;
+    localStorage.setItem(key, JSON.stringify(set));
+    added += 1;
+  }
+  return added;
+}
+
+function importRecord(panel) {
+  const input = document.createElement('input');
+  input.type = 'file';
+  input.accept = 'application/json,.json';
+  input.addEventListener('change', async () => {
+    const file = input.files[0];
+    if (!file) return;
+    try {
+      const added = mergeRecord(await file.text());
+      fillPanel(panel, `${added} set${added === 1 ? '' : 's'} added; they count from the next set on.`);
+    } catch (error) {
+      fillPanel(panel, `Nothing imported: ${error.message}`);
+    }
+  });
+  input.click();
+}
+
+function fillPanel(panel, message = '') {
+  const { games, latest } = scores();
+  panel.replaceChildren();
+  const heading = document.createElement('h2');
+  heading.textContent = 'Your games';
+  panel.append(heading);
+  if (latest.length === 0) {
+    const none = document.createElement('p');
+    none.textContent = 'No sets recorded yet.';
+    panel.append(none);
+  } else {
+    panel.append(
+      tableOf('Best of each game', ['Game', 'Best', 'Played'],
+        games.map((game) => [`#${game.game}`, game.best === null ? '-' : String(game.best), String(game.played)])),
+      tableOf('Last sets', ['When', 'Game', 'Pieces', 'Total', 'Boards'],
+        latest.map((entry) => [new Date(entry.date).toLocaleString(), gameName(entry), entry.pieces,
+          entry.total === null ? '-' : String(entry.total), boardsText(entry)])));
+  }
+  const actions = document.createElement('p');
+  actions.append(button('Export', 'record-export', exportRecord),
+    button('Import', 'record-import', () => importRecord(panel)));
+  panel.append(actions);
+  if (message) {
+    const said = document.createElement('p');
+    said.setAttribute('role', 'status');
+    said.textContent = message;
+    panel.append(said);
+  }
+}
+
+function togglePanel() {
+  let panel = document.getElementById('games');
+  const toggle = document.getElementById('games-toggle');
+  if (panel) {
+    panel.remove();
+    toggle.setAttribute('aria-expanded', 'false');
+    return;
+  }
+  panel = document.createElement('section');
+  panel.id = 'games';
+  side().append(panel);
+  fillPanel(panel);
+  toggle.setAttribute('aria-expanded', 'true');
+}
+
+// The share line with the page's address of the game, through the Web Share
+// API where there is one, else the clipboard, else a selected text box.
+export async function share() {
+  const line = shareLine();
+  if (!line) return 'none';
+  const number = /^Sleuth #(\d+) /.exec(line);
+  const text = number ? `${line} ${location.origin}${location.pathname}#${number[1]}` : line;
+  if (navigator.share) {
+    try {
+      await navigator.share({ text });
+      return 'shared';
+    } catch (error) {
+      if (error.name === 'AbortError') return 'cancelled';
+    }
+  }
+  if (navigator.clipboard && navigator.clipboard.writeText) {
+    try {
+      await navigator.clipboard.writeText(text);
+      showShared(text, 'Copied to the clipboard:');
+      return 'copied';
+    } catch (error) {
+      // no clipboard for this page: the text box below
+    }
+  }
+  showShared(text, 'Copy this line:');
+  return 'shown';
+}
+
+function showShared(text, label) {
+  let box = document.getElementById('share-text');
+  if (!box) {
+    const holder = document.createElement('p');
+    holder.id = 'share-holder';
+    const caption = document.createElement('label');
+    caption.htmlFor = 'share-text';
+    caption.id = 'share-label';
+    box = document.createElement('textarea');
+    box.id = 'share-text';
+    box.readOnly = true;
+    box.rows = 2;
+    holder.append(caption, box);
+    side().append(holder);
+  }
+  document.getElementById('share-label').textContent = label;
+  box.value = text;
+  box.select();
+}
+
+function offerShare() {
+  if (document.getElementById('share-button')) return;
+  const controls = document.getElementById('controls') || side();
+  controls.append(button('Share', 'share-button', share));
+}
+
+export function startRecordPanel() {
+  window.addEventListener('sleuth-record-problem', (event) => showNotice(event.detail));
+  window.addEventListener('sleuth-set-finished', offerShare);
+  window.addEventListener('sleuth-record-shown', () => {
+    const panel = document.getElementById('games');
+    if (panel) fillPanel(panel);
+  });
+  const controls = document.getElementById('controls') || side();
+  const toggle = button('Your games', 'games-toggle', togglePanel);
+  toggle.setAttribute('aria-expanded', 'false');
+  toggle.setAttribute('aria-controls', 'games');
+  controls.append(toggle);
+}
+
+startRecordPanel();

@@ -1,0 +1,193 @@
+// The record of games on the page, in headless Chromium: written to the
+// browser's storage as each question is answered, kept over a reload, shown
+// in "Your games", merged on import, shared after a set, and a storage that
+// refuses said once in the page.
+//
+//   node record_test.mjs CASE --site build/web --dump path/to/screen_dump
+//
+// Exits 0 when the case passes, 1 when it fails, 77 (skipped) when
+// playwright-core, chromium or the web build is missing.
+import assert from 'node:assert/strict';
+
+import { launch, parseArguments, requirements, serve, typeScript } from './harness.mjs';
+
+const options = parseArguments(process.argv.slice(2));
+const [caseName] = options.rest;
+const WAIT_MS = 10000;
+
+async function openPage(context, url) {
+  const page = await context.newPage({ viewport: { width: 1100, height: 700 } });
+  page.errors = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') page.errors.push(message.text());
+  });
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  await page.goto(url);
+  await page.waitForFunction(() => window.sleuthScreen?.().waiting, null, { timeout: WAIT_MS });
+  return page;
+}
+
+// Waits until the page waits for a key with every key typed taken.
+async function settle(page) {
+  await page.waitForFunction(() => {
+    const shown = window.sleuthScreen?.();
+    return shown && (shown.ended || (shown.waiting && shown.queued === 0));
+  }, null, { timeout: WAIT_MS, polling: 20 });
+}
+
+async function type(page, script) {
+  await typeScript(page, script);
+  await settle(page);
+}
+
+// The sets as the storage holds them: the set's entry, "/b<n>" for its
+// boards and "/q<sequence>" for its questions, put back together.
+const storedSets = (page) => page.evaluate(() => {
+  const sets = new Map();
+  const keys = [];
+  for (let index = 0; index < localStorage.length; ++index) keys.push(localStorage.key(index));
+  keys.sort();
+  for (const key of keys.filter((name) => name.startsWith('sleuth.set.') && !name.includes('/'))) {
+    sets.set(key, { ...JSON.parse(localStorage.getItem(key)), boards: [] });
+  }
+  for (const key of keys.filter((name) => name.includes('/b'))) {
+    sets.get(key.split('/')[0]).boards.push({ ...JSON.parse(localStorage.getItem(key)), asked: [] });
+  }
+  for (const key of keys.filter((name) => name.includes('/q'))) {
+    const { board, ...question } = JSON.parse(localStorage.getItem(key));
+    sets.get(key.split('/')[0]).boards.find((entry) => entry.board === board).asked.push(question);
+  }
+  return Array.from(sets.values());
+});
+
+// Game 1, pieces shown, every board given up: 100.
+const wholeSetGivenUp = '1\r\rz\rz\rz\rz\rz\r';
+
+const cases = {
+  // Each question is in the storage once answered, and stays over a reload.
+  async RecordedAsPlayedAndKeptOverAReload({ context, url }) {
+    const page = await openPage(context, url);
+    await type(page, '1\r\re4\rR\ra2\r');
+    let sets = await storedSets(page);
+    assert.equal(sets.length, 1);
+    assert.equal(sets[0].gameNumber, 1);
+    assert.equal(sets[0].piecesShown, true);
+    assert.equal(sets[0].total, null);
+    assert.equal(sets[0].boards[0].pieces, 'a2 h4 a8 c2 f8');
+    assert.deepEqual(sets[0].boards[0].asked, [
+      { number: 1, answer: 'count', piece: '', square: 'e4', count: 2 },
+      { number: 2, answer: 'found', piece: 'R', square: 'a2', count: 0 },
+    ]);
+    await page.reload();
+    await settle(page);
+    sets = await storedSets(page);
+    assert.equal(sets.length, 1);
+    assert.equal(sets[0].boards[0].asked.length, 2);
+    assert.deepEqual(page.errors, []);
+  },
+
+  // "Your games" reads the record back through the module's scores.
+  async YourGamesShowsTheBestAndTheLastSets({ context, url }) {
+    const page = await openPage(context, url);
+    await type(page, wholeSetGivenUp);
+    await page.click('#games-toggle');
+    const panel = page.locator('#games');
+    await panel.waitFor();
+    const text = await panel.innerText();
+    assert.match(text, /Best of each game/);
+    assert.match(text, /#1\s+100\s+1/);
+    assert.match(text, /#1\s+shown\s+100\s+Z Z Z Z Z/);
+    await page.click('#games-toggle');
+    assert.equal(await page.locator('#games').count(), 0);
+    assert.deepEqual(page.errors, []);
+  },
+
+  // An import adds what is missing and never replaces what is there.
+  async ImportMergesAndNeverLoses({ context, url }) {
+    const page = await openPage(context, url);
+    await type(page, wholeSetGivenUp);
+    const result = await page.evaluate(async () => {
+      const { mergeRecord } = await import('./record_panel.js');
+      const keys = [];
+      for (let index = 0; index < localStorage.length; ++index) keys.push(localStorage.key(index));
+      const mine = keys.find((key) => key.startsWith('sleuth.set.') && !key.includes('/'));
+      const before = localStorage.getItem(mine);
+      const elsewhere = JSON.parse(before);
+      elsewhere.total = 1;
+      const imported = {
+        sleuthRecord: 1,
+        sets: { [mine]: elsewhere, 'sleuth.set.2026-01-01T00:00:00Z.other': { ...elsewhere, total: 77 } },
+      };
+      const added = mergeRecord(JSON.stringify(imported));
+      return { added, kept: localStorage.getItem(mine) === before,
+        other: JSON.parse(localStorage.getItem('sleuth.set.2026-01-01T00:00:00Z.other')).total };
+    });
+    assert.deepEqual(result, { added: 1, kept: true, other: 77 });
+    // The scores are the module's, handed over after each set.
+    await type(page, `y${wholeSetGivenUp}`);
+    await page.click('#games-toggle');
+    await page.locator('#games').waitFor();
+    const text = await page.locator("#games").innerText();
+    // The second set of a run with the same number has other boards: it
+    // does not count for #1.
+    assert.match(text, /#1\s+77\s+2/);
+    assert.match(text, /\t1\tshown\t100\t/);
+    assert.deepEqual(page.errors, []);
+  },
+
+  // After a set the Share button gives the share line with the address of
+  // the game: here through the clipboard, the page having no Web Share.
+  async ShareAfterASet({ context, url }) {
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    const page = await openPage(context, url);
+    await page.evaluate(() => { delete Navigator.prototype.share; });
+    assert.equal(await page.locator('#share-button').count(), 0);
+    await type(page, wholeSetGivenUp);
+    await page.click('#share-button');
+    const line = `Sleuth #1 shown: 100 questions (Z Z Z Z Z) ${url.replace(/\/?$/, '/')}#1`;
+    await page.waitForFunction((wanted) => document.getElementById('share-text')?.value === wanted,
+      line, { timeout: WAIT_MS });
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), line);
+    assert.deepEqual(page.errors, []);
+  },
+
+  // Storage disabled: the game plays as before and the page says so once.
+  async StorageDisabledIsSaidOnceInThePage({ context, url }) {
+    await context.addInitScript(() => {
+      Object.defineProperty(window, 'localStorage', {
+        get() { throw new DOMException('The storage is off', 'SecurityError'); },
+      });
+    });
+    const page = await openPage(context, url);
+    await type(page, '1\r\re4\r');
+    const notice = page.locator('#record-notice');
+    await notice.waitFor({ timeout: WAIT_MS });
+    assert.match(await notice.innerText(), /not being kept.*SecurityError/);
+    await type(page, 'z\rz\rz\rz\rz\r');
+    assert.equal(await page.locator('#record-notice').count(), 1);
+    // The set went on to its end: the Share button is there.
+    await page.locator('#share-button').waitFor({ timeout: WAIT_MS });
+    assert.deepEqual(page.errors, []);
+  },
+};
+
+const run = cases[caseName];
+if (!run) {
+  console.error(`unknown case ${caseName}; cases: ${Object.keys(cases).join(' ')}`);
+  process.exit(2);
+}
+const { chromium, executable } = await requirements(options.site);
+const server = await serve(options.site);
+const browser = await launch(chromium, executable);
+let status = 0;
+try {
+  const context = await browser.newContext({ serviceWorkers: 'block' });
+  await run({ context, url: server.url });
+} catch (error) {
+  console.error(error.stack || String(error));
+  status = 1;
+} finally {
+  await browser.close();
+  await server.close();
+}
+process.exit(status);
