@@ -17,7 +17,7 @@ std::string GameNumberText(float gameNumber) {
   return digits.data();
 }
 
-std::string ShareLine(const SharedSet& set) {
+std::string ShareLine(const SharedSet& set, std::optional<double> par) {
   std::string line = "Sleuth ";
   if (!set.gameNumber) {
     line += "random";
@@ -35,6 +35,11 @@ std::string ShareLine(const SharedSet& set) {
     separator = " ";
   }
   line += ')';
+  if (par) {
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), ", par %.1f", *par);
+    line += text.data();
+  }
   return line;
 }
 

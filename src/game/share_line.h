@@ -26,7 +26,8 @@ struct SharedSet {
   std::vector<SharedBoard> boards;
 };
 
-std::string ShareLine(const SharedSet& set);
+// With the set's par, where it was worked out, ", par 27.5" at the end.
+std::string ShareLine(const SharedSet& set, std::optional<double> par = std::nullopt);
 
 // A game number as the share line and the scores write it: the shortest
 // text that reads back as the same single-precision number ("42", "0.5").

@@ -12,8 +12,7 @@ constexpr int kUsageError = 2;
 constexpr int kHighestGameNumber = 9999;
 
 constexpr std::string_view kUsage =
-    "Usage: sleuth [--no-record] [GAME] | --scores [--json] | --help | --version\n"
-    "       sleuth --report [GAME] [--json]\n"
+    "Usage: sleuth [OPTION]... [GAME]\n"
     "A deduction puzzle: find five chess pieces hidden on an empty board.\n"
     "\n"
     "Type a square such as e4 to see how many pieces attack it, or a piece letter\n"
@@ -22,6 +21,7 @@ constexpr std::string_view kUsage =
     "\n"
     "  GAME             start at once with this game number, 1 to 9999\n"
     "      --no-record  play without recording the sets\n"
+    "      --coach      show beside the console how many arrangements still fit\n"
     "      --scores     print the best total of each game number and the last sets\n"
     "      --report     rate each question of the last set finished (of GAME)\n"
     "      --json       with --scores or --report: print them as JSON\n"
@@ -34,7 +34,7 @@ constexpr std::string_view kUsage =
     "Ctrl+T shows or hides the key line on row 25; Ctrl+C breaks off the game.\n"
     "\n"
     "Sets are recorded in $XDG_STATE_HOME/sleuth/ (~/.local/state/sleuth/).\n"
-    "Needs a terminal of 80x24 or more. The manual: man 6 sleuth\n";
+    "Needs a terminal of 80x24 or more (--coach: 120x24). The manual: man 6 sleuth\n";
 
 CommandLineAnswer RefuseWith(std::string_view message) {
   return {kUsageError, "",
@@ -87,6 +87,8 @@ CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
       line.scores = true;
     } else if (argument == "--report") {
       line.report = true;
+    } else if (argument == "--coach") {
+      line.coach = true;
     } else if (argument == "--json") {
       line.json = true;
     } else if (argument == "--no-record") {
@@ -96,8 +98,13 @@ CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
       return line;
     }
   }
-  if (line.json && !line.scores && !line.report)
+  if (line.json && !line.scores && !line.report) {
     line.answer = RefuseWith("'--json' goes with '--scores' or '--report'");
+  } else if (line.scores && line.report) {
+    line.answer = RefuseWith("'--scores' and '--report' do not go together");
+  } else if (line.coach && (line.scores || line.report)) {
+    line.answer = RefuseWith("'--coach' goes with playing only");
+  }
   return line;
 }
 

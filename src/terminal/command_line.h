@@ -31,19 +31,23 @@ struct CommandLine {
   // is given) instead of playing; as JSON with --json.
   bool report = false;
   bool json = false;
+  // Play with the coach beside the console.
+  bool coach = false;
   // Keep the sets played in the record (not with --no-record).
   bool record = true;
-  // The game number to type at the first prompt, as given; empty for none.
+  // The game number to type at the first prompt, as given, or with
+  // --report the game whose last set is reported; empty for none.
   std::string gameNumber;
   friend bool operator==(const CommandLine&, const CommandLine&) = default;
 };
 
 // Reads the arguments behind the program's name from left to right; the
 // first that decides wins. --help and -h give the usage, --version the
-// version, both with status 0. --scores, --json (with --scores only),
-// --no-record and one game number, a whole number 1 to 9999 in digits, are
-// taken. Any other option or argument, a second game number, or --json
-// without --scores is refused with status 2. "--" ends the options.
+// version, both with status 0. --scores, --report, --json (with one of
+// them), --coach (when playing), --no-record and one game number, a whole
+// number 1 to 9999 in digits, are taken. Any other
+// option or argument, a second game number, or options that do not go
+// together are refused with status 2. "--" ends the options.
 CommandLine ReadCommandLine(std::span<const std::string_view> arguments);
 
 // The answer of ReadCommandLine alone: nothing when the program goes on.

@@ -362,6 +362,10 @@ int WakeDescriptor() {
   return gSafe.wakeRead;
 }
 
+void WakeKeyWait() {
+  Wake('w');
+}
+
 void DrainWakePipe() {
   std::array<char, 64> bytes{};
   while (read(gSafe.wakeRead, bytes.data(), bytes.size()) > 0) {

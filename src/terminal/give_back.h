@@ -97,5 +97,7 @@ bool TakeResized();
 void OpenWakePipe();
 int WakeDescriptor();
 void DrainWakePipe();
+// Wakes the key wait from another thread, to draw what that thread made.
+void WakeKeyWait();
 
 }  // namespace sleuth::terminal

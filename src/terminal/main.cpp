@@ -10,10 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "coach/observers.h"
 #include "game/share_line.h"
 #include "record/recorder.h"
 #include "record/scores.h"
 #include "record_sqlite/sqlite_record.h"
+#include "terminal/coach_panel.h"
 #include "terminal/command_line.h"
 #include "terminal/set_report.h"
 #include "terminal/terminal.h"
@@ -58,6 +60,7 @@ int PrintScores(bool json) {
   return 0;
 }
 
+// The report of the last set finished, of one game number if given.
 int PrintReport(const std::string& gameNumber, bool json) {
   const std::optional<std::string> path = RecordPath();
   if (!path) {
@@ -99,14 +102,26 @@ int Play(const sleuth::CommandLine& line) {
   }
   sleuth::Recorder recorder(store.get(), SecondsNow);
   const std::string typedAhead = line.gameNumber.empty() ? "" : line.gameNumber + "\r";
-  const int status = sleuth::PlayOnTerminal(recorder, typedAhead);
-  for (const sleuth::SharedSet& set : recorder.FinishedSets()) {
-    std::puts(sleuth::ShareLine(set).c_str());
+  std::optional<sleuth::CoachPanel> panel;
+  std::optional<sleuth::coach::BothObservers> both;
+  sleuth::GameObserver* observer = &recorder;
+  if (line.coach) observer = &both.emplace(recorder, panel.emplace());
+  const int status = sleuth::PlayOnTerminal(*observer, typedAhead, panel ? &*panel : nullptr);
+  // With the coach the sets' pars are known, once it has counted them.
+  const std::vector<double> pars = panel ? panel->SetPars() : std::vector<double>{};
+  for (std::size_t index = 0; index < recorder.FinishedSets().size(); ++index) {
+    std::optional<double> par;
+    if (index < pars.size()) par = pars[index];
+    std::puts(sleuth::ShareLine(recorder.FinishedSets()[index], par).c_str());
   }
   if (store != nullptr && problem.empty()) problem = store->Problem();
   // Only a game that began a set had anything to record.
   if (!problem.empty() && recorder.SetsBegun() > 0) {
     std::fprintf(stderr, "sleuth: %s\n", problem.c_str());
+  }
+  if (panel && panel->WidthUnsaid()) {
+    std::fprintf(stderr, "sleuth: the coach needs a terminal of %d columns or more\n",
+                 sleuth::kCoachColumns);
   }
   return status;
 }

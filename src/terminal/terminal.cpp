@@ -174,6 +174,7 @@ class Terminal final : public KeySource {
 
   // Shows the last picture and gives the terminal back.
   void Close();
+  void ShowBeside(SidePanel* side) { side_ = side; }
 
  private:
   void BindKeys();
@@ -206,6 +207,7 @@ class Terminal final : public KeySource {
   void ShowCursor(CursorLook look);
 
   Console& console_;
+  SidePanel* side_ = nullptr;
   SCREEN* screen_ = nullptr;
   bool closed_ = false;
   bool unicode_ = false;
@@ -495,13 +497,15 @@ void Terminal::Present() {
 }
 
 void Terminal::PresentScreen() {
-  if (!shownValid_ || noticeShown_) {
+  const bool redrawn = !shownValid_ || noticeShown_;
+  if (redrawn) {
     erase();
     clearok(curscr, TRUE);
     noticeShown_ = false;
   }
   const int cursorRow = console_.row - 1;
-  const DrawnCells drawn = DrawChangedCells(cursorRow);
+  DrawnCells drawn = DrawChangedCells(cursorRow);
+  if (side_ != nullptr && side_->Draw(redrawn)) drawn.offRow = true;
   shownValid_ = true;
   SoundBells();
 
@@ -626,7 +630,7 @@ void Terminal::ShowCursor(CursorLook look) {
 
 }  // namespace
 
-int PlayOnTerminal(GameObserver& observer, std::string_view typedAhead) {
+int PlayOnTerminal(GameObserver& observer, std::string_view typedAhead, SidePanel* side) {
   std::set_new_handler(terminal::EndForWantOfMemory);
   Console console;
   std::optional<Terminal> terminal;
@@ -637,6 +641,7 @@ int PlayOnTerminal(GameObserver& observer, std::string_view typedAhead) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;
   }
+  terminal->ShowBeside(side);
   TypedAhead keys(typedAhead, *terminal);
   console.keys = &keys;
   const int status = RunGame(console, ReadSystemClock, observer);

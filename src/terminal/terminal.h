@@ -8,11 +8,23 @@
 
 namespace sleuth {
 
+// What a wide terminal shows to the right of the console, drawn with it.
+class SidePanel {
+ public:
+  SidePanel() = default;
+  SidePanel(const SidePanel&) = delete;
+  SidePanel& operator=(const SidePanel&) = delete;
+  virtual ~SidePanel() = default;
+  // Draws what changed since it last drew, or all of it when `redrawn`
+  // (the terminal was cleared); true when it drew anything.
+  virtual bool Draw(bool redrawn) = 0;
+};
+
 // Takes over the terminal, plays the game on it, telling `observer` what
 // happens, gives the terminal back as it was and returns the exit status.
-// `typedAhead` comes before the keyboard's keys, as if typed first. A
-// terminal that cannot be driven gives one line on standard error and
-// status 1.
-int PlayOnTerminal(GameObserver& observer, std::string_view typedAhead = "");
+// `side`, if any, is drawn beside the console. `typedAhead` comes before the keyboard's keys, as if
+// typed first. A terminal that cannot be driven gives one line on standard error and status 1.
+int PlayOnTerminal(GameObserver& observer, std::string_view typedAhead = "",
+                   SidePanel* side = nullptr);
 
 }  // namespace sleuth

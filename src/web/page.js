@@ -7,6 +7,7 @@
 import {
   announceEvent, copyOnKey, currentPrompt, flashConsole, flashCount, mirrorScreen, setMirrorLook,
 } from './a11y.js';
+import { makeAnalysis } from './analysis.js';
 import { focusKeys, hideConsole, showStatus, statusText, wireControls } from './controls.js';
 import {
   SWALLOWED, beginSlice, discardKeys, endRun, gameIsWaiting, keyOf, keysOfDigits, keysQueued,
@@ -27,6 +28,8 @@ import { wireTouch } from './touch.js';
 import { PROMPT } from './words.js';
 
 const canvas = document.getElementById('screen');
+const analysis = makeAnalysis(document.getElementById('analysis-toggle'),
+  document.getElementById('analysis'));
 const keyTarget = document.getElementById('keys');
 
 // ---- Runs of the program ----
@@ -176,6 +179,7 @@ const side = {
   event(event) {
     showGameInAddress(event);
     announceEvent(event);
+    analysis.event(event);
   },
   timeOfDay,
   replaying,

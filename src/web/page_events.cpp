@@ -5,12 +5,21 @@
 
 #include <emscripten.h>
 
+#include <array>
+#include <cstddef>
+
 // NOLINTBEGIN
 EM_JS(void, page_set_began, (double gameNumber, int piecesShown), {
   Module.sleuthPage.event({kind : 'setBegan', gameNumber, piecesShown : piecesShown != 0});
 });
-EM_JS(void, page_board_began, (int board),
-      { Module.sleuthPage.event({kind : 'boardBegan', board}); });
+// The pieces' squares go to the page's analysis only, never to the screen.
+EM_JS(void, page_board_began, (int board, const int* pieces), {
+  const squares = [];
+  for (let piece = 0; piece < 5; ++piece) {
+    squares.push([ HEAP32[(pieces >> 2) + 2 * piece], HEAP32[(pieces >> 2) + 2 * piece + 1] ]);
+  }
+  Module.sleuthPage.event({kind : 'boardBegan', board, pieces : squares});
+});
 EM_JS(void, page_square_asked, (int board, int row, int column, int count, int question),
       { Module.sleuthPage.event({kind : 'squareAsked', board, row, column, count, question}); });
 EM_JS(void, page_placement_tried,
@@ -40,7 +49,12 @@ void PageEvents::OnSetBegan(const SetBegan& event) {
 }
 
 void PageEvents::OnBoardBegan(const BoardBegan& event) {
-  page_board_began(event.board);
+  std::array<int, 2 * kPieceCount> pieces{};
+  for (std::size_t piece = 0; piece < event.pieces.size(); ++piece) {
+    pieces[2 * piece] = event.pieces[piece].row;
+    pieces[2 * piece + 1] = event.pieces[piece].column;
+  }
+  page_board_began(event.board, pieces.data());
 }
 
 void PageEvents::OnSquareAsked(const SquareAsked& event) {

@@ -50,6 +50,15 @@ TEST(ShareLine, WritesTheSetInOneLine) {
   for (const ShareCase& entry : cases) EXPECT_EQ(ShareLine(entry.set), entry.line) << entry.what;
 }
 
+TEST(ShareLine, EndsWithTheParWhereItIsKnown) {
+  const std::vector<std::pair<double, std::string>> pars = {
+      {27.0, "27.0"}, {36.75, "36.8"}, {7.3399, "7.3"}, {0.0, "0.0"}};
+  for (const auto& [par, text] : pars) {
+    const SharedSet set{42.0F, true, true, 31, kSolvedBoards};
+    EXPECT_EQ(ShareLine(set, par), "Sleuth #42 shown: 31 questions (6 7 5 8 5), par " + text);
+  }
+}
+
 TEST(GameNumberText, IsTheShortestTextOfTheSingleValue) {
   EXPECT_EQ(GameNumberText(42.0F), "42");
   EXPECT_EQ(GameNumberText(0.5F), "0.5");

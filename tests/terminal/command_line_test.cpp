@@ -42,9 +42,9 @@ TEST(CommandLine, HelpIsShortAndNamesTheOptionsTheKeysAndTheManual) {
     const std::string& text = answer->out;
     EXPECT_EQ(text.rfind("Usage: sleuth", 0), 0U);
     for (const char* part :
-         {"--help", "--version", "--scores", "--report", "--json", "--no-record", "GAME", "Ctrl+T", "Ctrl+C",
-          "Esc", "Ins", "Ctrl+End", "man 6 sleuth", "e4", "(R, N, B, Q, K)", "Z gives a board up",
-          "X leaves", ".local/state/sleuth"}) {
+         {"--help", "--version", "--scores", "--json", "--no-record", "--coach", "--report", "GAME",
+          "Ctrl+T", "Ctrl+C", "Esc", "Ins", "Ctrl+End", "man 6 sleuth", "e4", "(R, N, B, Q, K)",
+          "Z gives a board up", "X leaves", ".local/state/sleuth"}) {
       EXPECT_NE(text.find(part), std::string::npos) << part;
     }
     // Fits a terminal of 80x24 without scrolling, every line within 79 columns.
@@ -84,6 +84,12 @@ TEST(CommandLine, UnknownOptionsAndStrayArgumentsAreNamedWithStatusTwo) {
       {{"-42"}, "sleuth: unknown option '-42'\n"},
       {{"--json"}, "sleuth: '--json' goes with '--scores' or '--report'\n"},
       {{"--json", "--no-record"}, "sleuth: '--json' goes with '--scores' or '--report'\n"},
+      {{"--json", "--coach"}, "sleuth: '--json' goes with '--scores' or '--report'\n"},
+      {{"--report", "--scores"}, "sleuth: '--scores' and '--report' do not go together\n"},
+      {{"--coach", "--report"}, "sleuth: '--coach' goes with playing only\n"},
+      {{"--scores", "--coach"}, "sleuth: '--coach' goes with playing only\n"},
+      {{"--report", "42", "43"}, "sleuth: unexpected argument '43'\n"},
+      {{"--report", "x"}, "sleuth: unexpected argument 'x'\n"},
       {{"--scores", "--bogus"}, "sleuth: unknown option '--bogus'\n"},
       {{"-"}, "sleuth: unexpected argument '-'\n"},
       {{""}, "sleuth: unexpected argument ''\n"},
@@ -117,6 +123,12 @@ CommandLine Reporting(bool json, const std::string& gameNumber) {
   return line;
 }
 
+CommandLine Coaching(const std::string& gameNumber) {
+  CommandLine line = Line(false, false, true, gameNumber);
+  line.coach = true;
+  return line;
+}
+
 struct TakenCase {
   std::vector<std::string_view> arguments;
   CommandLine line;
@@ -139,6 +151,8 @@ TEST(CommandLine, TakesTheRecordOptionsAndOneGameNumber) {
       {{"--report"}, Reporting(false, "")},
       {{"--report", "42"}, Reporting(false, "42")},
       {{"--json", "--report", "7"}, Reporting(true, "7")},
+      {{"--coach"}, Coaching("")},
+      {{"42", "--coach"}, Coaching("42")},
   };
   for (const TakenCase& taken : cases) {
     SCOPED_TRACE(taken.arguments.empty() ? "(none)" : std::string(taken.arguments.front()));

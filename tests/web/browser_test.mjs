@@ -152,6 +152,62 @@ const cases = {
     assert.deepEqual(page.errors, []);
   },
 
+  // The Analysis panel: off at first, when nothing of it shows and its
+  // coach is not even loaded; turned on, the count after every answer and
+  // the board's report after its end, while the console plays as before.
+  async AnalysisPanel({ context, url }) {
+    const page = await openPage(context, url);
+    await expectScreen(page, '');
+    const panel = () => page.evaluate(() => {
+      const shown = document.getElementById('analysis');
+      return { hidden: shown.hidden, text: shown.textContent, width: shown.offsetWidth };
+    });
+    const coachLoaded = () => page.evaluate(() => performance.getEntriesByType('resource')
+      .some((entry) => /coach(_worker)?\.(js|wasm)$/.test(entry.name)));
+    let script = await playAndCompare(page, ['1\r', '\r', 'e4\r']);
+    assert.deepEqual(await panel(), { hidden: true, text: '', width: 0 });
+    assert.equal(await coachLoaded(), false, 'the coach is loaded only when asked for');
+    assert.equal(await page.getAttribute('#analysis-toggle', 'aria-pressed'), 'false');
+
+    await page.click('#analysis-toggle');
+    assert.equal(await page.getAttribute('#analysis-toggle', 'aria-pressed'), 'true');
+    // Turned on mid-board, it counts from the board's start.
+    await page.waitForFunction(() => document.getElementById('analysis').textContent
+      .includes('Arrangements that fit: 36'), null, { timeout: WAIT_MS });
+    const first = await panel();
+    assert.equal(first.hidden, false);
+    assert.ok(first.width > 0);
+    assert.match(first.text, /^Coach: board 1\n/);
+    assert.match(first.text, /\n {2}1 E4 {4}2 {15}36(\n|$)/);
+    // The best next question follows the count, worked out apart from it.
+    await page.waitForFunction(() => /\nBest now: [A-H][1-8]|\nBest now: [RNBQK] /
+      .test(document.getElementById('analysis').textContent), null, { timeout: WAIT_MS });
+
+    for (const step of ['R\ra2\r', 'N\rh4\r', 'B\ra8\r']) {
+      await typeScript(page, step);
+      script += step;
+      await expectScreen(page, script);
+    }
+    await page.waitForFunction(() => document.getElementById('analysis').textContent
+      .includes('Arrangements that fit: 1\n'), null, { timeout: WAIT_MS });
+    await typeScript(page, 'Q\rc2\r');
+    script += 'Q\rc2\r';
+    await expectScreen(page, script);
+    await page.waitForFunction(() => document.getElementById('analysis').textContent
+      .startsWith('Coach: board 1, solved in 5\n'), null, { timeout: 60000 });
+    const report = (await panel()).text.split('\n');
+    assert.match(report[1], /^Score 5, par \d+\.\d$/);
+    assert.match(report[4], /^ {2}1 E4 {4}2 /);
+    assert.match(report[8], /^ {2}5 Q C2 {2}found /);
+
+    // Turned off again, it goes, and the game plays on as before.
+    await page.click('#analysis-toggle');
+    assert.deepEqual(await panel(), { hidden: true, text: '', width: 0 });
+    await typeScript(page, '\r');
+    await expectScreen(page, `${script}\r`);
+    assert.deepEqual(page.errors, []);
+  },
+
   async WholeSetWithPiecesHidden({ context, url }) {
     const page = await openPage(context, url);
     await expectScreen(page, '');

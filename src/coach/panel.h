@@ -1,0 +1,68 @@
+// The coach's side panel as a set is played: told the game's events, it
+// keeps the report of the set and, after every answer, the arrangements
+// that still fit; and it lays them out as at most kPanelRows lines of at
+// most kPanelColumns characters. It works in the caller's thread: a front
+// end runs it away from its input.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "deduction/board_deduction.h"
+#include "report/report.h"
+
+namespace sleuth::coach {
+
+// Beside an 80-column console, from column 82 of a 120-column terminal.
+constexpr int kPanelColumns = 38;
+constexpr int kPanelRows = 25;
+
+class CoachPanelLines final : public GameObserver {
+ public:
+  void OnSetBegan(const SetBegan& event) override;
+  void OnBoardBegan(const BoardBegan& event) override;
+  void OnSquareAsked(const SquareAsked& event) override;
+  void OnPlacementTried(const PlacementTried& event) override;
+  void OnBoardEnded(const BoardEnded& event) override;
+  void OnSetEnded(const SetEnded& event) override;
+
+  std::vector<std::string> Lines() const;
+
+  // The best next question is worked out apart from the answers, as it
+  // takes longer than counting: whether it is still to find, and finding it.
+  bool BestPending() const;
+  void FindBest();
+  // The par of each set ended so far, in order.
+  const std::vector<double>& SetPars() const { return setPars_; }
+
+ private:
+  struct Answered {
+    int number = 0;
+    std::string asked;
+    std::string answer;
+    report::Arrangements after = 0;
+  };
+  void Note(int number, std::string asked, std::string answer);
+
+  void Learn(const std::optional<Square>& square, int count, std::optional<Piece> piece,
+             bool stands);
+
+  report::ReportBuilder builder_;
+  // The board in play as the best next question needs it.
+  std::optional<deduction::BoardDeduction> deduction_;
+  std::optional<std::string> best_;
+  bool piecesShown_ = true;
+  int board_ = 0;
+  bool inPlay_ = false;
+  report::Arrangements fitting_ = 0;
+  std::vector<Answered> answered_;
+  std::vector<double> setPars_;
+};
+
+// The lines before anything is known, and the lines while an answer is
+// being counted: the last count gives way to a note that it is coming.
+std::vector<std::string> WaitingLines();
+std::vector<std::string> CountingLines(std::vector<std::string> lines);
+
+}  // namespace sleuth::coach

@@ -1,0 +1,156 @@
+#include "terminal/coach_panel.h"
+
+#include <curses.h>
+#include <pthread.h>
+
+#include <csignal>
+
+#include <algorithm>
+#include <utility>
+
+#include "console/console.h"
+#include "terminal/give_back.h"
+
+namespace sleuth {
+namespace {
+
+constexpr int kFirstColumn = kScreenColumns + 1;  // column 82, counted from 0
+constexpr std::string_view kNeedsWidth = "Coach: needs 120 columns";
+
+}  // namespace
+
+CoachPanel::CoachPanel() : ready_(coach::WaitingLines()), worker_([this] { Work(); }) {}
+
+CoachPanel::~CoachPanel() {
+  {
+    const std::scoped_lock lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  worker_.join();
+}
+
+template <typename Event>
+void CoachPanel::HandOver(void (coach::CoachPanelLines::*handler)(const Event&),
+                          const Event& event) {
+  // cppcheck-suppress constParameter
+  Hand([handler, event](coach::CoachPanelLines& coach) { (coach.*handler)(event); });
+}
+
+void CoachPanel::OnSetBegan(const SetBegan& event) {
+  HandOver(&coach::CoachPanelLines::OnSetBegan, event);
+}
+void CoachPanel::OnBoardBegan(const BoardBegan& event) {
+  HandOver(&coach::CoachPanelLines::OnBoardBegan, event);
+}
+void CoachPanel::OnSquareAsked(const SquareAsked& event) {
+  HandOver(&coach::CoachPanelLines::OnSquareAsked, event);
+}
+void CoachPanel::OnPlacementTried(const PlacementTried& event) {
+  HandOver(&coach::CoachPanelLines::OnPlacementTried, event);
+}
+void CoachPanel::OnBoardEnded(const BoardEnded& event) {
+  HandOver(&coach::CoachPanelLines::OnBoardEnded, event);
+}
+void CoachPanel::OnSetEnded(const SetEnded& event) {
+  HandOver(&coach::CoachPanelLines::OnSetEnded, event);
+}
+
+void CoachPanel::Hand(std::function<void(coach::CoachPanelLines&)> work) {
+  {
+    const std::scoped_lock lock(mutex_);
+    work_.push_back(std::move(work));
+  }
+  changed_.notify_all();
+}
+
+void CoachPanel::Work() {
+  // The signals are the game's: their handlers run on its thread, where the
+  // key wait sees them at once.
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, nullptr);
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stopping_ || !work_.empty(); });
+    if (stopping_) return;
+    std::function<void(coach::CoachPanelLines&)> work = std::move(work_.front());
+    work_.pop_front();
+    busy_ = true;
+    lock.unlock();
+    work(coach_);
+    std::vector<std::string> lines = coach_.Lines();
+    lock.lock();
+    Show(std::move(lines));
+    busy_ = false;
+    // The best next question only once every answer handed over is counted:
+    // a later answer would make it stale before it is shown.
+    while (work_.empty() && !stopping_ && coach_.BestPending()) {
+      searching_ = true;
+      lock.unlock();
+      coach_.FindBest();
+      std::vector<std::string> rated = coach_.Lines();
+      lock.lock();
+      // The game's thread may have handed more over meanwhile.
+      // cppcheck-suppress knownConditionTrueFalse
+      if (work_.empty()) Show(std::move(rated));
+      searching_ = false;
+    }
+    changed_.notify_all();
+  }
+}
+
+// Under the lock: the lines go to the game's thread, whose key wait wakes
+// to draw them.
+void CoachPanel::Show(std::vector<std::string> lines) {
+  ready_ = std::move(lines);
+  terminal::WakeKeyWait();
+}
+
+std::vector<double> CoachPanel::SetPars() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return work_.empty() && !busy_ && !searching_; });
+  return coach_.SetPars();
+}
+
+// What the side should show at this width.
+std::vector<std::string> CoachPanel::Wanted(int columns) {
+  if (columns >= kCoachColumns) {
+    const std::scoped_lock lock(mutex_);
+    return busy_ || !work_.empty() ? coach::CountingLines(ready_) : ready_;
+  }
+  if (columns >= kFirstColumn + static_cast<int>(kNeedsWidth.size())) {
+    return {std::string(kNeedsWidth)};
+  }
+  if (columns > kScreenColumns) widthUnsaid_ = true;
+  return {};
+}
+
+bool CoachPanel::Draw(bool redrawn) {
+  const int columns = COLS;
+  if (columns <= kFirstColumn) {
+    widthUnsaid_ = true;
+    drawn_.clear();
+    return false;
+  }
+  std::vector<std::string> lines = Wanted(columns);
+  if (!redrawn && columns == drawnColumns_ && lines == drawn_) return false;
+  const auto lineAt = [](const std::vector<std::string>& of, std::size_t index) {
+    return index < of.size() ? of[index] : std::string();
+  };
+  const bool all = redrawn || columns != drawnColumns_;
+  const int rows = std::min(LINES, coach::kPanelRows);
+  for (int row = 0; row < rows; ++row) {
+    const auto index = static_cast<std::size_t>(row);
+    const std::string line = lineAt(lines, index);
+    if (!all && line == lineAt(drawn_, index)) continue;
+    move(row, kFirstColumn);
+    clrtoeol();
+    addnstr(line.c_str(), columns - kFirstColumn);
+  }
+  drawn_ = std::move(lines);
+  drawnColumns_ = columns;
+  return true;
+}
+
+}  // namespace sleuth

@@ -1,0 +1,56 @@
+// The page's coach, away from the page: the game's events come in as
+// messages, are counted and rated by the coach's own module (coach.js and
+// coach.wasm), and the panel's lines go back after each.
+importScripts('coach.js');
+
+const calls = {
+  setBegan: (module, event) => module._coach_set_began(event.piecesShown ? 1 : 0),
+  boardBegan: (module, event) =>
+    module._coach_board_began(event.board, ...event.pieces.flat()),
+  squareAsked: (module, event) =>
+    module._coach_square_asked(event.board, event.row, event.column, event.count, event.question),
+  placementTried: (module, event) =>
+    module._coach_placement_tried(event.board, event.piece, event.row, event.column,
+                                  event.outcome, event.question),
+  boardEnded: (module, event) =>
+    module._coach_board_ended(event.board, event.solved ? 1 : 0, event.questions),
+  setEnded: (module, event) => module._coach_set_ended(event.total),
+};
+
+// Events wait here until the module is loaded, then are taken in order.
+const waiting = [];
+let coach = null;
+
+function take() {
+  if (!coach || waiting.length === 0) return;
+  while (waiting.length > 0) {
+    const event = waiting.shift();
+    postMessage({ working: true });
+    calls[event.kind](coach, event);
+  }
+  post();
+  // The best next question once the messages that came meanwhile are taken:
+  // a later answer would make it stale.
+  setTimeout(findBest, 0);
+}
+
+function post() {
+  postMessage({ lines: coach.UTF8ToString(coach._coach_lines()).split('\n').slice(0, -1) });
+}
+
+function findBest() {
+  if (waiting.length > 0 || !coach._coach_best_pending()) return;
+  coach._coach_find_best();
+  if (waiting.length === 0) post();
+}
+
+SleuthCoach().then((module) => {
+  coach = module;
+  take();
+});
+
+onmessage = (message) => {
+  if (!(message.data.kind in calls)) return;
+  waiting.push(message.data);
+  take();
+};

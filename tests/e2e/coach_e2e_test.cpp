@@ -1,0 +1,300 @@
+// The coach beside the console, and the report of a recorded set, as a
+// player meets them: the program in tmux panes of 130, 100 and 80 columns,
+// and --report run on a history written beforehand.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "record_sqlite/sqlite_record.h"
+#include "terminal/set_report.h"
+#include "tmux_pane.h"
+
+namespace sleuth::e2e {
+namespace {
+
+const std::string kProgram = SLEUTH_PROGRAM;
+constexpr int kPanelColumn = 82;
+
+class Coach : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is missing";
+  }
+};
+
+// Columns `first` to `last` (from 1) of a row of the pane, as text.
+std::string Columns(const TmuxPane& pane, int row, int first, int last) {
+  const StyledScreen screen = pane.Styled();
+  std::string text;
+  const auto rowIndex = static_cast<std::size_t>(row - 1);
+  for (int column = first; column <= last; ++column) {
+    const auto columnIndex = static_cast<std::size_t>(column - 1);
+    if (rowIndex < screen.size() && columnIndex < screen[rowIndex].size()) {
+      text += screen[rowIndex][columnIndex].glyph;
+    } else {
+      text += ' ';
+    }
+  }
+  return text;
+}
+
+std::string Trimmed(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::string PanelRow(const TmuxPane& pane, int row) {
+  return Trimmed(Columns(pane, row, kPanelColumn, 200));
+}
+
+// The console's 80 columns of every row.
+std::vector<std::string> Console(const TmuxPane& pane) {
+  std::vector<std::string> rows;
+  for (int row = 1; row <= 25; ++row) rows.push_back(Columns(pane, row, 1, 80));
+  return rows;
+}
+
+// Starts the program in the pane with these arguments, its record in the
+// pane's folder.
+void Start(const TmuxPane& pane, const std::string& arguments) {
+  const std::string wrapper = pane.Folder() + "/sleuth";
+  std::ofstream(wrapper) << "#!/bin/sh\nexec '" << kProgram << "' " << arguments << "\n";
+  chmod(wrapper.c_str(), 0755);
+  pane.RunProgram(wrapper, "XDG_STATE_HOME=" + pane.Folder() + "/state");
+}
+
+void Reply(const TmuxPane& pane, const std::string& text) {
+  if (!text.empty()) pane.Type(text);
+  pane.Press({"Enter"});
+}
+
+bool WaitForPanel(const TmuxPane& pane, int row, const std::string& text) {
+  return TmuxPane::WaitUntil([&] { return PanelRow(pane, row) == text; });
+}
+
+// The count the panel shows now, once no answer is being counted.
+std::string SettledCount(const TmuxPane& pane) {
+  const std::regex counted("Arrangements that fit: ([0-9,]+)");
+  std::smatch match;
+  std::string row;
+  TmuxPane::WaitUntil([&] {
+    row = PanelRow(pane, 2);
+    return std::regex_match(row, match, counted);
+  });
+  return std::regex_match(row, match, counted) ? std::string(match[1]) : row;
+}
+
+// Game 1 with the pieces shown: E4 asked, then the rook, knight, bishop and
+// queen placed, which solves the first board.
+const std::vector<std::pair<std::string, std::string>> kFirstBoard = {
+    {"e4", ""}, {"R", "a2"}, {"N", "h4"}, {"B", "a8"}, {"Q", "c2"}};
+
+// Plays the first board, waiting for each question's answer on the console,
+// and gives the count the panel shows after each but the last when `panel`.
+std::vector<std::string> PlayFirstBoard(const TmuxPane& pane, bool panel) {
+  std::vector<std::string> counts;
+  int question = 0;
+  for (const auto& [reply, square] : kFirstBoard) {
+    Reply(pane, reply);
+    if (!square.empty()) {
+      EXPECT_TRUE(pane.WaitForText("at position:")) << pane.Text();
+      Reply(pane, square);
+    }
+    ++question;
+    const std::string after =
+        question < 5 ? "Question # " + std::to_string(question) : "Solved in 5 questions.";
+    EXPECT_TRUE(pane.WaitForText(after)) << pane.Text();
+    if (panel && question < 5) counts.push_back(SettledCount(pane));
+  }
+  return counts;
+}
+
+std::string Grouped(const std::string& digits) {
+  std::string grouped = digits;
+  for (std::size_t at = grouped.size(); at > 3; at -= 3) grouped.insert(at - 3, ",");
+  return grouped;
+}
+
+TEST_F(Coach, BesideTheConsoleCountsEachAnswerAndReportsTheBoardAsRecorded) {
+  const TmuxPane plain("xterm-256color", 130, 25);
+  const TmuxPane coached("xterm-256color", 130, 25);
+  Start(plain, "1");
+  Start(coached, "--coach 1");
+  for (const TmuxPane* pane : {&plain, &coached}) {
+    ASSERT_TRUE(pane->WaitForText("Show Pieces? (Y/n)")) << pane->Text();
+    Reply(*pane, "");
+    ASSERT_TRUE(pane->WaitForText("Square or Piece:")) << pane->Text();
+  }
+  ASSERT_TRUE(WaitForPanel(coached, 1, "Coach: board 1")) << coached.Text();
+  EXPECT_EQ(SettledCount(coached), "120");  // the five marked squares in any order
+  EXPECT_TRUE(TmuxPane::WaitUntil([&] { return PanelRow(coached, 3).rfind("Best now: ", 0) == 0; }))
+      << coached.Text();
+  EXPECT_EQ(PanelRow(plain, 1), "");
+
+  PlayFirstBoard(plain, false);
+  const std::vector<std::string> counts = PlayFirstBoard(coached, true);
+  // Each answer leaves fewer, down to the one arrangement once three are
+  // found; the fourth placement ends the board and brings its report.
+  ASSERT_EQ(counts.size(), 4U);
+  EXPECT_EQ(counts.back(), "1");
+  EXPECT_TRUE(WaitForPanel(coached, 1, "Coach: board 1, solved in 5")) << coached.Text();
+  EXPECT_EQ(PanelRow(coached, 2).rfind("Score 5, par ", 0), 0U) << PanelRow(coached, 2);
+  EXPECT_EQ(PanelRow(coached, 4), "  # asked answer     left best   left");
+  EXPECT_EQ(PanelRow(coached, 5).substr(0, 20), "  1 E4    2         ");
+  // The placement that solves the board is no wasted question.
+  EXPECT_EQ(PanelRow(coached, 9).substr(0, 20), "  5 Q C2  found     ");
+
+  // The console is the same cell for cell as without the coach, and the
+  // column between them stays blank.
+  EXPECT_EQ(Console(coached), Console(plain));
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(Columns(coached, row, 81, 81), " ") << row;
+
+  for (const TmuxPane* pane : {&plain, &coached}) {
+    Reply(*pane, "");
+    ASSERT_TRUE(pane->WaitForText("Board # 2")) << pane->Text();
+    ASSERT_TRUE(pane->WaitForText("Square or Piece:")) << pane->Text();
+    Reply(*pane, "x");
+    EXPECT_EQ(pane->WaitForExitStatus(), 0);
+  }
+
+  // The record of the board counts the same as the panel did live.
+  SqliteRecord store(*HistoryPath((coached.Folder() + "/state").c_str(), nullptr),
+                     SqliteRecord::Access::kRead);
+  const std::vector<SetRecord> sets = store.ReadSets();
+  ASSERT_EQ(sets.size(), 1U) << store.Problem();
+  const report::SetReport recorded = ReportOfSet(sets[0], report::ReportOptions{false, false});
+  ASSERT_EQ(recorded.boards.size(), 1U);
+  const std::vector<report::QuestionReport>& questions = recorded.boards[0].questionReports;
+  std::vector<std::string> after(questions.size());
+  std::transform(questions.begin(), questions.end(), after.begin(),
+                 [](const report::QuestionReport& question) {
+                   return Grouped(std::to_string(question.after));
+                 });
+  after.pop_back();
+  EXPECT_EQ(after, counts);
+}
+
+TEST_F(Coach, ANarrowerTerminalIsToldTheWidthNeeded) {
+  struct Case {
+    int columns;
+    const char* panel;   // row 1 from column 82
+    const char* errors;  // written once the terminal is given back
+  };
+  const std::string needed = "sleuth: the coach needs a terminal of 120 columns or more";
+  for (const Case& test :
+       {Case{110, "Coach: needs 120 columns", ""},
+        Case{100, "", "sleuth: the coach needs a terminal of 120 columns or more"},
+        Case{80, "", "sleuth: the coach needs a terminal of 120 columns or more"}}) {
+    SCOPED_TRACE(test.columns);
+    const TmuxPane pane("xterm-256color", test.columns, 25);
+    Start(pane, "--coach --no-record 1");
+    ASSERT_TRUE(pane.WaitForText("Show Pieces? (Y/n)")) << pane.Text();
+    Reply(pane, "");
+    ASSERT_TRUE(pane.WaitForText("Square or Piece:")) << pane.Text();
+    EXPECT_TRUE(WaitForPanel(pane, 1, test.panel)) << pane.Text();
+    EXPECT_EQ(pane.Text().find(needed), std::string::npos);
+    Reply(pane, "x");
+    EXPECT_EQ(pane.WaitForExitStatus(), 0);
+    const std::string shown = pane.Text();
+    EXPECT_EQ(shown.find(needed) != std::string::npos, std::string(test.errors) == needed) << shown;
+  }
+}
+
+// A history of three sets: game 7 finished, game 8 finished after it, and
+// game 7 begun again and left, each with a first question of its own (E4
+// attacked by two, H1 and G1 by none). Their first board: rook A2, knight
+// H4, bishop A8, queen C2, king F8.
+void WriteHistory(const std::string& stateHome) {
+  SqliteRecord store(*HistoryPath(stateHome.c_str(), nullptr), SqliteRecord::Access::kRecord);
+  const auto playSet = [&](double game, const std::string& at, const std::string& first,
+                           bool finish) {
+    SetRecord set;
+    set.playedAt = at;
+    set.gameNumber = game;
+    set.seed = game;
+    set.name = std::to_string(static_cast<int>(game));
+    set.piecesShown = true;
+    store.BeginSet(set);
+    store.BeginBoard(1, "a2 h4 a8 c2 f8");
+    store.AppendQuestion(1, {1, Answer::kCount, 0, first, first == "e4" ? 2 : 0});
+    store.AppendQuestion(1, {2, Answer::kFound, 'R', "a2", 0});
+    if (!finish) return;
+    // One board is enough here: a set's total is what makes it finished.
+    store.EndBoard(1, true, 2);
+    store.EndSet(2);
+  };
+  playSet(7, "2026-12-20T10:00:00Z", "e4", true);
+  playSet(8, "2026-12-21T10:00:00Z", "h1", true);
+  playSet(7, "2026-12-22T10:00:00Z", "g1", false);
+  ASSERT_EQ(store.Problem(), "");
+}
+
+TEST(Report, OfTheLastSetFinishedOrOfAGameFromTheRecord) {
+  char folder[] = "/tmp/sleuth-report-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  WriteHistory(folder);
+  const char* const stateHome = std::getenv("XDG_STATE_HOME");
+  const std::string before = stateHome != nullptr ? stateHome : "";
+  setenv("XDG_STATE_HOME", folder, 1);
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    const char* shown;  // on standard output, or on standard error on failure
+    const char* absent;
+  };
+  const std::vector<Case> cases = {
+      {{"--report"}, 0, "\n  1  H1     0                120 ", "\n  1  E4 "},
+      {{"--report", "7"}, 0, "\n  1  E4     2                120         36 ", "\n  1  H1 "},
+      {{"--report", "8", "--json"}, 0, R"("asked":"H1")", R"("asked":"E4")"},
+      {{"--report", "9"}, 1, "sleuth: no finished set in the record\n", "Board"},
+  };
+  for (const Case& test : cases) {
+    std::vector<std::string> command{kProgram};
+    command.insert(command.end(), test.arguments.begin(), test.arguments.end());
+    SCOPED_TRACE(test.shown);
+    const CommandResult result = RunCommand(command);
+    EXPECT_EQ(result.status, test.status) << result.errors;
+    const std::string& text = test.status == 0 ? result.output : result.errors;
+    EXPECT_NE(text.find(test.shown), std::string::npos) << text;
+    EXPECT_EQ(text.find(test.absent), std::string::npos) << text;
+    if (test.status == 0) {
+      EXPECT_EQ(
+          text.rfind(test.arguments.back() == "--json" ? R"({"piecesShown":true,)"
+                                                       : "Board 1: solved in 2, score 2, par ",
+                     0),
+          0U)
+          << text;
+    }
+  }
+  const CommandResult table = RunCommand({kProgram, "--report", "7"});
+  EXPECT_NE(table.output.find("\n  2  R A2   found             36          8 "), std::string::npos)
+      << table.output;
+
+  // With nothing finished in the record there is nothing to report.
+  char empty[] = "/tmp/sleuth-report-XXXXXX";
+  ASSERT_NE(mkdtemp(empty), nullptr);
+  setenv("XDG_STATE_HOME", empty, 1);
+  const CommandResult none = RunCommand({kProgram, "--report"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.errors, "sleuth: no finished set in the record\n");
+  EXPECT_EQ(none.output, "");
+  if (stateHome != nullptr) {
+    setenv("XDG_STATE_HOME", before.c_str(), 1);
+  } else {
+    unsetenv("XDG_STATE_HOME");
+  }
+  std::filesystem::remove_all(folder);
+  std::filesystem::remove_all(empty);
+}
+
+}  // namespace
+}  // namespace sleuth::e2e
