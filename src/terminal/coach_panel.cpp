@@ -80,7 +80,9 @@ void CoachPanel::Work() {
     lock.unlock();
     work(coach_);
     std::vector<std::string> lines = coach_.Lines();
+    std::vector<double> pars = coach_.SetPars();
     lock.lock();
+    pars_ = std::move(pars);
     Show(std::move(lines));
     busy_ = false;
     // The best next question only once every answer handed over is counted:
@@ -107,10 +109,15 @@ void CoachPanel::Show(std::vector<std::string> lines) {
   terminal::WakeKeyWait();
 }
 
-std::vector<double> CoachPanel::SetPars() {
+std::vector<double> CoachPanel::SetPars(std::chrono::milliseconds patience) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return work_.empty() && !busy_ && !searching_; });
-  return coach_.SetPars();
+  changed_.wait_for(lock, patience, [this] { return work_.empty() && !busy_; });
+  return pars_;
+}
+
+bool CoachPanel::Idle() {
+  const std::scoped_lock lock(mutex_);
+  return work_.empty() && !busy_ && !searching_;
 }
 
 // What the side should show at this width.

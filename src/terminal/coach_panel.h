@@ -3,6 +3,7 @@
 // found is drawn in the columns right of the console once it is ready.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -36,8 +37,13 @@ class CoachPanel final : public GameObserver, public SidePanel {
 
   bool Draw(bool redrawn) override;
 
-  // The par of each set ended, once everything handed over is counted.
-  std::vector<double> SetPars();
+  // The par of each set ended that the worker has counted, waiting up to
+  // `patience` for it to count what was handed over.
+  std::vector<double> SetPars(std::chrono::milliseconds patience);
+  // Whether the worker has counted everything handed over. A worker still
+  // busy at the end cannot be stopped in the middle of a count: the program
+  // then ends without waiting for it.
+  bool Idle();
 
   // The terminal was at some time too narrow to say even which width the
   // panel needs: that is said once the terminal is given back.
@@ -58,6 +64,7 @@ class CoachPanel final : public GameObserver, public SidePanel {
   bool searching_ = false;  // finding the best next question
   bool stopping_ = false;
   std::vector<std::string> ready_;  // the lines of the last count finished
+  std::vector<double> pars_;        // the sets' pars as last counted
   coach::CoachPanelLines coach_;    // the worker's alone
   std::thread worker_;
 

@@ -107,8 +107,12 @@ int Play(const sleuth::CommandLine& line) {
   sleuth::GameObserver* observer = &recorder;
   if (line.coach) observer = &both.emplace(recorder, panel.emplace());
   const int status = sleuth::PlayOnTerminal(*observer, typedAhead, panel ? &*panel : nullptr);
-  // With the coach the sets' pars are known, once it has counted them.
-  const std::vector<double> pars = panel ? panel->SetPars() : std::vector<double>{};
+  // With the coach the sets' pars are known once it has counted them; the
+  // end waits a little for the last board's, never long.
+  constexpr std::chrono::milliseconds kParPatience{1500};
+  const std::vector<double> pars = panel && !recorder.FinishedSets().empty()
+                                       ? panel->SetPars(kParPatience)
+                                       : std::vector<double>{};
   for (std::size_t index = 0; index < recorder.FinishedSets().size(); ++index) {
     std::optional<double> par;
     if (index < pars.size()) par = pars[index];
@@ -122,6 +126,12 @@ int Play(const sleuth::CommandLine& line) {
   if (panel && panel->WidthUnsaid()) {
     std::fprintf(stderr, "sleuth: the coach needs a terminal of %d columns or more\n",
                  sleuth::kCoachColumns);
+  }
+  // A count still going on is left unfinished: everything the player made
+  // is written (the record commits each answer), and the terminal is back.
+  if (panel && !panel->Idle()) {
+    std::fflush(nullptr);
+    std::_Exit(status);
   }
   return status;
 }
