@@ -116,7 +116,9 @@ struct RestrictedCase {
   int boards;
 };
 
-void PrintTo(const RestrictedCase& shape, std::ostream* out) { *out << shape.name; }
+void PrintTo(const RestrictedCase& shape, std::ostream* out) {
+  *out << shape.name;
+}
 
 class AgainstEnumeration : public ::testing::TestWithParam<RestrictedCase> {};
 

@@ -17,10 +17,10 @@ SetRecord MarkedSet(double gameNumber, std::optional<int> total) {
   board.board = 1;
   board.pieces = "a2 h4 a8 c2 f8";
   board.questions = {
-      {1, Answer::kCount, 0, "e4", 2},        {2, Answer::kFound, 'R', "a2", 0},
-      {3, Answer::kMissed, 'N', "b2", 0},     {4, Answer::kCancelled, 'Q', "", 0},
-      {5, Answer::kAgain, 'R', "a2", 0},      {6, Answer::kFound, 'B', "a8", 0},
-      {7, Answer::kFound, 'N', "h4", 0},      {8, Answer::kFound, 'Q', "c2", 0},
+      {1, Answer::kCount, 0, "e4", 2},    {2, Answer::kFound, 'R', "a2", 0},
+      {3, Answer::kMissed, 'N', "b2", 0}, {4, Answer::kCancelled, 'Q', "", 0},
+      {5, Answer::kAgain, 'R', "a2", 0},  {6, Answer::kFound, 'B', "a8", 0},
+      {7, Answer::kFound, 'N', "h4", 0},  {8, Answer::kFound, 'Q', "c2", 0},
   };
   board.solved = true;
   board.questionCount = 8;
@@ -35,7 +35,7 @@ TEST(ReportOfSet, TellsTheRecordedQuestionsToTheReport) {
   const report::BoardReport& board = report.boards[0];
   EXPECT_TRUE(board.solved);
   ASSERT_EQ(board.questionReports.size(), 8U);
-  const std::vector<std::string> asked = {"E4",  "R A2", "N B2", "Q -",
+  const std::vector<std::string> asked = {"E4",   "R A2", "N B2", "Q -",
                                           "R A2", "B A8", "N H4", "Q C2"};
   const std::vector<std::string> answers = {"2",     "found", "missed", "cancelled",
                                             "again", "found", "found",  "found"};
