@@ -26,9 +26,15 @@ std::string Clipped(std::string line) {
 }
 
 std::string Grouped(report::Arrangements count) {
-  std::string digits = std::to_string(count);
-  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return digits;
+  // Built from the left, as GCC 12 at -O2 warns falsely of an insert into
+  // the middle of a text.
+  const std::string digits = std::to_string(count);
+  std::string grouped;
+  for (std::size_t at = 0; at < digits.size(); ++at) {
+    if (at > 0 && (digits.size() - at) % 3 == 0) grouped += ',';
+    grouped += digits[at];
+  }
+  return grouped;
 }
 
 std::string Fixed(double value) {
@@ -125,9 +131,10 @@ void CoachPanelLines::OnPlacementTried(const PlacementTried& event) {
     Learn(event.square, 0, event.piece, event.outcome == PlacementOutcome::kFound);
   }
   std::string asked(1, LetterOf(event.piece));
+  asked += ' ';
   asked += event.square
-               ? " " + report::NameOfSquare(event.square->row * kBoardSize + event.square->column)
-               : " -";
+               ? report::NameOfSquare(event.square->row * kBoardSize + event.square->column)
+               : std::string("-");
   static constexpr std::array<std::string_view, 4> kOutcomes = {"found", "again", "missed", "none"};
   Note(event.question, asked, std::string(kOutcomes[static_cast<std::size_t>(event.outcome)]));
 }
