@@ -16,7 +16,6 @@
 #include <iterator>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace sleuth {
@@ -39,26 +38,53 @@ struct ChildResult {
   int status = -1;
   std::string said;
 };
-ChildResult RunInChild(const std::function<void(int)>& work) {
+// A child started and not yet waited for: its pid and the end of the pipe
+// it writes to. Children are forked from the test's only thread: a child of
+// a process with other threads may inherit a lock (the allocator's, under
+// the sanitizers) that nobody will ever release.
+struct Child {
+  pid_t pid = -1;
+  int said = -1;
+};
+
+// A gate, when given, is a pipe whose read end the child reads to its end
+// before `work` starts: children started on the same gate go on together
+// once the parent closes its write end.
+using Gate = std::array<int, 2>;
+Child StartChild(const std::function<void(int)>& work, const Gate* gate = nullptr) {
   std::array<int, 2> pipeEnds{};
   EXPECT_EQ(pipe(pipeEnds.data()), 0);
   const pid_t child = fork();
   if (child == 0) {
     close(pipeEnds[0]);
+    if (gate != nullptr) {
+      close((*gate)[1]);
+      char byte = 0;
+      while (read((*gate)[0], &byte, 1) > 0) {
+      }
+    }
     work(pipeEnds[1]);
     _exit(0);
   }
   close(pipeEnds[1]);
+  return {child, pipeEnds[0]};
+}
+
+ChildResult FinishChild(const Child& child) {
   ChildResult result;
   std::array<char, 512> buffer{};
-  for (ssize_t got = 0; (got = read(pipeEnds[0], buffer.data(), buffer.size())) > 0;) {
+  for (ssize_t got = 0; (got = read(child.said, buffer.data(), buffer.size())) > 0;) {
     result.said.append(buffer.data(), static_cast<std::size_t>(got));
   }
-  close(pipeEnds[0]);
+  close(child.said);
   int waitStatus = 0;
-  waitpid(child, &waitStatus, 0);
+  waitpid(child.pid, &waitStatus, 0);
   result.status = WIFSIGNALED(waitStatus) ? 128 + WTERMSIG(waitStatus) : WEXITSTATUS(waitStatus);
   return result;
+}
+
+ChildResult RunInChild(const std::function<void(int)>& work) {
+  return FinishChild(StartChild(work));
 }
 
 void Say(int end, const std::string& text) {
@@ -195,14 +221,19 @@ TEST_F(SqliteRecordTest, TwoProgramsAtOnceBothRecordFully) {
       Say(end, store.Problem());
     };
   };
-  std::vector<pid_t> children;
-  std::vector<ChildResult> results(2);
-  // Both start together: neither finds the tables made by the other first.
-  std::thread first([&] { results[0] = RunInChild(play(1)); });
-  std::thread second([&] { results[1] = RunInChild(play(2)); });
-  first.join();
-  second.join();
-  for (const ChildResult& result : results) EXPECT_EQ(result.said, "");
+  // Both start together, once the gate closes: neither finds the tables
+  // made by the other first.
+  Gate gate{};
+  ASSERT_EQ(pipe(gate.data()), 0);
+  const Child first = StartChild(play(1), &gate);
+  const Child second = StartChild(play(2), &gate);
+  close(gate[0]);
+  close(gate[1]);
+  for (const Child& child : {first, second}) {
+    const ChildResult result = FinishChild(child);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.said, "");
+  }
   SqliteRecord reader(path_, SqliteRecord::Access::kRead);
   const std::vector<SetRecord> sets = reader.ReadSets();
   ASSERT_EQ(sets.size(), 2U);
