@@ -79,6 +79,9 @@ constexpr Bitboard kEverySquare = ~Bitboard{0};
 
 enum class Purpose { kCount, kTally, kWatch, kSurvey };
 
+// Up to this many places of the last piece a survey follows each one's attacks.
+constexpr int kFewFitting = 8;
+
 // A kept walk's pieces by 7 bits each, the king's in the highest, so that the
 // order of a walk is the order of its prefixes.
 constexpr int ShiftOf(unsigned index) {
@@ -402,8 +405,13 @@ class Walk {
   // Adds the arrangements with the last piece on each of `fitting`, none of
   // which cuts a line into an asked square, to the splits of the squares not
   // asked. A last piece that cuts a line into a square attacks it itself, so
-  // that square keeps the count it had without it.
+  // that square keeps the count it had without it. With few such squares it
+  // is quicker to follow each one's attacks than to look at every square.
   void SurveyFitting(Bitboard occupied, Bitboard fitting, const Planes& base) {
+    if (CountOf(fitting) <= kFewFitting) {
+      SurveyFewFitting(occupied, fitting, base);
+      return;
+    }
     const auto placed = static_cast<Arrangements>(CountOf(fitting));
     for (Bitboard squares = ~constrained_; squares != 0; squares &= squares - 1) {
       const int square = FirstOf(squares);
@@ -420,6 +428,31 @@ class Walk {
       const unsigned value = ValueAt(base, square);
       parts[value + 1] += hit;
       parts[value] += placed - hit;
+    }
+  }
+
+  void SurveyFewFitting(Bitboard occupied, Bitboard fitting, const Planes& base) {
+    const auto placed = static_cast<Arrangements>(CountOf(fitting));
+    for (Bitboard squares = ~constrained_; squares != 0; squares &= squares - 1) {
+      const int square = FirstOf(squares);
+      bySquare[static_cast<unsigned>(square)][ValueAt(base, square)] += placed;
+    }
+    for (; fitting != 0; fitting &= fitting - 1) {
+      const int last = FirstOf(fitting);
+      Bitboard hits = AttacksOf(moves_, kLast, last, occupied) & ~constrained_;
+      for (const int piece : kWalkOrder) {
+        const int from = square_[static_cast<unsigned>(piece)];
+        const Bitboard attacks = attacks_[static_cast<unsigned>(piece)];
+        if (IsLinePiece(piece) && from != kNoSquare && Has(attacks, last))
+          hits &=
+              ~(attacks & moves_.behind[static_cast<unsigned>(from)][static_cast<unsigned>(last)]);
+      }
+      for (; hits != 0; hits &= hits - 1) {
+        AnswerSplit& parts = bySquare[static_cast<unsigned>(FirstOf(hits))];
+        const unsigned value = ValueAt(base, FirstOf(hits));
+        parts[value + 1] += 1;
+        parts[value] -= 1;
+      }
     }
   }
 

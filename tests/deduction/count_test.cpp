@@ -148,6 +148,7 @@ TEST_P(AgainstEnumeration, CountsTalliesAndSplitsAgree) {
 INSTANTIATE_TEST_SUITE_P(Boards, AgainstEnumeration,
                          ::testing::Values(RestrictedCase{"NothingAsked", 5, 0, false, 4},
                                            RestrictedCase{"OneAsked", 5, 1, false, 8},
+                                           RestrictedCase{"OneAskedOfManySquares", 12, 1, false, 2},
                                            RestrictedCase{"ThreeAsked", 6, 3, false, 8},
                                            RestrictedCase{"SixAsked", 6, 6, false, 8},
                                            RestrictedCase{"TwelveAsked", 5, 12, false, 6},
