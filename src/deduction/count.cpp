@@ -101,7 +101,8 @@ void Shorten(Walks& walks) {
     return;
   }
   walks.depth -= 1;
-  for (std::uint32_t& prefix : walks.prefixes) prefix = Shortened(prefix, walks.depth);
+  std::transform(walks.prefixes.begin(), walks.prefixes.end(), walks.prefixes.begin(),
+                 [depth = walks.depth](std::uint32_t prefix) { return Shortened(prefix, depth); });
   walks.prefixes.erase(std::unique(walks.prefixes.begin(), walks.prefixes.end()),
                        walks.prefixes.end());
 }
