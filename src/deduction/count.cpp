@@ -68,7 +68,7 @@ Planes PlanesOf(const std::array<int, kSquareCount>& values, Bitboard squares) {
   return planes;
 }
 
-constexpr int kWalked = 4;
+constexpr int kWalked = kWalkedPieces;
 constexpr std::array<int, kWalked> kWalkOrder = {kKingIndex, kKnightIndex, kRookIndex,
                                                  kBishopIndex};
 constexpr int kLast = kQueenIndex;
@@ -78,6 +78,43 @@ constexpr int kIdleCode = kSquareCount;  // a kept walk's piece outside the zone
 constexpr Bitboard kEverySquare = ~Bitboard{0};
 
 enum class Purpose { kCount, kTally, kWatch, kSurvey };
+
+// Up to this many places of the last piece a survey follows each one's attacks.
+constexpr int kFewFitting = 8;
+
+// A kept walk's pieces by 7 bits each, the king's in the highest, so that the
+// order of a walk is the order of its prefixes.
+constexpr int ShiftOf(unsigned index) {
+  return 7 * (kWalked - 1 - static_cast<int>(index));
+}
+
+std::uint32_t Shortened(std::uint32_t prefix, int depth) {
+  if (depth == 0) return 0;
+  return prefix & ~((std::uint32_t{1} << ShiftOf(static_cast<unsigned>(depth - 1))) - 1);
+}
+
+// Drops the kept walks' last piece, or all of them when only the king is left.
+void Shorten(Walks& walks) {
+  if (walks.depth <= 1) {
+    walks.kept = false;
+    walks.prefixes = {};
+    return;
+  }
+  walks.depth -= 1;
+  std::transform(walks.prefixes.begin(), walks.prefixes.end(), walks.prefixes.begin(),
+                 [depth = walks.depth](std::uint32_t prefix) { return Shortened(prefix, depth); });
+  walks.prefixes.erase(std::unique(walks.prefixes.begin(), walks.prefixes.end()),
+                       walks.prefixes.end());
+}
+
+// Shortened walks may meet on one prefix; each is walked once.
+void Deduplicate(Walks& walks) {
+  if (!walks.kept || walks.depth == kWalked) return;
+  if (!std::is_sorted(walks.prefixes.begin(), walks.prefixes.end()))
+    std::sort(walks.prefixes.begin(), walks.prefixes.end());
+  walks.prefixes.erase(std::unique(walks.prefixes.begin(), walks.prefixes.end()),
+                       walks.prefixes.end());
+}
 
 // Squares outside the zone, grouped by which pieces may stand on them.
 struct IdleClass {
@@ -138,12 +175,13 @@ class Walk {
     GroupIdleSquares();
   }
 
-  void Keep(Walks* keep, std::size_t most = kMaxKeptWalks) {
+  void Keep(Walks* keep, std::size_t most) {
     keep_ = keep;
     mostKept_ = most;
     if (keep_ == nullptr) return;
     keep_->prefixes.clear();
     keep_->zone = zone_;
+    keep_->depth = kWalked;
     keep_->kept = true;
   }
 
@@ -173,7 +211,12 @@ class Walk {
       const std::uint32_t prefix = from->prefixes[next];
       for (unsigned index = 0; index < kWalked; ++index) {
         const auto piece = static_cast<unsigned>(kWalkOrder[index]);
-        const auto code = static_cast<int>((prefix >> (7 * index)) & 0x7FU);
+        if (static_cast<int>(index) >= from->depth) {
+          choices_[piece] = walked_[piece];
+          mayIdle_[piece] = true;
+          continue;
+        }
+        const auto code = static_cast<int>((prefix >> ShiftOf(index)) & 0x7FU);
         const bool idle = code == kIdleCode;
         choices_[piece] = walked_[piece] & (idle ? ~from->zone : BitOf(code));
         mayIdle_[piece] = idle;
@@ -253,21 +296,41 @@ class Walk {
     }
   }
 
+  // Notes what the piece at `depth` attacks from `square` (none when idle):
+  // a knight's or a king's attacks stay as they are whatever comes later, so
+  // their counts are summed once here.
+  void Settle(int depth, int piece, int square, Bitboard occupied) {
+    const Bitboard attacks = square == kNoSquare ? 0 : AttacksOf(moves_, piece, square, occupied);
+    placedAttacks_[static_cast<unsigned>(piece)] = attacks;
+    attacks_[static_cast<unsigned>(piece)] = attacks;
+    const auto at = static_cast<unsigned>(depth);
+    fixedReach_[at + 1] = fixedReach_[at];
+    if (!IsLinePiece(piece)) Add(fixedReach_[at + 1], attacks & constrained_);
+  }
+
   // Whether the pieces walked so far can still meet every asked count, with
   // `left` pieces to come: each of them adds at most one to a square, or cuts
-  // at most one line into it; a line's first square cannot be cut.
-  bool Hopeful(int placed, Bitboard occupied, int left) {
-    Planes reach;
-    Planes sure;
+  // at most one line into it; a line's first square cannot be cut. A line
+  // piece's attacks are those it had when placed, cut behind each piece
+  // placed after it.
+  bool Hopeful(int placed, int left) {
+    Planes reach = fixedReach_[static_cast<unsigned>(placed)];
+    Planes sure = reach;
     for (int index = 0; index < placed; ++index) {
       const int piece = kWalkOrder[static_cast<unsigned>(index)];
       const int square = square_[static_cast<unsigned>(piece)];
-      if (square == kNoSquare) continue;
-      attacks_[static_cast<unsigned>(piece)] = AttacksOf(moves_, piece, square, occupied);
-      const Bitboard attacks = attacks_[static_cast<unsigned>(piece)] & constrained_;
-      Add(reach, attacks);
-      Add(sure,
-          IsLinePiece(piece) ? attacks & moves_.king[static_cast<unsigned>(square)] : attacks);
+      if (square == kNoSquare || !IsLinePiece(piece)) continue;
+      const auto& behind = moves_.behind[static_cast<unsigned>(square)];
+      Bitboard attacks = placedAttacks_[static_cast<unsigned>(piece)];
+      for (int later = index + 1; later < placed; ++later) {
+        const int blocker =
+            square_[static_cast<unsigned>(kWalkOrder[static_cast<unsigned>(later)])];
+        if (blocker != kNoSquare) attacks &= ~behind[static_cast<unsigned>(blocker)];
+      }
+      attacks_[static_cast<unsigned>(piece)] = attacks;
+      const Bitboard asked = attacks & constrained_;
+      Add(reach, asked);
+      Add(sure, asked & moves_.king[static_cast<unsigned>(square)]);
     }
     const auto at = static_cast<unsigned>(left);
     return ((Below(reach, atLeast_[at]) | Below(atMost_[at], reach) | Below(target_, sure)) &
@@ -286,21 +349,28 @@ class Walk {
          squares &= squares - 1) {
       square = FirstOf(squares);
       const Bitboard now = occupied | BitOf(square);
-      if (Hopeful(depth + 1, now, left)) Step(depth + 1, now, idle);
+      Settle(depth, piece, square, now);
+      if (Hopeful(depth + 1, left)) Step(depth + 1, now, idle);
     }
     square = kNoSquare;
     const int idleNow = idle | (1 << piece);
-    if (mayIdle_[static_cast<unsigned>(piece)] && idleWays_[static_cast<unsigned>(idleNow)] != 0 &&
-        Hopeful(depth + 1, occupied, left))
-      Step(depth + 1, occupied, idleNow);
+    if (!mayIdle_[static_cast<unsigned>(piece)] || idleWays_[static_cast<unsigned>(idleNow)] == 0)
+      return;
+    Settle(depth, piece, kNoSquare, occupied);
+    if (Hopeful(depth + 1, left)) Step(depth + 1, occupied, idleNow);
   }
 
-  // The counts on `counted` once the last piece stands on `last`.
+  // The counts on `counted` once the last piece stands on `last`, where it
+  // cuts the lines through it.
   Planes FullCounts(Bitboard occupied, int last, Bitboard counted) const {
     Planes counts;
     for (const int piece : kWalkOrder) {
       const int square = square_[static_cast<unsigned>(piece)];
-      if (square != kNoSquare) Add(counts, AttacksOf(moves_, piece, square, occupied) & counted);
+      if (square == kNoSquare) continue;
+      Bitboard attacks = attacks_[static_cast<unsigned>(piece)];
+      if (IsLinePiece(piece))
+        attacks &= ~moves_.behind[static_cast<unsigned>(square)][static_cast<unsigned>(last)];
+      Add(counts, attacks & counted);
     }
     Add(counts, AttacksOf(moves_, kLast, last, occupied) & counted);
     return counts;
@@ -336,8 +406,13 @@ class Walk {
   // Adds the arrangements with the last piece on each of `fitting`, none of
   // which cuts a line into an asked square, to the splits of the squares not
   // asked. A last piece that cuts a line into a square attacks it itself, so
-  // that square keeps the count it had without it.
+  // that square keeps the count it had without it. With few such squares it
+  // is quicker to follow each one's attacks than to look at every square.
   void SurveyFitting(Bitboard occupied, Bitboard fitting, const Planes& base) {
+    if (CountOf(fitting) <= kFewFitting) {
+      SurveyFewFitting(occupied, fitting, base);
+      return;
+    }
     const auto placed = static_cast<Arrangements>(CountOf(fitting));
     for (Bitboard squares = ~constrained_; squares != 0; squares &= squares - 1) {
       const int square = FirstOf(squares);
@@ -354,6 +429,31 @@ class Walk {
       const unsigned value = ValueAt(base, square);
       parts[value + 1] += hit;
       parts[value] += placed - hit;
+    }
+  }
+
+  void SurveyFewFitting(Bitboard occupied, Bitboard fitting, const Planes& base) {
+    const auto placed = static_cast<Arrangements>(CountOf(fitting));
+    for (Bitboard squares = ~constrained_; squares != 0; squares &= squares - 1) {
+      const int square = FirstOf(squares);
+      bySquare[static_cast<unsigned>(square)][ValueAt(base, square)] += placed;
+    }
+    for (; fitting != 0; fitting &= fitting - 1) {
+      const int last = FirstOf(fitting);
+      Bitboard hits = AttacksOf(moves_, kLast, last, occupied) & ~constrained_;
+      for (const int piece : kWalkOrder) {
+        const int from = square_[static_cast<unsigned>(piece)];
+        const Bitboard attacks = attacks_[static_cast<unsigned>(piece)];
+        if (IsLinePiece(piece) && from != kNoSquare && Has(attacks, last))
+          hits &=
+              ~(attacks & moves_.behind[static_cast<unsigned>(from)][static_cast<unsigned>(last)]);
+      }
+      for (; hits != 0; hits &= hits - 1) {
+        AnswerSplit& parts = bySquare[static_cast<unsigned>(FirstOf(hits))];
+        const unsigned value = ValueAt(base, FirstOf(hits));
+        parts[value + 1] += 1;
+        parts[value] -= 1;
+      }
     }
   }
 
@@ -420,17 +520,22 @@ class Walk {
 
   void KeepWalk() {
     if (keep_ == nullptr || !keep_->kept) return;
-    if (keep_->prefixes.size() >= mostKept_) {
-      keep_->kept = false;
-      keep_->prefixes = {};
-      return;
-    }
     std::uint32_t prefix = 0;
     for (unsigned index = 0; index < kWalked; ++index) {
       const int square = square_[static_cast<unsigned>(kWalkOrder[index])];
-      prefix |= static_cast<std::uint32_t>(square == kNoSquare ? kIdleCode : square) << (7 * index);
+      prefix |= static_cast<std::uint32_t>(square == kNoSquare ? kIdleCode : square)
+                << ShiftOf(index);
     }
-    keep_->prefixes.push_back(prefix);
+    std::vector<std::uint32_t>& kept = keep_->prefixes;
+    while (keep_->kept) {
+      const std::uint32_t shortened = Shortened(prefix, keep_->depth);
+      if (!kept.empty() && kept.back() == shortened) return;
+      if (kept.size() < mostKept_) {
+        kept.push_back(shortened);
+        return;
+      }
+      Shorten(*keep_);
+    }
   }
 
   const MoveTables& moves_;
@@ -456,18 +561,25 @@ class Walk {
   // What each walked piece attacks with the pieces walked so far: the last
   // look at the walk's hopes, at the fourth piece, serves the last piece.
   std::array<Bitboard, kPieceKinds> attacks_{};
+  // What each walked piece attacked when it was placed.
+  std::array<Bitboard, kPieceKinds> placedAttacks_{};
+  // The asked counts of the knight and the king among the first pieces.
+  std::array<Planes, kWalked + 1> fixedReach_{};
 };
 
 // Natively a walk goes in parts side by side, one a core up to eight; the
 // WebAssembly build walks in one.
 void RunAll(Walk& walk, const Walks* from, Walks* keep) {
-  walk.Keep(keep);
+  const std::size_t most = keep == nullptr ? 0 : keep->most;
+  walk.Keep(keep, most);
 #if defined(__EMSCRIPTEN__)
   walk.Run(from, 0, 1);
+  if (keep != nullptr) Deduplicate(*keep);
 #else
   const unsigned parts = std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
   if (parts == 1) {
     walk.Run(from, 0, 1);
+    if (keep != nullptr) Deduplicate(*keep);
     return;
   }
   std::vector<Walk> walks(parts, walk);
@@ -475,7 +587,8 @@ void RunAll(Walk& walk, const Walks* from, Walks* keep) {
   std::vector<std::thread> threads;
   threads.reserve(parts);
   for (unsigned part = 0; part < parts; ++part) {
-    walks[part].Keep(keep == nullptr ? nullptr : &kept[part], kMaxKeptWalks / parts);
+    walks[part].Keep(keep == nullptr ? nullptr : &kept[part],
+                     std::max<std::size_t>(most / parts, 1));
     threads.emplace_back([&walks, from, part, parts] { walks[part].Run(from, part, parts); });
   }
   for (std::thread& thread : threads) thread.join();
@@ -484,15 +597,17 @@ void RunAll(Walk& walk, const Walks* from, Walks* keep) {
   std::size_t total = 0;
   for (const Walks& each : kept) {
     keep->kept = keep->kept && each.kept;
+    keep->depth = std::min(keep->depth, each.depth);
     total += each.prefixes.size();
   }
-  if (!keep->kept || total > kMaxKeptWalks) {
-    keep->kept = false;
-    return;
-  }
+  if (!keep->kept) return;
   keep->prefixes.reserve(total);
-  for (const Walks& each : kept)
-    keep->prefixes.insert(keep->prefixes.end(), each.prefixes.begin(), each.prefixes.end());
+  for (const Walks& each : kept) {
+    for (const std::uint32_t prefix : each.prefixes)
+      keep->prefixes.push_back(Shortened(prefix, keep->depth));
+  }
+  Deduplicate(*keep);
+  while (keep->kept && keep->prefixes.size() > keep->most) Shorten(*keep);
 #endif
 }
 
