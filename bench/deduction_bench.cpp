@@ -10,6 +10,7 @@
 #include "deduction/count.h"
 #include "deduction/knowledge.h"
 #include "deduction/par.h"
+#include "support/random_arrangement.h"
 
 namespace sleuth::deduction {
 namespace {
@@ -21,19 +22,6 @@ struct Stage {
   int next = 0;         // a square not yet asked
 };
 
-Arrangement RandomBoard(std::mt19937& random) {
-  std::uniform_int_distribution<int> squares(0, kSquareCount - 1);
-  Arrangement pieces{};
-  Bitboard taken = 0;
-  for (int& square : pieces) {
-    do {
-      square = squares(random);
-    } while (Has(taken, square));
-    taken |= BitOf(square);
-  }
-  return pieces;
-}
-
 // Boards with `answers` random squares asked, and the walks kept one answer
 // before.
 std::vector<Stage> Stages(int answers, int boards) {
@@ -41,7 +29,7 @@ std::vector<Stage> Stages(int answers, int boards) {
   std::uniform_int_distribution<int> squares(0, kSquareCount - 1);
   std::vector<Stage> stages;
   for (int index = 0; index < boards; ++index) {
-    const std::array<int, kSquareCount> counts = AttackCounts(RandomBoard(random));
+    const std::array<int, kSquareCount> counts = AttackCounts(support::RandomArrangement(random));
     Stage stage;
     Walks walks;
     for (int answer = 0; answer < answers; ++answer) {
@@ -109,7 +97,7 @@ void MarkedOptimum(benchmark::State& state) {
   std::vector<Bitboard> boards;
   for (int index = 0; index < 3; ++index) {
     Bitboard occupied = 0;
-    for (const int square : RandomBoard(random)) occupied |= BitOf(square);
+    for (const int square : support::RandomArrangement(random)) occupied |= BitOf(square);
     boards.push_back(occupied);
   }
   std::size_t next = 0;

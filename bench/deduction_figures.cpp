@@ -15,6 +15,7 @@
 #include "deduction/count.h"
 #include "deduction/knowledge.h"
 #include "deduction/par.h"
+#include "support/random_arrangement.h"
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten/heap.h>
@@ -54,19 +55,6 @@ double PeakMegabytes() {
 #endif
 }
 
-Arrangement RandomBoard(std::mt19937& random) {
-  std::uniform_int_distribution<int> squares(0, kSquareCount - 1);
-  Arrangement pieces{};
-  Bitboard taken = 0;
-  for (int& square : pieces) {
-    do {
-      square = squares(random);
-    } while (Has(taken, square));
-    taken |= BitOf(square);
-  }
-  return pieces;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,7 +69,7 @@ int main(int argc, char** argv) {
   Figure bestLate{"best question from the sixth answer on", {}};
   Figure marked{"marks-shown optimum per board", {}};
   for (int index = 0; index < boards; ++index) {
-    const Arrangement pieces = RandomBoard(random);
+    const Arrangement pieces = sleuth::support::RandomArrangement(random);
     const std::array<int, kSquareCount> counts = AttackCounts(pieces);
     BoardDeduction board;
     for (int stage = 1; stage <= kStages; ++stage) {

@@ -10,6 +10,6 @@ cd "$(dirname "$0")/.."
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 out=build/deduction-wasm
 mkdir -p "$out"
-emcc -std=c++20 -O3 -Isrc -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sSINGLE_FILE=1 \
+emcc -std=c++20 -O3 -Isrc -Itests -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sSINGLE_FILE=1 \
   bench/deduction_figures.cpp src/deduction/*.cpp -o "$out/deduction_figures.js"
 node "$out/deduction_figures.js" "$@" || echo "deduction_figures (WebAssembly) did not finish: $?"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "coach/observers.h"
+#include "game/both_observers.h"
 #include "game/share_line.h"
 #include "record/recorder.h"
 #include "record/scores.h"
@@ -103,7 +103,7 @@ int Play(const sleuth::CommandLine& line) {
   sleuth::Recorder recorder(store.get(), SecondsNow);
   const std::string typedAhead = line.gameNumber.empty() ? "" : line.gameNumber + "\r";
   std::optional<sleuth::CoachPanel> panel;
-  std::optional<sleuth::coach::BothObservers> both;
+  std::optional<sleuth::BothObservers> both;
   sleuth::GameObserver* observer = &recorder;
   if (line.coach) observer = &both.emplace(recorder, panel.emplace());
   const int status = sleuth::PlayOnTerminal(*observer, typedAhead, panel ? &*panel : nullptr);

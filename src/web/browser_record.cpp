@@ -234,37 +234,4 @@ std::vector<SetRecord> BrowserRecord::ReadSets() {
   return ReadRecordText(TakenText(record_read()));
 }
 
-void BothObservers::OnSetBegan(const SetBegan& event) {
-  first_.OnSetBegan(event);
-  second_.OnSetBegan(event);
-}
-void BothObservers::OnBoardBegan(const BoardBegan& event) {
-  first_.OnBoardBegan(event);
-  second_.OnBoardBegan(event);
-}
-void BothObservers::OnSquareAsked(const SquareAsked& event) {
-  first_.OnSquareAsked(event);
-  second_.OnSquareAsked(event);
-}
-void BothObservers::OnPlacementTried(const PlacementTried& event) {
-  first_.OnPlacementTried(event);
-  second_.OnPlacementTried(event);
-}
-void BothObservers::OnBoardEnded(const BoardEnded& event) {
-  first_.OnBoardEnded(event);
-  second_.OnBoardEnded(event);
-}
-void BothObservers::OnSetEnded(const SetEnded& event) {
-  first_.OnSetEnded(event);
-  second_.OnSetEnded(event);
-}
-void BothObservers::OnPromptShown(const PromptShown& event) {
-  first_.OnPromptShown(event);
-  second_.OnPromptShown(event);
-}
-void BothObservers::OnProgramEnded(const ProgramEnded& event) {
-  first_.OnProgramEnded(event);
-  second_.OnProgramEnded(event);
-}
-
 }  // namespace sleuth

@@ -35,23 +35,4 @@ class BrowserRecord final : public RecordStore {
   std::string problem_;
 };
 
-// Tells two observers the same events, in order.
-class BothObservers final : public GameObserver {
- public:
-  BothObservers(GameObserver& first, GameObserver& second) : first_(first), second_(second) {}
-
-  void OnSetBegan(const SetBegan& event) override;
-  void OnBoardBegan(const BoardBegan& event) override;
-  void OnSquareAsked(const SquareAsked& event) override;
-  void OnPlacementTried(const PlacementTried& event) override;
-  void OnBoardEnded(const BoardEnded& event) override;
-  void OnSetEnded(const SetEnded& event) override;
-  void OnPromptShown(const PromptShown& event) override;
-  void OnProgramEnded(const ProgramEnded& event) override;
-
- private:
-  GameObserver& first_;
-  GameObserver& second_;
-};
-
 }  // namespace sleuth

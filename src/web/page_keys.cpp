@@ -16,6 +16,7 @@
 
 #include "console/console.h"
 #include "console/key_names.h"
+#include "game/both_observers.h"
 #include "game/game.h"
 #include "game/layout.h"
 #include "game/share_line.h"

@@ -17,17 +17,4 @@ std::array<int, kSquareCount> GameCounts(const Arrangement& pieces) {
   return bySquare;
 }
 
-Arrangement RandomArrangement(std::mt19937& random) {
-  std::uniform_int_distribution<int> squares(0, kSquareCount - 1);
-  Arrangement pieces{};
-  Bitboard taken = 0;
-  for (int& square : pieces) {
-    do {
-      square = squares(random);
-    } while (Has(taken, square));
-    taken |= BitOf(square);
-  }
-  return pieces;
-}
-
 }  // namespace sleuth::deduction::testing

@@ -5,12 +5,12 @@
 #include <random>
 
 #include "deduction/knowledge.h"
+#include "support/random_arrangement.h"
 
 namespace sleuth::deduction::testing {
 
 std::array<int, kSquareCount> GameCounts(const Arrangement& pieces);
 
-// Five distinct squares drawn from the generator.
-Arrangement RandomArrangement(std::mt19937& random);
+using support::RandomArrangement;
 
 }  // namespace sleuth::deduction::testing

@@ -9,7 +9,7 @@
 import assert from 'node:assert/strict';
 
 import {
-  differences, launch, nativeScreen, parseArguments, requirements, serve, typeScript,
+  awaitScreen, collectErrors, nativeScreen, parseArguments, runCase, typeScript,
 } from './harness.mjs';
 
 const options = parseArguments(process.argv.slice(2));
@@ -19,12 +19,7 @@ const WAIT_MS = 10000;
 // ---- Helpers ----
 
 async function openPage(context, url) {
-  const page = await context.newPage({ viewport: { width: 1100, height: 700 } });
-  page.errors = [];
-  page.on('console', (message) => {
-    if (message.type() === 'error') page.errors.push(message.text());
-  });
-  page.on('pageerror', (error) => page.errors.push(error.message));
+  const page = collectErrors(await context.newPage({ viewport: { width: 1100, height: 700 } }));
   if (url !== null) await page.goto(url);
   return page;
 }
@@ -35,19 +30,7 @@ const screenOf = (page) => page.evaluate(() => window.sleuthScreen());
 // and waits for a key there (or has ended, when the native run ended).
 async function expectScreen(page, script, what = JSON.stringify(script)) {
   const wanted = nativeScreen(options.dump, script);
-  try {
-    await page.waitForFunction((expected) => {
-      const shown = window.sleuthScreen?.();
-      if (!shown || shown.cells !== expected.cells) return false;
-      if (expected.ended) return shown.ended;
-      return shown.waiting && shown.queued === 0;
-    }, wanted, { timeout: WAIT_MS, polling: 20 });
-  } catch (error) {
-    const shown = await screenOf(page);
-    assert.fail(`after ${what} the page does not show the console's screen ` +
-                `(waiting ${shown.waiting}, ended ${shown.ended}):\n` +
-                `${differences(shown.cells, wanted.cells)}`);
-  }
+  await awaitScreen(page, wanted, what, WAIT_MS);
   const shown = await screenOf(page);
   assert.equal(shown.cursor.shown, wanted.cursor.shown, `cursor shown after ${what}`);
   if (wanted.cursor.shown) {
@@ -774,25 +757,9 @@ const cases = {
 
 // ---- Running one case ----
 
-const run = cases[caseName];
-if (!run) {
-  console.error(`unknown case ${caseName}; cases: ${Object.keys(cases).join(' ')}`);
-  process.exit(2);
-}
-const { chromium, executable } = await requirements(options.site);
-const server = await serve(options.site);
-const browser = await launch(chromium, executable);
-let status = 0;
-try {
-  // Without the offline copy (device_test.mjs has its cases): a service
-  // worker's answers would pass by the routes that break the loading.
-  const context = await browser.newContext({ serviceWorkers: 'block' });
-  await run({ context, url: server.url });
-} catch (error) {
-  console.error(error.stack || String(error));
-  status = 1;
-} finally {
-  await browser.close();
-  await server.close();
-}
-process.exit(status);
+// Without the offline copy (device_test.mjs has its cases): a service
+// worker's answers would pass by the routes that break the loading.
+await runCase(cases, caseName, options.site, async ({ browser, server }) => ({
+  context: await browser.newContext({ serviceWorkers: 'block' }),
+  url: server.url,
+}));

@@ -15,7 +15,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import {
-  LAUNCH_ARGUMENTS, differences, launch, nativeScreen, parseArguments, requirements, serve, typeScript,
+  awaitScreen, collectErrors, LAUNCH_ARGUMENTS, nativeScreen, parseArguments, runCase, serve, typeScript,
 } from './harness.mjs';
 
 const options = parseArguments(process.argv.slice(2));
@@ -29,12 +29,7 @@ const LANDSCAPE = { ...PHONE, viewport: { width: 844, height: 390 } };
 // ---- Helpers ----
 
 async function openPage(context, url) {
-  const page = await context.newPage();
-  page.errors = [];
-  page.on('console', (message) => {
-    if (message.type() === 'error') page.errors.push(message.text());
-  });
-  page.on('pageerror', (error) => page.errors.push(error.message));
+  const page = collectErrors(await context.newPage());
   if (url !== null) await page.goto(url);
   return page;
 }
@@ -44,20 +39,7 @@ const screenOf = (page) => page.evaluate(() => window.sleuthScreen());
 // Waits until the page shows what the native console shows after `script`
 // and waits for a key there.
 async function expectScreen(page, script, what = JSON.stringify(script)) {
-  const wanted = nativeScreen(options.dump, script);
-  try {
-    await page.waitForFunction((expected) => {
-      const shown = window.sleuthScreen?.();
-      if (!shown || shown.cells !== expected.cells) return false;
-      if (expected.ended) return shown.ended;
-      return shown.waiting && shown.queued === 0;
-    }, wanted, { timeout: WAIT_MS, polling: 20 });
-  } catch (error) {
-    const shown = await screenOf(page);
-    assert.fail(`after ${what} the page does not show the console's screen:\n` +
-                `${differences(shown.cells, wanted.cells)}`);
-  }
-  return screenOf(page);
+  return awaitScreen(page, nativeScreen(options.dump, script), what, WAIT_MS);
 }
 
 // Taps the key of the pad named `name`.
@@ -680,22 +662,5 @@ const cases = {
 
 // ---- Running one case ----
 
-const run = cases[caseName];
-if (!run) {
-  console.error(`unknown case ${caseName}; cases: ${Object.keys(cases).join(' ')}`);
-  process.exit(2);
-}
-const { chromium, executable } = await requirements(options.site);
-const server = await serve(options.site);
-const browser = await launch(chromium, executable);
-let status = 0;
-try {
-  await run({ browser, chromium, executable, url: server.url, server });
-} catch (error) {
-  console.error(error.stack || String(error));
-  status = 1;
-} finally {
-  await browser.close();
-  await server.close();
-}
-process.exit(status);
+await runCase(cases, caseName, options.site, ({ browser, chromium, executable, server }) => (
+  { browser, chromium, executable, url: server.url, server }));

@@ -171,3 +171,60 @@ export function differences(shown, wanted) {
   }
   return rows.join('\n');
 }
+
+// The page's console errors and uncaught exceptions, gathered in
+// page.errors for a case to check.
+export function collectErrors(page) {
+  page.errors = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') page.errors.push(message.text());
+  });
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  return page;
+}
+
+// Waits until the page shows `wanted` (a nativeScreen) and waits for a key
+// there with every key taken, or has ended where the native run ended;
+// fails with the rows that differ.
+export async function awaitScreen(page, wanted, what, timeout) {
+  try {
+    await page.waitForFunction((expected) => {
+      const shown = window.sleuthScreen?.();
+      if (!shown || shown.cells !== expected.cells) return false;
+      if (expected.ended) return shown.ended;
+      return shown.waiting && shown.queued === 0;
+    }, wanted, { timeout, polling: 20 });
+  } catch {
+    const shown = await page.evaluate(() => window.sleuthScreen());
+    throw new Error(`after ${what} the page does not show the console's screen ` +
+                    `(waiting ${shown.waiting}, ended ${shown.ended}):\n` +
+                    `${differences(shown.cells, wanted.cells)}`);
+  }
+  return page.evaluate(() => window.sleuthScreen());
+}
+
+// Runs the case named on the command line, handing it what `arguments`
+// makes of the browser and the local server; exits 0 when it passes, 1
+// when it fails, 2 for an unknown case, 77 when something it needs is
+// missing.
+export async function runCase(cases, caseName, site, argumentsOf) {
+  const run = cases[caseName];
+  if (!run) {
+    console.error(`unknown case ${caseName}; cases: ${Object.keys(cases).join(' ')}`);
+    process.exit(2);
+  }
+  const { chromium, executable } = await requirements(site);
+  const server = await serve(site);
+  const browser = await launch(chromium, executable);
+  let status = 0;
+  try {
+    await run(await argumentsOf({ browser, chromium, executable, server }));
+  } catch (error) {
+    console.error(error.stack || String(error));
+    status = 1;
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+  process.exit(status);
+}

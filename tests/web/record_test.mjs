@@ -10,7 +10,7 @@
 import assert from 'node:assert/strict';
 
 import {
-  differences, launch, nativeScreen, parseArguments, requirements, serve, typeScript,
+  awaitScreen, collectErrors, nativeScreen, parseArguments, runCase, typeScript,
 } from './harness.mjs';
 
 const options = parseArguments(process.argv.slice(2));
@@ -18,12 +18,7 @@ const [caseName] = options.rest;
 const WAIT_MS = 10000;
 
 async function openPage(context, url) {
-  const page = await context.newPage({ viewport: { width: 1100, height: 700 } });
-  page.errors = [];
-  page.on('console', (message) => {
-    if (message.type() === 'error') page.errors.push(message.text());
-  });
-  page.on('pageerror', (error) => page.errors.push(error.message));
+  const page = collectErrors(await context.newPage({ viewport: { width: 1100, height: 700 } }));
   await page.goto(url);
   await page.waitForFunction(() => window.sleuthScreen?.().waiting, null, { timeout: WAIT_MS });
   return page;
@@ -65,17 +60,7 @@ const storedSets = (page) => page.evaluate(() => {
 // Waits until the page shows what the in-process console shows after
 // `script`, waiting for a key with every key taken.
 async function expectScreen(page, script, what = JSON.stringify(script)) {
-  const wanted = nativeScreen(options.dump, script);
-  try {
-    await page.waitForFunction((expected) => {
-      const shown = window.sleuthScreen?.();
-      return shown && shown.cells === expected.cells && shown.waiting && shown.queued === 0;
-    }, wanted, { timeout: WAIT_MS, polling: 20 });
-  } catch {
-    const shown = await page.evaluate(() => window.sleuthScreen());
-    assert.fail(`after ${what} the page does not show the console's screen:\n` +
-                `${differences(shown.cells, wanted.cells)}`);
-  }
+  return awaitScreen(page, nativeScreen(options.dump, script), what, WAIT_MS);
 }
 
 // Game 1, pieces shown, every board given up: 100.
@@ -251,23 +236,7 @@ const cases = {
   },
 };
 
-const run = cases[caseName];
-if (!run) {
-  console.error(`unknown case ${caseName}; cases: ${Object.keys(cases).join(' ')}`);
-  process.exit(2);
-}
-const { chromium, executable } = await requirements(options.site);
-const server = await serve(options.site);
-const browser = await launch(chromium, executable);
-let status = 0;
-try {
-  const context = await browser.newContext({ serviceWorkers: 'block' });
-  await run({ context, url: server.url });
-} catch (error) {
-  console.error(error.stack || String(error));
-  status = 1;
-} finally {
-  await browser.close();
-  await server.close();
-}
-process.exit(status);
+await runCase(cases, caseName, options.site, async ({ browser, server }) => ({
+  context: await browser.newContext({ serviceWorkers: 'block' }),
+  url: server.url,
+}));

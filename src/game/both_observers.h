@@ -3,7 +3,7 @@
 
 #include "game/events.h"
 
-namespace sleuth::coach {
+namespace sleuth {
 
 class BothObservers final : public GameObserver {
  public:
@@ -37,4 +37,4 @@ class BothObservers final : public GameObserver {
   GameObserver& second_;
 };
 
-}  // namespace sleuth::coach
+}  // namespace sleuth
