@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <numeric>
 #include <utility>
 
 namespace sleuth::coach {
@@ -97,19 +96,12 @@ std::vector<std::string> BoardLines(const report::BoardReport& board) {
 
 void CoachPanelLines::OnSetBegan(const SetBegan& event) {
   builder_.OnSetBegan(event);
-  piecesShown_ = event.piecesShown;
   inPlay_ = false;
   board_ = 0;
 }
 
 void CoachPanelLines::OnBoardBegan(const BoardBegan& event) {
   builder_.OnBoardBegan(event);
-  const deduction::Bitboard occupied =
-      std::accumulate(event.pieces.begin(), event.pieces.end(), deduction::Bitboard{0},
-                      [](deduction::Bitboard squares, const Square& square) {
-                        return squares | deduction::BitOf(deduction::IndexOfSquare(square));
-                      });
-  deduction_.emplace(piecesShown_ ? deduction::MarkedStart(occupied) : deduction::HiddenStart());
   best_.reset();
   board_ = event.board;
   inPlay_ = true;
@@ -119,57 +111,45 @@ void CoachPanelLines::OnBoardBegan(const BoardBegan& event) {
 
 void CoachPanelLines::OnSquareAsked(const SquareAsked& event) {
   builder_.OnSquareAsked(event);
-  Learn(event.square, event.count, std::nullopt, false);
-  Note(event.question, report::NameOfSquare(event.square.row * kBoardSize + event.square.column),
+  Note(event.question, report::NameOfSquare(deduction::IndexOfSquare(event.square)),
        std::to_string(event.count));
 }
 
 void CoachPanelLines::OnPlacementTried(const PlacementTried& event) {
   builder_.OnPlacementTried(event);
-  // A piece placed again, or no square given, teaches nothing.
-  if (event.outcome != PlacementOutcome::kAgain) {
-    Learn(event.square, 0, event.piece, event.outcome == PlacementOutcome::kFound);
-  }
   std::string asked(1, LetterOf(event.piece));
   asked += ' ';
-  asked += event.square
-               ? report::NameOfSquare(event.square->row * kBoardSize + event.square->column)
-               : std::string("-");
+  asked += event.square ? report::NameOfSquare(deduction::IndexOfSquare(*event.square))
+                        : std::string("-");
   static constexpr std::array<std::string_view, 4> kOutcomes = {"found", "again", "missed", "none"};
   Note(event.question, asked, std::string(kOutcomes[static_cast<std::size_t>(event.outcome)]));
 }
 
+// Every answer makes the best question found before it stale.
 void CoachPanelLines::Note(int number, std::string asked, std::string answer) {
+  best_.reset();
   fitting_ = builder_.ArrangementsLeft();
   answered_.push_back({number, std::move(asked), std::move(answer), fitting_});
 }
 
-void CoachPanelLines::Learn(const std::optional<Square>& square, int count,
-                            std::optional<Piece> piece, bool stands) {
-  best_.reset();
-  if (!deduction_ || !square) return;
-  const int index = deduction::IndexOfSquare(*square);
-  if (piece) {
-    deduction_->LearnPlacement(deduction::IndexOfPiece(*piece), index, stands);
-  } else {
-    deduction_->LearnCount(index, count);
-  }
-}
-
 bool CoachPanelLines::BestPending() const {
-  return inPlay_ && deduction_ && !best_;
+  return inPlay_ && !best_;
 }
 
 void CoachPanelLines::FindBest() {
   if (!BestPending()) return;
-  const deduction::Rating best = deduction_->Best();
-  best_ = "Best now: " + report::NameOfQuestion(best.question) + ", " + Fixed(best.ExpectedLeft()) +
-          " left";
+  const std::optional<deduction::Rating> best = builder_.BestNow();
+  // Between boards there is no question: nothing more to find.
+  if (!best) {
+    best_ = "";
+    return;
+  }
+  best_ = "Best now: " + report::NameOfQuestion(best->question) + ", " +
+          Fixed(best->ExpectedLeft()) + " left";
 }
 
 void CoachPanelLines::OnBoardEnded(const BoardEnded& event) {
   builder_.OnBoardEnded(event);
-  deduction_.reset();
   inPlay_ = false;
 }
 

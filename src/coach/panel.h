@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "deduction/board_deduction.h"
 #include "report/report.h"
 
 namespace sleuth::coach {
@@ -45,14 +44,8 @@ class CoachPanelLines final : public GameObserver {
   };
   void Note(int number, std::string asked, std::string answer);
 
-  void Learn(const std::optional<Square>& square, int count, std::optional<Piece> piece,
-             bool stands);
-
   report::ReportBuilder builder_;
-  // The board in play as the best next question needs it.
-  std::optional<deduction::BoardDeduction> deduction_;
   std::optional<std::string> best_;
-  bool piecesShown_ = true;
   int board_ = 0;
   bool inPlay_ = false;
   report::Arrangements fitting_ = 0;

@@ -161,6 +161,11 @@ Arrangements ReportBuilder::ArrangementsLeft() {
   return board_ ? board_->Count() : 0;
 }
 
+std::optional<deduction::Rating> ReportBuilder::BestNow() {
+  if (!board_) return std::nullopt;
+  return board_->Best();
+}
+
 std::string FormatTable(const SetReport& report) {
   std::string text;
   for (const BoardReport& board : report.boards) {

@@ -69,6 +69,10 @@ class ReportBuilder : public GameObserver {
   const SetReport& report() const { return report_; }
   // The arrangements that still fit the board in play.
   Arrangements ArrangementsLeft();
+  // The best question on the board in play as it now stands, or nothing
+  // between boards. Worked out once: the next question's rating takes it
+  // from the board's own store.
+  std::optional<deduction::Rating> BestNow();
 
  private:
   QuestionReport Rate(int number, const deduction::Question& question);
