@@ -48,6 +48,18 @@ std::vector<Stage> Stages(int answers, int boards) {
   return stages;
 }
 
+// The same stages with the last answer counted, so that their walks are the
+// ones a rating of the next question starts from.
+std::vector<Stage> StagesCounted(int answers, int boards) {
+  std::vector<Stage> stages = Stages(answers, boards);
+  for (Stage& stage : stages) {
+    Walks kept;
+    CountArrangements(stage.knowledge, &stage.walks, &kept);
+    stage.walks = std::move(kept);
+  }
+  return stages;
+}
+
 void CountAfterAnswer(benchmark::State& state) {
   const std::vector<Stage> stages = Stages(static_cast<int>(state.range(0)), 4);
   std::size_t next = 0;
@@ -61,12 +73,7 @@ void CountAfterAnswer(benchmark::State& state) {
 BENCHMARK(CountAfterAnswer)->Arg(1)->Arg(4)->Arg(8)->Arg(12)->Unit(benchmark::kMillisecond);
 
 void RateOneSquare(benchmark::State& state) {
-  std::vector<Stage> stages = Stages(static_cast<int>(state.range(0)), 4);
-  for (Stage& stage : stages) {
-    Walks kept;
-    CountArrangements(stage.knowledge, &stage.walks, &kept);
-    stage.walks = std::move(kept);
-  }
+  const std::vector<Stage> stages = StagesCounted(static_cast<int>(state.range(0)), 4);
   std::size_t next = 0;
   for (auto _ : state) {
     const Stage& stage = stages[next];
@@ -77,12 +84,7 @@ void RateOneSquare(benchmark::State& state) {
 BENCHMARK(RateOneSquare)->Arg(1)->Arg(4)->Arg(8)->Arg(12)->Unit(benchmark::kMillisecond);
 
 void RateEveryQuestion(benchmark::State& state) {
-  std::vector<Stage> stages = Stages(static_cast<int>(state.range(0)), 2);
-  for (Stage& stage : stages) {
-    Walks kept;
-    CountArrangements(stage.knowledge, &stage.walks, &kept);
-    stage.walks = std::move(kept);
-  }
+  const std::vector<Stage> stages = StagesCounted(static_cast<int>(state.range(0)), 2);
   std::size_t next = 0;
   for (auto _ : state) {
     const Stage& stage = stages[next];
