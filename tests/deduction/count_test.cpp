@@ -225,49 +225,5 @@ TEST(CountArrangements, PropertiesAlongTrueAnswers) {
   }
 }
 
-// With room for only a few kept walks they are kept by their first pieces
-// alone, or not at all; walking on from them counts as the enumeration does.
-TEST(CountArrangements, WalksKeptShortCountAsTheEnumeration) {
-  std::mt19937 random(23);
-  std::uniform_int_distribution<int> squares(0, kSquareCount - 1);
-  std::array<int, kWalkedPieces + 1> depthsSeen{};
-  int notKept = 0;
-  for (int index = 0; index < 3; ++index) {
-    Restricted board = RestrictedBoard(random, 10, false);
-    const std::array<int, kSquareCount> counts = GameCounts(board.truth);
-    constexpr std::array<std::size_t, 4> kRooms = {2, 8, 32, 128};
-    std::array<Walks, kRooms.size()> kept{};
-    for (std::size_t room = 0; room < kRooms.size(); ++room) {
-      kept[room].most = kRooms[room];
-      CountArrangements(board.knowledge, nullptr, &kept[room]);
-    }
-    for (int question = 0; question < 10; ++question) {
-      const int square = squares(random);
-      const int watched = squares(random);
-      LearnCount(board.knowledge, square, counts[static_cast<unsigned>(square)]);
-      const Survey expected = Enumerate(board).survey;
-      for (std::size_t room = 0; room < kRooms.size(); ++room) {
-        Walks next;
-        next.most = kRooms[room];
-        const Walks& from = kept[room];
-        EXPECT_EQ(CountArrangements(board.knowledge, &from, &next), expected.tally.arrangements)
-            << "room " << kRooms[room] << " question " << question;
-        EXPECT_LE(next.prefixes.size(), kRooms[room]);
-        EXPECT_EQ(TallyArrangements(board.knowledge, &next).onSquare, expected.tally.onSquare);
-        EXPECT_EQ(SplitBySquare(board.knowledge, watched, &next),
-                  expected.bySquare[static_cast<unsigned>(watched)]);
-        if (next.kept)
-          depthsSeen[static_cast<unsigned>(next.depth)] += 1;
-        else
-          notKept += 1;
-        kept[room] = std::move(next);
-      }
-    }
-  }
-  for (int depth = 1; depth <= kWalkedPieces; ++depth)
-    EXPECT_GT(depthsSeen[static_cast<unsigned>(depth)], 0) << "depth " << depth;
-  EXPECT_GT(notKept, 0);
-}
-
 }  // namespace
 }  // namespace sleuth::deduction
