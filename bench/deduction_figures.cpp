@@ -4,6 +4,8 @@
 // boards for the counts and ratings and SURVEYED of them for the best
 // question; it reports and never fails.
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +70,8 @@ int main(int argc, char** argv) {
   Figure best{"best question from the second answer on", {}};
   Figure bestLate{"best question from the sixth answer on", {}};
   Figure marked{"marks-shown optimum per board", {}};
+  std::array<double, kStages + 1> countByStage{};
+  std::array<double, kStages + 1> ratingByStage{};
   for (int index = 0; index < boards; ++index) {
     const Arrangement pieces = sleuth::support::RandomArrangement(random);
     const std::array<int, kSquareCount> counts = AttackCounts(pieces);
@@ -78,10 +82,12 @@ int main(int argc, char** argv) {
       Clock::time_point start = Clock::now();
       board.Rate({QuestionKind::kSquare, square, kRookIndex});
       rating.milliseconds.push_back(MillisecondsSince(start));
+      ratingByStage[static_cast<unsigned>(stage)] = std::max(ratingByStage[static_cast<unsigned>(stage)], rating.milliseconds.back());
       board.LearnCount(square, counts[static_cast<unsigned>(square)]);
       start = Clock::now();
       board.Count();
       count.milliseconds.push_back(MillisecondsSince(start));
+      countByStage[static_cast<unsigned>(stage)] = std::max(countByStage[static_cast<unsigned>(stage)], count.milliseconds.back());
       if (index < surveyed && stage >= 2) {
         start = Clock::now();
         board.Best();
@@ -99,6 +105,11 @@ int main(int argc, char** argv) {
     }
   }
   for (Figure* figure : {&count, &rating, &best, &bestLate, &marked}) Report(*figure);
+  for (const auto& [name, byStage] : {std::pair{"count", &countByStage}, {"rating", &ratingByStage}}) {
+    std::printf("worst %s by answers:", name);
+    for (int stage = 1; stage <= kStages; ++stage) std::printf(" %.1f", (*byStage)[static_cast<unsigned>(stage)]);
+    std::printf(" ms\n");
+  }
   std::printf("%-44s %.1f MiB\n", "peak memory", PeakMegabytes());
   return 0;
 }

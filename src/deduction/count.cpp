@@ -15,6 +15,7 @@
 #include "deduction/count.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #if !defined(__EMSCRIPTEN__)
 #include <thread>
@@ -36,10 +37,6 @@ void Add(Planes& planes, Bitboard squares) {
   const Bitboard carry1 = planes.bit1 & carry0;
   planes.bit1 ^= carry0;
   planes.bit2 |= carry1;
-}
-
-Planes PlusOne(const Planes& planes) {
-  return {~planes.bit0, planes.bit1 ^ planes.bit0, planes.bit2 ^ (planes.bit1 & planes.bit0)};
 }
 
 // The squares where `low` is below `high`.
@@ -79,6 +76,7 @@ Arrangements Size(Bitboard squares) {
 constexpr int kLines = 3;
 constexpr std::array<int, kLines> kLineOrder = {kQueenIndex, kRookIndex, kBishopIndex};
 constexpr std::size_t kKeptWords = kLinePlacements / 64;
+constexpr int kFewWatched = 4;
 
 std::size_t PlacementIndex(const std::array<int, kLines>& squares) {
   return (static_cast<std::size_t>(squares[0]) * kSquareCount +
@@ -158,12 +156,47 @@ constexpr unsigned kZero = 2;
 constexpr unsigned kBins = kZero + kMaxCount + 1;
 using Bins = std::array<Arrangements, kBins>;
 
+// Counts of leapers' places, plain or summed over a bishop on each of a set
+// of idle squares, which no leaper can then take.
+struct Avoiding {
+  Bitboard idle = 0;
+
+  // The places of one leaper on `squares`.
+  Arrangements Of(Bitboard squares) const {
+    if (idle == 0) return Size(squares);
+    return Size(idle) * Size(squares) - Size(idle & squares);
+  }
+  // The places of two leapers on `one` and `other`, as if on any two
+  // squares, the same one included.
+  Arrangements Product(Bitboard one, Bitboard other) const {
+    if (idle == 0) return Size(one) * Size(other);
+    return Size(idle) * Size(one) * Size(other) - Size(idle & one) * Size(other) -
+           Size(idle & other) * Size(one) + Size(idle & one & other);
+  }
+  // Both leapers already placed.
+  Arrangements Once() const { return idle == 0 ? 1 : Size(idle); }
+  // A king of `kings` and another knight of `knights`.
+  Arrangements Pairs(Bitboard kings, Bitboard knights) const {
+    return Product(kings, knights) - Of(kings & knights);
+  }
+};
+
 class Walk {
  public:
   Walk(const Knowledge& knowledge, Bitboard watched, bool tallied)
       : moves_(Moves()), asked_(knowledge.asked), watched_(watched & ~knowledge.asked),
         tallied_(tallied) {
     target_ = PlanesOf(knowledge.count, asked_);
+    for (unsigned at = 0; at < shortBy_.size(); ++at) {
+      const int shortBy = static_cast<int>(at) - 2;
+      std::array<int, kSquareCount> sums{};
+      for (unsigned square = 0; square < kSquareCount; ++square) {
+        sums[square] = knowledge.count[square] - shortBy;
+        if (sums[square] >= 0 && sums[square] <= 7 && Has(asked_, static_cast<int>(square)))
+          shortByValid_[at] |= BitOf(static_cast<int>(square));
+      }
+      shortBy_[at] = PlanesOf(sums, shortByValid_[at]);
+    }
     for (int left = 0; left <= kPieceKinds; ++left) {
       std::array<int, kSquareCount> least{};
       std::array<int, kSquareCount> most{};
@@ -208,7 +241,7 @@ class Walk {
     for (Bitboard squares = queens; squares != 0; squares &= squares - 1) {
       const int queen = FirstOf(squares);
       if (static_cast<unsigned>(queen) % parts != part) continue;
-      Place(0, LinePieces{}, queen);
+      PlaceQueen(queen);
     }
   }
 
@@ -242,42 +275,63 @@ class Walk {
   Tally tally;
 
  private:
-  // Walks on from the kept places of the line pieces with this queen.
+  // Walks on from the kept places of the line pieces with this queen: a
+  // word of the kept bits holds the bishops of one queen and rook.
   void RunKept(const Walks& from, unsigned queen) {
-    const std::size_t first = queen * kSquareCount;
-    for (std::size_t word = first; word < first + kSquareCount; ++word) {
-      for (std::uint64_t bits = from.lineSquares[word]; bits != 0; bits &= bits - 1) {
-        const std::size_t index = word * 64 + static_cast<std::size_t>(FirstOf(bits));
-        LinePieces lines;
-        lines.square = {static_cast<int>(index / (kSquareCount * kSquareCount)),
-                        static_cast<int>(index / kSquareCount % kSquareCount),
-                        static_cast<int>(index % kSquareCount)};
-        bool fits = true;
-        for (unsigned at = 0; at < kLines; ++at) {
-          fits = fits && Has(domain_[static_cast<unsigned>(kLineOrder[at])], lines.square[at]);
-          lines.occupied |= BitOf(lines.square[at]);
-        }
-        if (!fits) continue;
-        for (unsigned at = 0; at < kLines; ++at)
-          lines.attacks[at] = AttacksOf(moves_, kLineOrder[at], lines.square[at], lines.occupied);
-        Settle(lines);
-      }
+    if (!Has(domain_[kQueenIndex], static_cast<int>(queen))) return;
+    LinePieces lines;
+    lines.square[0] = static_cast<int>(queen);
+    lines.occupied = BitOf(lines.square[0]);
+    lines.attacks[0] = AttacksOf(moves_, kQueenIndex, lines.square[0], lines.occupied);
+    for (unsigned rook = 0; rook < kSquareCount; ++rook) {
+      const std::uint64_t bishops = from.lineSquares[queen * kSquareCount + rook];
+      if (bishops == 0 || !Has(domain_[kRookIndex], static_cast<int>(rook))) continue;
+      PlaceBishops(Placed(1, lines, static_cast<int>(rook)), bishops);
     }
   }
 
-  // Puts the line piece `at` on `square` and walks on.
-  void Place(unsigned at, LinePieces lines, int square) {
+  // The line pieces with the piece `at` put on `square`.
+  LinePieces Placed(unsigned at, LinePieces lines, int square) const {
     lines = CutBy(moves_, lines, square);
     lines.square[at] = square;
     lines.attacks[at] = AttacksOf(moves_, kLineOrder[at], square, lines.occupied);
-    if (at + 1 == kLines) {
-      Settle(lines);
-      return;
+    return lines;
+  }
+
+  // Puts the queen on `square` and walks on.
+  void PlaceQueen(int square) {
+    const LinePieces queen = Placed(0, LinePieces{}, square);
+    if (!Hopeful(queen, 1)) return;
+    for (Bitboard rooks = domain_[kRookIndex] & ~queen.occupied; rooks != 0; rooks &= rooks - 1) {
+      const LinePieces lines = Placed(1, queen, FirstOf(rooks));
+      if (Hopeful(lines, 2)) PlaceBishops(lines, ~Bitboard{0});
     }
-    if (!Hopeful(lines, at + 1)) return;
-    const Bitboard next = domain_[static_cast<unsigned>(kLineOrder[at + 1])] & ~lines.occupied;
-    for (Bitboard squares = next; squares != 0; squares &= squares - 1)
-      Place(at + 1, lines, FirstOf(squares));
+  }
+
+  // Settles the bishop on each of `bishops` where it may stand. Unless the
+  // pieces' squares are tallied, the bishops that attack no asked or watched
+  // square and stand on no line into one change nothing but the square they
+  // take, so they are settled together; watching many squares, few are.
+  void PlaceBishops(const LinePieces& lines, Bitboard bishops) {
+    bishops &= domain_[kBishopIndex] & ~lines.occupied;
+    Bitboard idle = 0;
+    if (!tallied_ && CountOf(watched_) <= kFewWatched) {
+      const Bitboard seen = asked_ | watched_;
+      Bitboard busy = 0;
+      for (Bitboard squares = seen; squares != 0; squares &= squares - 1) {
+        const int square = FirstOf(squares);
+        busy |= AttacksOf(moves_, kBishopIndex, square, lines.occupied);
+      }
+      for (unsigned at = 0; at < 2; ++at) {
+        for (Bitboard squares = lines.attacks[at] & seen; squares != 0; squares &= squares - 1)
+          busy |= moves_.between[static_cast<unsigned>(lines.square[at])]
+                                [static_cast<unsigned>(FirstOf(squares))];
+      }
+      idle = bishops & ~busy;
+    }
+    for (Bitboard squares = bishops & ~idle; squares != 0; squares &= squares - 1)
+      Settle(Placed(2, lines, FirstOf(squares)), 0);
+    if (idle != 0) Settle(lines, idle);
   }
 
   // Whether the line pieces placed so far can still meet every asked count,
@@ -297,8 +351,52 @@ class Walk {
             asked_) == 0;
   }
 
-  // Counts the leapers' places that complete the line pieces' arrangement.
-  void Settle(const LinePieces& lines) {
+  // What the leapers still have to make of each asked square: `by[2 + d]`
+  // holds the squares whose count is short by d (d from -2, one too many
+  // for each of two cut lines, to 2, one for each leaper's attack).
+  struct Residue {
+    std::array<Bitboard, 5> by{};
+  };
+
+  Residue ResidueOf(const Planes& sums) const {
+    Residue residue;
+    for (unsigned at = 0; at < residue.by.size(); ++at)
+      residue.by[at] = Same(sums, shortBy_[at]) & shortByValid_[at];
+    return residue;
+  }
+
+  // The squares short by 0 and by 1 once a leaper that cuts the lines into
+  // `lost` and attacks `attacked` stands, from those short by -2..2 (index
+  // 2 + d) before it: a square rises by one where it loses a line and falls
+  // by one where it is attacked.
+  struct Shifted {
+    Bitboard over = 0;  // short by -1: one line too many still to be cut
+    Bitboard none = 0;
+    Bitboard one = 0;
+  };
+  static Shifted Shift(const Residue& before, Bitboard lost, Bitboard attacked) {
+    const Bitboard level = ~(lost ^ attacked);
+    const Bitboard rise = lost & ~attacked;
+    const Bitboard fall = attacked & ~lost;
+    const auto& by = before.by;
+    return {(by[0] & rise) | (by[1] & level) | (by[2] & fall),
+            (by[1] & rise) | (by[2] & level) | (by[3] & fall),
+            (by[2] & rise) | (by[3] & level) | (by[4] & fall)};
+  }
+
+  // The asked squares whose lines a piece on `square` cuts.
+  Bitboard LostBy(const LinePieces& lines, int square) const {
+    Bitboard lost = 0;
+    for (unsigned at = 0; at < kLines; ++at)
+      lost |= lines.attacks[at] &
+              moves_.behind[static_cast<unsigned>(lines.square[at])][static_cast<unsigned>(square)];
+    return lost & asked_;
+  }
+
+  // Counts the leapers' places that complete the line pieces' arrangement;
+  // with `idle` bishops, summed over the bishop on each of them (the
+  // bishop's own attacks then left out of `lines`).
+  void Settle(const LinePieces& lines, Bitboard idle) {
     if (!Hopeful(lines, kLines)) return;
     Bitboard cutting = 0;  // where a leaper would cut a line into an asked square
     Planes sums;
@@ -309,17 +407,24 @@ class Walk {
         cutting |= moves_.between[static_cast<unsigned>(lines.square[at])]
                                  [static_cast<unsigned>(FirstOf(squares))];
     }
+    const Residue residue = ResidueOf(sums);
     const Bitboard plain = ~(cutting | lines.occupied);
     haveWatch_ = false;
-    Arrangements total = CountPlain(lines, sums, plain);
+    Arrangements total = CountPlain(lines, residue, plain, idle);
     const Bitboard kings = cutting & domain_[kKingIndex];
     const Bitboard knights = cutting & domain_[kKnightIndex];
     for (Bitboard squares = kings; squares != 0; squares &= squares - 1)
-      total += CountCutByKing(lines, FirstOf(squares), plain, knights);
+      total += CountCutByKing(lines, residue, FirstOf(squares), plain, knights, idle);
     for (Bitboard squares = knights; squares != 0; squares &= squares - 1)
-      total += CountCutByKnight(lines, FirstOf(squares), plain);
+      total += CountCutByKnight(lines, residue, FirstOf(squares), plain, idle);
     if (total == 0) return;
     tally.arrangements += total;
+    if (idle != 0) {
+      // Some of them may have led to none; keeping them too only costs a
+      // look at the next answer.
+      if (keep_ != nullptr) keep_->lineSquares[PlacementIndex(lines.square) / 64] |= idle;
+      return;
+    }
     for (unsigned at = 0; at < kLines; ++at)
       tally.onSquare[static_cast<unsigned>(kLineOrder[at])]
                     [static_cast<unsigned>(lines.square[at])] += total;
@@ -331,11 +436,11 @@ class Walk {
 
   // Both leapers off the cut lines: the king's groups each with the one
   // group of the knight that makes up every asked count.
-  Arrangements CountPlain(const LinePieces& lines, const Planes& sums, Bitboard plain) {
-    const Bitboard none = Same(sums, target_) & asked_;
-    const Planes plusOne = PlusOne(sums);
-    const Bitboard one = Same(plusOne, target_) & asked_;
-    const Bitboard two = Same(PlusOne(plusOne), target_) & asked_;
+  Arrangements CountPlain(const LinePieces& lines, const Residue& residue, Bitboard plain,
+                          Bitboard idle) {
+    const Bitboard none = residue.by[2];
+    const Bitboard one = residue.by[3];
+    const Bitboard two = residue.by[4];
     if ((none | one | two) != asked_) return 0;
     Arrangements total = 0;
     for (const ByAttacked::Group& group : kings_.groups()) {
@@ -344,67 +449,57 @@ class Walk {
       if (kings == 0) continue;
       const Bitboard knights = knights_.Find(two | (one & ~group.attacked)) & plain;
       if (knights == 0) continue;
-      const Arrangements pairs = Size(kings) * Size(knights) - Size(kings & knights);
+      const Arrangements pairs = Avoiding{idle}.Pairs(kings, knights);
       if (pairs == 0) continue;
       total += pairs;
       if (tallied_) TallyPairs(kings, knights);
-      if (watched_ != 0) WatchPairs(lines, kings, knights);
+      if (watched_ != 0) WatchPairs(lines, kings, knights, Avoiding{idle});
     }
     return total;
   }
 
   // The king on a cut line, the knight off them; then both on cut lines.
-  Arrangements CountCutByKing(const LinePieces& lines, int king, Bitboard plain,
-                              Bitboard knightsCutting) {
-    const LinePieces cut = CutBy(moves_, lines, king);
-    const Bitboard attacks = moves_.king[static_cast<unsigned>(king)];
-    Planes sums = SumsOf(cut);
-    Add(sums, attacks & asked_);
+  // Where a knight stands on a line into a square it cannot attack that
+  // square, so a knight takes one off a square (a line it cuts, not cut by
+  // the king already) or adds one (a square it attacks) or does nothing.
+  Arrangements CountCutByKing(const LinePieces& lines, const Residue& residue, int king,
+                              Bitboard plain, Bitboard knightsCutting, Bitboard idle) {
+    const Shifted left =
+        Shift(residue, LostBy(lines, king), moves_.king[static_cast<unsigned>(king)] & asked_);
+    if ((left.over | left.none | left.one) != asked_) return 0;
+    const Bitboard knights = knights_.Find(left.one);
     Arrangements total = 0;
-    const Bitboard none = Same(sums, target_) & asked_;
-    const Bitboard one = Same(PlusOne(sums), target_) & asked_;
-    if ((none | one) == asked_) {
-      const Bitboard knights = knights_.Find(one) & plain;
-      if (knights != 0) {
-        total += Size(knights);
-        if (tallied_) TallyPairs(BitOf(king), knights);
-        if (watched_ != 0) WatchOneLeaper(cut, kKingIndex, king, knights);
-      }
+    const LinePieces cut = CutBy(moves_, lines, king);
+    if (left.over == 0 && (knights & plain) != 0) {
+      total += Avoiding{idle}.Of(knights & plain);
+      if (tallied_) TallyPairs(BitOf(king), knights & plain);
+      if (watched_ != 0) WatchOneLeaper(cut, kKingIndex, king, knights & plain, Avoiding{idle});
     }
-    for (Bitboard squares = knightsCutting & ~BitOf(king); squares != 0; squares &= squares - 1) {
+    for (Bitboard squares = knights & knightsCutting & ~BitOf(king); squares != 0;
+         squares &= squares - 1) {
       const int knight = FirstOf(squares);
-      const LinePieces both = CutBy(moves_, cut, knight);
-      Planes all = SumsOf(both);
-      Add(all, attacks & asked_);
-      Add(all, moves_.knight[static_cast<unsigned>(knight)] & asked_);
-      if ((Same(all, target_) & asked_) != asked_) continue;
-      total += 1;
+      if (LostBy(cut, knight) != left.over) continue;
+      total += Avoiding{idle}.Once();
       if (tallied_) TallyPairs(BitOf(king), BitOf(knight));
-      if (watched_ != 0) WatchBoth(both, king, knight);
+      if (watched_ != 0) WatchBoth(CutBy(moves_, cut, knight), king, knight, Avoiding{idle});
     }
     return total;
   }
 
   // The knight on a cut line, the king off them.
-  Arrangements CountCutByKnight(const LinePieces& lines, int knight, Bitboard plain) {
-    const LinePieces cut = CutBy(moves_, lines, knight);
-    Planes sums = SumsOf(cut);
-    Add(sums, moves_.knight[static_cast<unsigned>(knight)] & asked_);
-    const Bitboard none = Same(sums, target_) & asked_;
-    const Bitboard one = Same(PlusOne(sums), target_) & asked_;
-    if ((none | one) != asked_) return 0;
-    const Bitboard kings = kings_.Find(one) & plain;
+  Arrangements CountCutByKnight(const LinePieces& lines, const Residue& residue, int knight,
+                                Bitboard plain, Bitboard idle) {
+    const Shifted left = Shift(residue, LostBy(lines, knight),
+                               moves_.knight[static_cast<unsigned>(knight)] & asked_);
+    if (left.over != 0 || (left.none | left.one) != asked_) return 0;
+    const Bitboard kings = kings_.Find(left.one) & plain;
     if (kings == 0) return 0;
     if (tallied_) TallyPairs(kings, BitOf(knight));
-    if (watched_ != 0) WatchOneLeaper(cut, kKnightIndex, knight, kings);
-    return Size(kings);
+    if (watched_ != 0)
+      WatchOneLeaper(CutBy(moves_, lines, knight), kKnightIndex, knight, kings, Avoiding{idle});
+    return Avoiding{idle}.Of(kings);
   }
 
-  Planes SumsOf(const LinePieces& lines) const {
-    Planes sums;
-    for (const Bitboard attacks : lines.attacks) Add(sums, attacks & asked_);
-    return sums;
-  }
 
   // Every king of `kings` with every other knight of `knights`.
   void TallyPairs(Bitboard kings, Bitboard knights) {
@@ -441,13 +536,12 @@ class Walk {
   // adds one where it attacks and takes one off where it cuts a line; a
   // king and a knight on the same line cut it once, and a leaper cannot
   // stand on two squares at once.
-  void WatchPairs(const LinePieces& lines, Bitboard kings, Bitboard knights) {
+  void WatchPairs(const LinePieces& lines, Bitboard kings, Bitboard knights,
+                  const Avoiding& avoid) {
     if (!haveWatch_) {
       Observe(lines, watch_);
       haveWatch_ = true;
     }
-    const Arrangements kingCount = Size(kings);
-    const Arrangements knightCount = Size(knights);
     const Bitboard same = kings & knights;
     for (Bitboard squares = watched_; squares != 0; squares &= squares - 1) {
       const auto square = static_cast<unsigned>(FirstOf(squares));
@@ -455,38 +549,38 @@ class Walk {
       const Bitboard cutting = cuts[0] | cuts[1] | cuts[2];
       const Bitboard kingReach = moves_.king[square];
       const Bitboard knightReach = moves_.knight[square];
-      const Arrangements kingUp = Size(kings & kingReach & ~cutting);
-      const Arrangements kingDown = Size(kings & cutting & ~kingReach);
-      const Arrangements kingLevel = kingCount - kingUp - kingDown;
-      const Arrangements knightUp = Size(knights & knightReach);
-      const Arrangements knightDown = Size(knights & cutting);
-      const Arrangements knightLevel = knightCount - knightUp - knightDown;
+      const Bitboard kingUp = kings & kingReach & ~cutting;
+      const Bitboard kingDown = kings & cutting & ~kingReach;
+      const Bitboard kingLevel = kings & ~kingUp & ~kingDown;
+      const Bitboard knightUp = knights & knightReach;
+      const Bitboard knightDown = knights & cutting;
+      const Bitboard knightLevel = knights & ~knightUp & ~knightDown;
       Bins& bins = bins_[square];
       const unsigned zero = kZero + watch_.count[square];
-      bins[zero - 2] += kingDown * knightDown;
-      bins[zero - 1] += kingDown * knightLevel + kingLevel * knightDown;
-      bins[zero] += kingLevel * knightLevel + kingUp * knightDown + kingDown * knightUp;
-      bins[zero + 1] += kingLevel * knightUp + kingUp * knightLevel;
-      bins[zero + 2] += kingUp * knightUp;
+      bins[zero - 2] += avoid.Product(kingDown, knightDown);
+      bins[zero - 1] += avoid.Product(kingDown, knightLevel) + avoid.Product(kingLevel, knightDown);
+      bins[zero] += avoid.Product(kingLevel, knightLevel) + avoid.Product(kingUp, knightDown) +
+                    avoid.Product(kingDown, knightUp);
+      bins[zero + 1] += avoid.Product(kingLevel, knightUp) + avoid.Product(kingUp, knightLevel);
+      bins[zero + 2] += avoid.Product(kingUp, knightUp);
       if (same != 0) {
         const Bitboard onLine = same & cutting;
         const Bitboard offLine = same & ~cutting;
-        const Arrangements hit = Size(offLine & (kingReach | knightReach));
-        bins[zero - 1] -= Size(onLine & kingReach);
-        bins[zero - 2] -= Size(onLine & ~kingReach);
-        bins[zero + 1] -= hit;
-        bins[zero] -= Size(offLine) - hit;
+        const Bitboard reach = kingReach | knightReach;
+        bins[zero - 1] -= avoid.Of(onLine & kingReach);
+        bins[zero - 2] -= avoid.Of(onLine & ~kingReach);
+        bins[zero + 1] -= avoid.Of(offLine & reach);
+        bins[zero] -= avoid.Of(offLine & ~reach);
       }
       for (const Bitboard cut : cuts) {
         const Bitboard kingsOn = kings & cut;
         const Bitboard knightsOn = knights & cut;
         if (kingsOn == 0 || knightsOn == 0) continue;
         const Bitboard both = kingsOn & knightsOn;
-        const Arrangements knightsThere = Size(knightsOn);
-        const Arrangements beside = Size(kingsOn & kingReach) * knightsThere -
-                                    Size(both & kingReach);
-        const Arrangements apart = Size(kingsOn & ~kingReach) * knightsThere -
-                                   Size(both & ~kingReach);
+        const Arrangements beside =
+            avoid.Product(kingsOn & kingReach, knightsOn) - avoid.Of(both & kingReach);
+        const Arrangements apart =
+            avoid.Product(kingsOn & ~kingReach, knightsOn) - avoid.Of(both & ~kingReach);
         bins[zero - 1] -= beside;
         bins[zero] += beside;
         bins[zero - 2] -= apart;
@@ -497,36 +591,36 @@ class Walk {
 
   // One leaper placed (`piece` on `square`, `lines` already cut by it), the
   // other anywhere of `others` off the lines into the asked squares.
-  void WatchOneLeaper(const LinePieces& lines, int piece, int square, Bitboard others) {
-    Watch watch;
+  void WatchOneLeaper(const LinePieces& lines, int piece, int square, Bitboard others,
+                      const Avoiding& avoid) {
+    Watch& watch = cutWatch_;
     Observe(lines, watch);
     const Bitboard placed = piece == kKingIndex ? moves_.king[static_cast<unsigned>(square)]
                                                 : moves_.knight[static_cast<unsigned>(square)];
-    const Arrangements otherCount = Size(others);
     for (Bitboard squares = watched_; squares != 0; squares &= squares - 1) {
       const auto at = static_cast<unsigned>(FirstOf(squares));
       const auto& cuts = watch.cuts[at];
       const Bitboard cutting = cuts[0] | cuts[1] | cuts[2];
       const Bitboard reach = piece == kKingIndex ? moves_.knight[at] : moves_.king[at];
-      const Arrangements up = Size(others & reach & ~cutting);
-      const Arrangements down = Size(others & cutting & ~reach);
+      const Bitboard up = others & reach & ~cutting;
+      const Bitboard down = others & cutting & ~reach;
       Bins& bins = bins_[at];
       const unsigned zero =
           kZero + watch.count[at] + static_cast<unsigned>(Has(placed, static_cast<int>(at)));
-      bins[zero - 1] += down;
-      bins[zero] += otherCount - up - down;
-      bins[zero + 1] += up;
+      bins[zero - 1] += avoid.Of(down);
+      bins[zero] += avoid.Of(others & ~up & ~down);
+      bins[zero + 1] += avoid.Of(up);
     }
   }
 
-  void WatchBoth(const LinePieces& lines, int king, int knight) {
+  void WatchBoth(const LinePieces& lines, int king, int knight, const Avoiding& avoid) {
     Planes counts;
     for (const Bitboard attacks : lines.attacks) Add(counts, attacks & watched_);
     Add(counts, moves_.king[static_cast<unsigned>(king)] & watched_);
     Add(counts, moves_.knight[static_cast<unsigned>(knight)] & watched_);
     for (Bitboard squares = watched_; squares != 0; squares &= squares - 1) {
       const int square = FirstOf(squares);
-      bins_[static_cast<unsigned>(square)][kZero + ValueAt(counts, square)] += 1;
+      bins_[static_cast<unsigned>(square)][kZero + ValueAt(counts, square)] += avoid.Once();
     }
   }
 
@@ -536,6 +630,10 @@ class Walk {
   bool tallied_ = false;
   Walks* keep_ = nullptr;
   Planes target_;
+  // The line pieces' sums that leave each asked square short by -2..2, and
+  // the squares where such a sum can be.
+  std::array<Planes, 5> shortBy_{};
+  std::array<Bitboard, 5> shortByValid_{};
   std::array<Planes, kPieceKinds + 1> atLeast_{};
   std::array<Planes, kPieceKinds + 1> atMost_{};
   std::array<Bitboard, kPieceKinds> domain_{};
@@ -546,6 +644,7 @@ class Walk {
   // the arrangement of line pieces being settled.
   Watch watch_;
   bool haveWatch_ = false;
+  Watch cutWatch_;  // the same once a leaper cuts their lines
 };
 
 // Natively a walk goes in parts side by side, one a core up to eight; the
@@ -555,7 +654,7 @@ void RunAll(Walk& walk, const Walks* from, Walks* keep) {
 #if defined(__EMSCRIPTEN__)
   walk.Run(from, 0, 1);
 #else
-  const unsigned parts = std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
+  const unsigned parts = getenv("ONE") ? 1U : std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
   if (parts == 1) {
     walk.Run(from, 0, 1);
     return;

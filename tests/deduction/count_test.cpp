@@ -225,5 +225,33 @@ TEST(CountArrangements, PropertiesAlongTrueAnswers) {
   }
 }
 
+// On whole boards, where enumeration is out of reach: the count, which
+// settles together the bishops that change nothing, agrees with the tally,
+// which walks every bishop, and with every square's split, by either way.
+TEST(CountArrangements, TheWaysOfWalkingAgreeOnWholeBoards) {
+  std::mt19937 random(31);
+  std::uniform_int_distribution<int> squares(0, kSquareCount - 1);
+  for (int index = 0; index < 2; ++index) {
+    const std::array<int, kSquareCount> counts = GameCounts(RandomArrangement(random));
+    Knowledge knowledge = HiddenStart();
+    Walks kept;
+    for (int question = 0; question < 5; ++question) {
+      const int square = squares(random);
+      LearnCount(knowledge, square, counts[static_cast<unsigned>(square)]);
+      Walks next;
+      const Arrangements count = CountArrangements(knowledge, &kept, &next);
+      kept = std::move(next);
+      if (question < 3) continue;
+      EXPECT_EQ(TallyArrangements(knowledge).arrangements, count);
+      const Survey survey = SurveyArrangements(knowledge, &kept);
+      for (int watched = (question * 5) % 7; watched < kSquareCount; watched += 7) {
+        const AnswerSplit& split = survey.bySquare[static_cast<unsigned>(watched)];
+        EXPECT_EQ(std::accumulate(split.begin(), split.end(), Arrangements{0}), count);
+        EXPECT_EQ(SplitBySquare(knowledge, watched, &kept), split) << "square " << watched;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sleuth::deduction
