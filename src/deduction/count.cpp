@@ -473,7 +473,7 @@ class Walk {
     if (left.over == 0 && (knights & plain) != 0) {
       total += Avoiding{idle}.Of(knights & plain);
       if (tallied_) TallyPairs(BitOf(king), knights & plain);
-      if (watched_ != 0) WatchOneLeaper(cut, kKingIndex, king, knights & plain, Avoiding{idle});
+      if (watched_ != 0) WatchOneLeaper(lines, kKingIndex, king, knights & plain, Avoiding{idle});
     }
     for (Bitboard squares = knights & knightsCutting & ~BitOf(king); squares != 0;
          squares &= squares - 1) {
@@ -495,8 +495,7 @@ class Walk {
     const Bitboard kings = kings_.Find(left.one) & plain;
     if (kings == 0) return 0;
     if (tallied_) TallyPairs(kings, BitOf(knight));
-    if (watched_ != 0)
-      WatchOneLeaper(CutBy(moves_, lines, knight), kKnightIndex, knight, kings, Avoiding{idle});
+    if (watched_ != 0) WatchOneLeaper(lines, kKnightIndex, knight, kings, Avoiding{idle});
     return Avoiding{idle}.Of(kings);
   }
 
@@ -515,6 +514,14 @@ class Walk {
       tally.onSquare[kKnightIndex][static_cast<unsigned>(square)] +=
           kingCount - static_cast<Arrangements>(Has(kings, square));
     }
+  }
+
+  // What the line pieces being settled do to the watched squares, worked
+  // out at the first need.
+  void ObserveOnce(const LinePieces& lines) {
+    if (haveWatch_) return;
+    Observe(lines, watch_);
+    haveWatch_ = true;
   }
 
   void Observe(const LinePieces& lines, Watch& watch) const {
@@ -538,10 +545,64 @@ class Walk {
   // stand on two squares at once.
   void WatchPairs(const LinePieces& lines, Bitboard kings, Bitboard knights,
                   const Avoiding& avoid) {
-    if (!haveWatch_) {
-      Observe(lines, watch_);
-      haveWatch_ = true;
+    ObserveOnce(lines);
+    if (avoid.idle != 0) {
+      WatchPairsAvoiding(kings, knights, avoid);
+      return;
     }
+    const Arrangements kingCount = Size(kings);
+    const Arrangements knightCount = Size(knights);
+    const Bitboard same = kings & knights;
+    for (Bitboard squares = watched_; squares != 0; squares &= squares - 1) {
+      const auto square = static_cast<unsigned>(FirstOf(squares));
+      const auto& cuts = watch_.cuts[square];
+      const Bitboard cutting = cuts[0] | cuts[1] | cuts[2];
+      const Bitboard kingReach = moves_.king[square];
+      const Bitboard knightReach = moves_.knight[square];
+      const Arrangements kingUp = Size(kings & kingReach & ~cutting);
+      const Arrangements kingDown = Size(kings & cutting & ~kingReach);
+      const Arrangements kingLevel = kingCount - kingUp - kingDown;
+      const Arrangements knightUp = Size(knights & knightReach);
+      const Arrangements knightDown = Size(knights & cutting);
+      const Arrangements knightLevel = knightCount - knightUp - knightDown;
+      Bins& bins = bins_[square];
+      const unsigned zero = kZero + watch_.count[square];
+      bins[zero - 2] += kingDown * knightDown;
+      bins[zero - 1] += kingDown * knightLevel + kingLevel * knightDown;
+      bins[zero] += kingLevel * knightLevel + kingUp * knightDown + kingDown * knightUp;
+      bins[zero + 1] += kingLevel * knightUp + kingUp * knightLevel;
+      bins[zero + 2] += kingUp * knightUp;
+      if (same != 0) {
+        const Bitboard onLine = same & cutting;
+        const Bitboard offLine = same & ~cutting;
+        const Arrangements hit = Size(offLine & (kingReach | knightReach));
+        bins[zero - 1] -= Size(onLine & kingReach);
+        bins[zero - 2] -= Size(onLine & ~kingReach);
+        bins[zero + 1] -= hit;
+        bins[zero] -= Size(offLine) - hit;
+      }
+      if (cutting == 0) continue;
+      for (const Bitboard cut : cuts) {
+        const Bitboard kingsOn = kings & cut;
+        const Bitboard knightsOn = knights & cut;
+        if (kingsOn == 0 || knightsOn == 0) continue;
+        const Bitboard both = kingsOn & knightsOn;
+        const Arrangements knightsThere = Size(knightsOn);
+        const Arrangements beside =
+            Size(kingsOn & kingReach) * knightsThere - Size(both & kingReach);
+        const Arrangements apart =
+            Size(kingsOn & ~kingReach) * knightsThere - Size(both & ~kingReach);
+        bins[zero - 1] -= beside;
+        bins[zero] += beside;
+        bins[zero - 2] -= apart;
+        bins[zero - 1] += apart;
+      }
+    }
+  }
+
+  // The same summed over a bishop on each idle square, which neither leaper
+  // can then take.
+  void WatchPairsAvoiding(Bitboard kings, Bitboard knights, const Avoiding& avoid) {
     const Bitboard same = kings & knights;
     for (Bitboard squares = watched_; squares != 0; squares &= squares - 1) {
       const auto square = static_cast<unsigned>(FirstOf(squares));
@@ -589,24 +650,37 @@ class Walk {
     }
   }
 
-  // One leaper placed (`piece` on `square`, `lines` already cut by it), the
-  // other anywhere of `others` off the lines into the asked squares.
+  // One leaper placed (`piece` on `square`, which cuts the lines of
+  // `lines` through it), the other anywhere of `others` off the lines into
+  // the asked squares. Only the squares behind the placed leaper change from
+  // what the line pieces alone do, each on the one line through it.
   void WatchOneLeaper(const LinePieces& lines, int piece, int square, Bitboard others,
                       const Avoiding& avoid) {
-    Watch& watch = cutWatch_;
-    Observe(lines, watch);
+    ObserveOnce(lines);
+    std::array<Bitboard, kLines> lost{};
+    for (unsigned at = 0; at < kLines; ++at)
+      lost[at] = lines.attacks[at] & watched_ &
+                 moves_.behind[static_cast<unsigned>(lines.square[at])][static_cast<unsigned>(square)];
+    const Bitboard anyLost = lost[0] | lost[1] | lost[2];
     const Bitboard placed = piece == kKingIndex ? moves_.king[static_cast<unsigned>(square)]
                                                 : moves_.knight[static_cast<unsigned>(square)];
     for (Bitboard squares = watched_; squares != 0; squares &= squares - 1) {
       const auto at = static_cast<unsigned>(FirstOf(squares));
-      const auto& cuts = watch.cuts[at];
-      const Bitboard cutting = cuts[0] | cuts[1] | cuts[2];
+      const auto& cuts = watch_.cuts[at];
+      Bitboard cutting = cuts[0] | cuts[1] | cuts[2];
+      unsigned count = watch_.count[at];
+      if (Has(anyLost, static_cast<int>(at))) {
+        const unsigned line = Has(lost[0], static_cast<int>(at))   ? 0
+                              : Has(lost[1], static_cast<int>(at)) ? 1
+                                                                   : 2;
+        cutting &= ~cuts[line];
+        count -= 1;
+      }
       const Bitboard reach = piece == kKingIndex ? moves_.knight[at] : moves_.king[at];
       const Bitboard up = others & reach & ~cutting;
       const Bitboard down = others & cutting & ~reach;
       Bins& bins = bins_[at];
-      const unsigned zero =
-          kZero + watch.count[at] + static_cast<unsigned>(Has(placed, static_cast<int>(at)));
+      const unsigned zero = kZero + count + static_cast<unsigned>(Has(placed, static_cast<int>(at)));
       bins[zero - 1] += avoid.Of(down);
       bins[zero] += avoid.Of(others & ~up & ~down);
       bins[zero + 1] += avoid.Of(up);
@@ -644,7 +718,6 @@ class Walk {
   // the arrangement of line pieces being settled.
   Watch watch_;
   bool haveWatch_ = false;
-  Watch cutWatch_;  // the same once a leaper cuts their lines
 };
 
 // Natively a walk goes in parts side by side, one a core up to eight; the
