@@ -468,15 +468,17 @@ class Walk {
         Shift(residue, LostBy(lines, king), moves_.king[static_cast<unsigned>(king)] & asked_);
     if ((left.over | left.none | left.one) != asked_) return 0;
     const Bitboard knights = knights_.Find(left.one);
+    if (knights == 0) return 0;
     Arrangements total = 0;
-    const LinePieces cut = CutBy(moves_, lines, king);
     if (left.over == 0 && (knights & plain) != 0) {
       total += Avoiding{idle}.Of(knights & plain);
       if (tallied_) TallyPairs(BitOf(king), knights & plain);
       if (watched_ != 0) WatchOneLeaper(lines, kKingIndex, king, knights & plain, Avoiding{idle});
     }
-    for (Bitboard squares = knights & knightsCutting & ~BitOf(king); squares != 0;
-         squares &= squares - 1) {
+    const Bitboard cutters = knights & knightsCutting & ~BitOf(king);
+    if (cutters == 0) return total;
+    const LinePieces cut = CutBy(moves_, lines, king);
+    for (Bitboard squares = cutters; squares != 0; squares &= squares - 1) {
       const int knight = FirstOf(squares);
       if (LostBy(cut, knight) != left.over) continue;
       total += Avoiding{idle}.Once();
