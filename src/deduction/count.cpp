@@ -15,7 +15,7 @@
 #include "deduction/count.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <atomic>
 
 #if !defined(__EMSCRIPTEN__)
 #include <thread>
@@ -308,20 +308,20 @@ class Walk {
     }
   }
 
-  // Settles the bishop on each of `bishops` where it may stand. Unless the
-  // pieces' squares are tallied, the bishops that attack no asked or watched
-  // square and stand on no line into one change nothing but the square they
-  // take, so they are settled together; watching many squares, few are.
+  // Settles the bishop on each of `bishops` where it may stand. The bishops
+  // that attack no asked square and stand on no line into one change
+  // nothing of the asked counts but the square they take, so they are
+  // settled together: for a count or a split, those that do the same for
+  // the few watched squares too; for a tally or a survey, all of them,
+  // their squares and the watched counts then made apart.
   void PlaceBishops(const LinePieces& lines, Bitboard bishops) {
     bishops &= domain_[kBishopIndex] & ~lines.occupied;
     Bitboard idle = 0;
-    if (!tallied_ && CountOf(watched_) <= kFewWatched) {
-      const Bitboard seen = asked_ | watched_;
+    if (tallied_ || CountOf(watched_) <= kFewWatched) {
+      const Bitboard seen = tallied_ ? asked_ : asked_ | watched_;
       Bitboard busy = 0;
-      for (Bitboard squares = seen; squares != 0; squares &= squares - 1) {
-        const int square = FirstOf(squares);
-        busy |= AttacksOf(moves_, kBishopIndex, square, lines.occupied);
-      }
+      for (Bitboard squares = seen; squares != 0; squares &= squares - 1)
+        busy |= AttacksOf(moves_, kBishopIndex, FirstOf(squares), lines.occupied);
       for (unsigned at = 0; at < 2; ++at) {
         for (Bitboard squares = lines.attacks[at] & seen; squares != 0; squares &= squares - 1)
           busy |= moves_.between[static_cast<unsigned>(lines.square[at])]
@@ -393,11 +393,108 @@ class Walk {
     return lost & asked_;
   }
 
+  // One way the leapers complete the line pieces' arrangement: a king of
+  // `kings` with another knight of `knights`. A leaper on a cut line is
+  // placed one by one: its set is its one square, named in `king` or
+  // `knight`.
+  struct Fit {
+    Bitboard kings = 0;
+    Bitboard knights = 0;
+    int king = kNoSquare;
+    int knight = kNoSquare;
+  };
+
   // Counts the leapers' places that complete the line pieces' arrangement;
   // with `idle` bishops, summed over the bishop on each of them (the
   // bishop's own attacks then left out of `lines`).
   void Settle(const LinePieces& lines, Bitboard idle) {
     if (!Hopeful(lines, kLines)) return;
+    fits_.clear();
+    Gather(lines);
+    if (fits_.empty()) return;
+    if (idle != 0 && tallied_) {
+      SettleIdleSurvey(lines, idle);
+      return;
+    }
+    const Avoiding avoid{idle};
+    Arrangements total = 0;
+    // cppcheck-suppress useStlAlgorithm
+    for (const Fit& fit : fits_) total += avoid.Pairs(fit.kings, fit.knights);
+    if (total == 0) return;
+    tally.arrangements += total;
+    if (watched_ != 0) {
+      Observe(lines, watched_, watch_);
+      for (const Fit& fit : fits_) WatchFit(fit, lines, watch_, watched_, avoid);
+    }
+    if (idle != 0) {
+      // Some of them may have led to none; keeping them too only costs a
+      // look at the next answer.
+      if (keep_ != nullptr) keep_->lineSquares[PlacementIndex(lines.square) / 64] |= idle;
+      return;
+    }
+    if (tallied_) {
+      for (const Fit& fit : fits_) TallyPairs(fit.kings, fit.knights);
+      for (unsigned at = 0; at < kLines; ++at)
+        tally.onSquare[static_cast<unsigned>(kLineOrder[at])]
+                      [static_cast<unsigned>(lines.square[at])] += total;
+    }
+    if (keep_ != nullptr) {
+      const std::size_t index = PlacementIndex(lines.square);
+      keep_->lineSquares[index / 64] |= std::uint64_t{1} << (index % 64);
+    }
+  }
+
+  // Every square watched, with bishops that change nothing of the asked
+  // squares' counts: on each watched square the bishops that neither attack
+  // it nor stand on a line into it are summed together, and each of the
+  // others is settled there alone. A bishop attacks few squares, so most of
+  // the work is done once for all of them.
+  void SettleIdleSurvey(const LinePieces& lines, Bitboard idle) {
+    Arrangements total = 0;
+    for (const Fit& fit : fits_) {
+      total += Avoiding{idle}.Pairs(fit.kings, fit.knights);
+      TallyAvoiding(fit, idle);
+    }
+    if (total == 0) return;
+    tally.arrangements += total;
+    if (keep_ != nullptr) keep_->lineSquares[PlacementIndex(lines.square) / 64] |= idle;
+    for (unsigned at = 0; at < 2; ++at)
+      tally.onSquare[static_cast<unsigned>(kLineOrder[at])]
+                    [static_cast<unsigned>(lines.square[at])] += total;
+    Observe(lines, watched_, watch_);
+    for (Bitboard squares = watched_; squares != 0; squares &= squares - 1) {
+      const int square = FirstOf(squares);
+      const auto& cuts = watch_.cuts[static_cast<unsigned>(square)];
+      const Bitboard busy =
+          AttacksOf(moves_, kBishopIndex, square, lines.occupied) | cuts[0] | cuts[1];
+      const Avoiding away{idle & ~busy};
+      if (away.idle == 0) continue;
+      for (const Fit& fit : fits_) WatchFit(fit, lines, watch_, BitOf(square), away);
+    }
+    for (Bitboard bishops = idle; bishops != 0; bishops &= bishops - 1) {
+      const int bishop = FirstOf(bishops);
+      const Avoiding alone{BitOf(bishop)};
+      Arrangements placed = 0;
+      // cppcheck-suppress useStlAlgorithm
+      for (const Fit& fit : fits_) placed += alone.Pairs(fit.kings, fit.knights);
+      tally.onSquare[kBishopIndex][static_cast<unsigned>(bishop)] += placed;
+      const LinePieces with = Placed(2, lines, bishop);
+      const auto& behind = moves_.behind;
+      const Bitboard seen =
+          watched_ & (with.attacks[2] |
+                      (lines.attacks[0] & behind[static_cast<unsigned>(lines.square[0])]
+                                                [static_cast<unsigned>(bishop)]) |
+                      (lines.attacks[1] & behind[static_cast<unsigned>(lines.square[1])]
+                                                [static_cast<unsigned>(bishop)]));
+      if (seen == 0) continue;
+      Observe(with, seen, bishopWatch_);
+      for (const Fit& fit : fits_) WatchFit(fit, with, bishopWatch_, seen, alone);
+    }
+  }
+
+  // Gathers the fits: both leapers off the cut lines, then a king on one,
+  // then a knight on one.
+  void Gather(const LinePieces& lines) {
     Bitboard cutting = 0;  // where a leaper would cut a line into an asked square
     Planes sums;
     for (unsigned at = 0; at < kLines; ++at) {
@@ -409,98 +506,64 @@ class Walk {
     }
     const Residue residue = ResidueOf(sums);
     const Bitboard plain = ~(cutting | lines.occupied);
-    haveWatch_ = false;
-    Arrangements total = CountPlain(lines, residue, plain, idle);
+    GatherPlain(residue, plain);
     const Bitboard kings = cutting & domain_[kKingIndex];
     const Bitboard knights = cutting & domain_[kKnightIndex];
     for (Bitboard squares = kings; squares != 0; squares &= squares - 1)
-      total += CountCutByKing(lines, residue, FirstOf(squares), plain, knights, idle);
+      GatherCutByKing(lines, residue, FirstOf(squares), plain, knights);
     for (Bitboard squares = knights; squares != 0; squares &= squares - 1)
-      total += CountCutByKnight(lines, residue, FirstOf(squares), plain, idle);
-    if (total == 0) return;
-    tally.arrangements += total;
-    if (idle != 0) {
-      // Some of them may have led to none; keeping them too only costs a
-      // look at the next answer.
-      if (keep_ != nullptr) keep_->lineSquares[PlacementIndex(lines.square) / 64] |= idle;
-      return;
-    }
-    for (unsigned at = 0; at < kLines; ++at)
-      tally.onSquare[static_cast<unsigned>(kLineOrder[at])]
-                    [static_cast<unsigned>(lines.square[at])] += total;
-    if (keep_ != nullptr) {
-      const std::size_t index = PlacementIndex(lines.square);
-      keep_->lineSquares[index / 64] |= std::uint64_t{1} << (index % 64);
-    }
+      GatherCutByKnight(lines, residue, FirstOf(squares), plain);
   }
 
   // Both leapers off the cut lines: the king's groups each with the one
   // group of the knight that makes up every asked count.
-  Arrangements CountPlain(const LinePieces& lines, const Residue& residue, Bitboard plain,
-                          Bitboard idle) {
+  void GatherPlain(const Residue& residue, Bitboard plain) {
     const Bitboard none = residue.by[2];
     const Bitboard one = residue.by[3];
     const Bitboard two = residue.by[4];
-    if ((none | one | two) != asked_) return 0;
-    Arrangements total = 0;
+    if ((none | one | two) != asked_) return;
     for (const ByAttacked::Group& group : kings_.groups()) {
       if ((group.attacked & none) != 0 || (two & ~group.attacked) != 0) continue;
       const Bitboard kings = group.squares & plain;
       if (kings == 0) continue;
       const Bitboard knights = knights_.Find(two | (one & ~group.attacked)) & plain;
-      if (knights == 0) continue;
-      const Arrangements pairs = Avoiding{idle}.Pairs(kings, knights);
-      if (pairs == 0) continue;
-      total += pairs;
-      if (tallied_) TallyPairs(kings, knights);
-      if (watched_ != 0) WatchPairs(lines, kings, knights, Avoiding{idle});
+      if (knights == 0 || (kings == knights && CountOf(kings) == 1)) continue;
+      fits_.push_back({kings, knights, kNoSquare, kNoSquare});
     }
-    return total;
   }
 
   // The king on a cut line, the knight off them; then both on cut lines.
   // Where a knight stands on a line into a square it cannot attack that
   // square, so a knight takes one off a square (a line it cuts, not cut by
   // the king already) or adds one (a square it attacks) or does nothing.
-  Arrangements CountCutByKing(const LinePieces& lines, const Residue& residue, int king,
-                              Bitboard plain, Bitboard knightsCutting, Bitboard idle) {
+  void GatherCutByKing(const LinePieces& lines, const Residue& residue, int king, Bitboard plain,
+                       Bitboard knightsCutting) {
     const Shifted left =
         Shift(residue, LostBy(lines, king), moves_.king[static_cast<unsigned>(king)] & asked_);
-    if ((left.over | left.none | left.one) != asked_) return 0;
+    if ((left.over | left.none | left.one) != asked_) return;
     const Bitboard knights = knights_.Find(left.one);
-    if (knights == 0) return 0;
-    Arrangements total = 0;
-    if (left.over == 0 && (knights & plain) != 0) {
-      total += Avoiding{idle}.Of(knights & plain);
-      if (tallied_) TallyPairs(BitOf(king), knights & plain);
-      if (watched_ != 0) WatchOneLeaper(lines, kKingIndex, king, knights & plain, Avoiding{idle});
-    }
+    if (knights == 0) return;
+    if (left.over == 0 && (knights & plain) != 0)
+      fits_.push_back({BitOf(king), knights & plain, king, kNoSquare});
     const Bitboard cutters = knights & knightsCutting & ~BitOf(king);
-    if (cutters == 0) return total;
+    if (cutters == 0) return;
     const LinePieces cut = CutBy(moves_, lines, king);
     for (Bitboard squares = cutters; squares != 0; squares &= squares - 1) {
       const int knight = FirstOf(squares);
-      if (LostBy(cut, knight) != left.over) continue;
-      total += Avoiding{idle}.Once();
-      if (tallied_) TallyPairs(BitOf(king), BitOf(knight));
-      if (watched_ != 0) WatchBoth(CutBy(moves_, cut, knight), king, knight, Avoiding{idle});
+      if (LostBy(cut, knight) == left.over)
+        fits_.push_back({BitOf(king), BitOf(knight), king, knight});
     }
-    return total;
   }
 
   // The knight on a cut line, the king off them.
-  Arrangements CountCutByKnight(const LinePieces& lines, const Residue& residue, int knight,
-                                Bitboard plain, Bitboard idle) {
+  void GatherCutByKnight(const LinePieces& lines, const Residue& residue, int knight,
+                         Bitboard plain) {
     const Shifted left = Shift(residue, LostBy(lines, knight),
                                moves_.knight[static_cast<unsigned>(knight)] & asked_);
-    if (left.over != 0 || (left.none | left.one) != asked_) return 0;
+    if (left.over != 0 || (left.none | left.one) != asked_) return;
     const Bitboard kings = kings_.Find(left.one) & plain;
-    if (kings == 0) return 0;
-    if (tallied_) TallyPairs(kings, BitOf(knight));
-    if (watched_ != 0) WatchOneLeaper(lines, kKnightIndex, knight, kings, Avoiding{idle});
-    return Avoiding{idle}.Of(kings);
+    if (kings != 0) fits_.push_back({kings, BitOf(knight), kNoSquare, knight});
   }
-
 
   // Every king of `kings` with every other knight of `knights`.
   void TallyPairs(Bitboard kings, Bitboard knights) {
@@ -518,16 +581,30 @@ class Walk {
     }
   }
 
-  // What the line pieces being settled do to the watched squares, worked
-  // out at the first need.
-  void ObserveOnce(const LinePieces& lines) {
-    if (haveWatch_) return;
-    Observe(lines, watch_);
-    haveWatch_ = true;
+  // The same summed over a bishop on each of `idle`: a leaper on one square
+  // is with the other on any square but its own and the bishop's.
+  void TallyAvoiding(const Fit& fit, Bitboard idle) {
+    TallyOneAvoiding(tally.onSquare[kKingIndex], fit.kings, fit.knights, idle);
+    TallyOneAvoiding(tally.onSquare[kKnightIndex], fit.knights, fit.kings, idle);
   }
 
-  void Observe(const LinePieces& lines, Watch& watch) const {
-    for (Bitboard squares = watched_; squares != 0; squares &= squares - 1) {
+  static void TallyOneAvoiding(std::array<Arrangements, kSquareCount>& onSquare, Bitboard own,
+                               Bitboard others, Bitboard idle) {
+    const Arrangements idleCount = Size(idle);
+    const Arrangements otherCount = Size(others);
+    const Arrangements idleOthers = Size(idle & others);
+    for (Bitboard squares = own; squares != 0; squares &= squares - 1) {
+      const int square = FirstOf(squares);
+      const auto isIdle = static_cast<Arrangements>(Has(idle, square));
+      const auto isOther = static_cast<Arrangements>(Has(others, square));
+      onSquare[static_cast<unsigned>(square)] +=
+          (idleCount - isIdle) * (otherCount - isOther) - (idleOthers - isIdle * isOther);
+    }
+  }
+
+  // What the line pieces do to `squares`.
+  void Observe(const LinePieces& lines, Bitboard squares, Watch& watch) const {
+    for (; squares != 0; squares &= squares - 1) {
       const auto square = static_cast<unsigned>(FirstOf(squares));
       unsigned count = 0;
       for (unsigned at = 0; at < kLines; ++at) {
@@ -540,24 +617,35 @@ class Walk {
     }
   }
 
+  // A fit's counts on `squares`, which `watch` holds for `lines`.
+  void WatchFit(const Fit& fit, const LinePieces& lines, const Watch& watch, Bitboard squares,
+                const Avoiding& avoid) {
+    if (fit.king != kNoSquare && fit.knight != kNoSquare) {
+      WatchBoth(CutBy(moves_, CutBy(moves_, lines, fit.king), fit.knight), fit.king, fit.knight,
+                squares, avoid);
+    } else if (fit.king != kNoSquare) {
+      WatchOneLeaper(lines, watch, kKingIndex, fit.king, fit.knights, squares, avoid);
+    } else if (fit.knight != kNoSquare) {
+      WatchOneLeaper(lines, watch, kKnightIndex, fit.knight, fit.kings, squares, avoid);
+    } else if (avoid.idle == 0) {
+      WatchPairs(watch, fit.kings, fit.knights, squares);
+    } else {
+      WatchPairsAvoiding(watch, fit.kings, fit.knights, squares, avoid);
+    }
+  }
+
   // The pairs of a king of `kings` and another knight of `knights`, both off
-  // the lines into the asked squares, on every watched square. Each leaper
+  // the lines into the asked squares, on each of `squares`. Each leaper
   // adds one where it attacks and takes one off where it cuts a line; a
   // king and a knight on the same line cut it once, and a leaper cannot
   // stand on two squares at once.
-  void WatchPairs(const LinePieces& lines, Bitboard kings, Bitboard knights,
-                  const Avoiding& avoid) {
-    ObserveOnce(lines);
-    if (avoid.idle != 0) {
-      WatchPairsAvoiding(kings, knights, avoid);
-      return;
-    }
+  void WatchPairs(const Watch& watch, Bitboard kings, Bitboard knights, Bitboard squares) {
     const Arrangements kingCount = Size(kings);
     const Arrangements knightCount = Size(knights);
     const Bitboard same = kings & knights;
-    for (Bitboard squares = watched_; squares != 0; squares &= squares - 1) {
+    for (; squares != 0; squares &= squares - 1) {
       const auto square = static_cast<unsigned>(FirstOf(squares));
-      const auto& cuts = watch_.cuts[square];
+      const auto& cuts = watch.cuts[square];
       const Bitboard cutting = cuts[0] | cuts[1] | cuts[2];
       const Bitboard kingReach = moves_.king[square];
       const Bitboard knightReach = moves_.knight[square];
@@ -568,7 +656,7 @@ class Walk {
       const Arrangements knightDown = Size(knights & cutting);
       const Arrangements knightLevel = knightCount - knightUp - knightDown;
       Bins& bins = bins_[square];
-      const unsigned zero = kZero + watch_.count[square];
+      const unsigned zero = kZero + watch.count[square];
       bins[zero - 2] += kingDown * knightDown;
       bins[zero - 1] += kingDown * knightLevel + kingLevel * knightDown;
       bins[zero] += kingLevel * knightLevel + kingUp * knightDown + kingDown * knightUp;
@@ -604,11 +692,12 @@ class Walk {
 
   // The same summed over a bishop on each idle square, which neither leaper
   // can then take.
-  void WatchPairsAvoiding(Bitboard kings, Bitboard knights, const Avoiding& avoid) {
+  void WatchPairsAvoiding(const Watch& watch, Bitboard kings, Bitboard knights, Bitboard squares,
+                          const Avoiding& avoid) {
     const Bitboard same = kings & knights;
-    for (Bitboard squares = watched_; squares != 0; squares &= squares - 1) {
+    for (; squares != 0; squares &= squares - 1) {
       const auto square = static_cast<unsigned>(FirstOf(squares));
-      const auto& cuts = watch_.cuts[square];
+      const auto& cuts = watch.cuts[square];
       const Bitboard cutting = cuts[0] | cuts[1] | cuts[2];
       const Bitboard kingReach = moves_.king[square];
       const Bitboard knightReach = moves_.knight[square];
@@ -619,7 +708,7 @@ class Walk {
       const Bitboard knightDown = knights & cutting;
       const Bitboard knightLevel = knights & ~knightUp & ~knightDown;
       Bins& bins = bins_[square];
-      const unsigned zero = kZero + watch_.count[square];
+      const unsigned zero = kZero + watch.count[square];
       bins[zero - 2] += avoid.Product(kingDown, knightDown);
       bins[zero - 1] += avoid.Product(kingDown, knightLevel) + avoid.Product(kingLevel, knightDown);
       bins[zero] += avoid.Product(kingLevel, knightLevel) + avoid.Product(kingUp, knightDown) +
@@ -656,21 +745,20 @@ class Walk {
   // `lines` through it), the other anywhere of `others` off the lines into
   // the asked squares. Only the squares behind the placed leaper change from
   // what the line pieces alone do, each on the one line through it.
-  void WatchOneLeaper(const LinePieces& lines, int piece, int square, Bitboard others,
-                      const Avoiding& avoid) {
-    ObserveOnce(lines);
+  void WatchOneLeaper(const LinePieces& lines, const Watch& watch, int piece, int square,
+                      Bitboard others, Bitboard squares, const Avoiding& avoid) {
     std::array<Bitboard, kLines> lost{};
     for (unsigned at = 0; at < kLines; ++at)
-      lost[at] = lines.attacks[at] & watched_ &
+      lost[at] = lines.attacks[at] & squares &
                  moves_.behind[static_cast<unsigned>(lines.square[at])][static_cast<unsigned>(square)];
     const Bitboard anyLost = lost[0] | lost[1] | lost[2];
     const Bitboard placed = piece == kKingIndex ? moves_.king[static_cast<unsigned>(square)]
                                                 : moves_.knight[static_cast<unsigned>(square)];
-    for (Bitboard squares = watched_; squares != 0; squares &= squares - 1) {
+    for (; squares != 0; squares &= squares - 1) {
       const auto at = static_cast<unsigned>(FirstOf(squares));
-      const auto& cuts = watch_.cuts[at];
+      const auto& cuts = watch.cuts[at];
       Bitboard cutting = cuts[0] | cuts[1] | cuts[2];
-      unsigned count = watch_.count[at];
+      unsigned count = watch.count[at];
       if (Has(anyLost, static_cast<int>(at))) {
         const unsigned line = Has(lost[0], static_cast<int>(at))   ? 0
                               : Has(lost[1], static_cast<int>(at)) ? 1
@@ -689,12 +777,13 @@ class Walk {
     }
   }
 
-  void WatchBoth(const LinePieces& lines, int king, int knight, const Avoiding& avoid) {
+  void WatchBoth(const LinePieces& lines, int king, int knight, Bitboard squares,
+                 const Avoiding& avoid) {
     Planes counts;
-    for (const Bitboard attacks : lines.attacks) Add(counts, attacks & watched_);
-    Add(counts, moves_.king[static_cast<unsigned>(king)] & watched_);
-    Add(counts, moves_.knight[static_cast<unsigned>(knight)] & watched_);
-    for (Bitboard squares = watched_; squares != 0; squares &= squares - 1) {
+    for (const Bitboard attacks : lines.attacks) Add(counts, attacks & squares);
+    Add(counts, moves_.king[static_cast<unsigned>(king)] & squares);
+    Add(counts, moves_.knight[static_cast<unsigned>(knight)] & squares);
+    for (; squares != 0; squares &= squares - 1) {
       const int square = FirstOf(squares);
       bins_[static_cast<unsigned>(square)][kZero + ValueAt(counts, square)] += avoid.Once();
     }
@@ -716,11 +805,18 @@ class Walk {
   ByAttacked kings_;
   ByAttacked knights_;
   std::array<Bins, kSquareCount> bins_{};
-  // The line pieces' effect on the watched squares, worked out once for
-  // the arrangement of line pieces being settled.
+  std::vector<Fit> fits_;  // of the arrangement of line pieces being settled
+  // The line pieces' effect on the watched squares, without the bishop and
+  // with it.
   Watch watch_;
-  bool haveWatch_ = false;
+  Watch bishopWatch_;
 };
+
+std::atomic<unsigned> mostWalkThreads{8};
+
+unsigned MostWalkThreads() {
+  return std::max(mostWalkThreads.load(), 1U);
+}
 
 // Natively a walk goes in parts side by side, one a core up to eight; the
 // WebAssembly build walks in one.
@@ -729,7 +825,7 @@ void RunAll(Walk& walk, const Walks* from, Walks* keep) {
 #if defined(__EMSCRIPTEN__)
   walk.Run(from, 0, 1);
 #else
-  const unsigned parts = getenv("ONE") ? 1U : std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
+  const unsigned parts = std::clamp(std::thread::hardware_concurrency(), 1U, MostWalkThreads());
   if (parts == 1) {
     walk.Run(from, 0, 1);
     return;
@@ -746,6 +842,10 @@ void RunAll(Walk& walk, const Walks* from, Walks* keep) {
 }
 
 }  // namespace
+
+void LimitWalkThreads(unsigned most) {
+  mostWalkThreads = most;
+}
 
 Arrangements CountArrangements(const Knowledge& knowledge, const Walks* from, Walks* keep) {
   Walk walk(knowledge, 0, false);

@@ -38,6 +38,11 @@ struct Walks {
   bool kept = false;                       // false: none walked yet
 };
 
+// Natively the walks go in parts side by side, one a core; at most eight,
+// or `most` (one: in the caller's thread alone, as the WebAssembly build
+// always walks).
+void LimitWalkThreads(unsigned most);
+
 // Each may start from walks kept for an earlier stage of the same board
 // (`from`, whose knowledge this one extends) and keep its own (`keep`).
 Arrangements CountArrangements(const Knowledge& knowledge, const Walks* from = nullptr,
