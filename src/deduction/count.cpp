@@ -814,9 +814,11 @@ class Walk {
 
 std::atomic<unsigned> mostWalkThreads{8};
 
+#if !defined(__EMSCRIPTEN__)
 unsigned MostWalkThreads() {
   return std::max(mostWalkThreads.load(), 1U);
 }
+#endif
 
 // Natively a walk goes in parts side by side, one a core up to eight; the
 // WebAssembly build walks in one.
