@@ -76,7 +76,6 @@ Arrangements Size(Bitboard squares) {
 constexpr int kLines = 3;
 constexpr std::array<int, kLines> kLineOrder = {kQueenIndex, kRookIndex, kBishopIndex};
 constexpr std::size_t kKeptWords = kLinePlacements / 64;
-constexpr int kFewWatched = 4;
 
 std::size_t PlacementIndex(const std::array<int, kLines>& squares) {
   return (static_cast<std::size_t>(squares[0]) * kSquareCount +
@@ -311,27 +310,20 @@ class Walk {
   // Settles the bishop on each of `bishops` where it may stand. The bishops
   // that attack no asked square and stand on no line into one change
   // nothing of the asked counts but the square they take, so they are
-  // settled together: for a count or a split, those that do the same for
-  // the few watched squares too; for a tally or a survey, all of them,
-  // their squares and the watched counts then made apart.
+  // settled together.
   void PlaceBishops(const LinePieces& lines, Bitboard bishops) {
     bishops &= domain_[kBishopIndex] & ~lines.occupied;
-    Bitboard idle = 0;
-    if (tallied_ || CountOf(watched_) <= kFewWatched) {
-      const Bitboard seen = tallied_ ? asked_ : asked_ | watched_;
-      Bitboard busy = 0;
-      for (Bitboard squares = seen; squares != 0; squares &= squares - 1)
-        busy |= AttacksOf(moves_, kBishopIndex, FirstOf(squares), lines.occupied);
-      for (unsigned at = 0; at < 2; ++at) {
-        for (Bitboard squares = lines.attacks[at] & seen; squares != 0; squares &= squares - 1)
-          busy |= moves_.between[static_cast<unsigned>(lines.square[at])]
-                                [static_cast<unsigned>(FirstOf(squares))];
-      }
-      idle = bishops & ~busy;
+    Bitboard busy = 0;
+    for (Bitboard squares = asked_; squares != 0; squares &= squares - 1)
+      busy |= AttacksOf(moves_, kBishopIndex, FirstOf(squares), lines.occupied);
+    for (unsigned at = 0; at < 2; ++at) {
+      for (Bitboard squares = lines.attacks[at] & asked_; squares != 0; squares &= squares - 1)
+        busy |= moves_.between[static_cast<unsigned>(lines.square[at])]
+                              [static_cast<unsigned>(FirstOf(squares))];
     }
-    for (Bitboard squares = bishops & ~idle; squares != 0; squares &= squares - 1)
+    for (Bitboard squares = bishops & busy; squares != 0; squares &= squares - 1)
       Settle(Placed(2, lines, FirstOf(squares)), 0);
-    if (idle != 0) Settle(lines, idle);
+    if ((bishops & ~busy) != 0) Settle(lines, bishops & ~busy);
   }
 
   // Whether the line pieces placed so far can still meet every asked count,
@@ -412,25 +404,18 @@ class Walk {
     fits_.clear();
     Gather(lines);
     if (fits_.empty()) return;
-    if (idle != 0 && tallied_) {
-      SettleIdleSurvey(lines, idle);
+    if (idle != 0) {
+      SettleIdle(lines, idle);
       return;
     }
-    const Avoiding avoid{idle};
     Arrangements total = 0;
     // cppcheck-suppress useStlAlgorithm
-    for (const Fit& fit : fits_) total += avoid.Pairs(fit.kings, fit.knights);
+    for (const Fit& fit : fits_) total += Avoiding{}.Pairs(fit.kings, fit.knights);
     if (total == 0) return;
     tally.arrangements += total;
     if (watched_ != 0) {
       Observe(lines, watched_, watch_);
-      for (const Fit& fit : fits_) WatchFit(fit, lines, watch_, watched_, avoid);
-    }
-    if (idle != 0) {
-      // Some of them may have led to none; keeping them too only costs a
-      // look at the next answer.
-      if (keep_ != nullptr) keep_->lineSquares[PlacementIndex(lines.square) / 64] |= idle;
-      return;
+      for (const Fit& fit : fits_) WatchFit(fit, lines, watch_, watched_, Avoiding{});
     }
     if (tallied_) {
       for (const Fit& fit : fits_) TallyPairs(fit.kings, fit.knights);
@@ -444,40 +429,48 @@ class Walk {
     }
   }
 
-  // Every square watched, with bishops that change nothing of the asked
-  // squares' counts: on each watched square the bishops that neither attack
-  // it nor stand on a line into it are summed together, and each of the
-  // others is settled there alone. A bishop attacks few squares, so most of
-  // the work is done once for all of them.
-  void SettleIdleSurvey(const LinePieces& lines, Bitboard idle) {
+  // The bishops that change no asked count, together: on each watched
+  // square those that neither attack it nor stand on a line into it are
+  // summed at once, and each of the others is made there alone. A bishop
+  // attacks few squares, so most of the work is done once for all of them.
+  void SettleIdle(const LinePieces& lines, Bitboard idle) {
     Arrangements total = 0;
     for (const Fit& fit : fits_) {
       total += Avoiding{idle}.Pairs(fit.kings, fit.knights);
-      TallyAvoiding(fit, idle);
+      if (tallied_) TallyAvoiding(fit, idle);
     }
     if (total == 0) return;
     tally.arrangements += total;
+    // Some of them may have led to none; keeping them too only costs a look
+    // at the next answer.
     if (keep_ != nullptr) keep_->lineSquares[PlacementIndex(lines.square) / 64] |= idle;
-    for (unsigned at = 0; at < 2; ++at)
-      tally.onSquare[static_cast<unsigned>(kLineOrder[at])]
-                    [static_cast<unsigned>(lines.square[at])] += total;
+    if (tallied_) {
+      for (unsigned at = 0; at < 2; ++at)
+        tally.onSquare[static_cast<unsigned>(kLineOrder[at])]
+                      [static_cast<unsigned>(lines.square[at])] += total;
+    }
     Observe(lines, watched_, watch_);
+    Bitboard busyAnywhere = 0;
     for (Bitboard squares = watched_; squares != 0; squares &= squares - 1) {
       const int square = FirstOf(squares);
       const auto& cuts = watch_.cuts[static_cast<unsigned>(square)];
       const Bitboard busy =
-          AttacksOf(moves_, kBishopIndex, square, lines.occupied) | cuts[0] | cuts[1];
+          idle & (AttacksOf(moves_, kBishopIndex, square, lines.occupied) | cuts[0] | cuts[1]);
+      busyAnywhere |= busy;
       const Avoiding away{idle & ~busy};
       if (away.idle == 0) continue;
       for (const Fit& fit : fits_) WatchFit(fit, lines, watch_, BitOf(square), away);
     }
-    for (Bitboard bishops = idle; bishops != 0; bishops &= bishops - 1) {
+    for (Bitboard bishops = tallied_ ? idle : busyAnywhere; bishops != 0; bishops &= bishops - 1) {
       const int bishop = FirstOf(bishops);
       const Avoiding alone{BitOf(bishop)};
-      Arrangements placed = 0;
-      // cppcheck-suppress useStlAlgorithm
-      for (const Fit& fit : fits_) placed += alone.Pairs(fit.kings, fit.knights);
-      tally.onSquare[kBishopIndex][static_cast<unsigned>(bishop)] += placed;
+      if (tallied_) {
+        Arrangements placed = 0;
+        // cppcheck-suppress useStlAlgorithm
+        for (const Fit& fit : fits_) placed += alone.Pairs(fit.kings, fit.knights);
+        tally.onSquare[kBishopIndex][static_cast<unsigned>(bishop)] += placed;
+      }
+      if (!Has(busyAnywhere, bishop)) continue;
       const LinePieces with = Placed(2, lines, bishop);
       const auto& behind = moves_.behind;
       const Bitboard seen =
@@ -486,7 +479,6 @@ class Walk {
                                                 [static_cast<unsigned>(bishop)]) |
                       (lines.attacks[1] & behind[static_cast<unsigned>(lines.square[1])]
                                                 [static_cast<unsigned>(bishop)]));
-      if (seen == 0) continue;
       Observe(with, seen, bishopWatch_);
       for (const Fit& fit : fits_) WatchFit(fit, with, bishopWatch_, seen, alone);
     }
