@@ -5,12 +5,12 @@
 // question; it reports and never fails.
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "deduction/board_deduction.h"
@@ -82,12 +82,14 @@ int main(int argc, char** argv) {
       Clock::time_point start = Clock::now();
       board.Rate({QuestionKind::kSquare, square, kRookIndex});
       rating.milliseconds.push_back(MillisecondsSince(start));
-      ratingByStage[static_cast<unsigned>(stage)] = std::max(ratingByStage[static_cast<unsigned>(stage)], rating.milliseconds.back());
+      ratingByStage[static_cast<unsigned>(stage)] =
+          std::max(ratingByStage[static_cast<unsigned>(stage)], rating.milliseconds.back());
       board.LearnCount(square, counts[static_cast<unsigned>(square)]);
       start = Clock::now();
       board.Count();
       count.milliseconds.push_back(MillisecondsSince(start));
-      countByStage[static_cast<unsigned>(stage)] = std::max(countByStage[static_cast<unsigned>(stage)], count.milliseconds.back());
+      countByStage[static_cast<unsigned>(stage)] =
+          std::max(countByStage[static_cast<unsigned>(stage)], count.milliseconds.back());
       if (index < surveyed && stage >= 2) {
         start = Clock::now();
         board.Best();
@@ -105,9 +107,11 @@ int main(int argc, char** argv) {
     }
   }
   for (Figure* figure : {&count, &rating, &best, &bestLate, &marked}) Report(*figure);
-  for (const auto& [name, byStage] : {std::pair{"count", &countByStage}, {"rating", &ratingByStage}}) {
+  for (const auto& [name, byStage] :
+       {std::pair{"count", &countByStage}, {"rating", &ratingByStage}}) {
     std::printf("worst %s by answers:", name);
-    for (int stage = 1; stage <= kStages; ++stage) std::printf(" %.1f", (*byStage)[static_cast<unsigned>(stage)]);
+    for (int stage = 1; stage <= kStages; ++stage)
+      std::printf(" %.1f", (*byStage)[static_cast<unsigned>(stage)]);
     std::printf(" ms\n");
   }
   std::printf("%-44s %.1f MiB\n", "peak memory", PeakMegabytes());

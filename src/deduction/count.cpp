@@ -94,8 +94,8 @@ struct LinePieces {
 // The same with one more piece on `square`, which cuts the lines through it.
 LinePieces CutBy(const MoveTables& moves, LinePieces lines, int square) {
   for (unsigned index = 0; index < kLines; ++index)
-    lines.attacks[index] &= ~moves.behind[static_cast<unsigned>(lines.square[index])]
-                                         [static_cast<unsigned>(square)];
+    lines.attacks[index] &=
+        ~moves.behind[static_cast<unsigned>(lines.square[index])][static_cast<unsigned>(square)];
   lines.occupied |= BitOf(square);
   return lines;
 }
@@ -132,7 +132,7 @@ class ByAttacked {
 
   // The slot of `attacked`, or of the empty one where it would go.
   unsigned SlotOf(Bitboard attacked) const {
-    unsigned slot = static_cast<unsigned>((attacked * 0x9E3779B97F4A7C15ULL) >> 56);
+    auto slot = static_cast<unsigned>((attacked * 0x9E3779B97F4A7C15ULL) >> 56);
     while (slots_[slot] >= 0 && groups_[static_cast<unsigned>(slots_[slot])].attacked != attacked)
       slot = (slot + 1) % kSlots;
     return slot;
@@ -183,7 +183,9 @@ struct Avoiding {
 class Walk {
  public:
   Walk(const Knowledge& knowledge, Bitboard watched, bool tallied)
-      : moves_(Moves()), asked_(knowledge.asked), watched_(watched & ~knowledge.asked),
+      : moves_(Moves()),
+        asked_(knowledge.asked),
+        watched_(watched & ~knowledge.asked),
         tallied_(tallied) {
     target_ = PlanesOf(knowledge.count, asked_);
     for (unsigned at = 0; at < shortBy_.size(); ++at) {
@@ -474,11 +476,12 @@ class Walk {
       const LinePieces with = Placed(2, lines, bishop);
       const auto& behind = moves_.behind;
       const Bitboard seen =
-          watched_ & (with.attacks[2] |
-                      (lines.attacks[0] & behind[static_cast<unsigned>(lines.square[0])]
-                                                [static_cast<unsigned>(bishop)]) |
-                      (lines.attacks[1] & behind[static_cast<unsigned>(lines.square[1])]
-                                                [static_cast<unsigned>(bishop)]));
+          watched_ &
+          (with.attacks[2] |
+           (lines.attacks[0] &
+            behind[static_cast<unsigned>(lines.square[0])][static_cast<unsigned>(bishop)]) |
+           (lines.attacks[1] &
+            behind[static_cast<unsigned>(lines.square[1])][static_cast<unsigned>(bishop)]));
       Observe(with, seen, bishopWatch_);
       for (const Fit& fit : fits_) WatchFit(fit, with, bishopWatch_, seen, alone);
     }
@@ -741,8 +744,9 @@ class Walk {
                       Bitboard others, Bitboard squares, const Avoiding& avoid) {
     std::array<Bitboard, kLines> lost{};
     for (unsigned at = 0; at < kLines; ++at)
-      lost[at] = lines.attacks[at] & squares &
-                 moves_.behind[static_cast<unsigned>(lines.square[at])][static_cast<unsigned>(square)];
+      lost[at] =
+          lines.attacks[at] & squares &
+          moves_.behind[static_cast<unsigned>(lines.square[at])][static_cast<unsigned>(square)];
     const Bitboard anyLost = lost[0] | lost[1] | lost[2];
     const Bitboard placed = piece == kKingIndex ? moves_.king[static_cast<unsigned>(square)]
                                                 : moves_.knight[static_cast<unsigned>(square)];
@@ -762,7 +766,8 @@ class Walk {
       const Bitboard up = others & reach & ~cutting;
       const Bitboard down = others & cutting & ~reach;
       Bins& bins = bins_[at];
-      const unsigned zero = kZero + count + static_cast<unsigned>(Has(placed, static_cast<int>(at)));
+      const unsigned zero =
+          kZero + count + static_cast<unsigned>(Has(placed, static_cast<int>(at)));
       bins[zero - 1] += avoid.Of(down);
       bins[zero] += avoid.Of(others & ~up & ~down);
       bins[zero + 1] += avoid.Of(up);

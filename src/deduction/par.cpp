@@ -15,7 +15,6 @@
 #include <unordered_map>
 #include <vector>
 
-
 namespace sleuth::deduction {
 namespace {
 

@@ -42,12 +42,14 @@ std::string Quoted(const std::string& text) {
 
 deduction::Arrangement TruthOf(const PieceSquares& pieces) {
   deduction::Arrangement truth{};
-  for (std::size_t index = 0; index < truth.size(); ++index) truth[index] = IndexOfSquare(pieces[index]);
+  for (std::size_t index = 0; index < truth.size(); ++index)
+    truth[index] = IndexOfSquare(pieces[index]);
   return truth;
 }
 
 deduction::Bitboard OccupiedOf(const PieceSquares& pieces) {
   deduction::Bitboard occupied = 0;
+  // cppcheck-suppress useStlAlgorithm
   for (const Square& square : pieces) occupied |= deduction::BitOf(IndexOfSquare(square));
   return occupied;
 }
