@@ -1,8 +1,8 @@
 // The deduction engine's figures on random boards, as plain text: the same
 // program runs natively and as WebAssembly under Node (deduction_wasm.sh),
-// one thread either way. `deduction_figures BOARDS SURVEYED` plays BOARDS
-// boards for the counts and ratings and SURVEYED of them for the best
-// question; it reports and never fails.
+// one thread either way unless natively told more. `deduction_figures BOARDS
+// SURVEYED [THREADS]` plays BOARDS boards for the counts and ratings and
+// SURVEYED of them for the best question; it reports and never fails.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -62,6 +62,7 @@ double PeakMegabytes() {
 int main(int argc, char** argv) {
   const int boards = argc > 1 ? std::atoi(argv[1]) : 20;
   const int surveyed = argc > 2 ? std::atoi(argv[2]) : 2;
+  LimitWalkThreads(argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 1U);
   constexpr int kStages = 16;
   std::mt19937 random(2026);
   std::uniform_int_distribution<int> squares(0, kSquareCount - 1);
