@@ -180,6 +180,16 @@ struct Avoiding {
   }
 };
 
+// The idle squares to avoid on each watched square: one set for all of
+// them, or a set a square.
+struct AvoidMap {
+  Bitboard all = 0;
+  const std::array<Bitboard, kSquareCount>* bySquare = nullptr;
+
+  bool None() const { return all == 0 && bySquare == nullptr; }
+  Avoiding At(unsigned square) const { return {bySquare == nullptr ? all : (*bySquare)[square]}; }
+};
+
 class Walk {
  public:
   Walk(const Knowledge& knowledge, Bitboard watched, bool tallied)
@@ -417,7 +427,7 @@ class Walk {
     tally.arrangements += total;
     if (watched_ != 0) {
       Observe(lines, watched_, watch_);
-      for (const Fit& fit : fits_) WatchFit(fit, lines, watch_, watched_, Avoiding{});
+      for (const Fit& fit : fits_) WatchFit(fit, lines, watch_, watched_, AvoidMap{});
     }
     if (tallied_) {
       for (const Fit& fit : fits_) TallyPairs(fit.kings, fit.knights);
@@ -453,15 +463,18 @@ class Walk {
     }
     Observe(lines, watched_, watch_);
     Bitboard busyAnywhere = 0;
+    Bitboard awayAnywhere = 0;  // the squares with idle bishops to sum there
     for (Bitboard squares = watched_; squares != 0; squares &= squares - 1) {
       const int square = FirstOf(squares);
       const auto& cuts = watch_.cuts[static_cast<unsigned>(square)];
       const Bitboard busy =
           idle & (AttacksOf(moves_, kBishopIndex, square, lines.occupied) | cuts[0] | cuts[1]);
       busyAnywhere |= busy;
-      const Avoiding away{idle & ~busy};
-      if (away.idle == 0) continue;
-      for (const Fit& fit : fits_) WatchFit(fit, lines, watch_, BitOf(square), away);
+      away_[static_cast<unsigned>(square)] = idle & ~busy;
+      if (away_[static_cast<unsigned>(square)] != 0) awayAnywhere |= BitOf(square);
+    }
+    if (awayAnywhere != 0) {
+      for (const Fit& fit : fits_) WatchFit(fit, lines, watch_, awayAnywhere, AvoidMap{0, &away_});
     }
     for (Bitboard bishops = tallied_ ? idle : busyAnywhere; bishops != 0; bishops &= bishops - 1) {
       const int bishop = FirstOf(bishops);
@@ -483,7 +496,7 @@ class Walk {
            (lines.attacks[1] &
             behind[static_cast<unsigned>(lines.square[1])][static_cast<unsigned>(bishop)]));
       Observe(with, seen, bishopWatch_);
-      for (const Fit& fit : fits_) WatchFit(fit, with, bishopWatch_, seen, alone);
+      for (const Fit& fit : fits_) WatchFit(fit, with, bishopWatch_, seen, AvoidMap{BitOf(bishop)});
     }
   }
 
@@ -614,7 +627,7 @@ class Walk {
 
   // A fit's counts on `squares`, which `watch` holds for `lines`.
   void WatchFit(const Fit& fit, const LinePieces& lines, const Watch& watch, Bitboard squares,
-                const Avoiding& avoid) {
+                const AvoidMap& avoid) {
     if (fit.king != kNoSquare && fit.knight != kNoSquare) {
       WatchBoth(CutBy(moves_, CutBy(moves_, lines, fit.king), fit.knight), fit.king, fit.knight,
                 squares, avoid);
@@ -622,7 +635,7 @@ class Walk {
       WatchOneLeaper(lines, watch, kKingIndex, fit.king, fit.knights, squares, avoid);
     } else if (fit.knight != kNoSquare) {
       WatchOneLeaper(lines, watch, kKnightIndex, fit.knight, fit.kings, squares, avoid);
-    } else if (avoid.idle == 0) {
+    } else if (avoid.None()) {
       WatchPairs(watch, fit.kings, fit.knights, squares);
     } else {
       WatchPairsAvoiding(watch, fit.kings, fit.knights, squares, avoid);
@@ -688,10 +701,11 @@ class Walk {
   // The same summed over a bishop on each idle square, which neither leaper
   // can then take.
   void WatchPairsAvoiding(const Watch& watch, Bitboard kings, Bitboard knights, Bitboard squares,
-                          const Avoiding& avoid) {
+                          const AvoidMap& avoidMap) {
     const Bitboard same = kings & knights;
     for (; squares != 0; squares &= squares - 1) {
       const auto square = static_cast<unsigned>(FirstOf(squares));
+      const Avoiding avoid = avoidMap.At(square);
       const auto& cuts = watch.cuts[square];
       const Bitboard cutting = cuts[0] | cuts[1] | cuts[2];
       const Bitboard kingReach = moves_.king[square];
@@ -741,7 +755,7 @@ class Walk {
   // the asked squares. Only the squares behind the placed leaper change from
   // what the line pieces alone do, each on the one line through it.
   void WatchOneLeaper(const LinePieces& lines, const Watch& watch, int piece, int square,
-                      Bitboard others, Bitboard squares, const Avoiding& avoid) {
+                      Bitboard others, Bitboard squares, const AvoidMap& avoidMap) {
     std::array<Bitboard, kLines> lost{};
     for (unsigned at = 0; at < kLines; ++at)
       lost[at] =
@@ -768,6 +782,7 @@ class Walk {
       Bins& bins = bins_[at];
       const unsigned zero =
           kZero + count + static_cast<unsigned>(Has(placed, static_cast<int>(at)));
+      const Avoiding avoid = avoidMap.At(at);
       bins[zero - 1] += avoid.Of(down);
       bins[zero] += avoid.Of(others & ~up & ~down);
       bins[zero + 1] += avoid.Of(up);
@@ -775,14 +790,15 @@ class Walk {
   }
 
   void WatchBoth(const LinePieces& lines, int king, int knight, Bitboard squares,
-                 const Avoiding& avoid) {
+                 const AvoidMap& avoid) {
     Planes counts;
     for (const Bitboard attacks : lines.attacks) Add(counts, attacks & squares);
     Add(counts, moves_.king[static_cast<unsigned>(king)] & squares);
     Add(counts, moves_.knight[static_cast<unsigned>(knight)] & squares);
     for (; squares != 0; squares &= squares - 1) {
       const int square = FirstOf(squares);
-      bins_[static_cast<unsigned>(square)][kZero + ValueAt(counts, square)] += avoid.Once();
+      bins_[static_cast<unsigned>(square)][kZero + ValueAt(counts, square)] +=
+          avoid.At(static_cast<unsigned>(square)).Once();
     }
   }
 
@@ -807,6 +823,7 @@ class Walk {
   // with it.
   Watch watch_;
   Watch bishopWatch_;
+  std::array<Bitboard, kSquareCount> away_{};  // the idle bishops summed on each watched square
 };
 
 std::atomic<unsigned> mostWalkThreads{8};
