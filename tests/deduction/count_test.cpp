@@ -32,7 +32,10 @@ struct Restricted {
   std::array<std::vector<int>, kPieceKinds> domains;
 };
 
-Restricted RestrictedBoard(std::mt19937& random, int squaresEach, bool marksShown) {
+// Pieces in the order R N B Q K.
+using DomainSizes = std::array<int, kPieceKinds>;
+
+Restricted RestrictedBoard(std::mt19937& random, const DomainSizes& sizes, bool marksShown) {
   Restricted board;
   board.truth = RandomArrangement(random);
   Bitboard occupied = 0;
@@ -45,7 +48,8 @@ Restricted RestrictedBoard(std::mt19937& random, int squaresEach, bool marksShow
     if (marksShown) {
       domain = occupied;
     } else {
-      while (CountOf(domain) < squaresEach) domain |= BitOf(squares(random));
+      while (CountOf(domain) < sizes[static_cast<unsigned>(piece)])
+        domain |= BitOf(squares(random));
       for (int square = 0; square < kSquareCount; ++square)
         if (!Has(domain, square)) LearnPlacement(board.knowledge, piece, square, false);
     }
@@ -53,6 +57,12 @@ Restricted RestrictedBoard(std::mt19937& random, int squaresEach, bool marksShow
       board.domains[static_cast<unsigned>(piece)].push_back(FirstOf(left));
   }
   return board;
+}
+
+Restricted RestrictedBoard(std::mt19937& random, int squaresEach, bool marksShown) {
+  return RestrictedBoard(
+      random, DomainSizes{squaresEach, squaresEach, squaresEach, squaresEach, squaresEach},
+      marksShown);
 }
 
 void AskRandomSquares(std::mt19937& random, Restricted& board, int asked) {
@@ -114,6 +124,7 @@ struct RestrictedCase {
   int asked;
   bool marksShown;
   int boards;
+  DomainSizes sizes{};  // when given, in place of squaresEach
 };
 
 void PrintTo(const RestrictedCase& shape, std::ostream* out) {
@@ -126,7 +137,9 @@ TEST_P(AgainstEnumeration, CountsTalliesAndSplitsAgree) {
   const RestrictedCase& shape = GetParam();
   std::mt19937 random(static_cast<unsigned>(shape.squaresEach * 100 + shape.asked));
   for (int index = 0; index < shape.boards; ++index) {
-    Restricted board = RestrictedBoard(random, shape.squaresEach, shape.marksShown);
+    Restricted board = shape.sizes[0] == 0
+                           ? RestrictedBoard(random, shape.squaresEach, shape.marksShown)
+                           : RestrictedBoard(random, shape.sizes, shape.marksShown);
     AskRandomSquares(random, board, shape.asked);
     const Enumerated expected = Enumerate(board);
     SCOPED_TRACE(index);
@@ -145,18 +158,19 @@ TEST_P(AgainstEnumeration, CountsTalliesAndSplitsAgree) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, AgainstEnumeration,
-                         ::testing::Values(RestrictedCase{"NothingAsked", 5, 0, false, 4},
-                                           RestrictedCase{"OneAsked", 5, 1, false, 8},
-                                           RestrictedCase{"OneAskedOfManySquares", 12, 1, false, 2},
-                                           RestrictedCase{"ThreeAsked", 6, 3, false, 8},
-                                           RestrictedCase{"SixAsked", 6, 6, false, 8},
-                                           RestrictedCase{"TwelveAsked", 5, 12, false, 6},
-                                           RestrictedCase{"MarksShown", 5, 0, true, 4},
-                                           RestrictedCase{"MarksShownTwoAsked", 5, 2, true, 8}),
-                         [](const ::testing::TestParamInfo<RestrictedCase>& param) {
-                           return param.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Boards, AgainstEnumeration,
+    ::testing::Values(
+        RestrictedCase{"NothingAsked", 5, 0, false, 4}, RestrictedCase{"OneAsked", 5, 1, false, 8},
+        RestrictedCase{"OneAskedOfManySquares", 12, 1, false, 2},
+        RestrictedCase{"ThreeAsked", 6, 3, false, 8}, RestrictedCase{"SixAsked", 6, 6, false, 8},
+        RestrictedCase{"TwelveAsked", 5, 12, false, 6}, RestrictedCase{"MarksShown", 5, 0, true, 4},
+        RestrictedCase{"MarksShownTwoAsked", 5, 2, true, 8},
+        // Many places for the line pieces, where
+        // bishops that change no asked count abound.
+        RestrictedCase{"ManyLinePlaces", 0, 2, false, 4, {16, 6, 24, 16, 6}},
+        RestrictedCase{"ManyLinePlacesMoreAsked", 0, 5, false, 4, {14, 7, 20, 14, 7}}),
+    [](const ::testing::TestParamInfo<RestrictedCase>& param) { return param.param.name; });
 
 TEST(CountArrangements, EveryArrangementFitsAnEmptyBoard) {
   EXPECT_EQ(CountArrangements(HiddenStart()), Arrangements{64} * 63 * 62 * 61 * 60);
