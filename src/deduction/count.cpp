@@ -10,6 +10,14 @@
 // looked up. The few leapers standing on a line into an asked square, which
 // cut it, are placed one by one.
 //
+// A bishop that attacks no asked square and stands on no line into one
+// changes nothing of the asked counts but the square it takes; such bishops
+// (most of them while few squares are asked) are settled together, once for
+// a queen and a rook, the leapers' counts made to avoid one of their squares.
+// On a watched square (a split, a survey) the same holds of the bishops that
+// neither attack it nor stand on a line into it; the others are made there
+// one by one.
+//
 // Bitboards throughout, with counts held bit-sliced so that one test covers
 // every asked square at once.
 #include "deduction/count.h"
