@@ -84,6 +84,9 @@ Arrangements Size(Bitboard squares) {
 constexpr int kLines = 3;
 constexpr std::array<int, kLines> kLineOrder = {kQueenIndex, kRookIndex, kBishopIndex};
 constexpr std::size_t kKeptWords = kLinePlacements / 64;
+// Up to this many watched squares the rooks that change nothing are worth
+// settling together.
+constexpr int kFewWatched = 2;
 
 std::size_t PlacementIndex(const std::array<int, kLines>& squares) {
   return (static_cast<std::size_t>(squares[0]) * kSquareCount +
@@ -298,15 +301,11 @@ class Walk {
   // word of the kept bits holds the bishops of one queen and rook.
   void RunKept(const Walks& from, unsigned queen) {
     if (!Has(domain_[kQueenIndex], static_cast<int>(queen))) return;
-    LinePieces lines;
-    lines.square[0] = static_cast<int>(queen);
-    lines.occupied = BitOf(lines.square[0]);
-    lines.attacks[0] = AttacksOf(moves_, kQueenIndex, lines.square[0], lines.occupied);
-    for (unsigned rook = 0; rook < kSquareCount; ++rook) {
-      const std::uint64_t bishops = from.lineSquares[queen * kSquareCount + rook];
-      if (bishops == 0 || !Has(domain_[kRookIndex], static_cast<int>(rook))) continue;
-      PlaceBishops(Placed(1, lines, static_cast<int>(rook)), bishops);
-    }
+    const LinePieces lines = Placed(0, LinePieces{}, static_cast<int>(queen));
+    std::array<Bitboard, kSquareCount> bishopsOf{};
+    std::copy_n(from.lineSquares.begin() + static_cast<std::ptrdiff_t>(queen * kSquareCount),
+                kSquareCount, bishopsOf.begin());
+    PlaceRooks(lines, bishopsOf);
   }
 
   // The line pieces with the piece `at` put on `square`.
@@ -321,9 +320,89 @@ class Walk {
   void PlaceQueen(int square) {
     const LinePieces queen = Placed(0, LinePieces{}, square);
     if (!Hopeful(queen, 1)) return;
-    for (Bitboard rooks = domain_[kRookIndex] & ~queen.occupied; rooks != 0; rooks &= rooks - 1) {
-      const LinePieces lines = Placed(1, queen, FirstOf(rooks));
-      if (Hopeful(lines, 2)) PlaceBishops(lines, ~Bitboard{0});
+    std::array<Bitboard, kSquareCount> bishopsOf{};
+    bishopsOf.fill(~Bitboard{0});
+    PlaceRooks(queen, bishopsOf);
+  }
+
+  // Puts the rook on each square it may stand on with bishops to walk
+  // (`bishopsOf` it). For a count or a split, the rooks that attack no
+  // asked or watched square and stand on no line of the queen into one are
+  // settled together for each bishop.
+  void PlaceRooks(const LinePieces& queen, const std::array<Bitboard, kSquareCount>& bishopsOf) {
+    Bitboard rooks = 0;
+    for (Bitboard squares = domain_[kRookIndex] & ~queen.occupied; squares != 0;
+         squares &= squares - 1) {
+      const int square = FirstOf(squares);
+      if (bishopsOf[static_cast<unsigned>(square)] != 0) rooks |= BitOf(square);
+    }
+    Bitboard idle = 0;
+    const Bitboard seen = asked_ | watched_;
+    if (!tallied_ && CountOf(watched_) <= kFewWatched) {
+      Bitboard busy = CutsInto(queen, 0, seen);
+      for (Bitboard squares = seen; squares != 0; squares &= squares - 1)
+        busy |= AttacksOf(moves_, kRookIndex, FirstOf(squares), queen.occupied);
+      idle = rooks & ~busy;
+    }
+    for (Bitboard squares = rooks & ~idle; squares != 0; squares &= squares - 1) {
+      const int rook = FirstOf(squares);
+      const LinePieces lines = Placed(1, queen, rook);
+      if (Hopeful(lines, 2)) PlaceBishops(lines, bishopsOf[static_cast<unsigned>(rook)]);
+    }
+    if (idle == 0) return;
+    std::array<Bitboard, kSquareCount> rooksOf{};  // the idle rooks with each bishop to walk
+    Bitboard bishops = 0;
+    for (Bitboard squares = idle; squares != 0; squares &= squares - 1) {
+      const int rook = FirstOf(squares);
+      const Bitboard with = bishopsOf[static_cast<unsigned>(rook)] & domain_[kBishopIndex] &
+                            ~queen.occupied & ~BitOf(rook);
+      bishops |= with;
+      for (Bitboard each = with; each != 0; each &= each - 1)
+        rooksOf[static_cast<unsigned>(FirstOf(each))] |= BitOf(rook);
+    }
+    for (; bishops != 0; bishops &= bishops - 1) {
+      const int bishop = FirstOf(bishops);
+      const Bitboard withIt = rooksOf[static_cast<unsigned>(bishop)];
+      const LinePieces lines = Placed(2, queen, bishop);
+      // A rook on a line of the bishop into an asked square cuts it.
+      const Bitboard cutting = withIt & CutsInto(lines, 2, seen);
+      for (Bitboard squares = cutting; squares != 0; squares &= squares - 1)
+        Settle(Placed(1, lines, FirstOf(squares)), 0);
+      if ((withIt & ~cutting) != 0) SettleIdleRooks(lines, withIt & ~cutting);
+    }
+  }
+
+  // The squares between the line piece `at` and those of `squares` it
+  // attacks.
+  Bitboard CutsInto(const LinePieces& lines, unsigned at, Bitboard squares) const {
+    Bitboard cuts = 0;
+    for (Bitboard attacked = lines.attacks[at] & squares; attacked != 0; attacked &= attacked - 1)
+      cuts |= moves_.between[static_cast<unsigned>(lines.square[at])]
+                            [static_cast<unsigned>(FirstOf(attacked))];
+    return cuts;
+  }
+
+  // The count with the queen and the bishop of `lines` and a rook on each
+  // of `rooks`, none of which changes an asked or watched count.
+  void SettleIdleRooks(const LinePieces& lines, Bitboard rooks) {
+    if (!Hopeful(lines, kLines)) return;
+    fits_.clear();
+    Gather(lines);
+    Arrangements total = 0;
+    // cppcheck-suppress useStlAlgorithm
+    for (const Fit& fit : fits_) total += Avoiding{rooks}.Pairs(fit.kings, fit.knights);
+    if (total == 0) return;
+    tally.arrangements += total;
+    if (watched_ != 0) {
+      Observe(lines, watched_, watch_);
+      for (const Fit& fit : fits_) WatchFit(fit, lines, watch_, watched_, AvoidMap{rooks});
+    }
+    if (keep_ == nullptr) return;
+    // As with the bishops settled together, some may have led to none.
+    for (Bitboard squares = rooks; squares != 0; squares &= squares - 1) {
+      const std::size_t index =
+          PlacementIndex({lines.square[0], FirstOf(squares), lines.square[2]});
+      keep_->lineSquares[index / 64] |= std::uint64_t{1} << (index % 64);
     }
   }
 
