@@ -699,16 +699,18 @@ class Walk {
 
   // What the line pieces do to `squares`.
   void Observe(const LinePieces& lines, Bitboard squares, Watch& watch) const {
-    for (; squares != 0; squares &= squares - 1) {
-      const auto square = static_cast<unsigned>(FirstOf(squares));
-      unsigned count = 0;
-      for (unsigned at = 0; at < kLines; ++at) {
-        const bool attacks = Has(lines.attacks[at], static_cast<int>(square));
-        count += static_cast<unsigned>(attacks);
-        watch.cuts[square][at] =
-            attacks ? moves_.between[static_cast<unsigned>(lines.square[at])][square] : 0;
+    for (Bitboard each = squares; each != 0; each &= each - 1) {
+      const auto square = static_cast<unsigned>(FirstOf(each));
+      watch.count[square] = 0;
+      watch.cuts[square] = {};
+    }
+    for (unsigned at = 0; at < kLines; ++at) {
+      const auto& between = moves_.between[static_cast<unsigned>(lines.square[at])];
+      for (Bitboard each = lines.attacks[at] & squares; each != 0; each &= each - 1) {
+        const auto square = static_cast<unsigned>(FirstOf(each));
+        watch.count[square] += 1;
+        watch.cuts[square][at] = between[square];
       }
-      watch.count[square] = count;
     }
   }
 
