@@ -8,7 +8,8 @@
 // the page and the coach's worker.
 //
 //   node tests/web/benchmark.mjs [--site build/web] [--paste-mb 1]
-//        [--only page|analysis] [--game 1] [--wait-s 600]
+//        [--only page|analysis] [--game 1] [--wait-s 600] [--type-on 1]
+//        [--boards 5]
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -31,6 +32,19 @@ const median = (values) => {
   return sorted[Math.floor(sorted.length / 2)];
 };
 const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
+
+// The size of every file of the site.
+function printSizes() {
+  const sizes = Object.fromEntries(fs.readdirSync(site)
+    .filter((file) => fs.statSync(path.join(site, file)).isFile())
+    .map((file) => [file, fs.statSync(path.join(site, file)).size]));
+  const moduleBytes = sizes['sleuth.wasm'] + sizes['sleuth.js'];
+  const allBytes = Object.values(sizes).reduce((sum, size) => sum + size, 0);
+  console.log('sizes (uncompressed):');
+  for (const [file, size] of Object.entries(sizes)) console.log(`  ${file.padEnd(12)} ${kib(size)}`);
+  console.log(`  sleuth.wasm + sleuth.js: ${kib(moduleBytes)} (goal under 300 KB: ` +
+              `${moduleBytes < 300 * 1000 ? 'met' : 'missed'}); whole page ${kib(allBytes)}`);
+}
 
 // The page's own figures: its first frame, a key's way to the screen and
 // pastes.
@@ -151,8 +165,13 @@ const GAME = Number(options.game || 1);
 // stands.
 const ASKED = ['e4', 'd5', 'c3', 'f6', 'b7', 'g2', 'a1', 'h8'];
 const SQUARES_PER_BOARD = 4;
+// The boards played of each set, from the first.
+const BOARDS = Math.min(5, Number(options.boards || 5));
 // A wait for the coach, long enough for the slowest best question.
 const COACH_WAIT_MS = Number(options['wait-s'] || 600) * 1000;
+// With --type-on 1 each answer follows as soon as the count of the one before
+// shows, as a player who does not wait for the best next question types.
+const TYPE_ON = 'type-on' in options;
 
 const squareName = ([row, column]) => `${'abcdefgh'[column]}${8 - row}`;
 const escaped = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
@@ -194,9 +213,9 @@ async function panelShows(page, mark, pattern) {
 // The time from the last key since `mark` to the panel's first text
 // matching `pattern` shown, and from the last event posted to the worker
 // since `mark` to the worker's first reply matching it.
-async function latency(page, mark, pattern) {
+async function latency(page, mark, pattern, what) {
   const entry = await panelShows(page, mark, pattern);
-  return page.evaluate(([from, source, shown]) => {
+  const figure = await page.evaluate(([from, source, shown]) => {
     const noted = window.benchmarkNoted;
     const matching = new RegExp(source);
     const posted = noted.posted.slice(from.posted).at(-1);
@@ -204,6 +223,7 @@ async function latency(page, mark, pattern) {
       .find((heard) => heard.data.lines && matching.test(heard.data.lines.join('\n')));
     return { shown: shown.shownAt - noted.keys.at(-1), worker: reply.at - posted.at };
   }, [mark, pattern, entry]);
+  return { ...figure, what };
 }
 
 // The memory of the page and its worker now: both WebAssembly heaps, and
@@ -243,7 +263,7 @@ async function playSet(context, url, shown) {
   const panelOn = await panelShows(page, mark, '^Coach: board 1\\nArrangements that fit: [\\d,]+\\n');
   const turnedOn = panelOn.shownAt - (await page.evaluate(() => window.benchmarkNoted.clicks.at(-1)));
   const figures = { turnedOn, count: [], best: [], report: [], memory: [] };
-  for (let board = 1; board <= 5; board += 1) {
+  for (let board = 1; board <= BOARDS; board += 1) {
     if (board > 1) await panelShows(page, mark, `^Coach: board ${board}\\nArrangements that fit: [\\d,]+\\n`);
     const pieces = await page.evaluate((number) => window.benchmarkNoted.posted
       .find((post) => post.message.kind === 'boardBegan' && post.message.board === number)
@@ -251,19 +271,20 @@ async function playSet(context, url, shown) {
     const questions = questionsOf(pieces, shown);
     for (const [index, question] of questions.entries()) {
       mark = await marks(page);
-      console.error('debug', board, question.keys);
       await typeScript(page, question.keys);
       if (index === questions.length - 1) {
-        figures.report.push(await latency(page, mark, `^Coach: board ${board}, `));
+        figures.report.push(await latency(page, mark, `^Coach: board ${board}, `, `board ${board}`));
         figures.memory.push(await memoryOf(page));
         break;
       }
       const row = `\\n *${index + 1} ${escaped(question.asked)} `;
-      figures.count.push(await latency(page, mark, `\\nArrangements that fit: [\\d,]+\\n[\\s\\S]*${row}`));
-      figures.best.push(await latency(page, mark, `\\nBest now: [\\s\\S]*${row}`));
+      const what = `board ${board} question ${index + 1} (${question.asked})`;
+      figures.count.push(await latency(page, mark, `\\nArrangements that fit: [\\d,]+\\n[\\s\\S]*${row}`,
+                                       what));
+      if (!TYPE_ON) figures.best.push(await latency(page, mark, `\\nBest now: [\\s\\S]*${row}`, what));
     }
     mark = await marks(page);
-    if (board < 5) await typeScript(page, '\r');
+    if (board < BOARDS) await typeScript(page, '\r');
   }
   if (page.errors.length > 0) throw new Error(`the page failed: ${page.errors.join('\n')}`);
   await page.close();
@@ -271,11 +292,19 @@ async function playSet(context, url, shown) {
 }
 
 const ms = (value) => `${value.toFixed(1)} ms`;
-const mib = (bytes) => `${(bytes / (1024 * 1024)).toFixed(2)} MiB`;
+const mb = (bytes) => `${(bytes / 1e6).toFixed(2)} MB`;
 
-function printTimes(what, values, goal = '') {
-  console.log(`  ${what}: median ${ms(median(values))}, worst ${ms(Math.max(...values))} over ` +
-              `${values.length}${goal}`);
+// The median and the worst of one figure of every answer or board, and
+// which one was the worst.
+function printTimes(what, figures, goal = '') {
+  if (figures.length === 0) return;
+  for (const share of ['shown', 'worker']) {
+    const values = figures.map((figure) => figure[share]);
+    const worst = figures[values.indexOf(Math.max(...values))];
+    console.log(`  ${share === 'shown' ? what : '  the worker\'s share'}: median ` +
+                `${ms(median(values))}, worst ${ms(worst[share])} (${worst.what}) over ` +
+                `${values.length}${share === 'shown' ? goal : ''}`);
+  }
 }
 
 // The Analysis panel on two sets of game GAME, one with the marks shown and
@@ -296,47 +325,37 @@ async function analysisFigures(browser, siteDirectory) {
     for (const shown of [true, false]) {
       const figures = await playSet(context, server.url, shown);
       console.log(`Analysis, game ${GAME} with the marks ${shown ? 'shown' : 'hidden'} ` +
-                  `(${figures.report.length} boards, ${SQUARES_PER_BOARD} squares asked on each):`);
+                  `(${figures.report.length} boards, ${SQUARES_PER_BOARD} squares asked on each` +
+                  `${TYPE_ON ? ', each answer typed as soon as the count before it shows' : ''}):`);
       console.log(`  panel turned on to its first lines shown: ${ms(figures.turnedOn)}`);
-      printTimes('answer to the count shown', figures.count.map((figure) => figure.shown));
-      printTimes('  the worker\'s share', figures.count.map((figure) => figure.worker));
-      printTimes('answer to the best next question shown', figures.best.map((figure) => figure.shown));
-      printTimes('  the worker\'s share', figures.best.map((figure) => figure.worker));
-      printTimes('board\'s end to its report shown', figures.report.map((figure) => figure.shown),
-                 ' (goal under 250 ms)');
-      printTimes('  the worker\'s share', figures.report.map((figure) => figure.worker));
+      printTimes('answer to the count shown', figures.count);
+      printTimes('answer to the best next question shown', figures.best);
+      printTimes('board\'s end to its report shown', figures.report, ' (goal under 250 ms)');
+      console.log(`  each board's report: ${figures.report.map((figure) => ms(figure.shown)).join(', ')}`);
+      console.log(`  the worker's heap after each board: ` +
+                  `${figures.memory.map((sample) => mb(sample.workerHeap)).join(', ')}`);
       for (const sample of figures.memory) {
         for (const [what, bytes] of Object.entries(sample)) peak[what] = Math.max(peak[what] ?? 0, bytes);
       }
     }
     const heaps = peak.workerHeap + peak.pageHeap;
-    console.log('Analysis memory, the largest after any board of the two sets:');
-    console.log(`  WebAssembly heaps: worker ${mib(peak.workerHeap)}, page ${mib(peak.pageHeap)}`);
+    console.log('Analysis memory, the largest of each part after any board of the two sets:');
+    console.log(`  WebAssembly heaps: worker ${mb(peak.workerHeap)}, page ${mb(peak.pageHeap)}`);
     if (peak.browserTotal !== undefined) {
       const scripts = peak.pageScript + peak.workerScript;
-      console.log(`  JavaScript heaps: page ${mib(peak.pageScript)}, worker ${mib(peak.workerScript)}; ` +
+      console.log(`  JavaScript heaps: page ${mb(peak.pageScript)}, worker ${mb(peak.workerScript)}; ` +
                   `all the browser measures of the page (scripts, DOM, canvas, shared) ` +
-                  `${mib(peak.browserTotal)}`);
-      console.log(`  heaps together: ${mib(heaps + scripts)} (goal under 16 MB: ` +
+                  `${mb(peak.browserTotal)}`);
+      console.log(`  heaps together: ${mb(heaps + scripts)} (goal under 16 MB: ` +
                   `${heaps + scripts <= 16 * 1000 * 1000 ? 'met' : 'missed'})`);
     } else {
-      console.log(`  WebAssembly heaps together: ${mib(heaps)} (the browser measured no more)`);
+      console.log(`  WebAssembly heaps together: ${mb(heaps)} (the browser measured no more)`);
     }
   } finally {
     await server.close();
   }
 }
 const { chromium, executable } = await requirements(site);
-const sizes = Object.fromEntries(fs.readdirSync(site)
-  .filter((file) => fs.statSync(path.join(site, file)).isFile())
-  .map((file) => [file, fs.statSync(path.join(site, file)).size]));
-const moduleBytes = sizes['sleuth.wasm'] + sizes['sleuth.js'];
-const allBytes = Object.values(sizes).reduce((sum, size) => sum + size, 0);
-console.log('sizes (uncompressed):');
-for (const [file, size] of Object.entries(sizes)) console.log(`  ${file.padEnd(12)} ${kib(size)}`);
-console.log(`  sleuth.wasm + sleuth.js: ${kib(moduleBytes)} (goal under 300 KB: ` +
-            `${moduleBytes < 300 * 1000 ? 'met' : 'missed'}); whole page ${kib(allBytes)}`);
-
 const server = await serve(site);
 // The browser measures memory at once rather than at the next garbage
 // collection.
@@ -346,6 +365,7 @@ const browser = await chromium.launch({
 });
 try {
   if (!options.only || options.only === 'page') {
+    printSizes();
     await pageFigures(await browser.newContext({ viewport: { width: 1100, height: 700 } }), server);
   }
   if (!options.only || options.only === 'analysis') await analysisFigures(browser, site);
