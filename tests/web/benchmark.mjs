@@ -211,14 +211,14 @@ async function panelShows(page, mark, pattern) {
 }
 
 // The time from the last key since `mark` to the panel's first text
-// matching `pattern` shown, and from the last event posted to the worker
-// since `mark` to the worker's first reply matching it.
+// matching `pattern` shown, and from the first event the key posted to the
+// worker to the worker's first reply matching it.
 async function latency(page, mark, pattern, what) {
   const entry = await panelShows(page, mark, pattern);
   const figure = await page.evaluate(([from, source, shown]) => {
     const noted = window.benchmarkNoted;
     const matching = new RegExp(source);
-    const posted = noted.posted.slice(from.posted).at(-1);
+    const posted = noted.posted[from.posted];
     const reply = noted.replies.slice(from.replies)
       .find((heard) => heard.data.lines && matching.test(heard.data.lines.join('\n')));
     return { shown: shown.shownAt - noted.keys.at(-1), worker: reply.at - posted.at };
