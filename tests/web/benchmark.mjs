@@ -231,6 +231,7 @@ async function latency(page, mark, pattern, what) {
 // each one's JavaScript and of the page as a whole.
 async function memoryOf(page) {
   const coachWorker = page.workers().find((worker) => worker.url().endsWith('coach_worker.js'));
+  // `coach` is the module as the worker's script holds it.
   const workerHeap = await coachWorker.evaluate(() => coach.HEAP8.length);
   const measured = await page.evaluate(async () => ({
     pageHeap: window.Module.HEAP8.length,
