@@ -26,6 +26,7 @@ const KEYS = 30;
 // The largest paste, in megabytes; the others are a tenth, a quarter and a
 // half of it.
 const PASTE_MB = Number(options['paste-mb'] || 1);
+const VIEWPORT = { viewport: { width: 1100, height: 700 } };
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -48,7 +49,8 @@ function printSizes() {
 
 // The page's own figures: its first frame, a key's way to the screen and
 // pastes.
-async function pageFigures(context, server) {
+async function pageFigures(browser, server) {
+  const context = await browser.newContext(VIEWPORT);
   const loads = [];
   for (let run = 0; run < LOADS; run += 1) {
     const page = await context.newPage();
@@ -89,7 +91,10 @@ async function pageFigures(context, server) {
   for (const [what, line] of [['questions', 'e4\n'], ['one line', 'abcdefghij']]) {
   for (const share of [0.1, 0.25, 0.5, 1]) {
     const bytes = Math.round(share * PASTE_MB * 1000 * 1000);
-    const pasting = await context.newPage();
+    // In a context of its own: the record in the browser's storage keeps
+    // every question pasted, and would slow down the pastes after it.
+    const pastingContext = await browser.newContext(VIEWPORT);
+    const pasting = await pastingContext.newPage();
     await pasting.goto(`${server.url}#1`);
     await pasting.keyboard.press('Enter');
     // At the board's question prompt, on row 12.
@@ -121,7 +126,7 @@ async function pageFigures(context, server) {
     console.log(`paste of ${(bytes / 1e6).toFixed(3)} MB of ${what}: ${figures.took.toFixed(0)} ms ` +
                 `(${(figures.took / (bytes / 1e6)).toFixed(0)} ms per MB), ${figures.painted} ` +
                 `frames meanwhile, longest without a frame ${figures.longestGap.toFixed(0)} ms`);
-    await pasting.close();
+    await pastingContext.close();
   }
   }
 }
@@ -320,7 +325,7 @@ async function analysisFigures(browser, siteDirectory) {
     'Cross-Origin-Embedder-Policy': 'require-corp',
   });
   try {
-    const context = await browser.newContext({ viewport: { width: 1100, height: 700 } });
+    const context = await browser.newContext(VIEWPORT);
     await context.addInitScript(noteAnalysis);
     const peak = {};
     for (const shown of [true, false]) {
@@ -367,7 +372,7 @@ const browser = await chromium.launch({
 try {
   if (!options.only || options.only === 'page') {
     printSizes();
-    await pageFigures(await browser.newContext({ viewport: { width: 1100, height: 700 } }), server);
+    await pageFigures(browser, server);
   }
   if (!options.only || options.only === 'analysis') await analysisFigures(browser, site);
 } finally {
