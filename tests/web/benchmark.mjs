@@ -5,7 +5,8 @@
 // the page went without painting meanwhile; and with the Analysis panel on,
 // over two sets of one game played through the page, how soon the count,
 // the best next question and each board's report show, and the memory of
-// the page and the coach's worker.
+// the page and the coach's worker; each answer once the worker has done
+// its work ahead, or with --type-on 1 as soon as the count before it shows.
 //
 //   node tests/web/benchmark.mjs [--site build/web] [--paste-mb 1]
 //        [--only page|analysis] [--game 1] [--wait-s 600] [--type-on 1]
@@ -174,8 +175,10 @@ const SQUARES_PER_BOARD = 4;
 const BOARDS = Math.min(5, Number(options.boards || 5));
 // A wait for the coach, long enough for the slowest best question.
 const COACH_WAIT_MS = Number(options['wait-s'] || 600) * 1000;
-// With --type-on 1 each answer follows as soon as the count of the one before
-// shows, as a player who does not wait for the best next question types.
+// Each answer follows once the worker has done all its work ahead (the best
+// next question and the board's par), as a player who thinks before
+// answering; with --type-on 1 as soon as the count of the one before shows,
+// as a player who does not wait.
 const TYPE_ON = 'type-on' in options;
 
 const squareName = ([row, column]) => `${'abcdefgh'[column]}${8 - row}`;
@@ -231,13 +234,31 @@ async function latency(page, mark, pattern, what) {
   return { ...figure, what };
 }
 
+const coachWorkerOf = (page) => page.workers().find((worker) => worker.url().endsWith('coach_worker.js'));
+
+// Waits until the coach's worker has done all its work ahead.
+async function workerIdle(page) {
+  const waited = coachWorkerOf(page).evaluate(() => new Promise((resolve) => {
+    const check = () => (idle ? resolve() : setTimeout(check, 10));
+    check();
+  }));
+  let timer;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error('the coach\'s worker is still busy')), COACH_WAIT_MS);
+  });
+  try {
+    await Promise.race([waited, late]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
 // The memory of the page and its worker now: both WebAssembly heaps, and
 // where the page is cross-origin isolated, what the browser measures of
 // each one's JavaScript and of the page as a whole.
 async function memoryOf(page) {
-  const coachWorker = page.workers().find((worker) => worker.url().endsWith('coach_worker.js'));
   // `coach` is the module as the worker's script holds it.
-  const workerHeap = await coachWorker.evaluate(() => coach.HEAP8.length);
+  const workerHeap = await coachWorkerOf(page).evaluate(() => coach.HEAP8.length);
   const measured = await page.evaluate(async () => ({
     pageHeap: window.Module.HEAP8.length,
     browser: self.crossOriginIsolated ? await performance.measureUserAgentSpecificMemory() : null,
@@ -276,6 +297,7 @@ async function playSet(context, url, shown) {
       .message.pieces, board);
     const questions = questionsOf(pieces, shown);
     for (const [index, question] of questions.entries()) {
+      if (!TYPE_ON) await workerIdle(page);
       mark = await marks(page);
       await typeScript(page, question.keys);
       if (index === questions.length - 1) {
@@ -331,8 +353,10 @@ async function analysisFigures(browser, siteDirectory) {
     for (const shown of [true, false]) {
       const figures = await playSet(context, server.url, shown);
       console.log(`Analysis, game ${GAME} with the marks ${shown ? 'shown' : 'hidden'} ` +
-                  `(${figures.report.length} boards, ${SQUARES_PER_BOARD} squares asked on each` +
-                  `${TYPE_ON ? ', each answer typed as soon as the count before it shows' : ''}):`);
+                  `(${figures.report.length} board${figures.report.length === 1 ? '' : 's'}, ` +
+                  `${SQUARES_PER_BOARD} squares asked on each` +
+                  `, each answer ${TYPE_ON ? 'typed as soon as the count before it shows'
+                                          : 'once the worker has done its work ahead'}):`);
       console.log(`  panel turned on to its first lines shown: ${ms(figures.turnedOn)}`);
       printTimes('answer to the count shown', figures.count);
       printTimes('answer to the best next question shown', figures.best);
