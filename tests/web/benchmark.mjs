@@ -314,6 +314,8 @@ async function playSet(context, url, shown) {
     mark = await marks(page);
     if (board < BOARDS) await typeScript(page, '\r');
   }
+  figures.replies = await page.evaluate(() => window.benchmarkNoted.replies
+    .map((reply) => JSON.stringify(reply.data).length));
   if (page.errors.length > 0) throw new Error(`the page failed: ${page.errors.join('\n')}`);
   await page.close();
   return figures;
@@ -362,6 +364,9 @@ async function analysisFigures(browser, siteDirectory) {
       printTimes('answer to the best next question shown', figures.best);
       printTimes('board\'s end to its report shown', figures.report, ' (goal under 250 ms)');
       console.log(`  each board's report: ${figures.report.map((figure) => ms(figure.shown)).join(', ')}`);
+      const replied = figures.replies.reduce((sum, length) => sum + length, 0);
+      console.log(`  the worker's replies: ${figures.replies.length}, ${kib(replied)} as JSON ` +
+                  `(the largest ${Math.max(...figures.replies)} characters)`);
       console.log(`  the worker's heap after each board: ` +
                   `${figures.memory.map((sample) => mb(sample.workerHeap)).join(', ')}`);
       for (const sample of figures.memory) {
