@@ -20,9 +20,13 @@ const calls = {
 // Events wait here until the module is loaded, then are taken in order.
 const waiting = [];
 let coach = null;
+// Whether the work ahead is all done since the last event, for the page's
+// benchmark to wait on as a player who thinks before answering.
+let idle = false;
 
 function take() {
   if (!coach || waiting.length === 0) return;
+  idle = false;
   while (waiting.length > 0) {
     const event = waiting.shift();
     postMessage({ working: true });
@@ -40,7 +44,11 @@ function post() {
 }
 
 function workAhead() {
-  if (waiting.length > 0 || !coach._coach_work_pending()) return;
+  if (waiting.length > 0) return;
+  if (!coach._coach_work_pending()) {
+    idle = true;
+    return;
+  }
   coach._coach_work_ahead();
   if (waiting.length > 0) return;
   post();
