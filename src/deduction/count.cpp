@@ -303,7 +303,7 @@ class Walk {
     if (!Has(domain_[kQueenIndex], static_cast<int>(queen))) return;
     const LinePieces lines = Placed(0, LinePieces{}, static_cast<int>(queen));
     std::array<Bitboard, kSquareCount> bishopsOf{};
-    std::copy_n(from.lineSquares.begin() + static_cast<std::ptrdiff_t>(queen * kSquareCount),
+    std::copy_n(from.lineSquares.begin() + static_cast<std::ptrdiff_t>(queen) * kSquareCount,
                 kSquareCount, bishopsOf.begin());
     PlaceRooks(lines, bishopsOf);
   }
