@@ -20,7 +20,6 @@
 namespace sleuth::deduction {
 namespace {
 
-constexpr int kOrders = 120;
 constexpr int kPlacementsToSolve = 4;
 
 struct Set {
@@ -57,10 +56,10 @@ struct SetHash {
 
 class MarkedSearch {
  public:
-  explicit MarkedSearch(Bitboard occupied) {
+  explicit MarkedSearch(const Knowledge& knowledge) {
     std::array<int, kPieceKinds> squares{};
     unsigned next = 0;
-    for (Bitboard left = occupied; left != 0 && next < kPieceKinds; left &= left - 1)
+    for (Bitboard left = knowledge.marked; left != 0 && next < kPieceKinds; left &= left - 1)
       squares[next++] = FirstOf(left);
     std::array<int, kPieceKinds> order = {0, 1, 2, 3, 4};
     int index = 0;
@@ -77,7 +76,7 @@ class MarkedSearch {
             std::find(squares.begin(), squares.end(), pieces[piece]) - squares.begin());
         Insert(standing_[piece][at], index);
       }
-      Insert(all_, index);
+      if (Fits(knowledge, pieces)) Insert(all_, index);
       ++index;
     } while (std::next_permutation(order.begin(), order.end()));
     for (const auto& parts : byCount) {
@@ -86,9 +85,11 @@ class MarkedSearch {
     }
   }
 
-  std::uint64_t Solve() {
-    return static_cast<std::uint64_t>(kPlacementsToSolve) * kOrders +
-           Waste(all_, std::numeric_limits<std::uint64_t>::max());
+  // The questions still to come, summed over the arrangements that fit.
+  ExpectedQuestions Solve(int found) {
+    const auto fitting = static_cast<std::uint64_t>(SizeOf(all_));
+    const auto placements = static_cast<std::uint64_t>(std::max(0, kPlacementsToSolve - found));
+    return {placements * fitting + Waste(all_, std::numeric_limits<std::uint64_t>::max()), fitting};
   }
 
  private:
@@ -194,8 +195,12 @@ double ExpectedQuestions::Value() const {
 }
 
 ExpectedQuestions MarkedPar(Bitboard occupied) {
-  MarkedSearch search(occupied);
-  return {search.Solve(), kOrders};
+  return MarkedPar(MarkedStart(occupied));
+}
+
+ExpectedQuestions MarkedPar(const Knowledge& knowledge) {
+  MarkedSearch search(knowledge);
+  return search.Solve(FoundCount(knowledge));
 }
 
 int HiddenPar(const Arrangement& pieces) {

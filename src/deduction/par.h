@@ -16,6 +16,9 @@ struct ExpectedQuestions {
   double Value() const;
 };
 ExpectedQuestions MarkedPar(Bitboard occupied);
+// The same from a later point of such a board: the questions still to come
+// over the arrangements that fit what `knowledge` has learnt.
+ExpectedQuestions MarkedPar(const Knowledge& knowledge);
 
 // With the pieces hidden, the questions this policy takes on the board from
 // the empty start: place a piece as soon as only one square is left for it
