@@ -12,7 +12,6 @@
 #include <array>
 #include <bit>
 #include <limits>
-#include <unordered_map>
 #include <vector>
 
 #include "deduction/board_deduction.h"
@@ -21,6 +20,7 @@ namespace sleuth::deduction {
 namespace {
 
 constexpr int kPlacementsToSolve = 4;
+constexpr int kArrangements = 120;
 
 struct Set {
   std::uint64_t low = 0;
@@ -34,8 +34,20 @@ Set operator&(const Set& one, const Set& other) {
 Set operator~(const Set& set) {
   return {~set.low, ~set.high};
 }
+// Without a population-count instruction the compiler calls a library
+// routine, far slower than these few inline steps.
+constexpr int Ones(std::uint64_t bits) {
+#if defined(__POPCNT__) || defined(__wasm__)
+  return std::popcount(bits);
+#else
+  bits -= (bits >> 1) & 0x5555555555555555ULL;
+  bits = (bits & 0x3333333333333333ULL) + ((bits >> 2) & 0x3333333333333333ULL);
+  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<int>((bits * 0x0101010101010101ULL) >> 56);
+#endif
+}
 int SizeOf(const Set& set) {
-  return std::popcount(set.low) + std::popcount(set.high);
+  return Ones(set.low) + Ones(set.high);
 }
 bool Empty(const Set& set) {
   return set.low == 0 && set.high == 0;
@@ -48,11 +60,99 @@ void Insert(Set& set, int index) {
   }
 }
 
-struct SetHash {
-  std::size_t operator()(const Set& set) const {
-    return std::hash<std::uint64_t>()(set.low * 0x9E3779B97F4A7C15ULL ^ set.high);
-  }
+// What the search has learnt of a set's least waste: exact, or only a
+// figure no play beats.
+struct Found {
+  std::uint64_t waste = 0;
+  bool exact = false;
 };
+
+// The sets searched, in one flat table probed in line (an empty set, never
+// searched, marks a free slot), doubled when half full.
+class Memo {
+ public:
+  Memo() : slots_(std::size_t{1} << 12) {}
+
+  const Found* Find(const Set& set) const {
+    for (std::size_t at = SlotOf(set);; at = (at + 1) & (slots_.size() - 1)) {
+      const Slot& slot = slots_[at];
+      if (slot.set == set) return &slot.found;
+      if (Empty(slot.set)) return nullptr;
+    }
+  }
+
+  void Store(const Set& set, const Found& found) {
+    Slot& slot = Place(set);
+    if (Empty(slot.set)) {
+      slot.set = set;
+      if (++used_ * 2 > slots_.size()) {
+        slot.found = found;
+        Grow();
+        return;
+      }
+    }
+    slot.found = found;
+  }
+
+ private:
+  struct Slot {
+    Set set;
+    Found found;
+  };
+
+  std::size_t SlotOf(const Set& set) const {
+    const std::uint64_t mixed =
+        (set.low * 0x9E3779B97F4A7C15ULL) ^ (set.high * 0xC2B2AE3D27D4EB4FULL);
+    return static_cast<std::size_t>(mixed ^ (mixed >> 29)) & (slots_.size() - 1);
+  }
+
+  Slot& Place(const Set& set) {
+    for (std::size_t at = SlotOf(set);; at = (at + 1) & (slots_.size() - 1)) {
+      Slot& slot = slots_[at];
+      if (slot.set == set || Empty(slot.set)) return slot;
+    }
+  }
+
+  void Grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+      if (!Empty(slot.set)) Place(slot.set) = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
+
+// A bound on the waste of any play over `size` arrangements where no square
+// splits them in more than `counts` parts and no path finds more than `hits`
+// pieces (one fewer than the pieces not yet certain): at most reach(w, h)
+// arrangements are reached with w wasted questions or fewer,
+// reach(w, h) = max(counts * reach(w - 1, h), reach(w, h - 1) + reach(w - 1, h))
+// by the question asked first (a square, or a placement found or missed),
+// and every other arrangement wastes at least one question more.
+using LeastBySize = std::array<std::uint64_t, kArrangements + 1>;
+using LeastByHits = std::array<LeastBySize, kPieceKinds>;
+constexpr std::array<LeastByHits, kMaxCount + 2> kLeast = [] {
+  std::array<LeastByHits, kMaxCount + 2> least{};
+  for (std::uint64_t counts = 1; counts < least.size(); ++counts) {
+    std::array<std::uint64_t, kPieceKinds> reach{1, 1, 1, 1, 1};
+    while (reach[1] <= kArrangements) {
+      for (std::size_t hits = 0; hits < kPieceKinds; ++hits) {
+        for (std::uint64_t size = reach[hits] + 1; size <= kArrangements; ++size)
+          least[counts][hits][size] += size - reach[hits];
+      }
+      std::array<std::uint64_t, kPieceKinds> wider{};
+      for (std::size_t hits = 0; hits < kPieceKinds; ++hits) {
+        wider[hits] = counts * reach[hits];
+        if (hits > 0) wider[hits] = std::max(wider[hits], wider[hits - 1] + reach[hits]);
+      }
+      reach = wider;
+    }
+  }
+  return least;
+}();
 
 class MarkedSearch {
  public:
@@ -93,99 +193,126 @@ class MarkedSearch {
   }
 
  private:
-  // No play wastes less: only one arrangement can be reached by hits alone,
-  // and with each further wasted question at most ten times as many more (a
-  // miss beside each of the four hits, and the six counts of a square).
-  static std::uint64_t Least(const Set& set) {
-    const auto size = static_cast<std::uint64_t>(SizeOf(set));
-    std::uint64_t least = 0;
-    for (std::uint64_t reached = 1, wider = 10; reached < size; reached += wider, wider *= 10)
-      least += size - reached;
-    return least;
-  }
+  // What the search knows of a set's shape at a node: its parts under any
+  // question asked later are no finer.
+  struct Shape {
+    unsigned counts = 1;
+    unsigned hits = 0;
+    std::uint64_t Least(const Set& set) const {
+      return kLeast[counts][hits][static_cast<unsigned>(SizeOf(set))];
+    }
+    std::uint64_t LeastFound(const Set& set) const {
+      return kLeast[counts][hits - 1][static_cast<unsigned>(SizeOf(set))];
+    }
+  };
 
   // The least waste over `set` when it is below `bound`; otherwise some
   // figure of at least `bound` that no play beats.
   std::uint64_t Waste(const Set& set, std::uint64_t bound) {
     const auto size = static_cast<std::uint64_t>(SizeOf(set));
     if (size <= 1) return 0;
-    const auto known = memo_.find(set);
-    if (known != memo_.end() && (known->second.exact || known->second.waste >= bound))
-      return known->second.waste;
-    std::uint64_t best = bound;
-    bool exact = false;
-    const auto consider = [&](std::uint64_t total) {
-      if (total < best) {
-        best = total;
-        exact = true;
-      }
-    };
+    // One placement tells two arrangements apart.
+    if (size == 2) return 1;
+    const Found* known = memo_.Find(set);
+    if (known != nullptr && (known->exact || known->waste >= bound)) return known->waste;
     // The questions that split the set, the most promising first, so that a
     // good play is found early and bounds the rest.
     struct Candidate {
       std::uint64_t least;
       int square;  // or -1 - (piece * kPieceKinds + marked square) for a placement
     };
-    std::vector<Candidate> candidates;
+    std::array<Candidate, kPieceKinds * kPieceKinds + kSquareCount> candidates{};
+    std::size_t listed = 0;
+    Shape shape;
+    unsigned uncertain = 0;
+    for (unsigned piece = 0; piece < kPieceKinds; ++piece) {
+      bool certain = false;
+      for (unsigned at = 0; at < kPieceKinds; ++at) {
+        const Set found = set & standing_[piece][at];
+        certain = certain || found == set;
+      }
+      uncertain += certain ? 0U : 1U;
+    }
+    shape.hits = uncertain - 1;
+    std::array<unsigned, kSquareCount> partsOf{};
+    for (std::size_t index = 0; index < squareParts_.size(); ++index) {
+      unsigned parts = 0;
+      for (const Set& part : squareParts_[index]) parts += Empty(set & part) ? 0U : 1U;
+      partsOf[index] = parts;
+      shape.counts = std::max(shape.counts, parts);
+    }
     for (unsigned piece = 0; piece < kPieceKinds; ++piece) {
       for (unsigned at = 0; at < kPieceKinds; ++at) {
         const Set found = set & standing_[piece][at];
         const Set missed = set & ~standing_[piece][at];
         if (Empty(found) || Empty(missed)) continue;
-        candidates.push_back(
-            {static_cast<std::uint64_t>(SizeOf(missed)) + Least(found) + Least(missed),
-             -1 - static_cast<int>(piece * kPieceKinds + at)});
+        candidates[listed++] = {static_cast<std::uint64_t>(SizeOf(missed)) +
+                                    shape.LeastFound(found) + shape.Least(missed),
+                                -1 - static_cast<int>(piece * kPieceKinds + at)};
       }
     }
     for (std::size_t index = 0; index < squareParts_.size(); ++index) {
+      if (partsOf[index] < 2) continue;
       std::uint64_t least = size;
-      bool splits = true;
-      for (const Set& part : squareParts_[index]) {
-        const Set inside = set & part;
-        splits = splits && inside != set;
-        least += Least(inside);
-      }
-      if (splits) candidates.push_back({least, static_cast<int>(index)});
+      for (const Set& part : squareParts_[index]) least += shape.Least(set & part);
+      candidates[listed++] = {least, static_cast<int>(index)};
     }
-    std::sort(candidates.begin(), candidates.end(),
+    const auto listedEnd = candidates.begin() + static_cast<std::ptrdiff_t>(listed);
+    std::sort(candidates.begin(), listedEnd,
               [](const Candidate& one, const Candidate& other) { return one.least < other.least; });
-    for (const Candidate& candidate : candidates) {
-      if (candidate.least >= best) break;
-      if (candidate.square < 0) {
-        const auto code = static_cast<unsigned>(-1 - candidate.square);
+    std::uint64_t best = bound;
+    bool exact = false;
+    // The least of the figures that no play beats for the questions tried
+    // in vain: the set's own such figure when none does better than `bound`.
+    std::uint64_t floor = std::numeric_limits<std::uint64_t>::max();
+    for (auto candidate = candidates.begin(); candidate != listedEnd; ++candidate) {
+      if (candidate->least >= best) {
+        floor = std::min(floor, candidate->least);
+        break;
+      }
+      std::uint64_t total = 0;
+      if (candidate->square < 0) {
+        const auto code = static_cast<unsigned>(-1 - candidate->square);
         const Set& standing = standing_[code / kPieceKinds][code % kPieceKinds];
         const Set found = set & standing;
         const Set missed = set & ~standing;
         const auto lost = static_cast<std::uint64_t>(SizeOf(missed));
-        const std::uint64_t first = Waste(found, best - lost - Least(missed));
-        if (lost + first + Least(missed) >= best) continue;
-        consider(lost + first + Waste(missed, best - lost - first));
-        continue;
+        const std::uint64_t rest = shape.Least(missed);
+        total = lost + Waste(found, best - lost - rest);
+        if (total + rest < best) {
+          total += Waste(missed, best - total);
+        } else {
+          total += rest;
+        }
+      } else {
+        const auto& parts = squareParts_[static_cast<unsigned>(candidate->square)];
+        total = size;
+        std::uint64_t rest = candidate->least - size;
+        for (const Set& part : parts) {
+          const Set inside = set & part;
+          rest -= shape.Least(inside);
+          total += Waste(inside, best - total - rest);
+          if (total + rest >= best) break;
+        }
+        total += rest;
       }
-      const auto& parts = squareParts_[static_cast<unsigned>(candidate.square)];
-      std::uint64_t total = size;
-      std::uint64_t rest = candidate.least - size;
-      for (const Set& part : parts) {
-        const Set inside = set & part;
-        rest -= Least(inside);
-        total += Waste(inside, best - total - rest);
-        if (total + rest >= best) break;
+      if (total < best) {
+        best = total;
+        exact = true;
+      } else {
+        floor = std::min(floor, total);
       }
-      if (total + rest < best) consider(total);
     }
-    memo_[set] = {best, exact};
+    if (!exact)
+      best = std::max(best, floor == std::numeric_limits<std::uint64_t>::max() ? best : floor);
+    memo_.Store(set, {best, exact});
     return best;
   }
-
-  struct Found {
-    std::uint64_t waste = 0;
-    bool exact = false;  // else only a bound: no play does better
-  };
 
   Set all_;
   std::array<std::array<Set, kPieceKinds>, kPieceKinds> standing_{};  // piece, marked square
   std::vector<std::array<Set, kMaxCount + 1>> squareParts_;
-  std::unordered_map<Set, Found, SetHash> memo_;
+  Memo memo_;
 };
 
 }  // namespace
