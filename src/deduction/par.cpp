@@ -189,7 +189,9 @@ class MarkedSearch {
   ExpectedQuestions Solve(int found) {
     const auto fitting = static_cast<std::uint64_t>(SizeOf(all_));
     const auto placements = static_cast<std::uint64_t>(std::max(0, kPlacementsToSolve - found));
-    return {placements * fitting + Waste(all_, std::numeric_limits<std::uint64_t>::max()), fitting};
+    return {
+        placements * fitting + Waste(all_, std::numeric_limits<std::uint64_t>::max(), AllLive()),
+        fitting};
   }
 
  private:
@@ -198,17 +200,33 @@ class MarkedSearch {
   struct Shape {
     unsigned counts = 1;
     unsigned hits = 0;
+    std::uint64_t Least(std::uint64_t size) const { return kLeast[counts][hits][size]; }
     std::uint64_t Least(const Set& set) const {
-      return kLeast[counts][hits][static_cast<unsigned>(SizeOf(set))];
+      return Least(static_cast<std::uint64_t>(SizeOf(set)));
     }
-    std::uint64_t LeastFound(const Set& set) const {
-      return kLeast[counts][hits - 1][static_cast<unsigned>(SizeOf(set))];
-    }
+    std::uint64_t LeastFound(std::uint64_t size) const { return kLeast[counts][hits - 1][size]; }
   };
 
+  // The questions that may still split a set and its parts: a question that
+  // leaves a set whole leaves each part of it whole.
+  struct Live {
+    std::uint32_t placements = 0;  // by piece * kPieceKinds + marked square
+    std::array<std::uint8_t, kSquareCount> squares{};
+    unsigned squareCount = 0;
+  };
+
+  Live AllLive() const {
+    Live live;
+    live.placements = (std::uint32_t{1} << (kPieceKinds * kPieceKinds)) - 1;
+    for (std::size_t index = 0; index < squareParts_.size(); ++index)
+      live.squares[live.squareCount++] = static_cast<std::uint8_t>(index);
+    return live;
+  }
+
   // The least waste over `set` when it is below `bound`; otherwise some
-  // figure of at least `bound` that no play beats.
-  std::uint64_t Waste(const Set& set, std::uint64_t bound) {
+  // figure of at least `bound` that no play beats. `live` holds every
+  // question that splits `set`.
+  std::uint64_t Waste(const Set& set, std::uint64_t bound, const Live& live) {
     const auto size = static_cast<std::uint64_t>(SizeOf(set));
     if (size <= 1) return 0;
     // One placement tells two arrangements apart.
@@ -223,75 +241,100 @@ class MarkedSearch {
     };
     std::array<Candidate, kPieceKinds * kPieceKinds + kSquareCount> candidates{};
     std::size_t listed = 0;
+    Live next;
     Shape shape;
+    std::array<unsigned, kPieceKinds * kPieceKinds> foundSizes{};
+    // A piece is not yet certain where a placement of it splits the set.
     unsigned uncertain = 0;
     for (unsigned piece = 0; piece < kPieceKinds; ++piece) {
-      bool certain = false;
       for (unsigned at = 0; at < kPieceKinds; ++at) {
+        const unsigned code = piece * kPieceKinds + at;
+        if ((live.placements >> code & 1U) == 0) continue;
         const Set found = set & standing_[piece][at];
-        certain = certain || found == set;
+        const auto inside = static_cast<unsigned>(SizeOf(found));
+        if (inside == 0 || inside == size) continue;
+        next.placements |= std::uint32_t{1} << code;
+        foundSizes[code] = inside;
+        uncertain |= 1U << piece;
       }
-      uncertain += certain ? 0U : 1U;
     }
-    shape.hits = uncertain - 1;
-    std::array<unsigned, kSquareCount> partsOf{};
-    for (std::size_t index = 0; index < squareParts_.size(); ++index) {
+    shape.hits = static_cast<unsigned>(std::popcount(uncertain)) - 1;
+    // The least of the figures that no play beats for the questions passed
+    // over or tried in vain: the set's own such figure when none does better
+    // than `bound`.
+    std::uint64_t floor = std::numeric_limits<std::uint64_t>::max();
+    // The size of each count's part for each square, so that the bounds
+    // below are looked up, not counted again.
+    std::array<std::array<std::uint8_t, kMaxCount + 1>, kSquareCount> sizes{};
+    for (unsigned entry = 0; entry < live.squareCount; ++entry) {
+      const unsigned index = live.squares[entry];
       unsigned parts = 0;
-      for (const Set& part : squareParts_[index]) parts += Empty(set & part) ? 0U : 1U;
-      partsOf[index] = parts;
+      auto& sized = sizes[next.squareCount];
+      for (std::size_t count = 0; count <= kMaxCount; ++count) {
+        const auto inside = static_cast<std::uint8_t>(SizeOf(set & squareParts_[index][count]));
+        sized[count] = inside;
+        parts += inside != 0 ? 1U : 0U;
+      }
+      if (parts < 2) continue;
+      next.squares[next.squareCount++] = static_cast<std::uint8_t>(index);
       shape.counts = std::max(shape.counts, parts);
     }
-    for (unsigned piece = 0; piece < kPieceKinds; ++piece) {
-      for (unsigned at = 0; at < kPieceKinds; ++at) {
-        const Set found = set & standing_[piece][at];
-        const Set missed = set & ~standing_[piece][at];
-        if (Empty(found) || Empty(missed)) continue;
-        candidates[listed++] = {static_cast<std::uint64_t>(SizeOf(missed)) +
-                                    shape.LeastFound(found) + shape.Least(missed),
-                                -1 - static_cast<int>(piece * kPieceKinds + at)};
+    for (std::uint32_t kept = next.placements; kept != 0; kept &= kept - 1) {
+      const auto code = static_cast<unsigned>(std::countr_zero(kept));
+      const unsigned found = foundSizes[code];
+      const std::uint64_t least =
+          size - found + shape.LeastFound(found) + shape.Least(size - found);
+      if (least < bound) {
+        candidates[listed++] = {least, -1 - static_cast<int>(code)};
+      } else {
+        floor = std::min(floor, least);
       }
     }
-    for (std::size_t index = 0; index < squareParts_.size(); ++index) {
-      if (partsOf[index] < 2) continue;
+    for (unsigned entry = 0; entry < next.squareCount; ++entry) {
       std::uint64_t least = size;
-      for (const Set& part : squareParts_[index]) least += shape.Least(set & part);
-      candidates[listed++] = {least, static_cast<int>(index)};
+      for (const std::uint8_t inside : sizes[entry]) least += shape.Least(inside);
+      if (least < bound) {
+        candidates[listed++] = {least, next.squares[entry]};
+      } else {
+        floor = std::min(floor, least);
+      }
     }
-    const auto listedEnd = candidates.begin() + static_cast<std::ptrdiff_t>(listed);
-    std::sort(candidates.begin(), listedEnd,
-              [](const Candidate& one, const Candidate& other) { return one.least < other.least; });
     std::uint64_t best = bound;
     bool exact = false;
-    // The least of the figures that no play beats for the questions tried
-    // in vain: the set's own such figure when none does better than `bound`.
-    std::uint64_t floor = std::numeric_limits<std::uint64_t>::max();
-    for (auto candidate = candidates.begin(); candidate != listedEnd; ++candidate) {
-      if (candidate->least >= best) {
-        floor = std::min(floor, candidate->least);
+    // Few are ever tried: each next one is picked from the rest, no sort.
+    for (std::size_t pick = 0; pick < listed; ++pick) {
+      const auto candidate = std::min_element(
+          candidates.begin() + static_cast<std::ptrdiff_t>(pick),
+          candidates.begin() + static_cast<std::ptrdiff_t>(listed),
+          [](const Candidate& one, const Candidate& other) { return one.least < other.least; });
+      std::iter_swap(candidate, candidates.begin() + static_cast<std::ptrdiff_t>(pick));
+      const Candidate& tried = candidates[pick];
+      if (tried.least >= best) {
+        floor = std::min(floor, tried.least);
         break;
       }
       std::uint64_t total = 0;
-      if (candidate->square < 0) {
-        const auto code = static_cast<unsigned>(-1 - candidate->square);
+      if (tried.square < 0) {
+        const auto code = static_cast<unsigned>(-1 - tried.square);
         const Set& standing = standing_[code / kPieceKinds][code % kPieceKinds];
         const Set found = set & standing;
         const Set missed = set & ~standing;
         const auto lost = static_cast<std::uint64_t>(SizeOf(missed));
         const std::uint64_t rest = shape.Least(missed);
-        total = lost + Waste(found, best - lost - rest);
+        total = lost + Waste(found, best - lost - rest, next);
         if (total + rest < best) {
-          total += Waste(missed, best - total);
+          total += Waste(missed, best - total, next);
         } else {
           total += rest;
         }
       } else {
-        const auto& parts = squareParts_[static_cast<unsigned>(candidate->square)];
+        const auto& parts = squareParts_[static_cast<unsigned>(tried.square)];
         total = size;
-        std::uint64_t rest = candidate->least - size;
+        std::uint64_t rest = tried.least - size;
         for (const Set& part : parts) {
           const Set inside = set & part;
           rest -= shape.Least(inside);
-          total += Waste(inside, best - total - rest);
+          total += Waste(inside, best - total - rest, next);
           if (total + rest >= best) break;
         }
         total += rest;
