@@ -154,6 +154,25 @@ constexpr std::array<LeastByHits, kMaxCount + 2> kLeast = [] {
   return least;
 }();
 
+// The least of those bounds summed over the parts of any split of `size`
+// arrangements by a square: the bounds grow ever faster with the size, so
+// the parts as many and as even as can be.
+constexpr std::array<LeastByHits, kMaxCount + 2> kEven = [] {
+  std::array<LeastByHits, kMaxCount + 2> even{};
+  for (std::size_t counts = 1; counts < even.size(); ++counts) {
+    for (std::size_t hits = 0; hits < kPieceKinds; ++hits) {
+      for (std::size_t size = 0; size <= kArrangements; ++size) {
+        const std::size_t parts = std::min(counts, std::max<std::size_t>(size, 1));
+        const std::size_t each = size / parts;
+        const std::size_t larger = size % parts;
+        even[counts][hits][size] = (parts - larger) * kLeast[counts][hits][each];
+        if (larger != 0) even[counts][hits][size] += larger * kLeast[counts][hits][each + 1];
+      }
+    }
+  }
+  return even;
+}();
+
 class MarkedSearch {
  public:
   explicit MarkedSearch(const Knowledge& knowledge) {
@@ -239,7 +258,8 @@ class MarkedSearch {
       std::uint64_t least;
       int square;  // or -1 - (piece * kPieceKinds + marked square) for a placement
     };
-    std::array<Candidate, kPieceKinds * kPieceKinds + kSquareCount> candidates{};
+    constexpr int kEverySquare = kSquareCount;
+    std::array<Candidate, kPieceKinds * kPieceKinds + 1 + kSquareCount> candidates{};
     std::size_t listed = 0;
     Live next;
     Shape shape;
@@ -263,18 +283,11 @@ class MarkedSearch {
     // over or tried in vain: the set's own such figure when none does better
     // than `bound`.
     std::uint64_t floor = std::numeric_limits<std::uint64_t>::max();
-    // The size of each count's part for each square, so that the bounds
-    // below are looked up, not counted again.
-    std::array<std::array<std::uint8_t, kMaxCount + 1>, kSquareCount> sizes{};
+    // Which squares still split the set, and in how many parts at most.
     for (unsigned entry = 0; entry < live.squareCount; ++entry) {
       const unsigned index = live.squares[entry];
       unsigned parts = 0;
-      auto& sized = sizes[next.squareCount];
-      for (std::size_t count = 0; count <= kMaxCount; ++count) {
-        const auto inside = static_cast<std::uint8_t>(SizeOf(set & squareParts_[index][count]));
-        sized[count] = inside;
-        parts += inside != 0 ? 1U : 0U;
-      }
+      for (const Set& part : squareParts_[index]) parts += Empty(set & part) ? 0U : 1U;
       if (parts < 2) continue;
       next.squares[next.squareCount++] = static_cast<std::uint8_t>(index);
       shape.counts = std::max(shape.counts, parts);
@@ -290,11 +303,13 @@ class MarkedSearch {
         floor = std::min(floor, least);
       }
     }
-    for (unsigned entry = 0; entry < next.squareCount; ++entry) {
-      std::uint64_t least = size;
-      for (const std::uint8_t inside : sizes[entry]) least += shape.Least(inside);
+    // The squares stand for now as one candidate with the least any of them
+    // could need: parts as even as can be. Their own figures are counted
+    // only when that candidate comes up.
+    if (next.squareCount != 0) {
+      const std::uint64_t least = size + kEven[shape.counts][shape.hits][size];
       if (least < bound) {
-        candidates[listed++] = {least, next.squares[entry]};
+        candidates[listed++] = {least, kEverySquare};
       } else {
         floor = std::min(floor, least);
       }
@@ -312,6 +327,19 @@ class MarkedSearch {
       if (tried.least >= best) {
         floor = std::min(floor, tried.least);
         break;
+      }
+      if (tried.square == kEverySquare) {
+        for (unsigned entry = 0; entry < next.squareCount; ++entry) {
+          std::uint64_t least = size;
+          for (const Set& part : squareParts_[next.squares[entry]])
+            least += shape.Least(set & part);
+          if (least < best) {
+            candidates[listed++] = {least, next.squares[entry]};
+          } else {
+            floor = std::min(floor, least);
+          }
+        }
+        continue;
       }
       std::uint64_t total = 0;
       if (tried.square < 0) {
