@@ -248,8 +248,19 @@ class MarkedSearch {
   std::uint64_t Waste(const Set& set, std::uint64_t bound, const Live& live) {
     const auto size = static_cast<std::uint64_t>(SizeOf(set));
     if (size <= 1) return 0;
-    // One placement tells two arrangements apart.
+    // One placement tells two arrangements apart. Of three, a placement
+    // found in two wastes one question and one more for the two; any other
+    // first question wastes three at least, and a square or a placement
+    // found in one of them only needs no more.
     if (size == 2) return 1;
+    if (size == 3) {
+      for (const auto& piece : standing_) {
+        for (const Set& standing : piece) {
+          if (SizeOf(set & standing) == 2) return 2;
+        }
+      }
+      return 3;
+    }
     const Found* known = memo_.Find(set);
     if (known != nullptr && (known->exact || known->waste >= bound)) return known->waste;
     // The questions that split the set, the most promising first, so that a
@@ -348,19 +359,24 @@ class MarkedSearch {
         const Set found = set & standing;
         const Set missed = set & ~standing;
         const auto lost = static_cast<std::uint64_t>(SizeOf(missed));
-        const std::uint64_t rest = shape.Least(missed);
-        total = lost + Waste(found, best - lost - rest, next);
-        if (total + rest < best) {
-          total += Waste(missed, best - total, next);
-        } else {
-          total += rest;
-        }
+        // The smaller side first, as the smallest part of a square below.
+        const bool foundFirst = SizeOf(found) <= static_cast<int>(lost);
+        const std::uint64_t rest =
+            foundFirst ? shape.Least(missed)
+                       : shape.LeastFound(static_cast<std::uint64_t>(SizeOf(found)));
+        total = lost + Waste(foundFirst ? found : missed, best - lost - rest, next);
+        total +=
+            total + rest < best ? Waste(foundFirst ? missed : found, best - total, next) : rest;
       } else {
-        const auto& parts = squareParts_[static_cast<unsigned>(tried.square)];
+        // The smallest part first: its search is quick and, passing the
+        // bound, spares the larger ones.
+        std::array<Set, kMaxCount + 1> parts = squareParts_[static_cast<unsigned>(tried.square)];
+        for (Set& part : parts) part = set & part;
+        std::sort(parts.begin(), parts.end(),
+                  [](const Set& one, const Set& other) { return SizeOf(one) < SizeOf(other); });
         total = size;
         std::uint64_t rest = tried.least - size;
-        for (const Set& part : parts) {
-          const Set inside = set & part;
+        for (const Set& inside : parts) {
           rest -= shape.Least(inside);
           total += Waste(inside, best - total - rest, next);
           if (total + rest >= best) break;
