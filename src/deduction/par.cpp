@@ -198,9 +198,16 @@ class MarkedSearch {
       if (Fits(knowledge, pieces)) Insert(all_, index);
       ++index;
     } while (std::next_permutation(order.begin(), order.end()));
-    for (const auto& parts : byCount) {
-      if (std::find(squareParts_.begin(), squareParts_.end(), parts) == squareParts_.end())
-        squareParts_.push_back(parts);
+    // A square whose every part lies within a part of another's is never the
+    // better question, on these arrangements or any of them: it is left out,
+    // and of squares that split them alike the first is kept.
+    for (std::size_t square = 0; square < kSquareCount; ++square) {
+      bool kept = true;
+      for (std::size_t other = 0; other < kSquareCount && kept; ++other) {
+        if (other == square || !Refines(byCount[other], byCount[square])) continue;
+        kept = other > square && Refines(byCount[square], byCount[other]);
+      }
+      if (kept) squareParts_.push_back(byCount[square]);
     }
   }
 
@@ -233,6 +240,17 @@ class MarkedSearch {
     std::array<std::uint8_t, kSquareCount> squares{};
     unsigned squareCount = 0;
   };
+
+  // Whether each part of `finer` on the arrangements that fit lies within a
+  // part of `coarser`.
+  bool Refines(const std::array<Set, kMaxCount + 1>& finer,
+               const std::array<Set, kMaxCount + 1>& coarser) const {
+    return std::all_of(finer.begin(), finer.end(), [&](const Set& part) {
+      const Set inside = all_ & part;
+      return std::any_of(coarser.begin(), coarser.end(),
+                         [&](const Set& other) { return Empty(inside & ~other); });
+    });
+  }
 
   Live AllLive() const {
     Live live;
