@@ -127,26 +127,30 @@ class Memo {
 
 // A bound on the waste of any play over `size` arrangements where no square
 // splits them in more than `counts` parts and no path finds more than `hits`
-// pieces (one fewer than the pieces not yet certain): at most reach(w, h)
-// arrangements are reached with w wasted questions or fewer,
+// pieces (one fewer than the pieces not yet certain, so that there are at
+// most (hits + 1)! arrangements): at most reach(w, h) arrangements are
+// reached with w wasted questions or fewer,
 // reach(w, h) = max(counts * reach(w - 1, h), reach(w, h - 1) + reach(w - 1, h))
 // by the question asked first (a square, or a placement found or missed),
-// and every other arrangement wastes at least one question more.
+// and no more than there are; every other arrangement wastes at least one
+// question more.
 using LeastBySize = std::array<std::uint64_t, kArrangements + 1>;
 using LeastByHits = std::array<LeastBySize, kPieceKinds>;
+constexpr std::array<std::uint64_t, kPieceKinds> kMostArrangements{1, 2, 6, 24, 120};
 constexpr std::array<LeastByHits, kMaxCount + 2> kLeast = [] {
   std::array<LeastByHits, kMaxCount + 2> least{};
   for (std::uint64_t counts = 1; counts < least.size(); ++counts) {
     std::array<std::uint64_t, kPieceKinds> reach{1, 1, 1, 1, 1};
-    while (reach[1] <= kArrangements) {
+    while (reach != kMostArrangements) {
       for (std::size_t hits = 0; hits < kPieceKinds; ++hits) {
-        for (std::uint64_t size = reach[hits] + 1; size <= kArrangements; ++size)
+        for (std::uint64_t size = reach[hits] + 1; size <= kMostArrangements[hits]; ++size)
           least[counts][hits][size] += size - reach[hits];
       }
       std::array<std::uint64_t, kPieceKinds> wider{};
       for (std::size_t hits = 0; hits < kPieceKinds; ++hits) {
         wider[hits] = counts * reach[hits];
         if (hits > 0) wider[hits] = std::max(wider[hits], wider[hits - 1] + reach[hits]);
+        wider[hits] = std::min(wider[hits], kMostArrangements[hits]);
       }
       reach = wider;
     }
