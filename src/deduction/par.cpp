@@ -12,6 +12,7 @@
 #include <array>
 #include <bit>
 #include <limits>
+#include <numeric>
 #include <vector>
 
 #include "deduction/board_deduction.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int kPlacementsToSolve = 4;
 constexpr int kArrangements = 120;
+constexpr std::size_t kPlacements = std::size_t{kPieceKinds} * kPieceKinds;
 
 struct Set {
   std::uint64_t low = 0;
@@ -139,7 +141,7 @@ using LeastByHits = std::array<LeastBySize, kPieceKinds>;
 constexpr std::array<std::uint64_t, kPieceKinds> kMostArrangements{1, 2, 6, 24, 120};
 constexpr std::array<LeastByHits, kMaxCount + 2> kLeast = [] {
   std::array<LeastByHits, kMaxCount + 2> least{};
-  for (std::uint64_t counts = 1; counts < least.size(); ++counts) {
+  for (std::uint64_t counts = 1; counts <= kMaxCount + 1; ++counts) {
     std::array<std::uint64_t, kPieceKinds> reach{1, 1, 1, 1, 1};
     while (reach != kMostArrangements) {
       for (std::size_t hits = 0; hits < kPieceKinds; ++hits) {
@@ -163,7 +165,7 @@ constexpr std::array<LeastByHits, kMaxCount + 2> kLeast = [] {
 // the parts as many and as even as can be.
 constexpr std::array<LeastByHits, kMaxCount + 2> kEven = [] {
   std::array<LeastByHits, kMaxCount + 2> even{};
-  for (std::size_t counts = 1; counts < even.size(); ++counts) {
+  for (std::size_t counts = 1; counts <= kMaxCount + 1; ++counts) {
     for (std::size_t hits = 0; hits < kPieceKinds; ++hits) {
       for (std::size_t size = 0; size <= kArrangements; ++size) {
         const std::size_t parts = std::min(counts, std::max<std::size_t>(size, 1));
@@ -258,7 +260,7 @@ class MarkedSearch {
 
   Live AllLive() const {
     Live live;
-    live.placements = (std::uint32_t{1} << (kPieceKinds * kPieceKinds)) - 1;
+    live.placements = (std::uint32_t{1} << kPlacements) - 1;
     for (std::size_t index = 0; index < squareParts_.size(); ++index)
       live.squares[live.squareCount++] = static_cast<std::uint8_t>(index);
     return live;
@@ -276,12 +278,11 @@ class MarkedSearch {
     // found in one of them only needs no more.
     if (size == 2) return 1;
     if (size == 3) {
-      for (const auto& piece : standing_) {
-        for (const Set& standing : piece) {
-          if (SizeOf(set & standing) == 2) return 2;
-        }
-      }
-      return 3;
+      const bool inTwo = std::any_of(standing_.begin(), standing_.end(), [&](const auto& piece) {
+        return std::any_of(piece.begin(), piece.end(),
+                           [&](const Set& standing) { return SizeOf(set & standing) == 2; });
+      });
+      return inTwo ? 2 : 3;
     }
     const Found* known = memo_.Find(set);
     if (known != nullptr && (known->exact || known->waste >= bound)) return known->waste;
@@ -292,11 +293,11 @@ class MarkedSearch {
       int square;  // or -1 - (piece * kPieceKinds + marked square) for a placement
     };
     constexpr int kEverySquare = kSquareCount;
-    std::array<Candidate, kPieceKinds * kPieceKinds + 1 + kSquareCount> candidates{};
+    std::array<Candidate, kPlacements + 1 + kSquareCount> candidates{};
     std::size_t listed = 0;
     Live next;
     Shape shape;
-    std::array<unsigned, kPieceKinds * kPieceKinds> foundSizes{};
+    std::array<unsigned, kPlacements> foundSizes{};
     // A piece is not yet certain where a placement of it splits the set.
     unsigned uncertain = 0;
     for (unsigned piece = 0; piece < kPieceKinds; ++piece) {
@@ -319,8 +320,9 @@ class MarkedSearch {
     // Which squares still split the set, and in how many parts at most.
     for (unsigned entry = 0; entry < live.squareCount; ++entry) {
       const unsigned index = live.squares[entry];
-      unsigned parts = 0;
-      for (const Set& part : squareParts_[index]) parts += Empty(set & part) ? 0U : 1U;
+      const auto parts = static_cast<unsigned>(
+          std::count_if(squareParts_[index].begin(), squareParts_[index].end(),
+                        [&](const Set& part) { return !Empty(set & part); }));
       if (parts < 2) continue;
       next.squares[next.squareCount++] = static_cast<std::uint8_t>(index);
       shape.counts = std::max(shape.counts, parts);
@@ -351,7 +353,7 @@ class MarkedSearch {
     bool exact = false;
     // Few are ever tried: each next one is picked from the rest, no sort.
     for (std::size_t pick = 0; pick < listed; ++pick) {
-      const auto candidate = std::min_element(
+      auto* const candidate = std::min_element(
           candidates.begin() + static_cast<std::ptrdiff_t>(pick),
           candidates.begin() + static_cast<std::ptrdiff_t>(listed),
           [](const Candidate& one, const Candidate& other) { return one.least < other.least; });
@@ -363,9 +365,10 @@ class MarkedSearch {
       }
       if (tried.square == kEverySquare) {
         for (unsigned entry = 0; entry < next.squareCount; ++entry) {
-          std::uint64_t least = size;
-          for (const Set& part : squareParts_[next.squares[entry]])
-            least += shape.Least(set & part);
+          const auto& split = squareParts_[next.squares[entry]];
+          const std::uint64_t least = std::accumulate(
+              split.begin(), split.end(), size,
+              [&](std::uint64_t sum, const Set& part) { return sum + shape.Least(set & part); });
           if (least < best) {
             candidates[listed++] = {least, next.squares[entry]};
           } else {
@@ -393,7 +396,8 @@ class MarkedSearch {
         // The smallest part first: its search is quick and, passing the
         // bound, spares the larger ones.
         std::array<Set, kMaxCount + 1> parts = squareParts_[static_cast<unsigned>(tried.square)];
-        for (Set& part : parts) part = set & part;
+        std::transform(parts.begin(), parts.end(), parts.begin(),
+                       [&](const Set& part) { return set & part; });
         std::sort(parts.begin(), parts.end(),
                   [](const Set& one, const Set& other) { return SizeOf(one) < SizeOf(other); });
         total = size;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <map>
+#include <numeric>
 #include <random>
 #include <utility>
 #include <vector>
@@ -37,7 +38,8 @@ class PlainSearch {
         pieces[piece] = squares[static_cast<unsigned>(order[piece])];
       if (Agrees(knowledge, pieces)) arrangements_.push_back(pieces);
     } while (std::next_permutation(order.begin(), order.end()));
-    for (const Arrangement& pieces : arrangements_) counts_.push_back(GameCounts(pieces));
+    counts_.resize(arrangements_.size());
+    std::transform(arrangements_.begin(), arrangements_.end(), counts_.begin(), GameCounts);
     for (unsigned piece = 0; piece < kPieceKinds; ++piece) {
       if (knowledge.found[piece] != kNoSquare) found_ |= 1U << piece;
     }
@@ -81,9 +83,10 @@ class PlainSearch {
         parts[static_cast<unsigned>(counts_[index][square])] |= std::uint64_t{1} << index;
       }
       if (std::find(parts.begin(), parts.end(), left) != parts.end()) continue;
-      std::uint64_t total = asked;
-      for (const std::uint64_t part : parts) total += Questions(part, found);
-      best = std::min(best, total);
+      best = std::min(best, std::accumulate(parts.begin(), parts.end(), asked,
+                                            [&](std::uint64_t total, std::uint64_t part) {
+                                              return total + Questions(part, found);
+                                            }));
     }
     const Arrangement& some = arrangements_[static_cast<unsigned>(std::countr_zero(left))];
     for (unsigned piece = 0; piece < kPieceKinds; ++piece) {
