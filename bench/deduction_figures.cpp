@@ -1,15 +1,18 @@
 // The deduction engine's figures on random boards, as plain text: the same
 // program runs natively and as WebAssembly under Node (deduction_wasm.sh),
-// one thread either way. `deduction_figures BOARDS SURVEYED MARKED` plays
-// BOARDS boards for the counts and ratings and SURVEYED of them for the best
-// question, and times the marks-shown optimum on MARKED boards of their own
-// (30 unless given); it reports and never fails.
+// one thread either way unless natively told more. `deduction_figures BOARDS
+// SURVEYED [THREADS [MARKED]]` plays BOARDS boards for the counts and ratings
+// and SURVEYED of them for the best question, and times the marks-shown
+// optimum on MARKED boards of their own (30 unless given); it reports and
+// never fails.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "deduction/board_deduction.h"
@@ -61,7 +64,8 @@ double PeakMegabytes() {
 int main(int argc, char** argv) {
   const int boards = argc > 1 ? std::atoi(argv[1]) : 20;
   const int surveyed = argc > 2 ? std::atoi(argv[2]) : 2;
-  const int markedBoards = argc > 3 ? std::atoi(argv[3]) : 30;
+  LimitWalkThreads(argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 1U);
+  const int markedBoards = argc > 4 ? std::atoi(argv[4]) : 30;
   constexpr int kStages = 16;
   std::mt19937 random(2026);
   std::uniform_int_distribution<int> squares(0, kSquareCount - 1);
@@ -70,6 +74,8 @@ int main(int argc, char** argv) {
   Figure best{"best question from the second answer on", {}};
   Figure bestLate{"best question from the sixth answer on", {}};
   Figure marked{"marks-shown optimum per board", {}};
+  std::array<double, kStages + 1> countByStage{};
+  std::array<double, kStages + 1> ratingByStage{};
   for (int index = 0; index < boards; ++index) {
     const Arrangement pieces = sleuth::support::RandomArrangement(random);
     const std::array<int, kSquareCount> counts = AttackCounts(pieces);
@@ -80,10 +86,14 @@ int main(int argc, char** argv) {
       Clock::time_point start = Clock::now();
       board.Rate({QuestionKind::kSquare, square, kRookIndex});
       rating.milliseconds.push_back(MillisecondsSince(start));
+      ratingByStage[static_cast<unsigned>(stage)] =
+          std::max(ratingByStage[static_cast<unsigned>(stage)], rating.milliseconds.back());
       board.LearnCount(square, counts[static_cast<unsigned>(square)]);
       start = Clock::now();
       board.Count();
       count.milliseconds.push_back(MillisecondsSince(start));
+      countByStage[static_cast<unsigned>(stage)] =
+          std::max(countByStage[static_cast<unsigned>(stage)], count.milliseconds.back());
       if (index < surveyed && stage >= 2) {
         start = Clock::now();
         board.Best();
@@ -103,6 +113,13 @@ int main(int argc, char** argv) {
     marked.milliseconds.push_back(MillisecondsSince(start));
   }
   for (Figure* figure : {&count, &rating, &best, &bestLate, &marked}) Report(*figure);
+  for (const auto& [name, byStage] :
+       {std::pair{"count", &countByStage}, {"rating", &ratingByStage}}) {
+    std::printf("worst %s by answers:", name);
+    for (int stage = 1; stage <= kStages; ++stage)
+      std::printf(" %.1f", (*byStage)[static_cast<unsigned>(stage)]);
+    std::printf(" ms\n");
+  }
   std::printf("%-44s %.1f MiB\n", "peak memory", PeakMegabytes());
   return 0;
 }

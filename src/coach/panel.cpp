@@ -132,12 +132,16 @@ void CoachPanelLines::Note(int number, std::string asked, std::string answer) {
   answered_.push_back({number, std::move(asked), std::move(answer), fitting_});
 }
 
-bool CoachPanelLines::BestPending() const {
-  return inPlay_ && !best_;
+bool CoachPanelLines::WorkPending() const {
+  return inPlay_ && (!best_ || builder_.ParPending());
 }
 
-void CoachPanelLines::FindBest() {
-  if (!BestPending()) return;
+void CoachPanelLines::WorkAhead() {
+  if (!inPlay_) return;
+  if (best_) {
+    builder_.AdvancePar();
+    return;
+  }
   const std::optional<deduction::Rating> best = builder_.BestNow();
   // Between boards there is no question: nothing more to find.
   if (!best) {

@@ -28,10 +28,12 @@ class CoachPanelLines final : public GameObserver {
 
   std::vector<std::string> Lines() const;
 
-  // The best next question is worked out apart from the answers, as it
-  // takes longer than counting: whether it is still to find, and finding it.
-  bool BestPending() const;
-  void FindBest();
+  // The best next question, and the par of the board in play, are worked
+  // out apart from the answers, as they take longer than counting: whether
+  // some of that is still to do, and doing the next share of it (the best
+  // question first, then a question of the par's play).
+  bool WorkPending() const;
+  void WorkAhead();
   // The par of each set ended so far, in order.
   const std::vector<double>& SetPars() const { return setPars_; }
 

@@ -28,25 +28,20 @@ struct Survey {
   std::array<AnswerSplit, kSquareCount> bySquare{};
 };
 
-// At most this many walks are kept between answers (4 bytes each), so that
-// the page keeps well within its memory.
-constexpr std::size_t kMaxKeptWalks = std::size_t{1} << 20;
-
-// The partial walks (king, knight, rook and bishop placed) that led to at
-// least one fitting arrangement: after a further answer only these can, so
-// the next walk starts from them. `zone` is the set of squares they were
-// walked over; a piece outside it is kept as "anywhere outside". When the
-// walks are too many to keep, only their first `depth` pieces are kept
-// (the fewer, the fewer distinct prefixes), the later pieces walked afresh.
-constexpr int kWalkedPieces = 4;
+// The places of the three line pieces (queen, rook, bishop) that led to at
+// least one fitting arrangement, one bit each: after a further answer only
+// these can, so the next walk starts from them. 32 KiB whatever the board.
+constexpr std::size_t kLinePlacements = std::size_t{kSquareCount} * kSquareCount * kSquareCount;
 
 struct Walks {
-  std::vector<std::uint32_t> prefixes;
-  Bitboard zone = 0;
-  int depth = 0;
-  bool kept = false;                 // false: too many to keep even by the king, or none walked yet
-  std::size_t most = kMaxKeptWalks;  // the most prefixes to keep
+  std::vector<std::uint64_t> lineSquares;  // kLinePlacements bits, when kept
+  bool kept = false;                       // false: none walked yet
 };
+
+// Natively the walks go in parts side by side, one a core; at most eight,
+// or `most` (one: in the caller's thread alone, as the WebAssembly build
+// always walks).
+void LimitWalkThreads(unsigned most);
 
 // Each may start from walks kept for an earlier stage of the same board
 // (`from`, whose knowledge this one extends) and keep its own (`keep`).

@@ -15,8 +15,6 @@
 #include <numeric>
 #include <vector>
 
-#include "deduction/board_deduction.h"
-
 namespace sleuth::deduction {
 namespace {
 
@@ -441,38 +439,6 @@ ExpectedQuestions MarkedPar(Bitboard occupied) {
 ExpectedQuestions MarkedPar(const Knowledge& knowledge) {
   MarkedSearch search(knowledge);
   return search.Solve(FoundCount(knowledge));
-}
-
-int HiddenPar(const Arrangement& pieces) {
-  const std::array<int, kSquareCount> counts = AttackCounts(pieces);
-  BoardDeduction board;
-  int questions = 0;
-  while (FoundCount(board.knowledge()) < kPieceKinds) {
-    questions += 1;
-    const Tally& tally = board.CurrentTally();
-    int certain = kNoSquare;
-    int piece = 0;
-    for (; piece < kPieceKinds && certain == kNoSquare; ++piece) {
-      if (board.knowledge().found[static_cast<unsigned>(piece)] != kNoSquare) continue;
-      for (int square = 0; square < kSquareCount; ++square) {
-        if (tally.onSquare[static_cast<unsigned>(piece)][static_cast<unsigned>(square)] ==
-            tally.arrangements)
-          certain = square;
-      }
-    }
-    if (certain != kNoSquare) {
-      board.LearnPlacement(piece - 1, certain, true);
-      continue;
-    }
-    const Question best = board.Best().question;
-    if (best.kind == QuestionKind::kSquare) {
-      board.LearnCount(best.square, counts[static_cast<unsigned>(best.square)]);
-    } else {
-      board.LearnPlacement(best.piece, best.square,
-                           pieces[static_cast<unsigned>(best.piece)] == best.square);
-    }
-  }
-  return questions;
 }
 
 }  // namespace sleuth::deduction

@@ -20,10 +20,4 @@ ExpectedQuestions MarkedPar(Bitboard occupied);
 // over the arrangements that fit what `knowledge` has learnt.
 ExpectedQuestions MarkedPar(const Knowledge& knowledge);
 
-// With the pieces hidden, the questions this policy takes on the board from
-// the empty start: place a piece as soon as only one square is left for it
-// (the first such in the order R N B Q K); otherwise ask the best question
-// (BoardDeduction::Best) and learn its true answer; until all five are found.
-int HiddenPar(const Arrangement& pieces);
-
 }  // namespace sleuth::deduction

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "deduction/par.h"
-
 namespace sleuth::report {
 namespace {
 
@@ -42,6 +40,20 @@ std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
 }
 
+deduction::Arrangement TruthOf(const PieceSquares& pieces) {
+  deduction::Arrangement truth{};
+  for (std::size_t index = 0; index < truth.size(); ++index)
+    truth[index] = IndexOfSquare(pieces[index]);
+  return truth;
+}
+
+deduction::Bitboard OccupiedOf(const PieceSquares& pieces) {
+  deduction::Bitboard occupied = 0;
+  // cppcheck-suppress useStlAlgorithm
+  for (const Square& square : pieces) occupied |= deduction::BitOf(IndexOfSquare(square));
+  return occupied;
+}
+
 }  // namespace
 
 std::string NameOfSquare(int square) {
@@ -63,9 +75,11 @@ void ReportBuilder::OnSetBegan(const SetBegan& event) {
 
 void ReportBuilder::OnBoardBegan(const BoardBegan& event) {
   pieces_ = event.pieces;
-  deduction::Bitboard occupied = 0;
-  for (const Square& square : pieces_) occupied |= deduction::BitOf(IndexOfSquare(square));
-  board_.emplace(report_.piecesShown ? deduction::MarkedStart(occupied) : deduction::HiddenStart());
+  board_.emplace(report_.piecesShown ? deduction::MarkedStart(OccupiedOf(pieces_))
+                                     : deduction::HiddenStart());
+  policy_.reset();
+  markedPar_.reset();
+  if (options_.par && !report_.piecesShown) policy_.emplace(TruthOf(pieces_));
   current_ = BoardReport{};
   current_.board = event.board;
 }
@@ -132,25 +146,20 @@ void ReportBuilder::OnBoardEnded(const BoardEnded& event) {
   current_.questions = event.questions;
   current_.score = event.questions + (event.solved ? 0 : kGiveUpPenalty);
   if (options_.par) {
-    deduction::Arrangement pieces{};
-    deduction::Bitboard occupied = 0;
-    for (std::size_t index = 0; index < pieces.size(); ++index) {
-      pieces[index] = IndexOfSquare(pieces_[index]);
-      occupied |= deduction::BitOf(pieces[index]);
-    }
-    if (report_.piecesShown) {
-      const deduction::ExpectedQuestions par = deduction::MarkedPar(occupied);
-      current_.parQuestions = par.questions;
-      current_.parArrangements = par.arrangements;
-      current_.par = par.Value();
-    } else {
-      current_.parQuestions = static_cast<std::uint64_t>(deduction::HiddenPar(pieces));
+    while (ParPending()) AdvancePar();
+    if (markedPar_) {
+      current_.parQuestions = markedPar_->questions;
+      current_.parArrangements = markedPar_->arrangements;
+      current_.par = markedPar_->Value();
+    } else if (policy_) {
+      current_.parQuestions = static_cast<std::uint64_t>(policy_->Questions());
       current_.par = static_cast<double>(current_.parQuestions);
     }
   }
   report_.boards.push_back(current_);
   report_.par += current_.par;
   board_.reset();
+  policy_.reset();
 }
 
 void ReportBuilder::OnSetEnded(const SetEnded& event) {
@@ -164,6 +173,21 @@ Arrangements ReportBuilder::ArrangementsLeft() {
 std::optional<deduction::Rating> ReportBuilder::BestNow() {
   if (!board_) return std::nullopt;
   return board_->Best();
+}
+
+bool ReportBuilder::ParPending() const {
+  if (!board_ || !options_.par) return false;
+  if (report_.piecesShown) return !markedPar_;
+  return policy_ && !policy_->Done();
+}
+
+void ReportBuilder::AdvancePar() {
+  if (!ParPending()) return;
+  if (report_.piecesShown) {
+    markedPar_ = deduction::MarkedPar(OccupiedOf(pieces_));
+  } else {
+    policy_->Step();
+  }
 }
 
 std::string FormatTable(const SetReport& report) {

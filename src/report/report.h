@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "deduction/board_deduction.h"
+#include "deduction/par.h"
+#include "deduction/policy.h"
 #include "game/events.h"
 
 namespace sleuth::report {
@@ -73,6 +75,11 @@ class ReportBuilder : public GameObserver {
   // between boards. Worked out once: the next question's rating takes it
   // from the board's own store.
   std::optional<deduction::Rating> BestNow();
+  // The par of the board in play, worked out ahead a share at a time while
+  // there is nothing else to do, so that the board's end waits for little:
+  // whether some is left, and the next share (one question of the policy).
+  bool ParPending() const;
+  void AdvancePar();
 
  private:
   QuestionReport Rate(int number, const deduction::Question& question);
@@ -81,6 +88,8 @@ class ReportBuilder : public GameObserver {
   SetReport report_;
   PieceSquares pieces_{};
   std::optional<deduction::BoardDeduction> board_;
+  std::optional<deduction::PolicyPlay> policy_;  // hidden
+  std::optional<deduction::ExpectedQuestions> markedPar_;
   BoardReport current_;
 };
 

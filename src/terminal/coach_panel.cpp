@@ -85,12 +85,14 @@ void CoachPanel::Work() {
     pars_ = std::move(pars);
     Show(std::move(lines));
     busy_ = false;
-    // The best next question only once every answer handed over is counted:
-    // a later answer would make it stale before it is shown.
-    while (work_.empty() && !stopping_ && coach_.BestPending()) {
+    // The work ahead (the best next question, then the par of the board in
+    // play, a share at a time) only while every answer handed over is
+    // counted: a later answer would make the best question stale before it
+    // is shown, and is taken before the next share.
+    while (work_.empty() && !stopping_ && coach_.WorkPending()) {
       searching_ = true;
       lock.unlock();
-      coach_.FindBest();
+      coach_.WorkAhead();
       std::vector<std::string> rated = coach_.Lines();
       lock.lock();
       // The game's thread may have handed more over meanwhile.

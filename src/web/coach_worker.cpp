@@ -67,12 +67,13 @@ EMSCRIPTEN_KEEPALIVE void coach_set_ended(int total) {
   Panel().OnSetEnded(sleuth::SetEnded{total});
 }
 
-// Whether the best next question is still to find, and finding it.
-EMSCRIPTEN_KEEPALIVE int coach_best_pending() {
-  return Panel().BestPending() ? 1 : 0;
+// Whether the best next question or the board's par is still to work out,
+// and the next share of that work.
+EMSCRIPTEN_KEEPALIVE int coach_work_pending() {
+  return Panel().WorkPending() ? 1 : 0;
 }
-EMSCRIPTEN_KEEPALIVE void coach_find_best() {
-  Panel().FindBest();
+EMSCRIPTEN_KEEPALIVE void coach_work_ahead() {
+  Panel().WorkAhead();
 }
 
 // The panel's lines, one a line feed.

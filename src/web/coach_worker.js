@@ -20,28 +20,39 @@ const calls = {
 // Events wait here until the module is loaded, then are taken in order.
 const waiting = [];
 let coach = null;
+// Whether the work ahead is all done since the last event, for the page's
+// benchmark to wait on as a player who thinks before answering.
+let idle = false;
 
 function take() {
   if (!coach || waiting.length === 0) return;
+  idle = false;
   while (waiting.length > 0) {
     const event = waiting.shift();
     postMessage({ working: true });
     calls[event.kind](coach, event);
   }
   post();
-  // The best next question once the messages that came meanwhile are taken:
-  // a later answer would make it stale.
-  setTimeout(findBest, 0);
+  // The work ahead (the best next question, then the board's par) once the
+  // messages that came meanwhile are taken: a later answer would make the
+  // best question stale. A share at a time, so that answers come first.
+  setTimeout(workAhead, 0);
 }
 
 function post() {
   postMessage({ lines: coach.UTF8ToString(coach._coach_lines()).split('\n').slice(0, -1) });
 }
 
-function findBest() {
-  if (waiting.length > 0 || !coach._coach_best_pending()) return;
-  coach._coach_find_best();
-  if (waiting.length === 0) post();
+function workAhead() {
+  if (waiting.length > 0) return;
+  if (!coach._coach_work_pending()) {
+    idle = true;
+    return;
+  }
+  coach._coach_work_ahead();
+  if (waiting.length > 0) return;
+  post();
+  setTimeout(workAhead, 0);
 }
 
 SleuthCoach().then((module) => {

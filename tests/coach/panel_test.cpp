@@ -47,13 +47,18 @@ TEST(CoachPanelLines, CountsAfterEveryAnswerThenShowsTheBoardsReport) {
   EXPECT_EQ(lines.at(4), "  1 E4    2               36");
   // The best next question comes apart from the count.
   EXPECT_EQ(lines.at(2), "");
-  EXPECT_TRUE(told.panel.BestPending());
-  told.panel.FindBest();
-  EXPECT_FALSE(told.panel.BestPending());
+  EXPECT_TRUE(told.panel.WorkPending());
+  told.panel.WorkAhead();
   const std::string best = told.panel.Lines().at(2);
+  EXPECT_NE(best, "");
+  // Then the board's par, ahead of its end.
+  EXPECT_TRUE(told.panel.WorkPending());
+  told.panel.WorkAhead();
+  EXPECT_FALSE(told.panel.WorkPending());
+  EXPECT_EQ(told.panel.Lines().at(2), best);
   told.Tell(&GameObserver::OnPlacementTried,
             PlacementTried{1, kRook, Square{6, 0}, PlacementOutcome::kFound, 2});
-  EXPECT_TRUE(told.panel.BestPending());
+  EXPECT_TRUE(told.panel.WorkPending());
   EXPECT_EQ(told.panel.Lines().at(2), "");
   told.Tell(&GameObserver::OnPlacementTried,
             PlacementTried{1, kQueen, std::nullopt, PlacementOutcome::kCancelled, 3});
@@ -85,7 +90,7 @@ TEST(CoachPanelLines, CountsAfterEveryAnswerThenShowsTheBoardsReport) {
   std::snprintf(bestLeft.data(), bestLeft.size(), "%.1f",
                 board.questionReports[1].bestExpectedLeft);
   EXPECT_EQ(best, "Best now: " + board.questionReports[1].best + ", " + bestLeft.data() + " left");
-  EXPECT_FALSE(told.panel.BestPending());  // not after the board's end
+  EXPECT_FALSE(told.panel.WorkPending());  // not after the board's end
   // The cancelled placement taught nothing, and says so.
   EXPECT_EQ(lines[6].at(17), '?');
   EXPECT_EQ(lines.back(), "? nothing learnt  x ruled out");

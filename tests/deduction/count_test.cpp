@@ -32,7 +32,10 @@ struct Restricted {
   std::array<std::vector<int>, kPieceKinds> domains;
 };
 
-Restricted RestrictedBoard(std::mt19937& random, int squaresEach, bool marksShown) {
+// Pieces in the order R N B Q K.
+using DomainSizes = std::array<int, kPieceKinds>;
+
+Restricted RestrictedBoard(std::mt19937& random, const DomainSizes& sizes, bool marksShown) {
   Restricted board;
   board.truth = RandomArrangement(random);
   Bitboard occupied = 0;
@@ -45,7 +48,8 @@ Restricted RestrictedBoard(std::mt19937& random, int squaresEach, bool marksShow
     if (marksShown) {
       domain = occupied;
     } else {
-      while (CountOf(domain) < squaresEach) domain |= BitOf(squares(random));
+      while (CountOf(domain) < sizes[static_cast<unsigned>(piece)])
+        domain |= BitOf(squares(random));
       for (int square = 0; square < kSquareCount; ++square)
         if (!Has(domain, square)) LearnPlacement(board.knowledge, piece, square, false);
     }
@@ -53,6 +57,12 @@ Restricted RestrictedBoard(std::mt19937& random, int squaresEach, bool marksShow
       board.domains[static_cast<unsigned>(piece)].push_back(FirstOf(left));
   }
   return board;
+}
+
+Restricted RestrictedBoard(std::mt19937& random, int squaresEach, bool marksShown) {
+  return RestrictedBoard(
+      random, DomainSizes{squaresEach, squaresEach, squaresEach, squaresEach, squaresEach},
+      marksShown);
 }
 
 void AskRandomSquares(std::mt19937& random, Restricted& board, int asked) {
@@ -114,6 +124,7 @@ struct RestrictedCase {
   int asked;
   bool marksShown;
   int boards;
+  DomainSizes sizes{};  // when given, in place of squaresEach
 };
 
 void PrintTo(const RestrictedCase& shape, std::ostream* out) {
@@ -126,7 +137,9 @@ TEST_P(AgainstEnumeration, CountsTalliesAndSplitsAgree) {
   const RestrictedCase& shape = GetParam();
   std::mt19937 random(static_cast<unsigned>(shape.squaresEach * 100 + shape.asked));
   for (int index = 0; index < shape.boards; ++index) {
-    Restricted board = RestrictedBoard(random, shape.squaresEach, shape.marksShown);
+    Restricted board = shape.sizes[0] == 0
+                           ? RestrictedBoard(random, shape.squaresEach, shape.marksShown)
+                           : RestrictedBoard(random, shape.sizes, shape.marksShown);
     AskRandomSquares(random, board, shape.asked);
     const Enumerated expected = Enumerate(board);
     SCOPED_TRACE(index);
@@ -145,18 +158,19 @@ TEST_P(AgainstEnumeration, CountsTalliesAndSplitsAgree) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, AgainstEnumeration,
-                         ::testing::Values(RestrictedCase{"NothingAsked", 5, 0, false, 4},
-                                           RestrictedCase{"OneAsked", 5, 1, false, 8},
-                                           RestrictedCase{"OneAskedOfManySquares", 12, 1, false, 2},
-                                           RestrictedCase{"ThreeAsked", 6, 3, false, 8},
-                                           RestrictedCase{"SixAsked", 6, 6, false, 8},
-                                           RestrictedCase{"TwelveAsked", 5, 12, false, 6},
-                                           RestrictedCase{"MarksShown", 5, 0, true, 4},
-                                           RestrictedCase{"MarksShownTwoAsked", 5, 2, true, 8}),
-                         [](const ::testing::TestParamInfo<RestrictedCase>& param) {
-                           return param.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Boards, AgainstEnumeration,
+    ::testing::Values(
+        RestrictedCase{"NothingAsked", 5, 0, false, 4}, RestrictedCase{"OneAsked", 5, 1, false, 8},
+        RestrictedCase{"OneAskedOfManySquares", 12, 1, false, 2},
+        RestrictedCase{"ThreeAsked", 6, 3, false, 8}, RestrictedCase{"SixAsked", 6, 6, false, 8},
+        RestrictedCase{"TwelveAsked", 5, 12, false, 6}, RestrictedCase{"MarksShown", 5, 0, true, 4},
+        RestrictedCase{"MarksShownTwoAsked", 5, 2, true, 8},
+        // Many places for the line pieces, where
+        // bishops that change no asked count abound.
+        RestrictedCase{"ManyLinePlaces", 0, 2, false, 4, {16, 6, 24, 16, 6}},
+        RestrictedCase{"ManyLinePlacesMoreAsked", 0, 5, false, 4, {14, 7, 20, 14, 7}}),
+    [](const ::testing::TestParamInfo<RestrictedCase>& param) { return param.param.name; });
 
 TEST(CountArrangements, EveryArrangementFitsAnEmptyBoard) {
   EXPECT_EQ(CountArrangements(HiddenStart()), Arrangements{64} * 63 * 62 * 61 * 60);
@@ -225,48 +239,32 @@ TEST(CountArrangements, PropertiesAlongTrueAnswers) {
   }
 }
 
-// With room for only a few kept walks they are kept by their first pieces
-// alone, or not at all; walking on from them counts as the enumeration does.
-TEST(CountArrangements, WalksKeptShortCountAsTheEnumeration) {
-  std::mt19937 random(23);
+// On whole boards, where enumeration is out of reach: the count, which
+// settles together the bishops that change nothing, agrees with the tally,
+// which walks every bishop, and with every square's split, by either way.
+TEST(CountArrangements, TheWaysOfWalkingAgreeOnWholeBoards) {
+  std::mt19937 random(31);
   std::uniform_int_distribution<int> squares(0, kSquareCount - 1);
-  std::array<int, kWalkedPieces + 1> depthsSeen{};
-  int notKept = 0;
-  for (int index = 0; index < 3; ++index) {
-    Restricted board = RestrictedBoard(random, 10, false);
-    const std::array<int, kSquareCount> counts = GameCounts(board.truth);
-    constexpr std::array<std::size_t, 4> kRooms = {2, 8, 32, 128};
-    std::array<Walks, kRooms.size()> kept{};
-    for (std::size_t room = 0; room < kRooms.size(); ++room) {
-      kept[room].most = kRooms[room];
-      CountArrangements(board.knowledge, nullptr, &kept[room]);
-    }
-    for (int question = 0; question < 10; ++question) {
+  for (int index = 0; index < 2; ++index) {
+    const std::array<int, kSquareCount> counts = GameCounts(RandomArrangement(random));
+    Knowledge knowledge = HiddenStart();
+    Walks kept;
+    for (int question = 0; question < 5; ++question) {
       const int square = squares(random);
-      const int watched = squares(random);
-      LearnCount(board.knowledge, square, counts[static_cast<unsigned>(square)]);
-      const Survey expected = Enumerate(board).survey;
-      for (std::size_t room = 0; room < kRooms.size(); ++room) {
-        Walks next;
-        next.most = kRooms[room];
-        const Walks& from = kept[room];
-        EXPECT_EQ(CountArrangements(board.knowledge, &from, &next), expected.tally.arrangements)
-            << "room " << kRooms[room] << " question " << question;
-        EXPECT_LE(next.prefixes.size(), kRooms[room]);
-        EXPECT_EQ(TallyArrangements(board.knowledge, &next).onSquare, expected.tally.onSquare);
-        EXPECT_EQ(SplitBySquare(board.knowledge, watched, &next),
-                  expected.bySquare[static_cast<unsigned>(watched)]);
-        if (next.kept)
-          depthsSeen[static_cast<unsigned>(next.depth)] += 1;
-        else
-          notKept += 1;
-        kept[room] = std::move(next);
+      LearnCount(knowledge, square, counts[static_cast<unsigned>(square)]);
+      Walks next;
+      const Arrangements count = CountArrangements(knowledge, &kept, &next);
+      kept = std::move(next);
+      if (question < 3) continue;
+      EXPECT_EQ(TallyArrangements(knowledge).arrangements, count);
+      const Survey survey = SurveyArrangements(knowledge, &kept);
+      for (int watched = (question * 5) % 7; watched < kSquareCount; watched += 7) {
+        const AnswerSplit& split = survey.bySquare[static_cast<unsigned>(watched)];
+        EXPECT_EQ(std::accumulate(split.begin(), split.end(), Arrangements{0}), count);
+        EXPECT_EQ(SplitBySquare(knowledge, watched, &kept), split) << "square " << watched;
       }
     }
   }
-  for (int depth = 1; depth <= kWalkedPieces; ++depth)
-    EXPECT_GT(depthsSeen[static_cast<unsigned>(depth)], 0) << "depth " << depth;
-  EXPECT_GT(notKept, 0);
 }
 
 }  // namespace

@@ -104,6 +104,29 @@ TEST(Report, CountsAHiddenBoardAsTheEngineDoes) {
   EXPECT_EQ(report.boards[0].score, 22);
 }
 
+// Worked out ahead while the board is played, or all at its end, the par
+// is the same; and there is none to work out between boards.
+TEST(Report, TheParWorkedOutAheadIsTheParAtTheEnd) {
+  ReportBuilder ahead;
+  ReportBuilder atTheEnd;
+  SetBegan set;
+  set.piecesShown = true;
+  EXPECT_FALSE(ahead.ParPending());
+  for (ReportBuilder* builder : {&ahead, &atTheEnd}) {
+    builder->OnSetBegan(set);
+    builder->OnBoardBegan(BoardBegan{1, kFirstBoard});
+  }
+  EXPECT_TRUE(ahead.ParPending());
+  ahead.AdvancePar();
+  EXPECT_FALSE(ahead.ParPending());
+  for (ReportBuilder* builder : {&ahead, &atTheEnd}) {
+    builder->OnBoardEnded(BoardEnded{1, false, 0});
+    EXPECT_FALSE(builder->ParPending());
+  }
+  EXPECT_EQ(ahead.report().boards.at(0).parQuestions, atTheEnd.report().boards.at(0).parQuestions);
+  EXPECT_GT(ahead.report().boards.at(0).parQuestions, 0U);
+}
+
 TEST(Report, TableAndJsonCarryTheSameFigures) {
   SetReport report;
   report.piecesShown = true;

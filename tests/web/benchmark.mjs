@@ -2,14 +2,22 @@
 // page loads, the time from loading the page to the first full frame of the
 // console in headless Chromium, from a key to the frame that shows it, and
 // how long pastes of growing length take to arrive, with the longest time
-// the page went without painting meanwhile.
+// the page went without painting meanwhile; and with the Analysis panel on,
+// over two sets of one game played through the page, how soon the count,
+// the best next question and each board's report show, and the memory of
+// the page and the coach's worker; each answer once the worker has done
+// its work ahead, or with --type-on 1 as soon as the count before it shows.
 //
 //   node tests/web/benchmark.mjs [--site build/web] [--paste-mb 1]
+//        [--only page|analysis] [--game 1] [--wait-s 600] [--type-on 1]
+//        [--boards 5]
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { launch, parseArguments, requirements, serve } from './harness.mjs';
+import {
+  LAUNCH_ARGUMENTS, collectErrors, parseArguments, requirements, serve, typeScript,
+} from './harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const options = parseArguments(process.argv.slice(2));
@@ -19,6 +27,7 @@ const KEYS = 30;
 // The largest paste, in megabytes; the others are a tenth, a quarter and a
 // half of it.
 const PASTE_MB = Number(options['paste-mb'] || 1);
+const VIEWPORT = { viewport: { width: 1100, height: 700 } };
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -26,21 +35,23 @@ const median = (values) => {
 };
 const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
 
-const { chromium, executable } = await requirements(site);
-const sizes = Object.fromEntries(fs.readdirSync(site)
-  .filter((file) => fs.statSync(path.join(site, file)).isFile())
-  .map((file) => [file, fs.statSync(path.join(site, file)).size]));
-const moduleBytes = sizes['sleuth.wasm'] + sizes['sleuth.js'];
-const allBytes = Object.values(sizes).reduce((sum, size) => sum + size, 0);
-console.log('sizes (uncompressed):');
-for (const [file, size] of Object.entries(sizes)) console.log(`  ${file.padEnd(12)} ${kib(size)}`);
-console.log(`  sleuth.wasm + sleuth.js: ${kib(moduleBytes)} (goal under 300 KB: ` +
-            `${moduleBytes < 300 * 1000 ? 'met' : 'missed'}); whole page ${kib(allBytes)}`);
+// The size of every file of the site.
+function printSizes() {
+  const sizes = Object.fromEntries(fs.readdirSync(site)
+    .filter((file) => fs.statSync(path.join(site, file)).isFile())
+    .map((file) => [file, fs.statSync(path.join(site, file)).size]));
+  const moduleBytes = sizes['sleuth.wasm'] + sizes['sleuth.js'];
+  const allBytes = Object.values(sizes).reduce((sum, size) => sum + size, 0);
+  console.log('sizes (uncompressed):');
+  for (const [file, size] of Object.entries(sizes)) console.log(`  ${file.padEnd(12)} ${kib(size)}`);
+  console.log(`  sleuth.wasm + sleuth.js: ${kib(moduleBytes)} (goal under 300 KB: ` +
+              `${moduleBytes < 300 * 1000 ? 'met' : 'missed'}); whole page ${kib(allBytes)}`);
+}
 
-const server = await serve(site);
-const browser = await launch(chromium, executable);
-try {
-  const context = await browser.newContext({ viewport: { width: 1100, height: 700 } });
+// The page's own figures: its first frame, a key's way to the screen and
+// pastes.
+async function pageFigures(browser, server) {
+  const context = await browser.newContext(VIEWPORT);
   const loads = [];
   for (let run = 0; run < LOADS; run += 1) {
     const page = await context.newPage();
@@ -81,7 +92,10 @@ try {
   for (const [what, line] of [['questions', 'e4\n'], ['one line', 'abcdefghij']]) {
   for (const share of [0.1, 0.25, 0.5, 1]) {
     const bytes = Math.round(share * PASTE_MB * 1000 * 1000);
-    const pasting = await context.newPage();
+    // In a context of its own: the record in the browser's storage keeps
+    // every question pasted, and would slow down the pastes after it.
+    const pastingContext = await browser.newContext(VIEWPORT);
+    const pasting = await pastingContext.newPage();
     await pasting.goto(`${server.url}#1`);
     await pasting.keyboard.press('Enter');
     // At the board's question prompt, on row 12.
@@ -113,9 +127,283 @@ try {
     console.log(`paste of ${(bytes / 1e6).toFixed(3)} MB of ${what}: ${figures.took.toFixed(0)} ms ` +
                 `(${(figures.took / (bytes / 1e6)).toFixed(0)} ms per MB), ${figures.painted} ` +
                 `frames meanwhile, longest without a frame ${figures.longestGap.toFixed(0)} ms`);
-    await pasting.close();
+    await pastingContext.close();
   }
   }
+}
+
+// ---- The Analysis panel ----
+
+// Set up in the page before any of its scripts: the time of every keydown
+// and click, every text of the Analysis panel with the time it was set and
+// the next frame's, and every message to and from the coach's worker.
+function noteAnalysis() {
+  const noted = { keys: [], clicks: [], panel: [], posted: [], replies: [] };
+  window.benchmarkNoted = noted;
+  window.addEventListener('keydown', (event) => noted.keys.push(event.timeStamp), true);
+  window.addEventListener('click', (event) => noted.clicks.push(event.timeStamp), true);
+  document.addEventListener('DOMContentLoaded', () => {
+    const panel = document.getElementById('analysis');
+    new MutationObserver(() => {
+      const entry = { at: performance.now(), text: panel.textContent, shownAt: null };
+      noted.panel.push(entry);
+      requestAnimationFrame(() => {
+        entry.shownAt = performance.now();
+      });
+    }).observe(panel, { childList: true, characterData: true, subtree: true });
+  });
+  const post = Worker.prototype.postMessage;
+  const heard = new WeakSet();
+  Worker.prototype.postMessage = function postNoted(message, ...rest) {
+    if (!heard.has(this)) {
+      heard.add(this);
+      this.addEventListener('message', (reply) => {
+        noted.replies.push({ at: performance.now(), data: reply.data });
+      });
+    }
+    noted.posted.push({ at: performance.now(), message });
+    return post.call(this, message, ...rest);
+  };
+}
+
+const GAME = Number(options.game || 1);
+// The squares asked on every board: the first four of these where no piece
+// stands.
+const ASKED = ['e4', 'd5', 'c3', 'f6', 'b7', 'g2', 'a1', 'h8'];
+const SQUARES_PER_BOARD = 4;
+// The boards played of each set, from the first.
+const BOARDS = Math.min(5, Number(options.boards || 5));
+// A wait for the coach, long enough for the slowest best question.
+const COACH_WAIT_MS = Number(options['wait-s'] || 600) * 1000;
+// Each answer follows once the worker has done all its work ahead (the best
+// next question and the board's par), as a player who thinks before
+// answering; with --type-on 1 as soon as the count of the one before shows,
+// as a player who does not wait.
+const TYPE_ON = 'type-on' in options;
+
+const squareName = ([row, column]) => `${'abcdefgh'[column]}${8 - row}`;
+const escaped = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+
+// The questions of a board whose pieces stand on `pieces` (rook to king):
+// four squares asked, the king tried where the rook stands, and the pieces
+// placed, four of them with the marks shown and all five with them hidden.
+function questionsOf(pieces, shown) {
+  const taken = new Set(pieces.map(squareName));
+  const questions = ASKED.filter((square) => !taken.has(square)).slice(0, SQUARES_PER_BOARD)
+    .map((square) => ({ keys: `${square}\r`, asked: square.toUpperCase() }));
+  questions.push({ keys: `K\r${squareName(pieces[0])}\r`, asked: `K ${squareName(pieces[0]).toUpperCase()}` });
+  pieces.slice(0, shown ? 4 : 5).forEach((square, piece) => {
+    questions.push({ keys: `${'RNBQK'[piece]}\r${squareName(square)}\r`,
+                     asked: `${'RNBQK'[piece]} ${squareName(square).toUpperCase()}` });
+  });
+  return questions;
+}
+
+// How far each log of the page has come, to look only at what follows.
+const marks = (page) => page.evaluate(() => Object.fromEntries(
+  Object.entries(window.benchmarkNoted).map(([log, entries]) => [log, entries.length])));
+
+// Waits until the panel has shown a text matching `pattern` (a RegExp
+// source) since `mark`, and gives the times it was set and shown.
+async function panelShows(page, mark, pattern) {
+  const wanted = [mark.panel, pattern];
+  await page.waitForFunction(([from, source]) => {
+    const matching = new RegExp(source);
+    return window.benchmarkNoted.panel.slice(from)
+      .some((entry) => entry.shownAt !== null && matching.test(entry.text));
+  }, wanted, { timeout: COACH_WAIT_MS, polling: 10 });
+  return page.evaluate(([from, source]) => {
+    const matching = new RegExp(source);
+    return window.benchmarkNoted.panel.slice(from).find((entry) => matching.test(entry.text));
+  }, wanted);
+}
+
+// The time from the last key since `mark` to the panel's first text
+// matching `pattern` shown, and from the first event the key posted to the
+// worker to the worker's first reply matching it.
+async function latency(page, mark, pattern, what) {
+  const entry = await panelShows(page, mark, pattern);
+  const figure = await page.evaluate(([from, source, shown]) => {
+    const noted = window.benchmarkNoted;
+    const matching = new RegExp(source);
+    const posted = noted.posted[from.posted];
+    const reply = noted.replies.slice(from.replies)
+      .find((heard) => heard.data.lines && matching.test(heard.data.lines.join('\n')));
+    return { shown: shown.shownAt - noted.keys.at(-1), worker: reply.at - posted.at };
+  }, [mark, pattern, entry]);
+  return { ...figure, what };
+}
+
+const coachWorkerOf = (page) => page.workers().find((worker) => worker.url().endsWith('coach_worker.js'));
+
+// Waits until the coach's worker has done all its work ahead.
+async function workerIdle(page) {
+  const waited = coachWorkerOf(page).evaluate(() => new Promise((resolve) => {
+    const check = () => (idle ? resolve() : setTimeout(check, 10));
+    check();
+  }));
+  let timer;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error('the coach\'s worker is still busy')), COACH_WAIT_MS);
+  });
+  try {
+    await Promise.race([waited, late]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
+// The memory of the page and its worker now: both WebAssembly heaps, and
+// where the page is cross-origin isolated, what the browser measures of
+// each one's JavaScript and of the page as a whole.
+async function memoryOf(page) {
+  // `coach` is the module as the worker's script holds it.
+  const workerHeap = await coachWorkerOf(page).evaluate(() => coach.HEAP8.length);
+  const measured = await page.evaluate(async () => ({
+    pageHeap: window.Module.HEAP8.length,
+    browser: self.crossOriginIsolated ? await performance.measureUserAgentSpecificMemory() : null,
+  }));
+  const sample = { workerHeap, pageHeap: measured.pageHeap };
+  if (measured.browser) {
+    const scoped = (scope) => measured.browser.breakdown
+      .filter((part) => part.types.includes('JavaScript') &&
+                        part.attribution.some((where) => where.scope === scope))
+      .reduce((sum, part) => sum + part.bytes, 0);
+    sample.pageScript = scoped('Window');
+    sample.workerScript = scoped('DedicatedWorkerGlobalScope');
+    sample.browserTotal = measured.browser.bytes;
+  }
+  return sample;
+}
+
+// One set of game GAME played through the page with the panel on: the
+// figures of every answer and board, and the memory after every board.
+async function playSet(context, url, shown) {
+  const page = collectErrors(await context.newPage());
+  await page.goto(`${url}#${GAME}`);
+  await page.waitForFunction(() => window.sleuthScreen?.().waiting);
+  await typeScript(page, shown ? '\r' : 'n\r');
+  // Turned on once the first board shows, when it has the set to count.
+  await page.waitForFunction(() => window.sleuthScreen().cursor.row === 12);
+  let mark = await marks(page);
+  await page.click('#analysis-toggle');
+  const panelOn = await panelShows(page, mark, '^Coach: board 1\\nArrangements that fit: [\\d,]+\\n');
+  const turnedOn = panelOn.shownAt - (await page.evaluate(() => window.benchmarkNoted.clicks.at(-1)));
+  const figures = { turnedOn, count: [], best: [], report: [], memory: [] };
+  for (let board = 1; board <= BOARDS; board += 1) {
+    if (board > 1) await panelShows(page, mark, `^Coach: board ${board}\\nArrangements that fit: [\\d,]+\\n`);
+    const pieces = await page.evaluate((number) => window.benchmarkNoted.posted
+      .find((post) => post.message.kind === 'boardBegan' && post.message.board === number)
+      .message.pieces, board);
+    const questions = questionsOf(pieces, shown);
+    for (const [index, question] of questions.entries()) {
+      if (!TYPE_ON) await workerIdle(page);
+      mark = await marks(page);
+      await typeScript(page, question.keys);
+      if (index === questions.length - 1) {
+        figures.report.push(await latency(page, mark, `^Coach: board ${board}, `, `board ${board}`));
+        figures.memory.push(await memoryOf(page));
+        break;
+      }
+      const row = `\\n *${index + 1} ${escaped(question.asked)} `;
+      const what = `board ${board} question ${index + 1} (${question.asked})`;
+      figures.count.push(await latency(page, mark, `\\nArrangements that fit: [\\d,]+\\n[\\s\\S]*${row}`,
+                                       what));
+      if (!TYPE_ON) figures.best.push(await latency(page, mark, `\\nBest now: [\\s\\S]*${row}`, what));
+    }
+    mark = await marks(page);
+    if (board < BOARDS) await typeScript(page, '\r');
+  }
+  figures.replies = await page.evaluate(() => window.benchmarkNoted.replies
+    .map((reply) => JSON.stringify(reply.data).length));
+  if (page.errors.length > 0) throw new Error(`the page failed: ${page.errors.join('\n')}`);
+  await page.close();
+  return figures;
+}
+
+const ms = (value) => `${value.toFixed(1)} ms`;
+const mb = (bytes) => `${(bytes / 1e6).toFixed(2)} MB`;
+
+// The median and the worst of one figure of every answer or board, and
+// which one was the worst.
+function printTimes(what, figures, goal = '') {
+  if (figures.length === 0) return;
+  for (const share of ['shown', 'worker']) {
+    const values = figures.map((figure) => figure[share]);
+    const worst = figures[values.indexOf(Math.max(...values))];
+    console.log(`  ${share === 'shown' ? what : '  the worker\'s share'}: median ` +
+                `${ms(median(values))}, worst ${ms(worst[share])} (${worst.what}) over ` +
+                `${values.length}${share === 'shown' ? goal : ''}`);
+  }
+}
+
+// The Analysis panel on two sets of game GAME, one with the marks shown and
+// one with them hidden: from the key of an answer to the count shown and to
+// the best next question shown, from the key that ends a board to its
+// report shown, each also as the worker's share (from the event posted to
+// its reply), and the memory of the page and its worker.
+async function analysisFigures(browser, siteDirectory) {
+  // Cross-origin isolated, so that the browser measures the page's memory.
+  const server = await serve(siteDirectory, {
+    'Cross-Origin-Opener-Policy': 'same-origin',
+    'Cross-Origin-Embedder-Policy': 'require-corp',
+  });
+  try {
+    const context = await browser.newContext(VIEWPORT);
+    await context.addInitScript(noteAnalysis);
+    const peak = {};
+    for (const shown of [true, false]) {
+      const figures = await playSet(context, server.url, shown);
+      console.log(`Analysis, game ${GAME} with the marks ${shown ? 'shown' : 'hidden'} ` +
+                  `(${figures.report.length} board${figures.report.length === 1 ? '' : 's'}, ` +
+                  `${SQUARES_PER_BOARD} squares asked on each` +
+                  `, each answer ${TYPE_ON ? 'typed as soon as the count before it shows'
+                                          : 'once the worker has done its work ahead'}):`);
+      console.log(`  panel turned on to its first lines shown: ${ms(figures.turnedOn)}`);
+      printTimes('answer to the count shown', figures.count);
+      printTimes('answer to the best next question shown', figures.best);
+      printTimes('board\'s end to its report shown', figures.report, ' (goal under 250 ms)');
+      console.log(`  each board's report: ${figures.report.map((figure) => ms(figure.shown)).join(', ')}`);
+      const replied = figures.replies.reduce((sum, length) => sum + length, 0);
+      console.log(`  the worker's replies: ${figures.replies.length}, ${kib(replied)} as JSON ` +
+                  `(the largest ${Math.max(...figures.replies)} characters)`);
+      console.log(`  the worker's heap after each board: ` +
+                  `${figures.memory.map((sample) => mb(sample.workerHeap)).join(', ')}`);
+      for (const sample of figures.memory) {
+        for (const [what, bytes] of Object.entries(sample)) peak[what] = Math.max(peak[what] ?? 0, bytes);
+      }
+    }
+    const heaps = peak.workerHeap + peak.pageHeap;
+    console.log('Analysis memory, the largest of each part after any board of the two sets:');
+    console.log(`  WebAssembly heaps: worker ${mb(peak.workerHeap)}, page ${mb(peak.pageHeap)}`);
+    if (peak.browserTotal !== undefined) {
+      const scripts = peak.pageScript + peak.workerScript;
+      console.log(`  JavaScript heaps: page ${mb(peak.pageScript)}, worker ${mb(peak.workerScript)}; ` +
+                  `all the browser measures of the page (scripts, DOM, canvas, shared) ` +
+                  `${mb(peak.browserTotal)}`);
+      console.log(`  heaps together: ${mb(heaps + scripts)} (goal under 16 MB: ` +
+                  `${heaps + scripts <= 16 * 1000 * 1000 ? 'met' : 'missed'})`);
+    } else {
+      console.log(`  WebAssembly heaps together: ${mb(heaps)} (the browser measured no more)`);
+    }
+  } finally {
+    await server.close();
+  }
+}
+const { chromium, executable } = await requirements(site);
+const server = await serve(site);
+// The browser measures memory at once rather than at the next garbage
+// collection.
+const browser = await chromium.launch({
+  executablePath: executable,
+  args: [...LAUNCH_ARGUMENTS, '--enable-blink-features=ForceEagerMeasureMemory'],
+});
+try {
+  if (!options.only || options.only === 'page') {
+    printSizes();
+    await pageFigures(browser, server);
+  }
+  if (!options.only || options.only === 'analysis') await analysisFigures(browser, site);
 } finally {
   await browser.close();
   await server.close();

@@ -71,8 +71,9 @@ const TYPES = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// A static server for `site` on 127.0.0.1 and a port the system picks.
-export async function serve(site) {
+// A static server for `site` on 127.0.0.1 and a port the system picks,
+// sending `headers` with every file beside its type.
+export async function serve(site, headers = {}) {
   const server = http.createServer((request, response) => {
     const wanted = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     const file = path.join(site, wanted === '/' ? 'index.html' : wanted);
@@ -84,6 +85,7 @@ export async function serve(site) {
     response.writeHead(200, {
       'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
       'Cache-Control': 'no-store',
+      ...headers,
     });
     fs.createReadStream(file).pipe(response);
   });
