@@ -1,8 +1,10 @@
 // The deduction engine's figures on random boards, as plain text: the same
 // program runs natively and as WebAssembly under Node (deduction_wasm.sh),
 // one thread either way unless natively told more. `deduction_figures BOARDS
-// SURVEYED [THREADS]` plays BOARDS boards for the counts and ratings and
-// SURVEYED of them for the best question; it reports and never fails.
+// SURVEYED [THREADS [MARKED]]` plays BOARDS boards for the counts and ratings
+// and SURVEYED of them for the best question, and times the marks-shown
+// optimum on MARKED boards of their own (30 unless given); it reports and
+// never fails.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -63,6 +65,7 @@ int main(int argc, char** argv) {
   const int boards = argc > 1 ? std::atoi(argv[1]) : 20;
   const int surveyed = argc > 2 ? std::atoi(argv[2]) : 2;
   LimitWalkThreads(argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 1U);
+  const int markedBoards = argc > 4 ? std::atoi(argv[4]) : 30;
   constexpr int kStages = 16;
   std::mt19937 random(2026);
   std::uniform_int_distribution<int> squares(0, kSquareCount - 1);
@@ -99,13 +102,15 @@ int main(int argc, char** argv) {
         if (stage >= 6) bestLate.milliseconds.push_back(taken);
       }
     }
-    if (index < 5) {
-      Bitboard occupied = 0;
-      for (const int square : pieces) occupied |= BitOf(square);
-      const Clock::time_point start = Clock::now();
-      MarkedPar(occupied);
-      marked.milliseconds.push_back(MillisecondsSince(start));
-    }
+  }
+  std::mt19937 markedRandom(2027);
+  for (int index = 0; index < markedBoards; ++index) {
+    const Arrangement pieces = sleuth::support::RandomArrangement(markedRandom);
+    Bitboard occupied = 0;
+    for (const int square : pieces) occupied |= BitOf(square);
+    const Clock::time_point start = Clock::now();
+    MarkedPar(occupied);
+    marked.milliseconds.push_back(MillisecondsSince(start));
   }
   for (Figure* figure : {&count, &rating, &best, &bestLate, &marked}) Report(*figure);
   for (const auto& [name, byStage] :

@@ -12,14 +12,15 @@
 #include <array>
 #include <bit>
 #include <limits>
-#include <unordered_map>
+#include <numeric>
 #include <vector>
 
 namespace sleuth::deduction {
 namespace {
 
-constexpr int kOrders = 120;
 constexpr int kPlacementsToSolve = 4;
+constexpr int kArrangements = 120;
+constexpr std::size_t kPlacements = std::size_t{kPieceKinds} * kPieceKinds;
 
 struct Set {
   std::uint64_t low = 0;
@@ -33,8 +34,20 @@ Set operator&(const Set& one, const Set& other) {
 Set operator~(const Set& set) {
   return {~set.low, ~set.high};
 }
+// Without a population-count instruction the compiler calls a library
+// routine, far slower than these few inline steps.
+constexpr int Ones(std::uint64_t bits) {
+#if defined(__POPCNT__) || defined(__wasm__)
+  return std::popcount(bits);
+#else
+  bits -= (bits >> 1) & 0x5555555555555555ULL;
+  bits = (bits & 0x3333333333333333ULL) + ((bits >> 2) & 0x3333333333333333ULL);
+  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<int>((bits * 0x0101010101010101ULL) >> 56);
+#endif
+}
 int SizeOf(const Set& set) {
-  return std::popcount(set.low) + std::popcount(set.high);
+  return Ones(set.low) + Ones(set.high);
 }
 bool Empty(const Set& set) {
   return set.low == 0 && set.high == 0;
@@ -47,18 +60,129 @@ void Insert(Set& set, int index) {
   }
 }
 
-struct SetHash {
-  std::size_t operator()(const Set& set) const {
-    return std::hash<std::uint64_t>()(set.low * 0x9E3779B97F4A7C15ULL ^ set.high);
-  }
+// What the search has learnt of a set's least waste: exact, or only a
+// figure no play beats.
+struct Found {
+  std::uint64_t waste = 0;
+  bool exact = false;
 };
+
+// The sets searched, in one flat table probed in line (an empty set, never
+// searched, marks a free slot), doubled when half full.
+class Memo {
+ public:
+  Memo() : slots_(std::size_t{1} << 12) {}
+
+  const Found* Find(const Set& set) const {
+    for (std::size_t at = SlotOf(set);; at = (at + 1) & (slots_.size() - 1)) {
+      const Slot& slot = slots_[at];
+      if (slot.set == set) return &slot.found;
+      if (Empty(slot.set)) return nullptr;
+    }
+  }
+
+  void Store(const Set& set, const Found& found) {
+    Slot& slot = Place(set);
+    if (Empty(slot.set)) {
+      slot.set = set;
+      if (++used_ * 2 > slots_.size()) {
+        slot.found = found;
+        Grow();
+        return;
+      }
+    }
+    slot.found = found;
+  }
+
+ private:
+  struct Slot {
+    Set set;
+    Found found;
+  };
+
+  std::size_t SlotOf(const Set& set) const {
+    const std::uint64_t mixed =
+        (set.low * 0x9E3779B97F4A7C15ULL) ^ (set.high * 0xC2B2AE3D27D4EB4FULL);
+    return static_cast<std::size_t>(mixed ^ (mixed >> 29)) & (slots_.size() - 1);
+  }
+
+  Slot& Place(const Set& set) {
+    for (std::size_t at = SlotOf(set);; at = (at + 1) & (slots_.size() - 1)) {
+      Slot& slot = slots_[at];
+      if (slot.set == set || Empty(slot.set)) return slot;
+    }
+  }
+
+  void Grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+      if (!Empty(slot.set)) Place(slot.set) = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
+
+// A bound on the waste of any play over `size` arrangements where no square
+// splits them in more than `counts` parts and no path finds more than `hits`
+// pieces (one fewer than the pieces not yet certain, so that there are at
+// most (hits + 1)! arrangements): at most reach(w, h) arrangements are
+// reached with w wasted questions or fewer,
+// reach(w, h) = max(counts * reach(w - 1, h), reach(w, h - 1) + reach(w - 1, h))
+// by the question asked first (a square, or a placement found or missed),
+// and no more than there are; every other arrangement wastes at least one
+// question more.
+using LeastBySize = std::array<std::uint64_t, kArrangements + 1>;
+using LeastByHits = std::array<LeastBySize, kPieceKinds>;
+constexpr std::array<std::uint64_t, kPieceKinds> kMostArrangements{1, 2, 6, 24, 120};
+constexpr std::array<LeastByHits, kMaxCount + 2> kLeast = [] {
+  std::array<LeastByHits, kMaxCount + 2> least{};
+  for (std::uint64_t counts = 1; counts <= kMaxCount + 1; ++counts) {
+    std::array<std::uint64_t, kPieceKinds> reach{1, 1, 1, 1, 1};
+    while (reach != kMostArrangements) {
+      for (std::size_t hits = 0; hits < kPieceKinds; ++hits) {
+        for (std::uint64_t size = reach[hits] + 1; size <= kMostArrangements[hits]; ++size)
+          least[counts][hits][size] += size - reach[hits];
+      }
+      std::array<std::uint64_t, kPieceKinds> wider{};
+      for (std::size_t hits = 0; hits < kPieceKinds; ++hits) {
+        wider[hits] = counts * reach[hits];
+        if (hits > 0) wider[hits] = std::max(wider[hits], wider[hits - 1] + reach[hits]);
+        wider[hits] = std::min(wider[hits], kMostArrangements[hits]);
+      }
+      reach = wider;
+    }
+  }
+  return least;
+}();
+
+// The least of those bounds summed over the parts of any split of `size`
+// arrangements by a square: the bounds grow ever faster with the size, so
+// the parts as many and as even as can be.
+constexpr std::array<LeastByHits, kMaxCount + 2> kEven = [] {
+  std::array<LeastByHits, kMaxCount + 2> even{};
+  for (std::size_t counts = 1; counts <= kMaxCount + 1; ++counts) {
+    for (std::size_t hits = 0; hits < kPieceKinds; ++hits) {
+      for (std::size_t size = 0; size <= kArrangements; ++size) {
+        const std::size_t parts = std::min(counts, std::max<std::size_t>(size, 1));
+        const std::size_t each = size / parts;
+        const std::size_t larger = size % parts;
+        even[counts][hits][size] = (parts - larger) * kLeast[counts][hits][each];
+        if (larger != 0) even[counts][hits][size] += larger * kLeast[counts][hits][each + 1];
+      }
+    }
+  }
+  return even;
+}();
 
 class MarkedSearch {
  public:
-  explicit MarkedSearch(Bitboard occupied) {
+  explicit MarkedSearch(const Knowledge& knowledge) {
     std::array<int, kPieceKinds> squares{};
     unsigned next = 0;
-    for (Bitboard left = occupied; left != 0 && next < kPieceKinds; left &= left - 1)
+    for (Bitboard left = knowledge.marked; left != 0 && next < kPieceKinds; left &= left - 1)
       squares[next++] = FirstOf(left);
     std::array<int, kPieceKinds> order = {0, 1, 2, 3, 4};
     int index = 0;
@@ -75,114 +199,231 @@ class MarkedSearch {
             std::find(squares.begin(), squares.end(), pieces[piece]) - squares.begin());
         Insert(standing_[piece][at], index);
       }
-      Insert(all_, index);
+      if (Fits(knowledge, pieces)) Insert(all_, index);
       ++index;
     } while (std::next_permutation(order.begin(), order.end()));
-    for (const auto& parts : byCount) {
-      if (std::find(squareParts_.begin(), squareParts_.end(), parts) == squareParts_.end())
-        squareParts_.push_back(parts);
+    // A square whose every part lies within a part of another's is never the
+    // better question, on these arrangements or any of them: it is left out,
+    // and of squares that split them alike the first is kept.
+    for (std::size_t square = 0; square < kSquareCount; ++square) {
+      bool kept = true;
+      for (std::size_t other = 0; other < kSquareCount && kept; ++other) {
+        if (other == square || !Refines(byCount[other], byCount[square])) continue;
+        kept = other > square && Refines(byCount[square], byCount[other]);
+      }
+      if (kept) squareParts_.push_back(byCount[square]);
     }
   }
 
-  std::uint64_t Solve() {
-    return static_cast<std::uint64_t>(kPlacementsToSolve) * kOrders +
-           Waste(all_, std::numeric_limits<std::uint64_t>::max());
+  // The questions still to come, summed over the arrangements that fit.
+  ExpectedQuestions Solve(int found) {
+    const auto fitting = static_cast<std::uint64_t>(SizeOf(all_));
+    const auto placements = static_cast<std::uint64_t>(std::max(0, kPlacementsToSolve - found));
+    return {
+        placements * fitting + Waste(all_, std::numeric_limits<std::uint64_t>::max(), AllLive()),
+        fitting};
   }
 
  private:
-  // No play wastes less: only one arrangement can be reached by hits alone,
-  // and with each further wasted question at most ten times as many more (a
-  // miss beside each of the four hits, and the six counts of a square).
-  static std::uint64_t Least(const Set& set) {
-    const auto size = static_cast<std::uint64_t>(SizeOf(set));
-    std::uint64_t least = 0;
-    for (std::uint64_t reached = 1, wider = 10; reached < size; reached += wider, wider *= 10)
-      least += size - reached;
-    return least;
+  // What the search knows of a set's shape at a node: its parts under any
+  // question asked later are no finer.
+  struct Shape {
+    unsigned counts = 1;
+    unsigned hits = 0;
+    std::uint64_t Least(std::uint64_t size) const { return kLeast[counts][hits][size]; }
+    std::uint64_t Least(const Set& set) const {
+      return Least(static_cast<std::uint64_t>(SizeOf(set)));
+    }
+    std::uint64_t LeastFound(std::uint64_t size) const { return kLeast[counts][hits - 1][size]; }
+  };
+
+  // The questions that may still split a set and its parts: a question that
+  // leaves a set whole leaves each part of it whole.
+  struct Live {
+    std::uint32_t placements = 0;  // by piece * kPieceKinds + marked square
+    std::array<std::uint8_t, kSquareCount> squares{};
+    unsigned squareCount = 0;
+  };
+
+  // Whether each part of `finer` on the arrangements that fit lies within a
+  // part of `coarser`.
+  bool Refines(const std::array<Set, kMaxCount + 1>& finer,
+               const std::array<Set, kMaxCount + 1>& coarser) const {
+    return std::all_of(finer.begin(), finer.end(), [&](const Set& part) {
+      const Set inside = all_ & part;
+      return std::any_of(coarser.begin(), coarser.end(),
+                         [&](const Set& other) { return Empty(inside & ~other); });
+    });
+  }
+
+  Live AllLive() const {
+    Live live;
+    live.placements = (std::uint32_t{1} << kPlacements) - 1;
+    for (std::size_t index = 0; index < squareParts_.size(); ++index)
+      live.squares[live.squareCount++] = static_cast<std::uint8_t>(index);
+    return live;
   }
 
   // The least waste over `set` when it is below `bound`; otherwise some
-  // figure of at least `bound` that no play beats.
-  std::uint64_t Waste(const Set& set, std::uint64_t bound) {
+  // figure of at least `bound` that no play beats. `live` holds every
+  // question that splits `set`.
+  std::uint64_t Waste(const Set& set, std::uint64_t bound, const Live& live) {
     const auto size = static_cast<std::uint64_t>(SizeOf(set));
     if (size <= 1) return 0;
-    const auto known = memo_.find(set);
-    if (known != memo_.end() && (known->second.exact || known->second.waste >= bound))
-      return known->second.waste;
-    std::uint64_t best = bound;
-    bool exact = false;
-    const auto consider = [&](std::uint64_t total) {
-      if (total < best) {
-        best = total;
-        exact = true;
-      }
-    };
+    // One placement tells two arrangements apart. Of three, a placement
+    // found in two wastes one question and one more for the two; any other
+    // first question wastes three at least, and a square or a placement
+    // found in one of them only needs no more.
+    if (size == 2) return 1;
+    if (size == 3) {
+      const bool inTwo = std::any_of(standing_.begin(), standing_.end(), [&](const auto& piece) {
+        return std::any_of(piece.begin(), piece.end(),
+                           [&](const Set& standing) { return SizeOf(set & standing) == 2; });
+      });
+      return inTwo ? 2 : 3;
+    }
+    const Found* known = memo_.Find(set);
+    if (known != nullptr && (known->exact || known->waste >= bound)) return known->waste;
     // The questions that split the set, the most promising first, so that a
     // good play is found early and bounds the rest.
     struct Candidate {
       std::uint64_t least;
       int square;  // or -1 - (piece * kPieceKinds + marked square) for a placement
     };
-    std::vector<Candidate> candidates;
+    constexpr int kEverySquare = kSquareCount;
+    std::array<Candidate, kPlacements + 1 + kSquareCount> candidates{};
+    std::size_t listed = 0;
+    Live next;
+    Shape shape;
+    std::array<unsigned, kPlacements> foundSizes{};
+    // A piece is not yet certain where a placement of it splits the set.
+    unsigned uncertain = 0;
     for (unsigned piece = 0; piece < kPieceKinds; ++piece) {
       for (unsigned at = 0; at < kPieceKinds; ++at) {
+        const unsigned code = piece * kPieceKinds + at;
+        if ((live.placements >> code & 1U) == 0) continue;
         const Set found = set & standing_[piece][at];
-        const Set missed = set & ~standing_[piece][at];
-        if (Empty(found) || Empty(missed)) continue;
-        candidates.push_back(
-            {static_cast<std::uint64_t>(SizeOf(missed)) + Least(found) + Least(missed),
-             -1 - static_cast<int>(piece * kPieceKinds + at)});
+        const auto inside = static_cast<unsigned>(SizeOf(found));
+        if (inside == 0 || inside == size) continue;
+        next.placements |= std::uint32_t{1} << code;
+        foundSizes[code] = inside;
+        uncertain |= 1U << piece;
       }
     }
-    for (std::size_t index = 0; index < squareParts_.size(); ++index) {
-      std::uint64_t least = size;
-      bool splits = true;
-      for (const Set& part : squareParts_[index]) {
-        const Set inside = set & part;
-        splits = splits && inside != set;
-        least += Least(inside);
-      }
-      if (splits) candidates.push_back({least, static_cast<int>(index)});
+    shape.hits = static_cast<unsigned>(std::popcount(uncertain)) - 1;
+    // The least of the figures that no play beats for the questions passed
+    // over or tried in vain: the set's own such figure when none does better
+    // than `bound`.
+    std::uint64_t floor = std::numeric_limits<std::uint64_t>::max();
+    // Which squares still split the set, and in how many parts at most.
+    for (unsigned entry = 0; entry < live.squareCount; ++entry) {
+      const unsigned index = live.squares[entry];
+      const auto parts = static_cast<unsigned>(
+          std::count_if(squareParts_[index].begin(), squareParts_[index].end(),
+                        [&](const Set& part) { return !Empty(set & part); }));
+      if (parts < 2) continue;
+      next.squares[next.squareCount++] = static_cast<std::uint8_t>(index);
+      shape.counts = std::max(shape.counts, parts);
     }
-    std::sort(candidates.begin(), candidates.end(),
-              [](const Candidate& one, const Candidate& other) { return one.least < other.least; });
-    for (const Candidate& candidate : candidates) {
-      if (candidate.least >= best) break;
-      if (candidate.square < 0) {
-        const auto code = static_cast<unsigned>(-1 - candidate.square);
+    for (std::uint32_t kept = next.placements; kept != 0; kept &= kept - 1) {
+      const auto code = static_cast<unsigned>(std::countr_zero(kept));
+      const unsigned found = foundSizes[code];
+      const std::uint64_t least =
+          size - found + shape.LeastFound(found) + shape.Least(size - found);
+      if (least < bound) {
+        candidates[listed++] = {least, -1 - static_cast<int>(code)};
+      } else {
+        floor = std::min(floor, least);
+      }
+    }
+    // The squares stand for now as one candidate with the least any of them
+    // could need: parts as even as can be. Their own figures are counted
+    // only when that candidate comes up.
+    if (next.squareCount != 0) {
+      const std::uint64_t least = size + kEven[shape.counts][shape.hits][size];
+      if (least < bound) {
+        candidates[listed++] = {least, kEverySquare};
+      } else {
+        floor = std::min(floor, least);
+      }
+    }
+    std::uint64_t best = bound;
+    bool exact = false;
+    // Few are ever tried: each next one is picked from the rest, no sort.
+    for (std::size_t pick = 0; pick < listed; ++pick) {
+      auto* const candidate = std::min_element(
+          candidates.begin() + static_cast<std::ptrdiff_t>(pick),
+          candidates.begin() + static_cast<std::ptrdiff_t>(listed),
+          [](const Candidate& one, const Candidate& other) { return one.least < other.least; });
+      std::iter_swap(candidate, candidates.begin() + static_cast<std::ptrdiff_t>(pick));
+      const Candidate& tried = candidates[pick];
+      if (tried.least >= best) {
+        floor = std::min(floor, tried.least);
+        break;
+      }
+      if (tried.square == kEverySquare) {
+        for (unsigned entry = 0; entry < next.squareCount; ++entry) {
+          const auto& split = squareParts_[next.squares[entry]];
+          const std::uint64_t least = std::accumulate(
+              split.begin(), split.end(), size,
+              [&](std::uint64_t sum, const Set& part) { return sum + shape.Least(set & part); });
+          if (least < best) {
+            candidates[listed++] = {least, next.squares[entry]};
+          } else {
+            floor = std::min(floor, least);
+          }
+        }
+        continue;
+      }
+      std::uint64_t total = 0;
+      if (tried.square < 0) {
+        const auto code = static_cast<unsigned>(-1 - tried.square);
         const Set& standing = standing_[code / kPieceKinds][code % kPieceKinds];
         const Set found = set & standing;
         const Set missed = set & ~standing;
         const auto lost = static_cast<std::uint64_t>(SizeOf(missed));
-        const std::uint64_t first = Waste(found, best - lost - Least(missed));
-        if (lost + first + Least(missed) >= best) continue;
-        consider(lost + first + Waste(missed, best - lost - first));
-        continue;
+        // The smaller side first, as the smallest part of a square below.
+        const bool foundFirst = SizeOf(found) <= static_cast<int>(lost);
+        const std::uint64_t rest =
+            foundFirst ? shape.Least(missed)
+                       : shape.LeastFound(static_cast<std::uint64_t>(SizeOf(found)));
+        total = lost + Waste(foundFirst ? found : missed, best - lost - rest, next);
+        total +=
+            total + rest < best ? Waste(foundFirst ? missed : found, best - total, next) : rest;
+      } else {
+        // The smallest part first: its search is quick and, passing the
+        // bound, spares the larger ones.
+        std::array<Set, kMaxCount + 1> parts = squareParts_[static_cast<unsigned>(tried.square)];
+        std::transform(parts.begin(), parts.end(), parts.begin(),
+                       [&](const Set& part) { return set & part; });
+        std::sort(parts.begin(), parts.end(),
+                  [](const Set& one, const Set& other) { return SizeOf(one) < SizeOf(other); });
+        total = size;
+        std::uint64_t rest = tried.least - size;
+        for (const Set& inside : parts) {
+          rest -= shape.Least(inside);
+          total += Waste(inside, best - total - rest, next);
+          if (total + rest >= best) break;
+        }
+        total += rest;
       }
-      const auto& parts = squareParts_[static_cast<unsigned>(candidate.square)];
-      std::uint64_t total = size;
-      std::uint64_t rest = candidate.least - size;
-      for (const Set& part : parts) {
-        const Set inside = set & part;
-        rest -= Least(inside);
-        total += Waste(inside, best - total - rest);
-        if (total + rest >= best) break;
+      if (total < best) {
+        best = total;
+        exact = true;
+      } else {
+        floor = std::min(floor, total);
       }
-      if (total + rest < best) consider(total);
     }
-    memo_[set] = {best, exact};
+    if (!exact)
+      best = std::max(best, floor == std::numeric_limits<std::uint64_t>::max() ? best : floor);
+    memo_.Store(set, {best, exact});
     return best;
   }
-
-  struct Found {
-    std::uint64_t waste = 0;
-    bool exact = false;  // else only a bound: no play does better
-  };
 
   Set all_;
   std::array<std::array<Set, kPieceKinds>, kPieceKinds> standing_{};  // piece, marked square
   std::vector<std::array<Set, kMaxCount + 1>> squareParts_;
-  std::unordered_map<Set, Found, SetHash> memo_;
+  Memo memo_;
 };
 
 }  // namespace
@@ -192,8 +433,12 @@ double ExpectedQuestions::Value() const {
 }
 
 ExpectedQuestions MarkedPar(Bitboard occupied) {
-  MarkedSearch search(occupied);
-  return {search.Solve(), kOrders};
+  return MarkedPar(MarkedStart(occupied));
+}
+
+ExpectedQuestions MarkedPar(const Knowledge& knowledge) {
+  MarkedSearch search(knowledge);
+  return search.Solve(FoundCount(knowledge));
 }
 
 }  // namespace sleuth::deduction

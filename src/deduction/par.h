@@ -16,5 +16,8 @@ struct ExpectedQuestions {
   double Value() const;
 };
 ExpectedQuestions MarkedPar(Bitboard occupied);
+// The same from a later point of such a board: the questions still to come
+// over the arrangements that fit what `knowledge` has learnt.
+ExpectedQuestions MarkedPar(const Knowledge& knowledge);
 
 }  // namespace sleuth::deduction

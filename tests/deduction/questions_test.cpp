@@ -155,7 +155,7 @@ TEST(Tables, HaveAnEntryForEveryCountThatCanBeShown) {
 
 TEST(MarkedPar, IsTheSameOnEveryTurnOfTheBoard) {
   std::mt19937 random(5);
-  for (int board = 0; board < 1; ++board) {
+  for (int board = 0; board < 3; ++board) {
     const Arrangement pieces = RandomArrangement(random);
     Bitboard occupied = 0;
     // cppcheck-suppress useStlAlgorithm
