@@ -139,11 +139,12 @@ using LeastByHits = std::array<LeastBySize, kPieceKinds>;
 constexpr std::array<std::uint64_t, kPieceKinds> kMostArrangements{1, 2, 6, 24, 120};
 constexpr std::array<LeastByHits, kMaxCount + 2> kLeast = [] {
   std::array<LeastByHits, kMaxCount + 2> least{};
-  for (std::uint64_t counts = 1; counts <= kMaxCount + 1; ++counts) {
+  for (std::size_t counts = 1; counts <= kMaxCount + 1; ++counts) {
     std::array<std::uint64_t, kPieceKinds> reach{1, 1, 1, 1, 1};
     while (reach != kMostArrangements) {
       for (std::size_t hits = 0; hits < kPieceKinds; ++hits) {
-        for (std::uint64_t size = reach[hits] + 1; size <= kMostArrangements[hits]; ++size)
+        for (auto size = static_cast<std::size_t>(reach[hits]) + 1; size <= kMostArrangements[hits];
+             ++size)
           least[counts][hits][size] += size - reach[hits];
       }
       std::array<std::uint64_t, kPieceKinds> wider{};
@@ -230,11 +231,15 @@ class MarkedSearch {
   struct Shape {
     unsigned counts = 1;
     unsigned hits = 0;
-    std::uint64_t Least(std::uint64_t size) const { return kLeast[counts][hits][size]; }
+    std::uint64_t Least(std::uint64_t size) const {
+      return kLeast[counts][hits][static_cast<std::size_t>(size)];
+    }
     std::uint64_t Least(const Set& set) const {
       return Least(static_cast<std::uint64_t>(SizeOf(set)));
     }
-    std::uint64_t LeastFound(std::uint64_t size) const { return kLeast[counts][hits - 1][size]; }
+    std::uint64_t LeastFound(std::uint64_t size) const {
+      return kLeast[counts][hits - 1][static_cast<std::size_t>(size)];
+    }
   };
 
   // The questions that may still split a set and its parts: a question that
@@ -340,7 +345,8 @@ class MarkedSearch {
     // could need: parts as even as can be. Their own figures are counted
     // only when that candidate comes up.
     if (next.squareCount != 0) {
-      const std::uint64_t least = size + kEven[shape.counts][shape.hits][size];
+      const std::uint64_t least =
+          size + kEven[shape.counts][shape.hits][static_cast<std::size_t>(size)];
       if (least < bound) {
         candidates[listed++] = {least, kEverySquare};
       } else {
