@@ -338,12 +338,8 @@ class Walk {
     }
     Bitboard idle = 0;
     const Bitboard seen = asked_ | watched_;
-    if (!tallied_ && CountOf(watched_) <= kFewWatched) {
-      Bitboard busy = CutsInto(queen, 0, seen);
-      for (Bitboard squares = seen; squares != 0; squares &= squares - 1)
-        busy |= AttacksOf(moves_, kRookIndex, FirstOf(squares), queen.occupied);
-      idle = rooks & ~busy;
-    }
+    if (!tallied_ && CountOf(watched_) <= kFewWatched)
+      idle = rooks & ~BusySquares(queen, kRookIndex, 1, seen);
     for (Bitboard squares = rooks & ~idle; squares != 0; squares &= squares - 1) {
       const int rook = FirstOf(squares);
       const LinePieces lines = Placed(1, queen, rook);
@@ -372,6 +368,18 @@ class Walk {
     }
   }
 
+  // The squares where `piece` would attack one of `squares` (a line piece
+  // on y attacks s exactly when one on s would attack y) or stand on a line
+  // of the first `placed` line pieces into one.
+  Bitboard BusySquares(const LinePieces& lines, int piece, unsigned placed,
+                       Bitboard squares) const {
+    Bitboard busy = 0;
+    for (Bitboard each = squares; each != 0; each &= each - 1)
+      busy |= AttacksOf(moves_, piece, FirstOf(each), lines.occupied);
+    for (unsigned at = 0; at < placed; ++at) busy |= CutsInto(lines, at, squares);
+    return busy;
+  }
+
   // The squares between the line piece `at` and those of `squares` it
   // attacks.
   Bitboard CutsInto(const LinePieces& lines, unsigned at, Bitboard squares) const {
@@ -385,9 +393,7 @@ class Walk {
   // The count with the queen and the bishop of `lines` and a rook on each
   // of `rooks`, none of which changes an asked or watched count.
   void SettleIdleRooks(const LinePieces& lines, Bitboard rooks) {
-    if (!Hopeful(lines, kLines)) return;
-    fits_.clear();
-    Gather(lines);
+    if (!GatherFits(lines)) return;
     Arrangements total = 0;
     // cppcheck-suppress useStlAlgorithm
     for (const Fit& fit : fits_) total += Avoiding{rooks}.Pairs(fit.kings, fit.knights);
@@ -399,11 +405,8 @@ class Walk {
     }
     if (keep_ == nullptr) return;
     // As with the bishops settled together, some may have led to none.
-    for (Bitboard squares = rooks; squares != 0; squares &= squares - 1) {
-      const std::size_t index =
-          PlacementIndex({lines.square[0], FirstOf(squares), lines.square[2]});
-      keep_->lineSquares[index / 64] |= std::uint64_t{1} << (index % 64);
-    }
+    for (Bitboard squares = rooks; squares != 0; squares &= squares - 1)
+      KeepPlace({lines.square[0], FirstOf(squares), lines.square[2]});
   }
 
   // Settles the bishop on each of `bishops` where it may stand. The bishops
@@ -412,14 +415,7 @@ class Walk {
   // settled together.
   void PlaceBishops(const LinePieces& lines, Bitboard bishops) {
     bishops &= domain_[kBishopIndex] & ~lines.occupied;
-    Bitboard busy = 0;
-    for (Bitboard squares = asked_; squares != 0; squares &= squares - 1)
-      busy |= AttacksOf(moves_, kBishopIndex, FirstOf(squares), lines.occupied);
-    for (unsigned at = 0; at < 2; ++at) {
-      for (Bitboard squares = lines.attacks[at] & asked_; squares != 0; squares &= squares - 1)
-        busy |= moves_.between[static_cast<unsigned>(lines.square[at])]
-                              [static_cast<unsigned>(FirstOf(squares))];
-    }
+    const Bitboard busy = BusySquares(lines, kBishopIndex, 2, asked_);
     for (Bitboard squares = bishops & busy; squares != 0; squares &= squares - 1)
       Settle(Placed(2, lines, FirstOf(squares)), 0);
     if ((bishops & ~busy) != 0) Settle(lines, bishops & ~busy);
@@ -499,10 +495,7 @@ class Walk {
   // with `idle` bishops, summed over the bishop on each of them (the
   // bishop's own attacks then left out of `lines`).
   void Settle(const LinePieces& lines, Bitboard idle) {
-    if (!Hopeful(lines, kLines)) return;
-    fits_.clear();
-    Gather(lines);
-    if (fits_.empty()) return;
+    if (!GatherFits(lines)) return;
     if (idle != 0) {
       SettleIdle(lines, idle);
       return;
@@ -522,10 +515,12 @@ class Walk {
         tally.onSquare[static_cast<unsigned>(kLineOrder[at])]
                       [static_cast<unsigned>(lines.square[at])] += total;
     }
-    if (keep_ != nullptr) {
-      const std::size_t index = PlacementIndex(lines.square);
-      keep_->lineSquares[index / 64] |= std::uint64_t{1} << (index % 64);
-    }
+    if (keep_ != nullptr) KeepPlace(lines.square);
+  }
+
+  void KeepPlace(const std::array<int, kLines>& squares) {
+    const std::size_t index = PlacementIndex(squares);
+    keep_->lineSquares[index / 64] |= std::uint64_t{1} << (index % 64);
   }
 
   // The bishops that change no asked count, together: on each watched
@@ -587,17 +582,17 @@ class Walk {
     }
   }
 
-  // Gathers the fits: both leapers off the cut lines, then a king on one,
-  // then a knight on one.
-  void Gather(const LinePieces& lines) {
+  // Gathers the fits of the line pieces' arrangement into `fits_`: both
+  // leapers off the cut lines, then a king on one, then a knight on one.
+  // Whether there are any.
+  bool GatherFits(const LinePieces& lines) {
+    fits_.clear();
+    if (!Hopeful(lines, kLines)) return false;
     Bitboard cutting = 0;  // where a leaper would cut a line into an asked square
     Planes sums;
     for (unsigned at = 0; at < kLines; ++at) {
-      const Bitboard attacked = lines.attacks[at] & asked_;
-      Add(sums, attacked);
-      for (Bitboard squares = attacked; squares != 0; squares &= squares - 1)
-        cutting |= moves_.between[static_cast<unsigned>(lines.square[at])]
-                                 [static_cast<unsigned>(FirstOf(squares))];
+      Add(sums, lines.attacks[at] & asked_);
+      cutting |= CutsInto(lines, at, asked_);
     }
     const Residue residue = ResidueOf(sums);
     const Bitboard plain = ~(cutting | lines.occupied);
@@ -608,6 +603,7 @@ class Walk {
       GatherCutByKing(lines, residue, FirstOf(squares), plain, knights);
     for (Bitboard squares = knights; squares != 0; squares &= squares - 1)
       GatherCutByKnight(lines, residue, FirstOf(squares), plain);
+    return !fits_.empty();
   }
 
   // Both leapers off the cut lines: the king's groups each with the one
