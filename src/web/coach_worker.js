@@ -33,9 +33,16 @@ function take() {
     calls[event.kind](coach, event);
   }
   post();
-  // The work ahead (the best next question, then the board's par) once the
-  // messages that came meanwhile are taken: a later answer would make the
-  // best question stale. A share at a time, so that answers come first.
+  aheadLater();
+}
+
+// The work ahead (the best next question, then the board's par), a share at
+// a time in a task of its own, so that an answer that comes meanwhile is
+// taken before the next share. One chain of shares, however many answers.
+let aheadScheduled = false;
+function aheadLater() {
+  if (aheadScheduled) return;
+  aheadScheduled = true;
   setTimeout(workAhead, 0);
 }
 
@@ -44,15 +51,14 @@ function post() {
 }
 
 function workAhead() {
-  if (waiting.length > 0) return;
+  aheadScheduled = false;
   if (!coach._coach_work_pending()) {
     idle = true;
     return;
   }
   coach._coach_work_ahead();
-  if (waiting.length > 0) return;
   post();
-  setTimeout(workAhead, 0);
+  aheadLater();
 }
 
 SleuthCoach().then((module) => {
