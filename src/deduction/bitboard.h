@@ -18,8 +18,17 @@ constexpr Bitboard BitOf(int square) {
 constexpr bool Has(Bitboard set, int square) {
   return ((set >> square) & 1U) != 0;
 }
+// Without a population-count instruction the compiler calls a library
+// routine, far slower than these few inline steps.
 constexpr int CountOf(Bitboard set) {
+#if defined(__POPCNT__) || defined(__wasm__)
   return std::popcount(set);
+#else
+  set -= (set >> 1) & 0x5555555555555555ULL;
+  set = (set & 0x3333333333333333ULL) + ((set >> 2) & 0x3333333333333333ULL);
+  set = (set + (set >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<int>((set * 0x0101010101010101ULL) >> 56);
+#endif
 }
 constexpr int FirstOf(Bitboard set) {
   return std::countr_zero(set);

@@ -34,20 +34,8 @@ Set operator&(const Set& one, const Set& other) {
 Set operator~(const Set& set) {
   return {~set.low, ~set.high};
 }
-// Without a population-count instruction the compiler calls a library
-// routine, far slower than these few inline steps.
-constexpr int Ones(std::uint64_t bits) {
-#if defined(__POPCNT__) || defined(__wasm__)
-  return std::popcount(bits);
-#else
-  bits -= (bits >> 1) & 0x5555555555555555ULL;
-  bits = (bits & 0x3333333333333333ULL) + ((bits >> 2) & 0x3333333333333333ULL);
-  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-  return static_cast<int>((bits * 0x0101010101010101ULL) >> 56);
-#endif
-}
 int SizeOf(const Set& set) {
-  return Ones(set.low) + Ones(set.high);
+  return CountOf(set.low) + CountOf(set.high);
 }
 bool Empty(const Set& set) {
   return set.low == 0 && set.high == 0;
