@@ -18,7 +18,10 @@ namespace {
 constexpr int kBusyMilliseconds = 10000;
 constexpr int kSchemaRetryMilliseconds = 20;
 
-constexpr std::string_view kSchema = R"(
+// The tables step by step: step N takes a file of version N - 1 to version
+// N, so that a file written by an older version is brought up to date in
+// place, its sets kept.
+constexpr std::array<std::string_view, kRecordSchemaVersion> kSchemaSteps = {R"(
 CREATE TABLE IF NOT EXISTS sets (
   id INTEGER PRIMARY KEY,
   played_at TEXT NOT NULL,
@@ -48,8 +51,14 @@ CREATE TABLE IF NOT EXISTS questions (
   count INTEGER,
   FOREIGN KEY (set_id, board) REFERENCES boards (set_id, board)
 );
-PRAGMA user_version = 1;
-)";
+)",
+                                                                              R"(
+ALTER TABLE sets ADD COLUMN daily TEXT;
+ALTER TABLE sets ADD COLUMN par REAL;
+)"};
+
+// The version from which the sets carry their day and par.
+constexpr std::int64_t kDailyVersion = 2;
 
 using Value = std::variant<std::nullptr_t, std::int64_t, double, std::string_view>;
 
@@ -202,6 +211,7 @@ SqliteRecord::Checked SqliteRecord::TryCheckSchema(bool mayCreate) {
   const std::optional<std::int64_t> version = QueryInteger(database_, "PRAGMA user_version");
   if (!version) return Busy() ? Checked::kBusy : (FailWithError(), Checked::kDone);
   if (!CheckVersion(*version)) return Checked::kDone;
+  version_ = *version;
   if (!Execute(database_, "COMMIT")) {
     return Busy() ? Checked::kBusy : (FailWithError(), Checked::kDone);
   }
@@ -219,10 +229,14 @@ SqliteRecord::Checked SqliteRecord::TryCheckSchema(bool mayCreate) {
   const std::optional<std::int64_t> written = QueryInteger(database_, "PRAGMA user_version");
   if (!written) return Busy() ? Checked::kBusy : (FailWithError(), Checked::kDone);
   if (!CheckVersion(*written)) return Checked::kDone;
-  if (*written == 0 && sqlite3_exec(database_, std::string(kSchema).c_str(), nullptr, nullptr,
-                                    nullptr) != SQLITE_OK) {
-    return Busy() ? Checked::kBusy : (FailWithError(), Checked::kDone);
+  for (std::int64_t step = *written; step < kRecordSchemaVersion; ++step) {
+    const std::string sql = std::string(kSchemaSteps[static_cast<std::size_t>(step)]) +
+                            "PRAGMA user_version = " + std::to_string(step + 1) + ";";
+    if (sqlite3_exec(database_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+      return Busy() ? Checked::kBusy : (FailWithError(), Checked::kDone);
+    }
   }
+  version_ = kRecordSchemaVersion;
   if (!Execute(database_, "COMMIT")) {
     return Busy() ? Checked::kBusy : (FailWithError(), Checked::kDone);
   }
@@ -267,12 +281,13 @@ void SqliteRecord::FailWithError() {
 
 void SqliteRecord::BeginSet(const SetRecord& set) {
   if (!Usable()) return;
+  const Value daily = set.daily.empty() ? Value(nullptr) : Value(std::string_view(set.daily));
   if (!Execute(database_,
-               "INSERT INTO sets (played_at, game_number, seed, random_state, name, pieces_shown)"
-               " VALUES (?, ?, ?, ?, ?, ?)",
+               "INSERT INTO sets (played_at, game_number, seed, random_state, name, pieces_shown,"
+               " daily) VALUES (?, ?, ?, ?, ?, ?, ?)",
                {std::string_view(set.playedAt), set.gameNumber, set.seed,
                 static_cast<std::int64_t>(set.randomState), std::string_view(set.name),
-                static_cast<std::int64_t>(set.piecesShown)})) {
+                static_cast<std::int64_t>(set.piecesShown), daily})) {
     return FailWithError();
   }
   set_ = sqlite3_last_insert_rowid(database_);
@@ -321,6 +336,11 @@ void SqliteRecord::EndSet(int total) {
   }
 }
 
+void SqliteRecord::NotePar(std::int64_t set, double par) {
+  if (!Usable() || set <= 0) return;
+  if (!Execute(database_, "UPDATE sets SET par = ? WHERE id = ?", {par, set})) FailWithError();
+}
+
 std::vector<SetRecord> SqliteRecord::ReadSets() {
   std::vector<SetRecord> sets;
   if (!Usable()) return sets;
@@ -331,12 +351,18 @@ std::vector<SetRecord> SqliteRecord::ReadSets() {
   }
   std::vector<std::int64_t> ids;
   {
-    Statement rows(database_,
-                   "SELECT id, played_at, game_number, seed, random_state, name, pieces_shown,"
-                   " total FROM sets ORDER BY id");
+    // A file of an older version, read only, lacks the later columns.
+    Statement rows(database_, version_ >= kDailyVersion
+                                  ? "SELECT id, played_at, game_number, seed, random_state, name,"
+                                    " pieces_shown, total, daily, par FROM sets ORDER BY id"
+                                  : "SELECT id, played_at, game_number, seed, random_state, name,"
+                                    " pieces_shown, total, NULL, NULL FROM sets ORDER BY id");
     while (rows.Prepared() && rows.Step() == SQLITE_ROW) {
       ids.push_back(rows.Integer(0));
       SetRecord& set = sets.emplace_back();
+      set.id = rows.Integer(0);
+      set.daily = rows.String(8);
+      if (!rows.IsNull(9)) set.par = rows.Real(9);
       set.playedAt = rows.String(1);
       set.gameNumber = rows.Real(2);
       set.seed = rows.Real(3);

@@ -16,7 +16,7 @@ struct sqlite3;
 namespace sleuth {
 
 // The version of the tables this program writes, in PRAGMA user_version.
-constexpr int kRecordSchemaVersion = 1;
+constexpr int kRecordSchemaVersion = 2;
 
 // Where the record lives: $XDG_STATE_HOME/sleuth/history.sqlite3, or under
 // ~/.local/state when XDG_STATE_HOME is unset, empty or not absolute.
@@ -41,6 +41,8 @@ class SqliteRecord : public RecordStore {
   void EndSet(int total) override;
   std::vector<SetRecord> ReadSets() override;
   std::string Problem() const override { return problem_; }
+  std::int64_t SetId() const override { return set_; }
+  void NotePar(std::int64_t set, double par) override;
 
  private:
   void Open(Access access);
@@ -58,6 +60,7 @@ class SqliteRecord : public RecordStore {
   std::string doing_;  // how Problem begins
   sqlite3* database_ = nullptr;
   std::int64_t set_ = 0;  // the row of the set being played
+  std::int64_t version_ = 0;  // of the tables in the file, once checked
   std::string problem_;
 };
 

@@ -1,8 +1,11 @@
 #include "terminal/set_report.h"
 
+#include "record/scores.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -74,6 +77,37 @@ report::SetReport ReportOfSet(const SetRecord& set, report::ReportOptions option
   }
   if (set.total) builder.OnSetEnded({*set.total});
   return builder.report();
+}
+
+std::optional<std::size_t> ChosenSet(const std::vector<SetRecord>& sets, const SetChoice& choice) {
+  double wanted = 0;
+  if (!choice.gameNumber.empty()) {
+    int number = 0;
+    std::from_chars(choice.gameNumber.data(), choice.gameNumber.data() + choice.gameNumber.size(),
+                    number);
+    wanted = number;
+  }
+  const auto chosen = [&](const SetRecord& set) {
+    if (choice.id) return set.id == *choice.id;
+    return (choice.gameNumber.empty() || set.gameNumber == wanted) &&
+           (!choice.piecesShown || set.piecesShown == *choice.piecesShown);
+  };
+  const auto found = std::find_if(sets.rbegin(), sets.rend(), chosen);
+  if (found == sets.rend()) return std::nullopt;
+  return static_cast<std::size_t>(std::distance(found, sets.rend()) - 1);
+}
+
+std::optional<std::string> HeadedReport(const std::vector<SetRecord>& sets,
+                                        const SetChoice& choice, bool json) {
+  const std::optional<std::size_t> index = ChosenSet(sets, choice);
+  if (!index) return std::nullopt;
+  const SetRecord& set = sets[*index];
+  const SetKind kind = KindsOf(sets)[*index];
+  const report::SetReport report = ReportOfSet(set);
+  if (!json) return SetHeading(set, kind) + "\n" + report::FormatTable(report);
+  // The heading's members first, then the report's own.
+  const std::string body = report::FormatJson(report);
+  return "{" + SetHeadingJson(set, kind) + "," + body.substr(1) + "\n";
 }
 
 std::optional<SetRecord> LastFinishedSet(const std::vector<SetRecord>& sets,

@@ -2,7 +2,9 @@
 // report's builder as the game told them when it was played.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,9 +15,25 @@ namespace sleuth {
 
 report::SetReport ReportOfSet(const SetRecord& set, report::ReportOptions options = {});
 
+// Which set a report is asked for: the one of an id, else the last set,
+// finished or not, of the game number (if given) in the mode (if given).
+struct SetChoice {
+  std::optional<std::int64_t> id;
+  std::string gameNumber;  // digits, or empty for any game
+  std::optional<bool> piecesShown;
+};
+
+// The index of the set chosen in `sets`; nothing when there is none.
+std::optional<std::size_t> ChosenSet(const std::vector<SetRecord>& sets, const SetChoice& choice);
+
 // The last finished set of the record, or with a game number the last
 // finished set of that game; nothing when there is none.
 std::optional<SetRecord> LastFinishedSet(const std::vector<SetRecord>& sets,
                                          std::string_view gameNumber);
+
+// The report of the chosen set headed by what set it is, as a table or as
+// one JSON object; nothing when no set is chosen.
+std::optional<std::string> HeadedReport(const std::vector<SetRecord>& sets,
+                                        const SetChoice& choice, bool json);
 
 }  // namespace sleuth
