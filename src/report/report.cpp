@@ -1,6 +1,13 @@
 #include "report/report.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <utility>
+
+#include "report/readable.h"
 
 namespace sleuth::report {
 namespace {
@@ -8,6 +15,9 @@ namespace {
 constexpr int kGiveUpPenalty = 20;
 
 using deduction::IndexOfPiece;
+
+// Up to this many squares are named; more are counted.
+constexpr int kSquaresNamed = 6;
 using deduction::IndexOfSquare;
 using deduction::Question;
 using deduction::QuestionKind;
@@ -30,10 +40,6 @@ std::string Fixed(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", value);
   return text;
-}
-
-std::string Padded(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
 
 std::string Quoted(const std::string& text) {
@@ -70,6 +76,8 @@ std::string NameOfQuestion(const Question& question) {
 
 void ReportBuilder::OnSetBegan(const SetBegan& event) {
   report_ = SetReport{};
+  learntBits_ = 0;
+  bestLearntBits_ = 0;
   report_.piecesShown = event.piecesShown;
 }
 
@@ -82,9 +90,11 @@ void ReportBuilder::OnBoardBegan(const BoardBegan& event) {
   if (options_.par && !report_.piecesShown) policy_.emplace(TruthOf(pieces_));
   current_ = BoardReport{};
   current_.board = event.board;
+  for (std::size_t piece = 0; piece < start_.size(); ++piece)
+    start_[piece] = deduction::DomainOf(board_->knowledge(), static_cast<int>(piece));
 }
 
-QuestionReport ReportBuilder::Rate(int number, const Question& question) {
+QuestionReport ReportBuilder::Rate(int number, const Question& question, bool found) {
   QuestionReport rated;
   rated.number = number;
   rated.asked = NameOfQuestion(question);
@@ -97,29 +107,56 @@ QuestionReport ReportBuilder::Rate(int number, const Question& question) {
     const deduction::Rating best = board_->Best();
     rated.best = NameOfQuestion(best.question);
     rated.bestExpectedLeft = best.ExpectedLeft();
+    const Graded graded = GradeQuestion(rating, best, found);
+    rated.grade = graded.grade;
+    rated.lossBits = graded.lossBits;
+    rated.learntBits = graded.learntBits;
+    rated.bestLearntBits = graded.bestLearntBits;
   }
   return rated;
+}
+
+// After the answer is learnt: where the pieces may stand now, the luck, and
+// the board's sums.
+void ReportBuilder::Finish(QuestionReport rated) {
+  rated.after = board_->Count();
+  rated.luckBits = LuckBits(rated.expectedLeft, rated.after);
+  const deduction::Tally& tally = board_->CurrentTally();
+  for (std::size_t piece = 0; piece < rated.found.size(); ++piece)
+    rated.found[piece] = board_->knowledge().found[piece] != deduction::kNoSquare;
+  for (std::size_t piece = 0; piece < rated.squaresLeft.size(); ++piece) {
+    const auto& spread = tally.onSquare[piece];
+    for (int square = 0; square < deduction::kSquareCount; ++square)
+      if (spread[static_cast<std::size_t>(square)] != 0)
+        rated.squaresLeft[piece] |= deduction::BitOf(square);
+  }
+  if (options_.rateBest && rated.grade != Grade::kNeeded) {
+    current_.learntBits += rated.learntBits;
+    current_.bestLearntBits += rated.bestLearntBits;
+  }
+  current_.luckBits += rated.luckBits;
+  current_.questionReports.push_back(std::move(rated));
 }
 
 void ReportBuilder::OnSquareAsked(const SquareAsked& event) {
   if (!board_) return;
   const int square = IndexOfSquare(event.square);
-  QuestionReport rated = Rate(event.question, {QuestionKind::kSquare, square, 0});
+  QuestionReport rated = Rate(event.question, {QuestionKind::kSquare, square, 0}, false);
   rated.answer = std::to_string(event.count);
   board_->LearnCount(square, event.count);
-  rated.after = board_->Count();
-  current_.questionReports.push_back(rated);
+  Finish(std::move(rated));
 }
 
 void ReportBuilder::OnPlacementTried(const PlacementTried& event) {
   if (!board_) return;
   const int piece = IndexOfPiece(event.piece);
+  const bool found = event.outcome == PlacementOutcome::kFound;
   QuestionReport rated;
   if (event.square) {
     const int square = IndexOfSquare(*event.square);
-    rated = Rate(event.question, {QuestionKind::kPlacement, square, piece});
+    rated = Rate(event.question, {QuestionKind::kPlacement, square, piece}, found);
     if (event.outcome != PlacementOutcome::kAgain)
-      board_->LearnPlacement(piece, square, event.outcome == PlacementOutcome::kFound);
+      board_->LearnPlacement(piece, square, found);
   } else {
     // An empty position reply asks nothing: the count stays as it was.
     rated.number = event.question;
@@ -130,14 +167,17 @@ void ReportBuilder::OnPlacementTried(const PlacementTried& event) {
       const deduction::Rating best = board_->Best();
       rated.best = NameOfQuestion(best.question);
       rated.bestExpectedLeft = best.ExpectedLeft();
+      const Graded graded = GradeNothingAsked(best);
+      rated.grade = graded.grade;
+      rated.lossBits = graded.lossBits;
+      rated.bestLearntBits = graded.bestLearntBits;
     }
     rated.asked = std::string(1, LetterOf(event.piece)) + " -";
   }
   rated.answer = AnswerOf(event.outcome);
   // A piece known for sure still has to be placed: that is no question lost.
-  if (event.outcome == PlacementOutcome::kFound) rated.certain = false;
-  rated.after = board_->Count();
-  current_.questionReports.push_back(rated);
+  if (found) rated.certain = false;
+  Finish(std::move(rated));
 }
 
 void ReportBuilder::OnBoardEnded(const BoardEnded& event) {
@@ -156,6 +196,12 @@ void ReportBuilder::OnBoardEnded(const BoardEnded& event) {
       current_.par = static_cast<double>(current_.parQuestions);
     }
   }
+  current_.pieces = pieces_;
+  current_.accuracy = AccuracyOf(current_.learntBits, current_.bestLearntBits);
+  learntBits_ += current_.learntBits;
+  bestLearntBits_ += current_.bestLearntBits;
+  report_.accuracy = AccuracyOf(learntBits_, bestLearntBits_);
+  report_.luckBits += current_.luckBits;
   report_.boards.push_back(current_);
   report_.par += current_.par;
   board_.reset();
@@ -190,6 +236,130 @@ void ReportBuilder::AdvancePar() {
   }
 }
 
+namespace {
+
+constexpr std::size_t kReportWidth = 80;
+constexpr char kHeldBlank = '\x01';
+
+std::string LowerName(std::string_view name) {
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char letter) { return static_cast<char>(std::tolower(letter)); });
+  return lower;
+}
+
+std::string PieceName(std::size_t piece) {
+  return LowerName(kPieceInfo[piece].name);
+}
+
+std::string WholePercent(double share) {
+  // 99.6 is not yet every bit the best play would have learnt.
+  return std::to_string(static_cast<int>(std::floor(share + 1e-9))) + "%";
+}
+
+std::string AccuracyWords(const std::optional<double>& accuracy) {
+  return accuracy ? "accuracy " + WholePercent(*accuracy) : "accuracy -";
+}
+
+std::string Capitalised(std::string text) {
+  if (!text.empty()) text[0] = static_cast<char>(std::toupper(text[0]));
+  return text;
+}
+
+std::string LuckWords(double luckBits) {
+  return "luck " + Bits(luckBits, true) + " bits, " + std::string(WordsOfLuck(luckBits));
+}
+
+std::string JsonNumber(double value, const char* format = "%.2f") {
+  std::array<char, 32> text{};
+  std::snprintf(text.data(), text.size(), format, value);
+  return text.data();
+}
+
+std::string JsonOptional(const std::optional<double>& value) {
+  return value ? JsonNumber(*value) : "null";
+}
+
+std::string JsonPieces(const PieceSquares& pieces) {
+  std::string json = "{";
+  for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
+    if (piece != 0) json += ",";
+    json += Quoted(PieceName(piece)) + ":" +
+            Quoted(LowerNameOfSquare(IndexOfSquare(pieces[piece])));
+  }
+  return json + "}";
+}
+
+std::string JsonSquaresLeft(const QuestionReport& question) {
+  std::string json = "{";
+  for (std::size_t piece = 0; piece < question.squaresLeft.size(); ++piece) {
+    const deduction::Bitboard squares = question.squaresLeft[piece];
+    if (piece != 0) json += ",";
+    json += Quoted(PieceName(piece)) + ":{\"count\":" + std::to_string(deduction::CountOf(squares));
+    if (deduction::CountOf(squares) <= kSquaresNamed) {
+      json += ",\"squares\":[";
+      for (deduction::Bitboard left = squares; left != 0; left &= left - 1)
+        json += Quoted(LowerNameOfSquare(deduction::FirstOf(left))) + (left & (left - 1) ? "," : "");
+      json += "]";
+    }
+    json += "}";
+  }
+  return json + "}";
+}
+
+// The squares each unfound piece may still stand on after a question.
+std::string SquaresLeftLine(const QuestionReport& question) {
+  std::string line;
+  for (std::size_t piece = 0; piece < question.squaresLeft.size(); ++piece) {
+    if (question.found[piece]) continue;
+    // Each piece's squares kept on one line: the blanks within are held
+    // until the line is wrapped.
+    std::string words = std::string(kPieceInfo[piece].name) + ": " +
+                        SquaresLeftWords(question.squaresLeft[piece], false) + ".";
+    std::replace(words.begin(), words.end(), ' ', kHeldBlank);
+    line += (line.empty() ? "" : " ") + words;
+  }
+  return line;
+}
+
+}  // namespace
+
+std::string LowerNameOfSquare(int square) {
+  return LowerName(NameOfSquare(square));
+}
+
+std::string NamesOfSquares(deduction::Bitboard squares) {
+  std::string names;
+  const int count = deduction::CountOf(squares);
+  int named = 0;
+  for (; squares != 0; squares &= squares - 1) {
+    if (named != 0) names += named == count - 1 ? " or " : ", ";
+    names += LowerNameOfSquare(deduction::FirstOf(squares));
+    ++named;
+  }
+  return names;
+}
+
+std::string SquaresLeftWords(deduction::Bitboard squares, bool found) {
+  if (found) return "found on " + NamesOfSquares(squares);
+  const int count = deduction::CountOf(squares);
+  if (count <= kSquaresNamed) return NamesOfSquares(squares);
+  return std::to_string(count) + " squares";
+}
+
+std::string PiecesWords(const PieceSquares& pieces) {
+  std::string words;
+  for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
+    words += (piece == 0 ? "" : ", ") + PieceName(piece) + " " +
+             LowerNameOfSquare(IndexOfSquare(pieces[piece]));
+  }
+  return words;
+}
+
+std::string BoardSummary(const BoardReport& board) {
+  return Capitalised(AccuracyWords(board.accuracy)) + "; " + LuckWords(board.luckBits);
+}
+
 std::string FormatTable(const SetReport& report) {
   std::string text;
   for (const BoardReport& board : report.boards) {
@@ -197,33 +367,39 @@ std::string FormatTable(const SetReport& report) {
             (board.solved ? "solved in " + std::to_string(board.questions)
                           : "given up after " + std::to_string(board.questions)) +
             ", score " + std::to_string(board.score) + ", par " + Fixed(board.par) + "\n";
+    text += "  " + BoardSummary(board) + "\n";
+    text += "  Pieces: " + PiecesWords(board.pieces) + "\n";
     if (board.questionReports.empty()) continue;
-    text += "  #  Asked  Answer     Before      After   Exp. left  Best   Best left\n";
+    TextTable table({Align::kRight, Align::kLeft, Align::kLeft, Align::kRight, Align::kRight,
+                     Align::kLeft, Align::kRight, Align::kLeft, Align::kLeft},
+                    "  ");
+    table.Add({"#", "Asked", "Answer", "Before", "After", "Grade", "Lost", "Best", ""});
     for (const QuestionReport& question : board.questionReports) {
-      char line[160];
-      std::snprintf(line, sizeof line, "%3d  %-5s  %-9s %10llu %10llu %11s  %-5s %11s  %s\n",
-                    question.number, question.asked.c_str(), question.answer.c_str(),
-                    static_cast<unsigned long long>(question.before),
-                    static_cast<unsigned long long>(question.after),
-                    Fixed(question.expectedLeft).c_str(), question.best.c_str(),
-                    question.best.empty() ? "" : Fixed(question.bestExpectedLeft).c_str(),
-                    question.ruledOut  ? "ruled out"
-                    : question.certain ? "nothing learnt"
-                                       : "");
-      std::string row = line;
-      row.erase(row.find_last_not_of(" \n") + 1);
-      text += row + "\n";
+      table.Add({std::to_string(question.number), question.asked, question.answer,
+                 Grouped(question.before), Grouped(question.after),
+                 std::string(NameOfGrade(question.grade)), Bits(question.lossBits),
+                 question.best,
+                 question.ruledOut  ? "ruled out"
+                 : question.certain ? "nothing learnt"
+                                    : ""});
+      for (std::string line : Wrapped(SquaresLeftLine(question), kReportWidth, "       ")) {
+        std::replace(line.begin(), line.end(), kHeldBlank, ' ');
+        table.AddNote(line);
+      }
     }
+    text += table.Text();
   }
-  text +=
-      Padded("Set: total " + std::to_string(report.total), 16) + " par " + Fixed(report.par) + "\n";
+  text += "Set: total " + std::to_string(report.total) + ", par " + Fixed(report.par) + "; " +
+          AccuracyWords(report.accuracy) + "; " + LuckWords(report.luckBits) + "\n";
   return text;
 }
 
 std::string FormatJson(const SetReport& report) {
   std::string json = "{\"piecesShown\":" + std::string(report.piecesShown ? "true" : "false") +
                      ",\"total\":" + std::to_string(report.total) +
-                     ",\"par\":" + Fixed(report.par) + ",\"boards\":[";
+                     ",\"par\":" + Fixed(report.par) +
+                     ",\"accuracy\":" + JsonOptional(report.accuracy) +
+                     ",\"luckBits\":" + JsonNumber(report.luckBits) + ",\"boards\":[";
   for (std::size_t index = 0; index < report.boards.size(); ++index) {
     const BoardReport& board = report.boards[index];
     if (index != 0) json += ",";
@@ -232,7 +408,10 @@ std::string FormatJson(const SetReport& report) {
             ",\"questions\":" + std::to_string(board.questions) +
             ",\"score\":" + std::to_string(board.score) + ",\"par\":" + Fixed(board.par) +
             ",\"parQuestions\":" + std::to_string(board.parQuestions) +
-            ",\"parArrangements\":" + std::to_string(board.parArrangements) + ",\"asked\":[";
+            ",\"parArrangements\":" + std::to_string(board.parArrangements) +
+            ",\"accuracy\":" + JsonOptional(board.accuracy) +
+            ",\"luckBits\":" + JsonNumber(board.luckBits) +
+            ",\"pieces\":" + JsonPieces(board.pieces) + ",\"asked\":[";
     for (std::size_t at = 0; at < board.questionReports.size(); ++at) {
       const QuestionReport& question = board.questionReports[at];
       if (at != 0) json += ",";
@@ -244,7 +423,13 @@ std::string FormatJson(const SetReport& report) {
               ",\"best\":" + Quoted(question.best) +
               ",\"bestExpectedLeft\":" + Fixed(question.bestExpectedLeft) +
               ",\"certain\":" + (question.certain ? "true" : "false") +
-              ",\"ruledOut\":" + (question.ruledOut ? "true" : "false") + "}";
+              ",\"ruledOut\":" + (question.ruledOut ? "true" : "false") +
+              ",\"grade\":" + Quoted(std::string(NameOfGrade(question.grade))) +
+              ",\"lossBits\":" + JsonNumber(question.lossBits, "%.1f") +
+              ",\"learntBits\":" + JsonNumber(question.learntBits, "%.3f") +
+              ",\"bestLearntBits\":" + JsonNumber(question.bestLearntBits, "%.3f") +
+              ",\"luckBits\":" + JsonNumber(question.luckBits, "%.3f") +
+              ",\"squaresLeft\":" + JsonSquaresLeft(question) + "}";
     }
     json += "]}";
   }
