@@ -9,6 +9,8 @@
 
 #include "report/readable.h"
 
+#include "json/json.h"
+
 namespace sleuth::report {
 namespace {
 
@@ -40,10 +42,6 @@ std::string Fixed(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", value);
   return text;
-}
-
-std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
 }
 
 deduction::Arrangement TruthOf(const PieceSquares& pieces) {
@@ -270,43 +268,6 @@ std::string LuckWords(double luckBits) {
   return "luck " + Bits(luckBits, true) + " bits, " + std::string(WordsOfLuck(luckBits));
 }
 
-std::string JsonNumber(double value, const char* format = "%.2f") {
-  std::array<char, 32> text{};
-  std::snprintf(text.data(), text.size(), format, value);
-  return text.data();
-}
-
-std::string JsonOptional(const std::optional<double>& value) {
-  return value ? JsonNumber(*value) : "null";
-}
-
-std::string JsonPieces(const PieceSquares& pieces) {
-  std::string json = "{";
-  for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
-    if (piece != 0) json += ",";
-    json += Quoted(PieceName(piece)) + ":" +
-            Quoted(LowerNameOfSquare(IndexOfSquare(pieces[piece])));
-  }
-  return json + "}";
-}
-
-std::string JsonSquaresLeft(const QuestionReport& question) {
-  std::string json = "{";
-  for (std::size_t piece = 0; piece < question.squaresLeft.size(); ++piece) {
-    const deduction::Bitboard squares = question.squaresLeft[piece];
-    if (piece != 0) json += ",";
-    json += Quoted(PieceName(piece)) + ":{\"count\":" + std::to_string(deduction::CountOf(squares));
-    if (deduction::CountOf(squares) <= kSquaresNamed) {
-      json += ",\"squares\":[";
-      for (deduction::Bitboard left = squares; left != 0; left &= left - 1)
-        json += Quoted(LowerNameOfSquare(deduction::FirstOf(left))) + (left & (left - 1) ? "," : "");
-      json += "]";
-    }
-    json += "}";
-  }
-  return json + "}";
-}
-
 // The squares each unfound piece may still stand on after a question.
 std::string SquaresLeftLine(const QuestionReport& question) {
   std::string line;
@@ -395,46 +356,59 @@ std::string FormatTable(const SetReport& report) {
 }
 
 std::string FormatJson(const SetReport& report) {
-  std::string json = "{\"piecesShown\":" + std::string(report.piecesShown ? "true" : "false") +
-                     ",\"total\":" + std::to_string(report.total) +
-                     ",\"par\":" + Fixed(report.par) +
-                     ",\"accuracy\":" + JsonOptional(report.accuracy) +
-                     ",\"luckBits\":" + JsonNumber(report.luckBits) + ",\"boards\":[";
-  for (std::size_t index = 0; index < report.boards.size(); ++index) {
-    const BoardReport& board = report.boards[index];
-    if (index != 0) json += ",";
-    json += "{\"board\":" + std::to_string(board.board) +
-            ",\"solved\":" + (board.solved ? "true" : "false") +
-            ",\"questions\":" + std::to_string(board.questions) +
-            ",\"score\":" + std::to_string(board.score) + ",\"par\":" + Fixed(board.par) +
-            ",\"parQuestions\":" + std::to_string(board.parQuestions) +
-            ",\"parArrangements\":" + std::to_string(board.parArrangements) +
-            ",\"accuracy\":" + JsonOptional(board.accuracy) +
-            ",\"luckBits\":" + JsonNumber(board.luckBits) +
-            ",\"pieces\":" + JsonPieces(board.pieces) + ",\"asked\":[";
-    for (std::size_t at = 0; at < board.questionReports.size(); ++at) {
-      const QuestionReport& question = board.questionReports[at];
-      if (at != 0) json += ",";
-      json += "{\"number\":" + std::to_string(question.number) +
-              ",\"asked\":" + Quoted(question.asked) + ",\"answer\":" + Quoted(question.answer) +
-              ",\"before\":" + std::to_string(question.before) +
-              ",\"after\":" + std::to_string(question.after) +
-              ",\"expectedLeft\":" + Fixed(question.expectedLeft) +
-              ",\"best\":" + Quoted(question.best) +
-              ",\"bestExpectedLeft\":" + Fixed(question.bestExpectedLeft) +
-              ",\"certain\":" + (question.certain ? "true" : "false") +
-              ",\"ruledOut\":" + (question.ruledOut ? "true" : "false") +
-              ",\"grade\":" + Quoted(std::string(NameOfGrade(question.grade))) +
-              ",\"lossBits\":" + JsonNumber(question.lossBits, "%.1f") +
-              ",\"learntBits\":" + JsonNumber(question.learntBits, "%.3f") +
-              ",\"bestLearntBits\":" + JsonNumber(question.bestLearntBits, "%.3f") +
-              ",\"luckBits\":" + JsonNumber(question.luckBits, "%.3f") +
-              ",\"squaresLeft\":" + JsonSquaresLeft(question) + "}";
+  constexpr int kDecimals = 2;
+  constexpr int kBitsDecimals = 3;
+  json::Writer writer;
+  const auto optional = [&writer](const std::optional<double>& value) -> json::Writer& {
+    return value ? writer.Fixed(*value, kDecimals) : writer.Null();
+  };
+  writer.Object().Key("piecesShown").Bool(report.piecesShown);
+  writer.Key("total").Integer(report.total).Key("par").Fixed(report.par, kDecimals);
+  writer.Key("accuracy");
+  optional(report.accuracy).Key("luckBits").Fixed(report.luckBits, kBitsDecimals);
+  writer.Key("boards").Array();
+  for (const BoardReport& board : report.boards) {
+    writer.Object().Key("board").Integer(board.board).Key("solved").Bool(board.solved);
+    writer.Key("questions").Integer(board.questions).Key("score").Integer(board.score);
+    writer.Key("par").Fixed(board.par, kDecimals).Key("parQuestions").Unsigned(board.parQuestions);
+    writer.Key("parArrangements").Unsigned(board.parArrangements).Key("accuracy");
+    optional(board.accuracy).Key("luckBits").Fixed(board.luckBits, kBitsDecimals);
+    writer.Key("pieces").Object();
+    for (std::size_t piece = 0; piece < board.pieces.size(); ++piece)
+      writer.Key(PieceName(piece)).String(LowerNameOfSquare(IndexOfSquare(board.pieces[piece])));
+    writer.End().Key("asked").Array();
+    for (const QuestionReport& question : board.questionReports) {
+      writer.Object().Key("number").Integer(question.number);
+      writer.Key("asked").String(question.asked).Key("answer").String(question.answer);
+      writer.Key("before").Unsigned(question.before).Key("after").Unsigned(question.after);
+      writer.Key("expectedLeft").Fixed(question.expectedLeft, kDecimals);
+      writer.Key("best").String(question.best);
+      writer.Key("bestExpectedLeft").Fixed(question.bestExpectedLeft, kDecimals);
+      writer.Key("certain").Bool(question.certain).Key("ruledOut").Bool(question.ruledOut);
+      writer.Key("grade").String(NameOfGrade(question.grade));
+      writer.Key("lossBits").Fixed(question.lossBits, 1);
+      writer.Key("learntBits").Fixed(question.learntBits, kBitsDecimals);
+      writer.Key("bestLearntBits").Fixed(question.bestLearntBits, kBitsDecimals);
+      writer.Key("luckBits").Fixed(question.luckBits, kBitsDecimals);
+      writer.Key("squaresLeft").Object();
+      for (std::size_t piece = 0; piece < question.squaresLeft.size(); ++piece) {
+        const deduction::Bitboard squares = question.squaresLeft[piece];
+        writer.Key(PieceName(piece)).Object().Key("count").Integer(deduction::CountOf(squares));
+        writer.Key("found").Bool(question.found[piece]);
+        if (deduction::CountOf(squares) <= kSquaresNamed) {
+          writer.Key("squares").Array();
+          for (deduction::Bitboard left = squares; left != 0; left &= left - 1)
+            writer.String(LowerNameOfSquare(deduction::FirstOf(left)));
+          writer.End();
+        }
+        writer.End();
+      }
+      writer.End().End();
     }
-    json += "]}";
+    writer.End().End();
   }
-  json += "]}";
-  return json;
+  writer.End().End();
+  return std::move(writer).Text();
 }
 
 }  // namespace sleuth::report
