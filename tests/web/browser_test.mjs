@@ -184,8 +184,8 @@ const cases = {
     assert.match(report[1], /^Score 5, par \d+\.\d +8 B\.{4}K\.{2}$/);
     assert.match(report[3], /^Accuracy \d+% +6 \.{8}$/);
     assert.match(report[7], / 2 R\.Q\.{5}$/);
-    assert.match(report[12], /^1 {2}E4 = 2 /);
-    assert.match(report[16], /^5 {2}Q C2 found {2}Needed/);
+    assert.match(report[11], /^1 {2}E4 = 2 /);
+    assert.match(report[15], /^5 {2}Q C2 found {2}Needed/);
 
     // Turned off again, it goes, and the game plays on as before.
     await page.click('#analysis-toggle');
