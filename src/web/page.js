@@ -76,7 +76,8 @@ function startRun() {
   const number = gameNumberOfAddress();
   const kept = firstRun ? keptRun(number) : null;
   firstRun = false;
-  if (kept) {
+  if (kept?.problem) showStatus(kept.problem, true);
+  if (kept?.keys) {
     resumeKeeping(kept);
     pushReplayFirst(kept.keys);
   } else {
@@ -99,9 +100,12 @@ function startRun() {
 
 // A new game number in the fragment starts that game: at once after the
 // end, after asking while a board is in play (a no puts the address back).
+// Changes made while the question was open come as events after it: the
+// question was about the latest of them, so those that find the address
+// in force again ask nothing.
 function onAddressChange() {
   const number = gameNumberIn(window.location.hash.replace(/^#/, ''));
-  if (number === null) return;
+  if (number === null || window.location.href === addressInForce) return;
   if (phase() === ENDED) {
     startRun();
     return;

@@ -411,6 +411,51 @@ const cases = {
     }
   },
 
+  // Quick changes of the fragment during a board ask one question, about
+  // the latest number: a yes starts that game, a no keeps the board, and
+  // nothing more is asked until the fragment changes again.
+  async QuickChangesOfTheNumberAskOnce({ context, url }) {
+    const page = await openPage(context, url);
+    const questions = [];
+    let answer = 'accept';
+    page.on('dialog', (dialog) => {
+      questions.push(dialog.message());
+      dialog[answer]();
+    });
+    const changeQuickly = (fragments) => page.evaluate((all) => {
+      for (const fragment of all) window.location.hash = fragment;
+    }, fragments);
+    await expectScreen(page, '');
+    await typeScript(page, '1\r\re4\r');
+    await expectScreen(page, '1\r\re4\r');
+    for (const [reply, fragments, after, wanted] of [
+      ['accept', ['#2', '#3', '#4', '#5', '#6'], '\re4\r', '6\r\re4\r'],
+      ['dismiss', ['#7', '#8', '#9', '#10', '#11'], 'd5\r', '6\r\re4\rd5\r'],
+    ]) {
+      answer = reply;
+      questions.length = 0;
+      await changeQuickly(fragments);
+      if (reply === 'dismiss') {
+        await page.waitForFunction(() => window.location.hash === '#6');
+        await typeScript(page, after);
+        await expectScreen(page, wanted, `the board kept after no to ${fragments.join(' ')}`);
+        // The next change comes after every event of the quick ones.
+        answer = 'accept';
+        await page.evaluate(() => { window.location.hash = '#12'; });
+        await expectScreen(page, '12\r', 'a later change, and yes');
+        assert.equal(questions.length, 2, questions.join(' | '));
+        assert.match(questions[1], /game 12\b/);
+      } else {
+        await expectScreen(page, '6\r', `yes to ${fragments.join(' ')}`);
+        await typeScript(page, after);
+        await expectScreen(page, wanted);
+        assert.equal(questions.length, 1, questions.join(' | '));
+      }
+      assert.match(questions[0], new RegExp(`game ${fragments.at(-1).slice(1)}\\b`));
+    }
+    assert.deepEqual(page.errors, []);
+  },
+
   // Every change of the fragment to a game number starts that game, asking
   // first while a board is in play; the restart after the end starts the
   // game of the fragment in force.
