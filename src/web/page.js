@@ -246,7 +246,14 @@ function onPaste(event) {
 window.addEventListener('keydown', onKeyDown, true);
 document.addEventListener('paste', onPaste);
 // Text that comes without a keydown of its own (an input method, a
-// composed character) is typed as it arrives.
+// composed character) is typed as it arrives. Committed text is taken
+// before it reaches the key target, whole, line breaks and all, as a paste
+// is; the input events are for what the browser does not let be taken.
+keyTarget.addEventListener('beforeinput', (event) => {
+  if (event.inputType !== 'insertText' || event.isComposing || !event.data || !event.cancelable) return;
+  event.preventDefault();
+  typeText(event.data);
+});
 keyTarget.addEventListener('input', (event) => {
   if (event.inputType === 'insertText' && !event.isComposing && event.data) typeText(event.data);
   keyTarget.value = '';
