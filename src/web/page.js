@@ -5,7 +5,8 @@
 // bell (sound.js), the module's loading (loading.js) and the controls
 // (controls.js), and holds the runs of the program (phase.js).
 import {
-  announceEvent, copyOnKey, currentPrompt, flashConsole, flashCount, mirrorScreen, setMirrorLook,
+  announceEvent, copyOnKey, currentPrompt, flashConsole, flashCount, mirrorScreen, readerKey,
+  setMirrorLook,
 } from './a11y.js';
 import { makeAnalysis } from './analysis.js';
 import { focusKeys, hideConsole, showStatus, statusText, wireControls } from './controls.js';
@@ -35,8 +36,6 @@ const keyTarget = document.getElementById('keys');
 // ---- Runs of the program ----
 
 let bellsSounded = 0;
-// Whether the game last waited for a question or a placement on a board.
-let atBoard = false;
 // The address whose game number the run started with.
 let addressInForce = window.location.href;
 // Only the page's first run may resume a run kept over a reload.
@@ -69,7 +68,6 @@ function gameNumberOfAddress() {
 function startRun() {
   enterPhase(RUNNING);
   bellsSounded = 0;
-  atBoard = false;
   addressInForce = window.location.href;
   setsBegun = 0;
   showStatus('', false);
@@ -109,7 +107,7 @@ function onAddressChange() {
   // While loading the first run is yet to read the address, and while
   // restarting the next one is.
   if (phase() !== RUNNING) return;
-  if (atBoard && !window.confirm(`Leave the board in play and start game ${number}?`)) {
+  if (squaresWanted() && !window.confirm(`Leave the board in play and start game ${number}?`)) {
     window.history.replaceState(window.history.state, '', addressInForce);
     return;
   }
@@ -160,12 +158,11 @@ const offline = keepOffline(hasPresented);
 let characterRefused = false;
 
 const side = {
-  present(shown, row, column, cursorShown, insertMode, bellsRung, boardInPlay) {
+  present(shown, row, column, cursorShown, insertMode, bellsRung) {
     const rung = bellsRung > bellsSounded;
     if (rung) bellsSounded = bellsRung;
     if (rung || characterRefused) ring();
     characterRefused = false;
-    atBoard = Boolean(boardInPlay);
     present(shown, row, column, cursorShown, insertMode);
     mirrorScreen(shown);
     offline?.gameReady();
@@ -189,7 +186,8 @@ const side = {
 onKeyTaken(noteTaken);
 
 // The prompts at which a square is a reply: "Square or Piece:" and the
-// placement's " at position: ".
+// placement's " at position: ". The game waits at one of them exactly while
+// a board is in play.
 const SQUARE_PROMPTS = new Set([PROMPT.question, PROMPT.position]);
 
 function squaresWanted() {
@@ -213,6 +211,10 @@ function keysAreTaken() {
 function onKeyDown(event) {
   startSound();
   noteKey();
+  if (readerKey(event)) {
+    event.preventDefault();
+    return;
+  }
   const key = keyOf(event);
   if (key === null) {
     copyOnKey(event);
