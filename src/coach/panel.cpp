@@ -199,13 +199,26 @@ void CoachPanelLines::Note() {
 }
 
 bool CoachPanelLines::WorkPending() const {
-  return inPlay_ && (!best_ || builder_.ParPending());
+  return inPlay_ && (builder_.SquaresPending() || builder_.RatingsPending() || !best_ ||
+                     builder_.ParPending());
 }
 
 void CoachPanelLines::WorkAhead() {
   if (!inPlay_) return;
+  if (builder_.SquaresPending()) {
+    builder_.AdvanceSquares();
+    return;
+  }
+  if (builder_.RatingsPending()) {
+    builder_.AdvanceRatings();
+    return;
+  }
   if (best_) {
     builder_.AdvancePar();
+    return;
+  }
+  if (!builder_.BestNowReady()) {
+    builder_.AdvanceBestNow();
     return;
   }
   const std::optional<deduction::Rating> best = builder_.BestNow();
@@ -251,13 +264,16 @@ std::vector<std::string> CoachPanelLines::LinesUpTo(bool limited) const {
     const deduction::Bitboard squares = asked.empty() ? start[piece] : asked.back().squaresLeft[piece];
     std::string name(kPieceInfo[piece].name);
     name.resize(8, ' ');
-    lines.push_back(Clipped(name + report::SquaresLeftWords(squares, found)));
+    lines.push_back(Clipped(name + (builder_.SquaresPending()
+                                        ? std::string("...")
+                                        : report::SquaresLeftWords(squares, found))));
   }
   std::vector<std::vector<std::string>> cells;
   for (const report::QuestionReport& question : asked) {
     cells.push_back({std::to_string(question.number),
                      AskedAndAnswered(question.asked, question.answer),
-                     std::string(report::NameOfGrade(question.grade)), report::Grouped(question.after)});
+                     question.rated ? std::string(report::NameOfGrade(question.grade)) : "",
+                     report::Grouped(question.after)});
   }
   std::vector<std::string> rows = QuestionRows(
       cells, {Align::kRight, Align::kLeft, Align::kLeft, Align::kRight}, {"#", "asked", "grade", "after"});

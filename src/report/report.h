@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,7 +33,9 @@ struct QuestionReport {
   // sure to stand is not marked, as every piece has to be placed.
   bool certain = false;
   bool ruledOut = false;  // a placement the answers had already ruled out
-  // Its grade against the best question, in bits (grade.h says how).
+  // Its grade against the best question, in bits (grade.h says how), once
+  // it is rated.
+  bool rated = false;
   Grade grade = Grade::kBest;
   double lossBits = 0;
   double learntBits = 0;
@@ -100,15 +103,41 @@ class ReportBuilder : public GameObserver {
   // between boards. Worked out once: the next question's rating takes it
   // from the board's own store.
   std::optional<deduction::Rating> BestNow();
-  // The par of the board in play, worked out ahead a share at a time while
-  // there is nothing else to do, so that the board's end waits for little:
-  // whether some is left, and the next share (one question of the policy).
+  // What takes longer than counting is worked out ahead, a share of a few
+  // milliseconds at a time while there is nothing else to do, so that an
+  // answer waits for little and the board's end for little more: whether
+  // some is left, and its next share. First the ratings of the questions
+  // answered before the best question at them was known (each answer is
+  // counted at once, its question rated later); then the best question on
+  // the board in play (BestNow is at hand once BestNowReady); then the
+  // board's par, a question of the policy or a share of its walks at a time.
+  // Before them all, the squares each piece may stand on after the last
+  // answer.
+  bool SquaresPending() const { return squaresDue_; }
+  void AdvanceSquares() { FindSquaresLeft(); }
+  bool RatingsPending() const { return !unrated_.empty(); }
+  void AdvanceRatings();
+  bool BestNowReady();
+  void AdvanceBestNow();
   bool ParPending() const;
   void AdvancePar();
 
  private:
-  QuestionReport Rate(int number, const deduction::Question& question, bool found);
-  void Finish(QuestionReport rated);
+  // A question of the board in play and where its report is: rated at
+  // once where the board's walks for it are at hand, else later on the
+  // board as it stood before its answer.
+  struct Unrated {
+    std::size_t report = 0;
+    deduction::Question question;
+    bool cancelled = false;  // a placement without a square: only the best to find
+    bool found = false;      // a placement that found its piece
+    deduction::BoardDeduction before;
+  };
+
+  QuestionReport& Begin(int number, const deduction::Question& question);
+  void RateLater(const deduction::Question& question, bool cancelled, bool found);
+  void Rate(const Unrated& unrated, deduction::BoardDeduction& before);
+  void FindSquaresLeft();
 
   ReportOptions options_;
   SetReport report_;
@@ -117,7 +146,10 @@ class ReportBuilder : public GameObserver {
   std::optional<deduction::PolicyPlay> policy_;  // hidden
   std::optional<deduction::ExpectedQuestions> markedPar_;
   BoardReport current_;
+  std::deque<Unrated> unrated_;  // oldest first
   std::array<deduction::Bitboard, kPieceCount> start_{};
+  // The last answer's squares left are still to find.
+  bool squaresDue_ = false;
   double learntBits_ = 0;  // over the set's boards so far
   double bestLearntBits_ = 0;
 };

@@ -22,6 +22,27 @@ void ExpectFits(const std::vector<std::string>& lines) {
 // Game 1's first board: rook A2, knight H4, bishop A8, queen C2, king F8.
 const PieceSquares kPieces = {{{6, 0}, {4, 7}, {0, 0}, {6, 2}, {0, 5}}};
 
+// Works ahead a share at a time until `done` holds of the panel's lines or
+// nothing is left to do; whether it held.
+template <typename Done>
+bool WorkAheadUntil(CoachPanelLines& panel, Done done) {
+  for (int share = 0; share < 1000 && panel.WorkPending(); ++share) {
+    if (done(panel.Lines())) return true;
+    panel.WorkAhead();
+  }
+  return done(panel.Lines());
+}
+
+// Whether a row names a grade.
+bool Graded(const std::string& row) {
+  for (int grade = 0; grade <= static_cast<int>(report::Grade::kNeeded); ++grade) {
+    if (row.find(" " + std::string(report::NameOfGrade(static_cast<report::Grade>(grade))) + " ") !=
+        std::string::npos)
+      return true;
+  }
+  return false;
+}
+
 // Tells both the panel and a report of its own.
 struct Told {
   CoachPanelLines panel;
@@ -46,11 +67,23 @@ TEST(CoachPanelLines, CountsAfterEveryAnswerThenShowsTheBoardsReport) {
   told.Tell(&GameObserver::OnSquareAsked, SquareAsked{1, {4, 4}, 2, 1});
   lines = told.panel.Lines();
   EXPECT_EQ(lines.at(1), "Arrangements that fit: 36");
-  // Where each piece may still stand: here the marked squares E4 allows.
-  EXPECT_EQ(lines.at(3), "Rook    " + report::SquaresLeftWords(
-                                        told.report.Current().questionReports.at(0).squaresLeft[0],
-                                        false));
-  EXPECT_EQ(lines.at(8), "#  asked   grade  after");
+  // Where each piece may still stand comes next, apart from the count:
+  // here the marked squares E4 allows.
+  EXPECT_EQ(lines.at(3), "Rook    ...");
+  told.panel.WorkAhead();
+  told.report.AdvanceSquares();
+  lines = told.panel.Lines();
+  const deduction::Bitboard rook = told.report.Current().questionReports.at(0).squaresLeft[0];
+  EXPECT_GE(deduction::CountOf(rook), 2);
+  EXPECT_EQ(lines.at(3), "Rook    " + report::SquaresLeftWords(rook, false));
+  // Then the question's grade, once the best question before it is known.
+  EXPECT_FALSE(Graded(lines.at(9)));
+  EXPECT_TRUE(WorkAheadUntil(told.panel, [](const std::vector<std::string>& now) {
+    return Graded(now.at(9));
+  }));
+  while (told.report.RatingsPending()) told.report.AdvanceRatings();
+  lines = told.panel.Lines();
+  EXPECT_EQ(lines.at(8).rfind("#  asked   grade", 0), 0U) << lines.at(8);
   const std::string grade(
       report::NameOfGrade(told.report.Current().questionReports.at(0).grade));
   EXPECT_EQ(lines.at(9).substr(0, 11 + grade.size()), "1  E4 = 2  " + grade);
@@ -58,9 +91,10 @@ TEST(CoachPanelLines, CountsAfterEveryAnswerThenShowsTheBoardsReport) {
   // The best next question comes apart from the count.
   EXPECT_EQ(lines.at(2), "");
   EXPECT_TRUE(told.panel.WorkPending());
-  told.panel.WorkAhead();
+  EXPECT_TRUE(WorkAheadUntil(told.panel, [](const std::vector<std::string>& now) {
+    return now.at(2) != "";
+  }));
   const std::string best = told.panel.Lines().at(2);
-  EXPECT_NE(best, "");
   // Then the board's par, ahead of its end.
   EXPECT_TRUE(told.panel.WorkPending());
   told.panel.WorkAhead();
@@ -72,6 +106,9 @@ TEST(CoachPanelLines, CountsAfterEveryAnswerThenShowsTheBoardsReport) {
   EXPECT_EQ(told.panel.Lines().at(2), "");
   told.Tell(&GameObserver::OnPlacementTried,
             PlacementTried{1, kQueen, std::nullopt, PlacementOutcome::kCancelled, 3});
+  EXPECT_TRUE(WorkAheadUntil(told.panel, [](const std::vector<std::string>& now) {
+    return now.at(11).find("Blunder") != std::string::npos;
+  }));
   lines = told.panel.Lines();
   EXPECT_EQ(lines.at(3), "Rook    found on a2");
   EXPECT_EQ(lines.at(10).substr(0, 14), "2  R A2 found ");

@@ -115,7 +115,10 @@ std::vector<std::string> PlayFirstBoard(const TmuxPane& pane, bool panel) {
     EXPECT_TRUE(pane.WaitForText(after)) << pane.Text();
     if (panel && question < 5) {
       counts.push_back(SettledCount(pane));
-      // Where each piece may still stand, a row each; those placed are found.
+      // Where each piece may still stand, a row each, worked out after the
+      // count; those placed are found.
+      EXPECT_TRUE(TmuxPane::WaitUntil([&] { return PanelRow(pane, 4).find("...") == std::string::npos; }))
+          << pane.Text();
       for (int piece = 0; piece < 5; ++piece) {
         const std::string row = PanelRow(pane, 4 + piece);
         const std::string name(kPieceInfo[static_cast<std::size_t>(piece)].name);
