@@ -3,7 +3,7 @@
 // 8x8 table of what its cells show, the screen's text for the clipboard, and
 // a flash of the console where the bell cannot be heard.
 import { COLUMNS, ROWS } from './screen.js';
-import { wordsOfCell, wordsOfEvent } from './words.js';
+import { EVENT_WORDS, wordsOfCell, wordsOfEvent } from './words.js';
 
 const CELL_BYTES = 2;
 // Announcements kept in the live region, the newest last.
@@ -88,9 +88,11 @@ export function announce(text) {
   while (live.childElementCount > KEPT) live.firstElementChild.remove();
 }
 
-// One event of the game (page_events.cpp). A prompt shown again at once,
-// as after a refused reply, is not said twice.
+// One event of the game (event_wire.h); the record's news is not the
+// game's. A prompt shown again at once, as after a refused reply, is not
+// said twice.
 export function announceEvent(event) {
+  if (!(event.kind in EVENT_WORDS)) return;
   if (event.kind === 'promptShown') {
     prompt = event;
     const words = wordsOfEvent(event);

@@ -3,46 +3,60 @@
 // data, so that every wording is tested on its own.
 
 export const PIECE_NAMES = { R: 'Rook', N: 'Knight', B: 'Bishop', Q: 'Queen', K: 'King' };
-const PIECE_LETTERS = ['R', 'N', 'B', 'Q', 'K'];
 const FILES = 'abcdefgh';
+
+// The numbers of the enumerations in the events, by name, as the module
+// tells them (event_wire.h), and the names by number.
+let numbers = null;
+const names = {};
+
+export function learnWireNumbers(wire) {
+  numbers = wire;
+  for (const [enumeration, values] of Object.entries(wire)) {
+    names[enumeration] = [];
+    for (const [name, number] of Object.entries(values)) names[enumeration][number] = name;
+  }
+}
+
+// The wire's number for a value of one of its enumerations.
+export function wireNumber(enumeration, name) {
+  return numbers[enumeration][name];
+}
 
 // A square of the board by row (0 for rank 8) and column (0 for file a).
 export function squareName(row, column) {
   return `${FILES[column]}${8 - row}`;
 }
 
-// The name of a piece by its number, 1 (rook) to 5 (king).
+// The name of a piece by its number on the wire.
 export function pieceName(piece) {
-  return PIECE_NAMES[PIECE_LETTERS[piece - 1]];
+  return PIECE_NAMES[names.piece[piece]];
 }
 
 function counted(number, one, many) {
   return `${number} ${number === 1 ? one : many}`;
 }
 
-// The prompts' numbers in the game's events (page_events.cpp).
-export const PROMPT = Object.freeze({
-  gameNumber: 0, showPieces: 1, question: 2, position: 3, continue: 4, anotherRound: 5,
-});
+// The prompts as the game shows them, by the prompt's name.
+const PROMPTS = {
+  gameNumber: () => 'Game # [1 - 9999] [R]andom',
+  showPieces: () => 'Show Pieces? (Y/n)',
+  question: () => 'Square or Piece:',
+  position: (event) => `${pieceName(event.piece)} at position:`,
+  continue: () => 'Press Enter to continue:',
+  anotherRound: () => 'Another round? (Y/n)',
+};
 
-// The prompts as the game shows them, by the event's prompt number.
-const PROMPTS = [
-  () => 'Game # [1 - 9999] [R]andom',
-  () => 'Show Pieces? (Y/n)',
-  () => 'Square or Piece:',
-  (event) => `${pieceName(event.piece)} at position:`,
-  () => 'Press Enter to continue:',
-  () => 'Another round? (Y/n)',
-];
+const PLACEMENTS = {
+  found: (name, square) => `${name} found at ${square}`,
+  again: (name, square) => `${name} at ${square}: found before`,
+  missed: (name, square) => `${name} at ${square}: not there`,
+  cancelled: (name) => `${name}: no square given`,
+};
 
-const PLACEMENTS = [
-  (name, square) => `${name} found at ${square}`,
-  (name, square) => `${name} at ${square}: found before`,
-  (name, square) => `${name} at ${square}: not there`,
-  (name) => `${name}: no square given`,
-];
-
-const ENDINGS = ['You left the game', 'Game over', 'The game was broken off'];
+const ENDINGS = {
+  left: 'You left the game', declined: 'Game over', broken: 'The game was broken off',
+};
 
 // The words for one event of the game, or '' for one that says nothing.
 export const EVENT_WORDS = {
@@ -55,14 +69,14 @@ export const EVENT_WORDS = {
     return `${square}: ${counted(event.count, 'piece attacks', 'pieces attack')} it`;
   },
   // A cancelled placement has no square: row and column -1.
-  placementTried: (event) => PLACEMENTS[event.outcome](
+  placementTried: (event) => PLACEMENTS[names.outcome[event.outcome]](
     pieceName(event.piece), event.row < 0 ? '' : squareName(event.row, event.column)),
   boardEnded: (event) => (event.solved
     ? `Board ${event.board} solved in ${counted(event.questions, 'question', 'questions')}`
     : `Board ${event.board} given up after ${counted(event.questions, 'question', 'questions')}`),
   setEnded: (event) => `Set over: ${event.total} in all`,
-  promptShown: (event) => PROMPTS[event.prompt](event),
-  programEnded: (event) => ENDINGS[event.reason],
+  promptShown: (event) => PROMPTS[names.prompt[event.prompt]](event),
+  programEnded: (event) => ENDINGS[names.endReason[event.reason]],
 };
 
 export function wordsOfEvent(event) {
