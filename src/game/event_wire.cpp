@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "json/json.h"
 
@@ -18,18 +19,18 @@ constexpr double kMostRandomState = std::numeric_limits<std::uint32_t>::max();
 
 json::Writer Begin(std::string_view kind) {
   json::Writer writer;
-  writer.BeginObject().Key("kind").String(kind);
+  writer.Object().Key("kind").String(kind);
   return writer;
 }
 
 std::string End(json::Writer& writer) {
-  writer.EndObject();
-  return writer.Text();
+  writer.End();
+  return std::move(writer).Text();
 }
 
 void WriteSquare(json::Writer& writer, const std::optional<Square>& square) {
   const Square place = square.value_or(Square{kNoPlace, kNoPlace});
-  writer.Key("row").Int(place.row).Key("column").Int(place.column);
+  writer.Key("row").Integer(place.row).Key("column").Integer(place.column);
 }
 
 // A whole number in [low, high], or nothing.
@@ -191,71 +192,74 @@ constexpr std::array<WireKind, 8> kKinds = {{
 template <std::size_t kCount>
 void WriteNumbers(json::Writer& writer, std::string_view key,
                   const std::array<std::string_view, kCount>& names) {
-  writer.Key(key).BeginObject();
+  writer.Key(key).Object();
   for (std::size_t number = 0; number < names.size(); ++number)
-    writer.Key(names[number]).Int(static_cast<int>(number));
-  writer.EndObject();
+    writer.Key(names[number]).Integer(static_cast<int>(number));
+  writer.End();
 }
 
 }  // namespace
 
 std::string WireText(const SetBegan& event) {
   json::Writer writer = Begin("setBegan");
-  writer.Key("gameNumber").Number(event.gameNumber).Key("seed").Number(event.seed);
-  writer.Key("randomState").Int(event.randomState).Key("piecesShown").Bool(event.piecesShown);
+  writer.Key("gameNumber").Double(event.gameNumber).Key("seed").Double(event.seed);
+  writer.Key("randomState").Integer(event.randomState).Key("piecesShown").Bool(event.piecesShown);
   return End(writer);
 }
 
 std::string WireText(const BoardBegan& event) {
   json::Writer writer = Begin("boardBegan");
-  writer.Key("board").Int(event.board).Key("pieces").BeginArray();
+  writer.Key("board").Integer(event.board).Key("pieces").Array();
   for (const Square& square : event.pieces)
-    writer.BeginArray().Int(square.row).Int(square.column).EndArray();
-  writer.EndArray();
+    writer.Array().Integer(square.row).Integer(square.column).End();
+  writer.End();
   return End(writer);
 }
 
 std::string WireText(const SquareAsked& event) {
   json::Writer writer = Begin("squareAsked");
-  writer.Key("board").Int(event.board);
+  writer.Key("board").Integer(event.board);
   WriteSquare(writer, event.square);
-  writer.Key("count").Int(event.count).Key("question").Int(event.question);
+  writer.Key("count").Integer(event.count).Key("question").Integer(event.question);
   return End(writer);
 }
 
 std::string WireText(const PlacementTried& event) {
   json::Writer writer = Begin("placementTried");
-  writer.Key("board").Int(event.board).Key("piece").Int(event.piece);
+  writer.Key("board").Integer(event.board).Key("piece").Integer(event.piece);
   WriteSquare(writer, event.square);
-  writer.Key("outcome").Int(static_cast<int>(event.outcome)).Key("question").Int(event.question);
+  writer.Key("outcome")
+      .Integer(static_cast<int>(event.outcome))
+      .Key("question")
+      .Integer(event.question);
   return End(writer);
 }
 
 std::string WireText(const BoardEnded& event) {
   json::Writer writer = Begin("boardEnded");
-  writer.Key("board").Int(event.board).Key("solved").Bool(event.solved);
-  writer.Key("questions").Int(event.questions);
+  writer.Key("board").Integer(event.board).Key("solved").Bool(event.solved);
+  writer.Key("questions").Integer(event.questions);
   return End(writer);
 }
 
 std::string WireText(const SetEnded& event) {
   json::Writer writer = Begin("setEnded");
-  writer.Key("total").Int(event.total);
+  writer.Key("total").Integer(event.total);
   return End(writer);
 }
 
 std::string WireText(const PromptShown& event) {
   json::Writer writer = Begin("promptShown");
   writer.Key("prompt")
-      .Int(static_cast<int>(event.prompt))
+      .Integer(static_cast<int>(event.prompt))
       .Key("piece")
-      .Int(event.piece.value_or(Piece{}));
+      .Integer(event.piece.value_or(Piece{}));
   return End(writer);
 }
 
 std::string WireText(const ProgramEnded& event) {
   json::Writer writer = Begin("programEnded");
-  writer.Key("reason").Int(static_cast<int>(event.reason)).Key("status").Int(event.status);
+  writer.Key("reason").Integer(static_cast<int>(event.reason)).Key("status").Integer(event.status);
   return End(writer);
 }
 
@@ -272,15 +276,15 @@ bool TellWireText(std::string_view text, GameObserver& observer) {
 
 std::string WireNumbersText() {
   json::Writer writer;
-  writer.BeginObject();
+  writer.Object();
   WriteNumbers(writer, "prompt", kPromptNames);
   WriteNumbers(writer, "outcome", kOutcomeNames);
   WriteNumbers(writer, "endReason", kEndReasonNames);
-  writer.Key("piece").BeginObject();
-  for (const Piece piece : kPieces) writer.Key(std::string(1, LetterOf(piece))).Int(piece);
-  writer.EndObject();
-  writer.EndObject();
-  return writer.Text();
+  writer.Key("piece").Object();
+  for (const Piece piece : kPieces) writer.Key(std::string(1, LetterOf(piece))).Integer(piece);
+  writer.End();
+  writer.End();
+  return std::move(writer).Text();
 }
 
 }  // namespace sleuth

@@ -9,37 +9,85 @@
 namespace sleuth::json {
 namespace {
 
-// Deeper documents are refused rather than read on the stack.
-constexpr int kDeepest = 64;
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
-// The length of the well-formed UTF-8 sequence at `at`, or 0.
-std::size_t SequenceAt(std::string_view text, std::size_t at) {
+// A lead byte of UTF-8: how many bytes its character takes, and the range
+// its second byte must lie in (which rules out overlong forms, surrogates
+// and code points beyond U+10FFFF).
+struct LeadByte {
+  unsigned char first, last;  // the lead bytes this entry covers
+  std::size_t length;
+  unsigned char secondLow, secondHigh;
+};
+constexpr std::array<LeadByte, 8> kLeadBytes = {{
+    {0xC2, 0xDF, 2, 0x80, 0xBF},
+    {0xE0, 0xE0, 3, 0xA0, 0xBF},
+    {0xE1, 0xEC, 3, 0x80, 0xBF},
+    {0xED, 0xED, 3, 0x80, 0x9F},
+    {0xEE, 0xEF, 3, 0x80, 0xBF},
+    {0xF0, 0xF0, 4, 0x90, 0xBF},
+    {0xF1, 0xF3, 4, 0x80, 0xBF},
+    {0xF4, 0xF4, 4, 0x80, 0x8F},
+}};
+
+bool IsContinuation(unsigned char byte) {
+  return byte >= 0x80 && byte <= 0xBF;
+}
+
+// The length of the well-formed UTF-8 character of two or more bytes at
+// `at`, or 0 where the bytes there form none.
+std::size_t CharacterLength(std::string_view text, std::size_t at) {
   const auto lead = static_cast<unsigned char>(text[at]);
-  if (lead < 0x80) return 1;
-  struct Form {
-    unsigned char low, high;  // the lead bytes of this length
-    std::size_t length;
-    char32_t least;  // the smallest code point it may carry
-  };
-  static constexpr std::array<Form, 3> kForms = {{
-      {0xC2, 0xDF, 2, 0x80},
-      {0xE0, 0xEF, 3, 0x800},
-      {0xF0, 0xF4, 4, 0x10000},
-  }};
-  for (const Form& form : kForms) {
-    if (lead < form.low || lead > form.high) continue;
-    if (at + form.length > text.size()) return 0;
-    char32_t code = lead & (0x7F >> form.length);
-    for (std::size_t next = 1; next < form.length; ++next) {
-      const auto byte = static_cast<unsigned char>(text[at + next]);
-      if ((byte & 0xC0) != 0x80) return 0;
-      code = (code << 6) | (byte & 0x3F);
+  for (const LeadByte& entry : kLeadBytes) {
+    if (lead < entry.first || lead > entry.last) continue;
+    if (entry.length > text.size() - at) return 0;
+    const auto second = static_cast<unsigned char>(text[at + 1]);
+    if (second < entry.secondLow || second > entry.secondHigh) return 0;
+    for (std::size_t next = 2; next < entry.length; ++next) {
+      if (!IsContinuation(static_cast<unsigned char>(text[at + next]))) return 0;
     }
-    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    return code < form.least || code > 0x10FFFF || surrogate ? 0 : form.length;
+    return entry.length;
   }
   return 0;
 }
+
+// The escape of a byte below 0x80 that JSON does not take as it is, or
+// nothing.
+std::string_view ShortEscape(char character) {
+  switch (character) {
+    case '"':
+      return "\\\"";
+    case '\\':
+      return "\\\\";
+    case '\n':
+      return "\\n";
+    case '\r':
+      return "\\r";
+    case '\t':
+      return "\\t";
+    case '\b':
+      return "\\b";
+    case '\f':
+      return "\\f";
+    default:
+      return {};
+  }
+}
+
+void AppendAscii(std::string& quoted, char character) {
+  if (const std::string_view escape = ShortEscape(character); !escape.empty()) {
+    quoted += escape;
+  } else if (static_cast<unsigned char>(character) < 0x20 || character == 0x7F) {
+    std::array<char, 8> code{};
+    std::snprintf(code.data(), code.size(), "\\u%04x", static_cast<unsigned>(character));
+    quoted += code.data();
+  } else {
+    quoted += character;
+  }
+}
+
+// Deeper documents are refused rather than read on the stack.
+constexpr int kDeepest = 64;
 
 void AppendUtf8(std::string& text, char32_t code) {
   if (code < 0x80) {
@@ -59,9 +107,9 @@ void AppendUtf8(std::string& text, char32_t code) {
   }
 }
 
-// The escapes of the characters that have a short one.
-constexpr std::string_view kEscaped = "\"\\\b\f\n\r\t";
-constexpr std::string_view kEscapes = "\"\\bfnrt";
+// The characters of JSON's short escapes, and the letter of each.
+constexpr std::string_view kEscaped = "\"\\/\b\f\n\r\t";
+constexpr std::string_view kEscapes = "\"\\/bfnrt";
 
 class Reader {
  public:
@@ -195,7 +243,8 @@ class Reader {
       }
       if (static_cast<unsigned char>(character) < 0x20) return std::nullopt;
       if (character != '\\') {
-        const std::size_t length = SequenceAt(text_, at_);
+        const std::size_t length =
+            static_cast<unsigned char>(character) < 0x80 ? 1 : CharacterLength(text_, at_);
         if (length == 0) return std::nullopt;
         text += text_.substr(at_, length);
         at_ += length;
@@ -207,8 +256,6 @@ class Reader {
         std::optional<char32_t> code = UnicodeEscapeHere();
         if (!code) return std::nullopt;
         AppendUtf8(text, *code);
-      } else if (escape == '/') {
-        text += '/';
       } else if (const std::size_t place = kEscapes.find(escape); place != std::string_view::npos) {
         text += kEscaped[place];
       } else {
@@ -251,129 +298,195 @@ class Reader {
   std::size_t at_ = 0;
 };
 
+// The fewest decimals after the point, up to `most`, that `readsBack` takes
+// for the same number.
+template <typename Number>
+std::string FewestDecimals(Number number, int most, Number (*read)(const char*, char**)) {
+  std::string digits;
+  for (int decimals = 0; decimals <= most; ++decimals) {
+    const auto value = static_cast<double>(number);
+    digits.resize(static_cast<std::size_t>(std::snprintf(nullptr, 0, "%.*f", decimals, value)));
+    std::snprintf(digits.data(), digits.size() + 1, "%.*f", decimals, value);
+    if (read(digits.c_str(), nullptr) == number) break;
+  }
+  return digits;
+}
+
 }  // namespace
 
 std::string Quoted(std::string_view text) {
   std::string quoted = "\"";
   for (std::size_t at = 0; at < text.size();) {
-    const char character = text[at];
-    if (const std::size_t place = kEscaped.find(character); place != std::string_view::npos) {
-      quoted += '\\';
-      quoted += kEscapes[place];
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      AppendAscii(quoted, text[at]);
       ++at;
-    } else if (static_cast<unsigned char>(character) < 0x20) {
-      std::array<char, 8> escape{};
-      std::snprintf(escape.data(), escape.size(), "\\u%04x", static_cast<unsigned>(character));
-      quoted += escape.data();
-      ++at;
-    } else if (const std::size_t length = SequenceAt(text, at); length > 0) {
-      quoted += text.substr(at, length);
-      at += length;
-    } else {
-      // A byte that is no UTF-8 would make the whole text unreadable.
-      quoted += "\\ufffd";
-      ++at;
+      continue;
     }
+    const std::size_t length = CharacterLength(text, at);
+    if (length == 0) {
+      quoted += kReplacement;
+      ++at;
+      continue;
+    }
+    const std::string_view character = text.substr(at, length);
+    if (character == "\xE2\x80\xA8") {
+      quoted += "\\u2028";
+    } else if (character == "\xE2\x80\xA9") {
+      quoted += "\\u2029";
+    } else {
+      quoted += character;
+    }
+    at += length;
   }
-  return quoted + "\"";
+  quoted += '"';
+  return quoted;
 }
 
-void Writer::Separate() {
-  if (afterKey_) {
-    afterKey_ = false;
+std::string ShortestDecimal(float number) {
+  if (std::isnan(number)) return "nan";
+  if (std::isinf(number)) return number < 0 ? "-inf" : "inf";
+  // The largest float has 39 digits before the point; the smallest
+  // subnormal reads back from 45 decimals.
+  constexpr int kMostDecimals = 50;
+  return FewestDecimals(number, kMostDecimals, std::strtof);
+}
+
+void Writer::BreakLine(std::size_t depth) {
+  text_ += '\n';
+  text_.append(2 * depth, ' ');
+}
+
+void Writer::BeginValue() {
+  if (keyWritten_) {
+    keyWritten_ = false;
     return;
   }
-  if (filled_.empty()) return;
-  if (filled_.back()) text_ += ',';
-  filled_.back() = true;
+  if (levels_.empty()) {
+    assert(text_.empty() && "one value at the top");
+    return;
+  }
+  assert(levels_.back().closing == ']' && "a member of an object needs its key first");
+  Level& level = levels_.back();
+  const bool broken = static_cast<int>(levels_.size()) <= layout_.brokenDepth;
+  if (!level.empty) text_ += (layout_.spaced && !broken) ? ", " : ",";
+  if (broken) BreakLine(levels_.size());
+  level.empty = false;
+}
+
+Writer& Writer::Key(std::string_view name) {
+  assert(!levels_.empty() && levels_.back().closing == '}' && !keyWritten_);
+  Level& level = levels_.back();
+  const bool broken = static_cast<int>(levels_.size()) <= layout_.brokenDepth;
+  if (!level.empty) text_ += (layout_.spaced && !broken) ? ", " : ",";
+  if (broken) BreakLine(levels_.size());
+  level.empty = false;
+  text_ += Quoted(name);
+  text_ += layout_.spaced ? ": " : ":";
+  keyWritten_ = true;
+  return *this;
 }
 
 Writer& Writer::Open(char bracket) {
-  Separate();
+  BeginValue();
   text_ += bracket;
-  filled_.push_back(false);
+  levels_.push_back({bracket == '{' ? '}' : ']', true});
   return *this;
 }
 
-Writer& Writer::Close(char bracket) {
-  assert(!filled_.empty() && !afterKey_);
-  filled_.pop_back();
-  text_ += bracket;
-  return *this;
-}
-
-Writer& Writer::BeginObject() {
+Writer& Writer::Object() {
   return Open('{');
 }
-Writer& Writer::EndObject() {
-  return Close('}');
-}
-Writer& Writer::BeginArray() {
+
+Writer& Writer::Array() {
   return Open('[');
 }
-Writer& Writer::EndArray() {
-  return Close(']');
-}
 
-Writer& Writer::Key(std::string_view key) {
-  Separate();
-  text_ += Quoted(key);
-  text_ += ':';
-  afterKey_ = true;
+Writer& Writer::End() {
+  assert(!levels_.empty() && !keyWritten_);
+  const Level level = levels_.back();
+  levels_.pop_back();
+  if (!level.empty && static_cast<int>(levels_.size()) < layout_.brokenDepth) {
+    BreakLine(levels_.size());
+  }
+  text_ += level.closing;
   return *this;
 }
 
 Writer& Writer::String(std::string_view text) {
-  Separate();
+  BeginValue();
   text_ += Quoted(text);
   return *this;
 }
 
-Writer& Writer::Int(std::int64_t number) {
-  Separate();
+Writer& Writer::Integer(std::int64_t number) {
+  BeginValue();
   text_ += std::to_string(number);
   return *this;
 }
 
-Writer& Writer::Number(double number) {
+Writer& Writer::Unsigned(std::uint64_t number) {
+  BeginValue();
+  text_ += std::to_string(number);
+  return *this;
+}
+
+Writer& Writer::Decimal(float number) {
   if (!std::isfinite(number)) return Null();
-  std::array<char, 32> text{};
-  for (int digits = 1; digits <= 17; ++digits) {
-    std::snprintf(text.data(), text.size(), "%.*g", digits, number);
-    if (std::strtod(text.data(), nullptr) == number) break;
-  }
-  Separate();
-  text_ += text.data();
+  BeginValue();
+  text_ += ShortestDecimal(number);
+  return *this;
+}
+
+Writer& Writer::Double(double number) {
+  if (!std::isfinite(number)) return Null();
+  // The smallest subnormal double reads back from 1074 decimals.
+  constexpr int kMostDecimals = 1080;
+  BeginValue();
+  text_ += FewestDecimals(number, kMostDecimals, std::strtod);
   return *this;
 }
 
 Writer& Writer::Fixed(double number, int decimals) {
   if (!std::isfinite(number)) return Null();
-  std::string text(static_cast<std::size_t>(std::snprintf(nullptr, 0, "%.*f", decimals, number)),
-                   '\0');
-  std::snprintf(text.data(), text.size() + 1, "%.*f", decimals, number);
-  Separate();
-  text_ += text;
+  assert(decimals >= 0 && decimals <= 17);
+  BeginValue();
+  // Beyond 1e17 "%f" writes every digit: still a plain decimal, only long.
+  std::array<char, 400> digits{};
+  std::snprintf(digits.data(), digits.size(), "%.*f", decimals, number);
+  text_ += digits.data();
   return *this;
 }
 
 Writer& Writer::Bool(bool value) {
-  Separate();
+  BeginValue();
   text_ += value ? "true" : "false";
   return *this;
 }
 
 Writer& Writer::Null() {
-  Separate();
+  BeginValue();
   text_ += "null";
   return *this;
 }
 
+Writer& Writer::Integer(const std::optional<int>& number) {
+  return number ? Integer(static_cast<std::int64_t>(*number)) : Null();
+}
+
 Writer& Writer::Raw(std::string_view json) {
-  Separate();
+  BeginValue();
   text_ += json;
   return *this;
 }
+
+std::string Writer::Text() && {
+  assert(levels_.empty() && !keyWritten_ && "every object and array ended");
+  return std::move(text_);
+}
+
+}  // namespace sleuth::json
+
+namespace sleuth::json {
 
 const Value* Value::Find(std::string_view key) const {
   for (std::size_t index = 0; index < keys.size(); ++index) {

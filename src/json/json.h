@@ -1,7 +1,7 @@
-// JSON as the game writes it (the scores, the reports, the events handed to
-// the page) and reads it back (the events the page's coach takes). Texts are
-// UTF-8; the writer escapes what JSON requires and nothing else, and the
-// reader takes any JSON text up to a depth that no document of ours nears.
+// JSON as the program writes it for scripts and for the page: one small
+// writer through which every value goes, so that every string is escaped
+// and every number is a plain decimal (never an exponent, never "inf" or
+// "nan"); and a small reader, for the events the page hands its coach.
 #pragma once
 
 #include <cstdint>
@@ -12,42 +12,72 @@
 
 namespace sleuth::json {
 
-// Writes one value, built up call by call: a member's key before its value,
-// the separators and the escapes put in by the writer.
+// How the text is laid out. Objects and arrays opened at a depth below
+// `brokenDepth` put each member on a line of its own, indented two blanks a
+// depth; deeper ones stay on one line. `spaced` puts a blank after each
+// comma and colon on such a line.
+struct Layout {
+  int brokenDepth = 0;
+  bool spaced = false;
+};
+
+// Builds one JSON value. Calls come in the order of the text: Object or
+// Array, then its members (Key before each member of an object), then End.
+//   Writer writer;
+//   writer.Object().Key("game").Integer(42).End();
+//   std::move(writer).Text()  // {"game":42}
 class Writer {
  public:
-  Writer& BeginObject();
-  Writer& EndObject();
-  Writer& BeginArray();
-  Writer& EndArray();
-  Writer& Key(std::string_view key);
+  explicit Writer(Layout layout = {}) : layout_(layout) {}
+
+  Writer& Object();
+  Writer& Array();
+  Writer& End();
+  Writer& Key(std::string_view name);
 
   Writer& String(std::string_view text);
-  Writer& Int(std::int64_t number);
-  // The shortest form that reads back as the same double.
-  Writer& Number(double number);
-  // With exactly `decimals` digits after the point.
+  Writer& Integer(std::int64_t number);
+  Writer& Unsigned(std::uint64_t number);
+  // The fewest decimals that read back as the same single-precision value.
+  Writer& Decimal(float number);
+  // The fewest decimals that read back as the same double.
+  Writer& Double(double number);
+  // With `decimals` digits after the point, as "%.2f" writes them.
   Writer& Fixed(double number, int decimals);
   Writer& Bool(bool value);
   Writer& Null();
-  // A value already written as JSON.
+  // The integer, or null for nothing.
+  Writer& Integer(const std::optional<int>& number);
+  // A value already written as JSON, as it is.
   Writer& Raw(std::string_view json);
 
-  const std::string& Text() const { return text_; }
+  // The whole value; every Object and Array ended.
+  std::string Text() &&;
 
  private:
-  void Separate();
+  void BeginValue();
   Writer& Open(char bracket);
-  Writer& Close(char bracket);
+  void BreakLine(std::size_t depth);
 
+  struct Level {
+    char closing = '}';
+    bool empty = true;
+  };
+  Layout layout_;
+  std::vector<Level> levels_;
   std::string text_;
-  // For each array or object open, whether it holds a value yet.
-  std::vector<bool> filled_;
-  bool afterKey_ = false;
+  bool keyWritten_ = false;
 };
 
-// A JSON text in double quotes, escaped.
+// The text as a JSON string, quotes included: quotes, backslashes and
+// control characters escaped, U+2028 and U+2029 too (a script's line ends),
+// and bytes that are not UTF-8 replaced by U+FFFD.
 std::string Quoted(std::string_view text);
+
+// The number in plain decimals, the fewest that read back as the same
+// single-precision value: "10", "6900", "42.5", "0.1". Infinities and NaN
+// are "inf", "-inf" and "nan" (JSON writes them as null).
+std::string ShortestDecimal(float number);
 
 // A value read from JSON text.
 struct Value {
@@ -65,7 +95,8 @@ struct Value {
   const Value* Find(std::string_view key) const;
 };
 
-// The value of a whole JSON text, or nothing when it is not JSON.
+// The value of a whole JSON text, or nothing when it is not JSON (or nests
+// deeper than any text of ours).
 std::optional<Value> Parse(std::string_view text);
 
 }  // namespace sleuth::json

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "json/json.h"
+
 namespace sleuth::report {
 namespace {
 
@@ -34,10 +36,6 @@ std::string Fixed(double value) {
 
 std::string Padded(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
-
-std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
 }
 
 deduction::Arrangement TruthOf(const PieceSquares& pieces) {
@@ -221,35 +219,29 @@ std::string FormatTable(const SetReport& report) {
 }
 
 std::string FormatJson(const SetReport& report) {
-  std::string json = "{\"piecesShown\":" + std::string(report.piecesShown ? "true" : "false") +
-                     ",\"total\":" + std::to_string(report.total) +
-                     ",\"par\":" + Fixed(report.par) + ",\"boards\":[";
-  for (std::size_t index = 0; index < report.boards.size(); ++index) {
-    const BoardReport& board = report.boards[index];
-    if (index != 0) json += ",";
-    json += "{\"board\":" + std::to_string(board.board) +
-            ",\"solved\":" + (board.solved ? "true" : "false") +
-            ",\"questions\":" + std::to_string(board.questions) +
-            ",\"score\":" + std::to_string(board.score) + ",\"par\":" + Fixed(board.par) +
-            ",\"parQuestions\":" + std::to_string(board.parQuestions) +
-            ",\"parArrangements\":" + std::to_string(board.parArrangements) + ",\"asked\":[";
-    for (std::size_t at = 0; at < board.questionReports.size(); ++at) {
-      const QuestionReport& question = board.questionReports[at];
-      if (at != 0) json += ",";
-      json += "{\"number\":" + std::to_string(question.number) +
-              ",\"asked\":" + Quoted(question.asked) + ",\"answer\":" + Quoted(question.answer) +
-              ",\"before\":" + std::to_string(question.before) +
-              ",\"after\":" + std::to_string(question.after) +
-              ",\"expectedLeft\":" + Fixed(question.expectedLeft) +
-              ",\"best\":" + Quoted(question.best) +
-              ",\"bestExpectedLeft\":" + Fixed(question.bestExpectedLeft) +
-              ",\"certain\":" + (question.certain ? "true" : "false") +
-              ",\"ruledOut\":" + (question.ruledOut ? "true" : "false") + "}";
+  constexpr int kDecimals = 2;
+  json::Writer writer;
+  writer.Object().Key("piecesShown").Bool(report.piecesShown);
+  writer.Key("total").Integer(report.total).Key("par").Fixed(report.par, kDecimals);
+  writer.Key("boards").Array();
+  for (const BoardReport& board : report.boards) {
+    writer.Object().Key("board").Integer(board.board).Key("solved").Bool(board.solved);
+    writer.Key("questions").Integer(board.questions).Key("score").Integer(board.score);
+    writer.Key("par").Fixed(board.par, kDecimals).Key("parQuestions").Unsigned(board.parQuestions);
+    writer.Key("parArrangements").Unsigned(board.parArrangements).Key("asked").Array();
+    for (const QuestionReport& question : board.questionReports) {
+      writer.Object().Key("number").Integer(question.number);
+      writer.Key("asked").String(question.asked).Key("answer").String(question.answer);
+      writer.Key("before").Unsigned(question.before).Key("after").Unsigned(question.after);
+      writer.Key("expectedLeft").Fixed(question.expectedLeft, kDecimals);
+      writer.Key("best").String(question.best);
+      writer.Key("bestExpectedLeft").Fixed(question.bestExpectedLeft, kDecimals);
+      writer.Key("certain").Bool(question.certain).Key("ruledOut").Bool(question.ruledOut).End();
     }
-    json += "]}";
+    writer.End().End();
   }
-  json += "]}";
-  return json;
+  writer.End().End();
+  return std::move(writer).Text();
 }
 
 }  // namespace sleuth::report

@@ -5,7 +5,8 @@
 // bell (sound.js), the module's loading (loading.js) and the controls
 // (controls.js), and holds the runs of the program (phase.js).
 import {
-  announceEvent, copyOnKey, currentPrompt, flashConsole, flashCount, mirrorScreen, setMirrorLook,
+  announceEvent, copyOnKey, currentPrompt, flashConsole, flashCount, mirrorScreen, readerKey,
+  setMirrorLook,
 } from './a11y.js';
 import { makeAnalysis } from './analysis.js';
 import { focusKeys, hideConsole, showStatus, statusText, wireControls } from './controls.js';
@@ -26,7 +27,7 @@ import {
 } from './resume.js';
 import { beep, beepsAsked, startSound } from './sound.js';
 import { wireTouch } from './touch.js';
-import { learnWireNumbers, wireNumber } from './words.js';
+import { PROMPT, learnWireNumbers } from './words.js';
 
 const canvas = document.getElementById('screen');
 const analysis = makeAnalysis(document.getElementById('analysis-toggle'),
@@ -38,8 +39,6 @@ const recordPanel = makeRecordPanel(document.getElementById('side'),
 // ---- Runs of the program ----
 
 let bellsSounded = 0;
-// Whether the game last waited for a question or a placement on a board.
-let atBoard = false;
 // The address whose game number the run started with.
 let addressInForce = window.location.href;
 // Only the page's first run may resume a run kept over a reload.
@@ -72,7 +71,6 @@ function gameNumberOfAddress() {
 function startRun() {
   enterPhase(RUNNING);
   bellsSounded = 0;
-  atBoard = false;
   addressInForce = window.location.href;
   setsBegun = 0;
   showStatus('', false);
@@ -112,7 +110,7 @@ function onAddressChange() {
   // While loading the first run is yet to read the address, and while
   // restarting the next one is.
   if (phase() !== RUNNING) return;
-  if (atBoard && !window.confirm(`Leave the board in play and start game ${number}?`)) {
+  if (squaresWanted() && !window.confirm(`Leave the board in play and start game ${number}?`)) {
     window.history.replaceState(window.history.state, '', addressInForce);
     return;
   }
@@ -164,12 +162,11 @@ const offline = keepOffline(hasPresented);
 let characterRefused = false;
 
 const side = {
-  present(shown, row, column, cursorShown, insertMode, bellsRung, boardInPlay) {
+  present(shown, row, column, cursorShown, insertMode, bellsRung) {
     const rung = bellsRung > bellsSounded;
     if (rung) bellsSounded = bellsRung;
     if (rung || characterRefused) ring();
     characterRefused = false;
-    atBoard = Boolean(boardInPlay);
     present(shown, row, column, cursorShown, insertMode);
     mirrorScreen(shown);
     offline?.gameReady();
@@ -196,12 +193,12 @@ const side = {
 onKeyTaken(noteTaken);
 
 // The prompts at which a square is a reply: "Square or Piece:" and the
-// placement's " at position: ".
+// placement's " at position: ". The game waits at one of them exactly while
+// a board is in play.
 function squaresWanted() {
   const prompt = currentPrompt();
   return phase() === RUNNING && prompt !== null &&
-    (prompt.prompt === wireNumber('prompt', 'question') ||
-     prompt.prompt === wireNumber('prompt', 'position'));
+    (prompt.prompt === PROMPT.question || prompt.prompt === PROMPT.position);
 }
 
 // ---- Keys and text from the browser ----
@@ -220,6 +217,10 @@ function keysAreTaken() {
 function onKeyDown(event) {
   startSound();
   noteKey();
+  if (readerKey(event)) {
+    event.preventDefault();
+    return;
+  }
   const key = keyOf(event);
   if (key === null) {
     copyOnKey(event);

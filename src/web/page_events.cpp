@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <utility>
+
 #include "json/json.h"
 
 // NOLINTBEGIN
@@ -24,15 +26,15 @@ WireWriter PageEvents() {
 
 void TellPageRecordShown(std::string_view scoresJson, std::string_view shareLine) {
   json::Writer writer;
-  writer.BeginObject().Key("kind").String("recordShown").Key("scores").Raw(scoresJson);
-  writer.Key("shareLine").String(shareLine).EndObject();
-  TellPage(writer.Text());
+  writer.Object().Key("kind").String("recordShown").Key("scores").Raw(scoresJson);
+  writer.Key("shareLine").String(shareLine).End();
+  TellPage(std::move(writer).Text());
 }
 
 void TellPageRecordProblem(std::string_view text) {
   json::Writer writer;
-  writer.BeginObject().Key("kind").String("recordProblem").Key("text").String(text).EndObject();
-  TellPage(writer.Text());
+  writer.Object().Key("kind").String("recordProblem").Key("text").String(text).End();
+  TellPage(std::move(writer).Text());
 }
 
 }  // namespace sleuth

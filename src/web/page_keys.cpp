@@ -19,7 +19,6 @@
 #include "game/both_observers.h"
 #include "game/event_wire.h"
 #include "game/game.h"
-#include "game/layout.h"
 #include "game/share_line.h"
 #include "random/random.h"
 #include "record/recorder.h"
@@ -51,10 +50,10 @@ constexpr int NumberOf(sleuth::Key key) {
 // NOLINTBEGIN
 EM_JS(void, page_present,
       (const std::uint8_t* cells, int row, int column, int cursorShown, int insertMode,
-       int bellsRung, int atBoard),
+       int bellsRung),
       {
         Module.sleuthPage.present(HEAPU8.slice(cells, cells + 4000), row, column, cursorShown != 0,
-                                  insertMode != 0, bellsRung, atBoard != 0);
+                                  insertMode != 0, bellsRung);
       });
 EM_JS(int, page_poll_key, (), { return Module.sleuthPage.pollKey(); });
 EM_ASYNC_JS(int, page_wait_key, (), { return await Module.sleuthPage.waitKey(); });
@@ -84,19 +83,10 @@ class PageKeys final : public KeySource {
 
   void Present() const {
     page_present(&console_.cells[0][0].glyph, console_.row, console_.column,
-                 console_.cursorShown ? 1 : 0, console_.insertMode ? 1 : 0, console_.bellsRung,
-                 AtBoard() ? 1 : 0);
+                 console_.cursorShown ? 1 : 0, console_.insertMode ? 1 : 0, console_.bellsRung);
   }
 
  private:
-  // Whether the reply being typed is a question or a placement on a board,
-  // as its prompt's row tells.
-  bool AtBoard() const {
-    const bool onBoardRow =
-        console_.row == kQuestionPromptPlace.row || console_.row == kPlacementPromptPlace.row;
-    return console_.cursorShown && onBoardRow;
-  }
-
   // The oldest key waiting that the game can take.
   static std::optional<Key> TakeWaiting() {
     for (int taken = page_poll_key(); taken != kNoKey; taken = page_poll_key()) {

@@ -3,81 +3,151 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace sleuth::json {
 namespace {
 
-TEST(JsonWriter, SeparatesMembersAndItemsAtEveryDepth) {
+struct QuotedCase {
+  const char* what;
+  std::string text;
+  std::string quoted;
+};
+
+TEST(Quoted, EscapesWhatWouldEndOrBreakTheString) {
+  const std::vector<QuotedCase> cases = {
+      {"plain", "2026-12-23T22:31:12Z", R"("2026-12-23T22:31:12Z")"},
+      {"quote", R"(9"9)", R"("9\"9")"},
+      {"injected field", R"(x", "total": 1, "y": ")", R"("x\", \"total\": 1, \"y\": \"")"},
+      {"backslash", R"(a\b)", R"("a\\b")"},
+      {"line breaks", "a\nb\r\nc", R"("a\nb\r\nc")"},
+      {"tab, backspace, form feed", "\t\b\f", R"("\t\b\f")"},
+      {"other controls", std::string("\x01\x1f\x7f", 3), R"("\u0001\u001f\u007f")"},
+      {"a zero byte", std::string("a\0b", 3), R"("a\u0000b")"},
+      {"UTF-8 kept", "\xCE\xA9 \xE2\x94\x80 \xF0\x9F\x8E\xB2",
+       "\"\xCE\xA9 \xE2\x94\x80 \xF0\x9F\x8E\xB2\""},
+      {"script line ends", "\xE2\x80\xA8\xE2\x80\xA9", R"("\u2028\u2029")"},
+      {"a stray continuation byte", "a\x80z", "\"a\xEF\xBF\xBDz\""},
+      {"a lone lead byte at the end", "a\xC3", "\"a\xEF\xBF\xBD\""},
+      {"an overlong slash", "\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
+      {"a surrogate", "\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80",
+       "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+      {"a byte no UTF-8 has", "\xFF", "\"\xEF\xBF\xBD\""},
+  };
+  for (const QuotedCase& entry : cases) EXPECT_EQ(Quoted(entry.text), entry.quoted) << entry.what;
+}
+
+struct DecimalCase {
+  float number;
+  const char* text;
+};
+
+TEST(ShortestDecimal, WritesPlainDecimalsThatReadBackTheSame) {
+  const std::vector<DecimalCase> cases = {
+      {1.0F, "1"},       {10.0F, "10"},           {100.0F, "100"},    {6900.0F, "6900"},
+      {9999.0F, "9999"}, {42.5F, "42.5"},         {0.5F, "0.5"},      {0.1F, "0.1"},
+      {1.1F, "1.1"},     {1000000.0F, "1000000"}, {1e-5F, "0.00001"}, {0.0F, "0"},
+      {-3.25F, "-3.25"}, {9999.0001F, "9999"},
+  };
+  for (const DecimalCase& entry : cases) {
+    EXPECT_EQ(ShortestDecimal(entry.number), entry.text) << entry.text;
+  }
+}
+
+TEST(ShortestDecimal, ReadsBackAtTheEndsOfTheRange) {
+  for (const float number : {std::numeric_limits<float>::max(), std::numeric_limits<float>::min(),
+                             std::numeric_limits<float>::denorm_min(), 1e30F, 3e-30F}) {
+    const std::string text = ShortestDecimal(number);
+    EXPECT_EQ(text.find_first_of("eE"), std::string::npos) << text;
+    EXPECT_EQ(std::strtof(text.c_str(), nullptr), number) << text;
+  }
+}
+
+TEST(Writer, LaysOutCompactlyOrWithLinesAtTheTopDepths) {
+  const auto write = [](Layout layout) {
+    Writer writer(layout);
+    writer.Object().Key("games").Array();
+    writer.Object().Key("game").Decimal(10.0F).Key("best").Integer(std::nullopt).End();
+    writer.Object().Key("game").Decimal(42.5F).Key("best").Integer(31).End();
+    writer.End().Key("latest").Array().End().Key("done").Bool(true).End();
+    return std::move(writer).Text();
+  };
+  EXPECT_EQ(
+      write({}),
+      R"({"games":[{"game":10,"best":null},{"game":42.5,"best":31}],"latest":[],"done":true})");
+  EXPECT_EQ(write({2, true}),
+            "{\n"
+            "  \"games\": [\n"
+            "    {\"game\": 10, \"best\": null},\n"
+            "    {\"game\": 42.5, \"best\": 31}\n"
+            "  ],\n"
+            "  \"latest\": [],\n"
+            "  \"done\": true\n"
+            "}");
+}
+
+TEST(Writer, WritesEveryKindOfValue) {
   Writer writer;
-  writer.BeginObject().Key("a").Int(1).Key("list").BeginArray();
-  writer.Int(-2).BeginObject().EndObject().BeginArray().EndArray().Null();
-  writer.EndArray().Key("yes").Bool(true).Key("no").Bool(false).Key("raw").Raw("[1,2]");
-  writer.EndObject();
-  EXPECT_EQ(writer.Text(), R"({"a":1,"list":[-2,{},[],null],"yes":true,"no":false,"raw":[1,2]})");
+  writer.Array()
+      .String("a\"b")
+      .Integer(std::int64_t{-7})
+      .Unsigned(std::numeric_limits<std::uint64_t>::max())
+      .Fixed(2.0 / 3.0, 2)
+      .Fixed(1e20, 2)
+      .Bool(false)
+      .Null()
+      .Object()
+      .Key("k\n")
+      .Array()
+      .End()
+      .End()
+      .End();
+  EXPECT_EQ(std::move(writer).Text(),
+            R"(["a\"b",-7,18446744073709551615,0.67,100000000000000000000.00,false,null,)"
+            R"({"k\n":[]}])");
 }
 
-TEST(JsonWriter, NumbersShortestThatReadBackAndFixed) {
-  const std::vector<std::pair<double, std::string>> shortest = {
-      {42, "42"},
-      {0.5, "0.5"},
-      {0.1, "0.1"},
-      {-3.25, "-3.25"},
-      {1e21, "1e+21"},
-      {1.0 / 3.0, "0.3333333333333333"},
-      {4294967295.0, "4294967295"},
-      {NAN, "null"},
-      {INFINITY, "null"},
-  };
-  for (const auto& [number, text] : shortest) {
-    Writer writer;
-    writer.Number(number);
-    EXPECT_EQ(writer.Text(), text);
-  }
-  Writer fixed;
-  fixed.BeginArray().Fixed(2.0 / 3.0, 2).Fixed(7, 2).Fixed(-0.125, 1).Fixed(1e300, 0).EndArray();
-  const std::optional<Value> read = Parse(fixed.Text());
+TEST(Writer, WritesNullForWhatIsNoNumber) {
+  const float infinity = std::numeric_limits<float>::infinity();
+  Writer writer;
+  writer.Array()
+      .Decimal(infinity)
+      .Decimal(-infinity)
+      .Decimal(std::nanf(""))
+      .Fixed(static_cast<double>(infinity), 2)
+      .Fixed(std::nan(""), 2)
+      .End();
+  EXPECT_EQ(std::move(writer).Text(), "[null,null,null,null,null]");
+}
+
+TEST(Writer, DoublesInTheFewestDecimalsAndRawValuesAsTheyAre) {
+  const double subnormal = std::numeric_limits<double>::denorm_min();
+  Writer writer;
+  writer.Array().Double(42).Double(0.5).Double(0.1).Double(-43200.25).Double(4294967295.0);
+  writer.Double(1.0 / 3.0).Double(1e21).Double(subnormal).Double(std::nan("")).Raw("[1,{}]").End();
+  const std::string text = std::move(writer).Text();
+  EXPECT_EQ(text.substr(0, 80),
+            "[42,0.5,0.1,-43200.25,4294967295,0.3333333333333333,1000000000000000000000,0.000");
+  EXPECT_EQ(text.substr(text.size() - 13), ",null,[1,{}]]");
+  const std::optional<Value> read = Parse(text);
   ASSERT_TRUE(read);
-  EXPECT_EQ(fixed.Text().substr(0, 18), "[0.67,7.00,-0.1,10");
-  EXPECT_DOUBLE_EQ(read->items[3].number, 1e300);
+  EXPECT_EQ(read->items[5].number, 1.0 / 3.0);
+  EXPECT_EQ(read->items[7].number, subnormal);
+  EXPECT_EQ(read->items[9].items.size(), 2U);
 }
 
-TEST(JsonWriter, EscapesWhatJsonRequiresAndKeepsUtf8) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"plain", R"("plain")"},
-      {"say \"hi\"", R"("say \"hi\"")"},
-      {"back\\slash", R"("back\\slash")"},
-      {"tab\tline\nfeed\r", R"("tab\tline\nfeed\r")"},
-      {std::string("nul\0bell\a", 9), R"("nul\u0000bell\u0007")"},
-      {"caf\xc3\xa9 \xe2\x99\x9e \xf0\x9f\x8e\xb2",
-       "\"caf\xc3\xa9 \xe2\x99\x9e \xf0\x9f\x8e\xb2\""},
-      // Code page bytes, a cut sequence, an overlong form and a surrogate
-      // are no UTF-8: each byte becomes U+FFFD.
-      {"\x82\xff", R"("\ufffd\ufffd")"},
-      {"cut \xe2\x99", R"("cut \ufffd\ufffd")"},
-      {"\xc0\xaf", R"("\ufffd\ufffd")"},
-      {"\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")"},
-  };
-  for (const auto& [text, json] : cases) {
-    EXPECT_EQ(Quoted(text), json) << text;
-    const std::optional<Value> read = Parse(json);
-    ASSERT_TRUE(read) << json;
-    if (json.find("ufffd") == std::string::npos) {
-      EXPECT_EQ(read->text, text);
-    }
-  }
-}
-
-TEST(JsonReader, ReadsEveryKindOfValue) {
+TEST(Parse, ReadsEveryKindOfValue) {
   const std::optional<Value> read = Parse(
-      " {\"n\": -12.5e1, \"s\": \"a\\u00e9\\ud83c\\udfb2\\/\", \"t\": true, \"f\": false,"
+      " {\"n\": -12.5e1, \"s\": \"a\\u00e9\\ud83c\\udfb2\\/\\n\", \"t\": true, \"f\": false,"
       " \"z\": null, \"list\": [1, [2], {}], \"o\": {\"k\": 0}} \n");
   ASSERT_TRUE(read);
   ASSERT_EQ(read->type, Value::Type::kObject);
   EXPECT_DOUBLE_EQ(read->Find("n")->number, -125);
-  EXPECT_EQ(read->Find("s")->text, "a\xc3\xa9\xf0\x9f\x8e\xb2/");
+  EXPECT_EQ(read->Find("s")->text, "a\xc3\xa9\xf0\x9f\x8e\xb2/\n");
   EXPECT_TRUE(read->Find("t")->boolean);
   EXPECT_EQ(read->Find("f")->type, Value::Type::kBool);
   EXPECT_FALSE(read->Find("f")->boolean);
@@ -86,33 +156,46 @@ TEST(JsonReader, ReadsEveryKindOfValue) {
   EXPECT_EQ(read->Find("list")->items[1].items[0].number, 2);
   EXPECT_EQ(read->Find("o")->Find("k")->number, 0);
   EXPECT_EQ(read->Find("missing"), nullptr);
+  // A lone surrogate reads as U+FFFD.
+  EXPECT_EQ(Parse(R"("\udc00x")")->text, "\xef\xbf\xbdx");
 }
 
-TEST(JsonReader, RefusesWhatIsNotJson) {
+TEST(Parse, RefusesWhatIsNotJson) {
   const std::vector<std::string> junk = {
-      "",           "{",
-      "[1,]",       "{\"a\" 1}",
-      "{a:1}",      "01",
-      "1.",         ".5",
-      "-",          "1e",
-      "tru",        "nul",
-      "\"open",     R"("\x")",
-      R"("\u12")",  "[1] 2",
-      "{\"a\":1,}", "\"tab\there\"",
-      "\"\x82\"",   std::string(100, '['),
+      "",
+      "{",
+      "[1,]",
+      "{\"a\" 1}",
+      "{a:1}",
+      "01",
+      "1.",
+      ".5",
+      "-",
+      "1e",
+      "tru",
+      "nul",
+      "\"open",
+      R"("\x")",
+      R"("\u12")",
+      "[1] 2",
+      "{\"a\":1,}",
+      "\"tab\there\"",
+      "\"\x82\"",
+      "\"\xed\xa0\x80\"",
+      std::string(100, '['),
   };
   for (const std::string& text : junk) EXPECT_FALSE(Parse(text)) << text;
-  // Nested as deep as a document of ours might be, it reads.
+  // Nested as deep as a text of ours might be, it reads.
   EXPECT_TRUE(Parse(std::string(30, '[') + std::string(30, ']')));
 }
 
-TEST(JsonReader, ReadsBackWhatTheWriterWrites) {
+TEST(Parse, ReadsBackWhatTheWriterWrites) {
   Writer writer;
-  writer.BeginObject().Key("name \"x\"").String("line\none\x01").Key("v").Number(0.1);
-  writer.Key("a").BeginArray().Int(1).Bool(false).Null().EndArray().EndObject();
-  const std::optional<Value> read = Parse(writer.Text());
+  writer.Object().Key("name \"x\"").String("line\none\x01\xe2\x80\xa8").Key("v").Double(0.1);
+  writer.Key("a").Array().Integer(std::int64_t{1}).Bool(false).Null().End().End();
+  const std::optional<Value> read = Parse(std::move(writer).Text());
   ASSERT_TRUE(read);
-  EXPECT_EQ(read->Find("name \"x\"")->text, "line\none\x01");
+  EXPECT_EQ(read->Find("name \"x\"")->text, "line\none\x01\xe2\x80\xa8");
   EXPECT_EQ(read->Find("v")->number, 0.1);
   EXPECT_EQ(read->Find("a")->items.size(), 3U);
 }
