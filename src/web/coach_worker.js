@@ -19,13 +19,16 @@ function take() {
     postMessage({ working: true });
     coach.ccall('coach_event', 'number', ['string'], [JSON.stringify(event)]);
   }
+  // The page showed that it was counting: the lines go again, changed or not.
+  posted = null;
   post();
   aheadLater();
 }
 
-// The work ahead (the best next question, then the board's par), a share at
-// a time in a task of its own, so that an answer that comes meanwhile is
-// taken before the next share. One chain of shares, however many answers.
+// The work ahead (the ratings of the questions answered, the best next
+// question, then the board's par), a share of a few milliseconds at a time
+// in a task of its own, so that an answer that comes meanwhile is taken
+// before the next share. One chain of shares, however many answers.
 let aheadScheduled = false;
 function aheadLater() {
   if (aheadScheduled) return;
@@ -33,8 +36,14 @@ function aheadLater() {
   setTimeout(workAhead, 0);
 }
 
+// The panel's lines, sent when they differ from those sent last: most shares
+// of the work ahead change nothing shown.
+let posted = null;
 function post() {
-  postMessage({ lines: coach.UTF8ToString(coach._coach_lines()).split('\n').slice(0, -1) });
+  const text = coach.UTF8ToString(coach._coach_lines());
+  if (text === posted) return;
+  posted = text;
+  postMessage({ lines: text.split('\n').slice(0, -1) });
 }
 
 function workAhead() {
