@@ -77,7 +77,8 @@ function startRun() {
   const number = gameNumberOfAddress();
   const kept = firstRun ? keptRun(number) : null;
   firstRun = false;
-  if (kept) {
+  if (kept?.problem) showStatus(kept.problem, true);
+  if (kept?.keys) {
     resumeKeeping(kept);
     pushReplayFirst(kept.keys);
   } else {
@@ -100,9 +101,12 @@ function startRun() {
 
 // A new game number in the fragment starts that game: at once after the
 // end, after asking while a board is in play (a no puts the address back).
+// Changes made while the question was open come as events after it: the
+// question was about the latest of them, so those that find the address
+// in force again ask nothing.
 function onAddressChange() {
   const number = gameNumberIn(window.location.hash.replace(/^#/, ''));
-  if (number === null) return;
+  if (number === null || window.location.href === addressInForce) return;
   if (phase() === ENDED) {
     startRun();
     return;
@@ -250,7 +254,14 @@ function onPaste(event) {
 window.addEventListener('keydown', onKeyDown, true);
 document.addEventListener('paste', onPaste);
 // Text that comes without a keydown of its own (an input method, a
-// composed character) is typed as it arrives.
+// composed character) is typed as it arrives. Committed text is taken
+// before it reaches the key target, whole, line breaks and all, as a paste
+// is; the input events are for what the browser does not let be taken.
+keyTarget.addEventListener('beforeinput', (event) => {
+  if (event.inputType !== 'insertText' || event.isComposing || !event.data || !event.cancelable) return;
+  event.preventDefault();
+  typeText(event.data);
+});
 keyTarget.addEventListener('input', (event) => {
   if (event.inputType === 'insertText' && !event.isComposing && event.data) typeText(event.data);
   keyTarget.value = '';

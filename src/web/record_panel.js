@@ -78,10 +78,15 @@ function storedSets() {
   return sets;
 }
 
-function exportRecord() {
-  const blob = new Blob([JSON.stringify({ sleuthRecord: 1, sets: storedSets() })], {
-    type: 'application/json',
-  });
+function exportRecord(panel) {
+  let sets;
+  try {
+    sets = storedSets();
+  } catch (error) {
+    fillPanel(panel, `Nothing to export: this browser's storage cannot be read (${error.name || error}).`);
+    return;
+  }
+  const blob = new Blob([JSON.stringify({ sleuthRecord: 1, sets })], { type: 'application/json' });
   const link = document.createElement('a');
   link.href = URL.createObjectURL(blob);
   link.download = 'sleuth-record.json';
@@ -138,7 +143,7 @@ function fillPanel(panel, message = '') {
           entry.total === null ? '-' : String(entry.total), boardsText(entry)])));
   }
   const actions = document.createElement('p');
-  actions.append(button('Export', 'record-export', exportRecord),
+  actions.append(button('Export', 'record-export', () => exportRecord(panel)),
     button('Import', 'record-import', () => importRecord(panel)));
   panel.append(actions);
   if (message) {
