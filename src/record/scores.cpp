@@ -11,6 +11,7 @@
 
 #include "game/share_line.h"
 #include "game/state.h"
+#include "json/json.h"
 
 namespace sleuth {
 namespace {
@@ -109,33 +110,10 @@ std::string TotalText(const std::optional<int>& total) {
   return total ? std::to_string(*total) : "-";
 }
 
-std::string JsonNumberOrNull(const std::optional<int>& number) {
-  return number ? std::to_string(*number) : "null";
-}
-
 std::string Decimal(double value, bool sign) {
   std::array<char, 32> text{};
   std::snprintf(text.data(), text.size(), sign ? "%+.1f" : "%.1f", value);
   return text.data();
-}
-
-std::string JsonDecimalOrNull(const std::optional<double>& value) {
-  return value ? Decimal(*value, false) : "null";
-}
-
-std::string Quoted(const std::string& text) {
-  std::string quoted = "\"";
-  for (const char character : text) {
-    if (character == '"' || character == '\\') quoted += '\\';
-    if (static_cast<unsigned char>(character) < 0x20) {
-      std::array<char, 8> escape{};
-      std::snprintf(escape.data(), escape.size(), "\\u%04x", character);
-      quoted += escape.data();
-      continue;
-    }
-    quoted += character;
-  }
-  return quoted + "\"";
 }
 
 std::string NoteOf(const SetRecord& set, SetKind kind) {
@@ -244,40 +222,36 @@ std::string SetsRows(const std::vector<SetRecord>& sets, const std::vector<SetKi
   return rows;
 }
 
-std::string SetJson(const SetRecord& set, SetKind kind) {
-  std::string json = "{\"id\": " + std::to_string(set.id) + ", \"date\": " + Quoted(set.playedAt) +
-                     ", \"game\": ";
-  json += set.gameNumber > 0 ? GameNumberName(set) : "null";
-  json += ", \"ownBoards\": ";
-  json += kind == SetKind::kNumbered ? "true" : "false";
-  json += ", \"daily\": " + (set.daily.empty() ? std::string("null") : Quoted(set.daily));
-  json += ", \"practice\": ";
-  json += kind == SetKind::kPractice ? "true" : "false";
-  json += R"(, "pieces": ")" + ModeName(set.piecesShown) + R"(", "total": )" +
-          JsonNumberOrNull(set.total);
-  json += ", \"solved\": " + std::to_string(StandingOf(set).solved);
-  json += ", \"boards\": [";
-  const char* boardSeparator = "";
+void WriteSet(json::Writer& writer, const SetRecord& set, SetKind kind) {
+  writer.Object().Key("id").Integer(set.id).Key("date").String(set.playedAt).Key("game");
+  if (set.gameNumber > 0) {
+    writer.Decimal(static_cast<float>(set.gameNumber));
+  } else {
+    writer.Null();
+  }
+  writer.Key("ownBoards").Bool(kind == SetKind::kNumbered).Key("daily");
+  if (set.daily.empty()) {
+    writer.Null();
+  } else {
+    writer.String(set.daily);
+  }
+  writer.Key("practice").Bool(kind == SetKind::kPractice);
+  writer.Key("pieces").String(ModeName(set.piecesShown)).Key("total").Integer(set.total);
+  writer.Key("solved").Integer(StandingOf(set).solved).Key("boards").Array();
   for (const BoardRecord& board : set.boards) {
     if (!board.solved) continue;
-    json += boardSeparator;
-    json += "{\"questions\": " + std::to_string(board.questionCount) + ", \"solved\": ";
-    json += *board.solved ? "true}" : "false}";
-    boardSeparator = ", ";
+    writer.Object().Key("questions").Integer(board.questionCount);
+    writer.Key("solved").Bool(*board.solved).End();
   }
-  return json + "]}";
+  writer.End().End();
 }
 
-std::string JsonList(const std::vector<std::string>& items, std::string_view indent) {
-  if (items.empty()) return "[]";
-  std::string json = "[";
-  const char* separator = "\n";
-  for (const std::string& item : items) {
-    json += separator;
-    json += std::string(indent) + "  " + item;
-    separator = ",\n";
+void WriteDecimalOrNull(json::Writer& writer, const std::optional<double>& value) {
+  if (value) {
+    writer.Fixed(*value, 1);
+  } else {
+    writer.Null();
   }
-  return json + "\n" + std::string(indent) + "]";
 }
 
 std::string BandName(const Band& band) {
@@ -424,40 +398,42 @@ std::string ScoresTable(const Scores& scores, bool unicode) {
 }
 
 std::string ScoresJson(const Scores& scores) {
-  std::vector<std::string> games;
+  json::Writer writer({2, true});
+  writer.Object().Key("games").Array();
   for (const GameScore& game : scores.games) {
-    games.push_back("{\"game\": " + GameNumberText(game.gameNumber) + ", \"pieces\": \"" +
-                    ModeName(game.piecesShown) + "\", \"best\": " +
-                    (game.best ? std::to_string(game.best->total) : "null") +
-                    ", \"solved\": " + (game.best ? std::to_string(game.best->solved) : "null") +
-                    ", \"bestId\": " + (game.best ? std::to_string(game.bestId) : "null") +
-                    ", \"played\": " + std::to_string(game.played) + "}");
-  }
-  std::vector<std::string> modes;
-  for (const ModeScore& mode : scores.modes) {
-    std::vector<std::string> bands;
-    for (const Band& band : mode.bands) {
-      bands.push_back("{\"from\": " + std::to_string(band.from) +
-                      ", \"to\": " + JsonNumberOrNull(band.to) +
-                      ", \"boards\": " + std::to_string(band.boards) +
-                      ", \"lastSet\": " + std::to_string(band.lastSet) + "}");
+    writer.Object().Key("game").Decimal(game.gameNumber);
+    writer.Key("pieces").String(ModeName(game.piecesShown)).Key("best");
+    if (game.best) {
+      writer.Integer(game.best->total).Key("solved").Integer(game.best->solved);
+      writer.Key("bestId").Integer(game.bestId);
+    } else {
+      writer.Null().Key("solved").Null().Key("bestId").Null();
     }
-    modes.push_back("{\"pieces\": \"" + ModeName(mode.piecesShown) +
-                    "\", \"sets\": " + std::to_string(mode.sets) +
-                    ", \"boardsSolved\": " + std::to_string(mode.boardsSolved) +
-                    ", \"averageSolved\": " + JsonDecimalOrNull(mode.averageSolved) +
-                    ", \"abovePar\": " + JsonDecimalOrNull(mode.againstPar) +
-                    ", \"setsWithPar\": " + std::to_string(mode.setsWithPar) +
-                    ", \"streak\": " + std::to_string(mode.streak) +
-                    ", \"longestStreak\": " + std::to_string(mode.longestStreak) +
-                    ", \"bands\": " + JsonList(bands, "    ") + "}");
+    writer.Key("played").Integer(game.played).End();
   }
-  std::vector<std::string> latest;
+  writer.End().Key("modes").Array();
+  for (const ModeScore& mode : scores.modes) {
+    writer.Object().Key("pieces").String(ModeName(mode.piecesShown));
+    writer.Key("sets").Integer(mode.sets).Key("boardsSolved").Integer(mode.boardsSolved);
+    writer.Key("averageSolved");
+    WriteDecimalOrNull(writer, mode.averageSolved);
+    writer.Key("abovePar");
+    WriteDecimalOrNull(writer, mode.againstPar);
+    writer.Key("setsWithPar").Integer(mode.setsWithPar);
+    writer.Key("streak").Integer(mode.streak).Key("longestStreak").Integer(mode.longestStreak);
+    writer.Key("bands").Array();
+    for (const Band& band : mode.bands) {
+      writer.Object().Key("from").Integer(band.from).Key("to").Integer(band.to);
+      writer.Key("boards").Integer(band.boards).Key("lastSet").Integer(band.lastSet).End();
+    }
+    writer.End().End();
+  }
+  writer.End().Key("latest").Array();
   for (std::size_t index = 0; index < scores.latest.size(); ++index) {
-    latest.push_back(SetJson(scores.latest[index], scores.latestKinds[index]));
+    WriteSet(writer, scores.latest[index], scores.latestKinds[index]);
   }
-  return "{\n  \"games\": " + JsonList(games, "  ") + ",\n  \"modes\": " + JsonList(modes, "  ") +
-         ",\n  \"latest\": " + JsonList(latest, "  ") + "\n}\n";
+  writer.End().End();
+  return std::move(writer).Text() + "\n";
 }
 
 std::string SetsTable(const std::vector<SetRecord>& sets) {
@@ -471,9 +447,11 @@ std::string SetsTable(const std::vector<SetRecord>& sets) {
 
 std::string SetsJson(const std::vector<SetRecord>& sets) {
   const std::vector<SetKind> kinds = KindsOf(sets);
-  std::vector<std::string> items;
-  for (std::size_t index = sets.size(); index-- > 0;) items.push_back(SetJson(sets[index], kinds[index]));
-  return "{\"sets\": " + JsonList(items, "") + "}\n";
+  json::Writer writer({2, true});
+  writer.Object().Key("sets").Array();
+  for (std::size_t index = sets.size(); index-- > 0;) WriteSet(writer, sets[index], kinds[index]);
+  writer.End().End();
+  return std::move(writer).Text() + "\n";
 }
 
 std::string SetHeading(const SetRecord& set, SetKind kind) {
@@ -500,19 +478,25 @@ std::string SetHeading(const SetRecord& set, SetKind kind) {
 }
 
 std::string SetHeadingJson(const SetRecord& set, SetKind kind) {
-  std::string json = "\"set\":" + std::to_string(set.id) + ",\"game\":";
-  json += set.gameNumber > 0 ? GameNumberName(set) : "null";
-  json += ",\"kind\":";
   static constexpr std::array<std::string_view, 5> kKindNames = {
-      "\"numbered\"", "\"renumbered\"", "\"random\"", "\"daily\"", "\"practice\""};
-  json += kKindNames[static_cast<std::size_t>(kind)];
-  json += ",\"daily\":" + (set.daily.empty() ? std::string("null") : Quoted(set.daily));
-  json += ",\"pieces\":\"" + ModeName(set.piecesShown) + "\",\"began\":" + Quoted(set.playedAt);
-  json += ",\"finished\":";
-  json += IsFinished(set) ? "true" : "false";
-  json += ",\"boardsEnded\":" + std::to_string(BoardsEnded(set));
-  json += ",\"totalSoFar\":" + std::to_string(StandingOf(set).total);
-  return json;
+      "numbered", "renumbered", "random", "daily", "practice"};
+  json::Writer writer;
+  writer.Object().Key("set").Integer(set.id).Key("game");
+  if (set.gameNumber > 0) {
+    writer.Decimal(static_cast<float>(set.gameNumber));
+  } else {
+    writer.Null();
+  }
+  writer.Key("kind").String(kKindNames[static_cast<std::size_t>(kind)]).Key("daily");
+  if (set.daily.empty()) {
+    writer.Null();
+  } else {
+    writer.String(set.daily);
+  }
+  writer.Key("pieces").String(ModeName(set.piecesShown)).Key("began").String(set.playedAt);
+  writer.Key("finished").Bool(IsFinished(set)).Key("boardsEnded").Integer(BoardsEnded(set));
+  writer.Key("totalSoFar").Integer(StandingOf(set).total).End();
+  return std::move(writer).Text();
 }
 
 }  // namespace sleuth

@@ -103,7 +103,7 @@ std::string SetsJson(const std::vector<SetRecord>& sets);
 // The line that heads a set's report: its id, game, mode, when it began
 // (local time) and its total, or how far it went when left unfinished.
 std::string SetHeading(const SetRecord& set, SetKind kind);
-// The same facts as JSON members, without the braces.
+// The same facts as one JSON object.
 std::string SetHeadingJson(const SetRecord& set, SetKind kind);
 
 }  // namespace sleuth

@@ -155,7 +155,7 @@ CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
     line.answer = RefuseWith("'--set' and '--mode' go with '--report'");
   } else if (line.setId && (line.piecesShown || !line.gameNumber.empty())) {
     line.answer = RefuseWith("'--set' names a set alone, without a game number or '--mode'");
-  } else if (line.sets && !line.gameNumber.empty()) {
+  } else if ((line.sets || line.scores) && !line.gameNumber.empty()) {
     line.answer = Refuse("unexpected argument", line.gameNumber);
   } else if (line.coach && printing > 0) {
     line.answer = RefuseWith("'--coach' goes with playing only");

@@ -56,7 +56,7 @@ struct CommandLine {
 // version, both with status 0. --scores, --sets, --report (with --set ID
 // or --mode shown|hidden), --json (with one of them), --daily and --coach
 // (when playing), --no-record and one game number, a whole number 1 to
-// 9999 in digits, are taken. Any other
+// 9999 in digits (not with --scores or --sets), are taken. Any other
 // option or argument, a second game number, or options that do not go
 // together are refused with status 2. "--" ends the options.
 CommandLine ReadCommandLine(std::span<const std::string_view> arguments);

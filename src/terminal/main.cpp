@@ -57,8 +57,11 @@ bool Utf8Output() {
 
 // Reads the record and prints what `print` makes of its sets; status 1
 // with the reason when the record cannot be read.
-int PrintFromRecord(const std::function<std::string(const std::vector<sleuth::SetRecord>&)>& print,
-                    std::string_view none = "") {
+// The sets come without their questions, which `print` reads from the
+// store where it needs them.
+using Printer =
+    std::function<std::string(sleuth::SqliteRecord&, const std::vector<sleuth::SetRecord>&)>;
+int PrintFromRecord(const Printer& print, std::string_view none = "") {
   const std::optional<std::string> path = RecordPath();
   if (!path) {
     std::fprintf(stderr, "sleuth: cannot read games: %.*s\n", static_cast<int>(kNoFolder.size()),
@@ -66,12 +69,13 @@ int PrintFromRecord(const std::function<std::string(const std::vector<sleuth::Se
     return 1;
   }
   sleuth::SqliteRecord store(*path, sleuth::SqliteRecord::Access::kRead);
-  const std::vector<sleuth::SetRecord> sets = store.ReadSets();
+  const std::vector<sleuth::SetRecord> sets = store.ReadSetsWithoutQuestions();
+  std::string text;
+  if (store.Problem().empty()) text = print(store, sets);
   if (!store.Problem().empty()) {
     std::fprintf(stderr, "sleuth: %s\n", store.Problem().c_str());
     return 1;
   }
-  const std::string text = print(sets);
   if (text.empty()) {
     std::fprintf(stderr, "sleuth: %.*s\n", static_cast<int>(none.size()), none.data());
     return 1;
@@ -82,14 +86,16 @@ int PrintFromRecord(const std::function<std::string(const std::vector<sleuth::Se
 
 int PrintScores(bool json) {
   const bool unicode = !json && Utf8Output();
-  return PrintFromRecord([json, unicode](const std::vector<sleuth::SetRecord>& sets) {
+  return PrintFromRecord([json, unicode](sleuth::SqliteRecord& /*store*/,
+                                         const std::vector<sleuth::SetRecord>& sets) {
     const sleuth::Scores scores = sleuth::TallyScores(sets, sleuth::LocalDateAt(SecondsNow()));
     return json ? sleuth::ScoresJson(scores) : sleuth::ScoresTable(scores, unicode);
   });
 }
 
 int PrintSets(bool json) {
-  return PrintFromRecord([json](const std::vector<sleuth::SetRecord>& sets) {
+  return PrintFromRecord([json](sleuth::SqliteRecord& /*store*/,
+                                const std::vector<sleuth::SetRecord>& sets) {
     return json ? sleuth::SetsJson(sets) : sleuth::SetsTable(sets);
   });
 }
@@ -100,8 +106,12 @@ int PrintReport(const sleuth::CommandLine& line) {
   const std::string none = line.setId ? "no set " + std::to_string(*line.setId) + " in the record"
                                       : "no such set in the record";
   return PrintFromRecord(
-      [&](const std::vector<sleuth::SetRecord>& sets) {
-        return sleuth::HeadedReport(sets, choice, line.json).value_or("");
+      [&](sleuth::SqliteRecord& store, const std::vector<sleuth::SetRecord>& sets) {
+        const std::optional<std::size_t> index = sleuth::ChosenSet(sets, choice);
+        if (!index) return std::string();
+        const std::optional<sleuth::SetRecord> set = store.ReadSetOfId(sets[*index].id);
+        if (!set) return std::string();
+        return sleuth::HeadedReport(*set, sleuth::KindsOf(sets)[*index], line.json);
       },
       none);
 }

@@ -1,7 +1,5 @@
 #include "terminal/set_report.h"
 
-#include "record/scores.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
@@ -97,17 +95,13 @@ std::optional<std::size_t> ChosenSet(const std::vector<SetRecord>& sets, const S
   return static_cast<std::size_t>(std::distance(found, sets.rend()) - 1);
 }
 
-std::optional<std::string> HeadedReport(const std::vector<SetRecord>& sets,
-                                        const SetChoice& choice, bool json) {
-  const std::optional<std::size_t> index = ChosenSet(sets, choice);
-  if (!index) return std::nullopt;
-  const SetRecord& set = sets[*index];
-  const SetKind kind = KindsOf(sets)[*index];
+std::string HeadedReport(const SetRecord& set, SetKind kind, bool json) {
   const report::SetReport report = ReportOfSet(set);
   if (!json) return SetHeading(set, kind) + "\n" + report::FormatTable(report);
-  // The heading's members first, then the report's own.
+  // The heading's members first, then the report's own, in one object.
+  const std::string heading = SetHeadingJson(set, kind);
   const std::string body = report::FormatJson(report);
-  return "{" + SetHeadingJson(set, kind) + "," + body.substr(1) + "\n";
+  return heading.substr(0, heading.size() - 1) + "," + body.substr(1) + "\n";
 }
 
 std::optional<SetRecord> LastFinishedSet(const std::vector<SetRecord>& sets,

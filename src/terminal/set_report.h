@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "record/record.h"
+#include "record/scores.h"
 #include "report/report.h"
 
 namespace sleuth {
@@ -31,9 +32,8 @@ std::optional<std::size_t> ChosenSet(const std::vector<SetRecord>& sets, const S
 std::optional<SetRecord> LastFinishedSet(const std::vector<SetRecord>& sets,
                                          std::string_view gameNumber);
 
-// The report of the chosen set headed by what set it is, as a table or as
-// one JSON object; nothing when no set is chosen.
-std::optional<std::string> HeadedReport(const std::vector<SetRecord>& sets,
-                                        const SetChoice& choice, bool json);
+// The report of a set headed by what set it is (its kind as KindsOf tells
+// it among the record's sets), as a table or as one JSON object.
+std::string HeadedReport(const SetRecord& set, SetKind kind, bool json);
 
 }  // namespace sleuth

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -57,6 +58,11 @@ SetRecord WithBoards(double gameNumber, bool shown, const std::vector<std::strin
   }
   if (boards.size() == 5) set.total = total;
   return set;
+}
+
+std::string Padded(std::string text, std::size_t width) {
+  text.resize(std::max(text.size(), width), ' ');
+  return text;
 }
 
 std::vector<SetRecord> Numbered(std::vector<SetRecord> sets) {
@@ -286,25 +292,23 @@ TEST_F(ScoresTest, Json) {
       "  ],\n"
       "  \"modes\": [\n"
       "    {\"pieces\": \"shown\", \"sets\": 1, \"boardsSolved\": 5, \"averageSolved\": 6.0, "
-      "\"abovePar\": 0.5, \"setsWithPar\": 1, \"streak\": 0, \"longestStreak\": 0, \"bands\": [\n"
-      "      {\"from\": 4, \"to\": 5, \"boards\": 2, \"lastSet\": 2},\n"
-      "      {\"from\": 6, \"to\": 7, \"boards\": 2, \"lastSet\": 2},\n"
-      "      {\"from\": 8, \"to\": 9, \"boards\": 1, \"lastSet\": 1},\n"
-      "      {\"from\": 10, \"to\": 11, \"boards\": 0, \"lastSet\": 0},\n"
-      "      {\"from\": 12, \"to\": 13, \"boards\": 0, \"lastSet\": 0},\n"
-      "      {\"from\": 14, \"to\": 15, \"boards\": 0, \"lastSet\": 0},\n"
-      "      {\"from\": 16, \"to\": null, \"boards\": 0, \"lastSet\": 0}\n"
-      "    ]},\n"
+      "\"abovePar\": 0.5, \"setsWithPar\": 1, \"streak\": 0, \"longestStreak\": 0, \"bands\": ["
+      "{\"from\": 4, \"to\": 5, \"boards\": 2, \"lastSet\": 2}, "
+      "{\"from\": 6, \"to\": 7, \"boards\": 2, \"lastSet\": 2}, "
+      "{\"from\": 8, \"to\": 9, \"boards\": 1, \"lastSet\": 1}, "
+      "{\"from\": 10, \"to\": 11, \"boards\": 0, \"lastSet\": 0}, "
+      "{\"from\": 12, \"to\": 13, \"boards\": 0, \"lastSet\": 0}, "
+      "{\"from\": 14, \"to\": 15, \"boards\": 0, \"lastSet\": 0}, "
+      "{\"from\": 16, \"to\": null, \"boards\": 0, \"lastSet\": 0}]},\n"
       "    {\"pieces\": \"hidden\", \"sets\": 2, \"boardsSolved\": 9, \"averageSolved\": 6.1, "
-      "\"abovePar\": null, \"setsWithPar\": 0, \"streak\": 0, \"longestStreak\": 0, \"bands\": [\n"
-      "      {\"from\": 5, \"to\": 9, \"boards\": 9, \"lastSet\": 4},\n"
-      "      {\"from\": 10, \"to\": 14, \"boards\": 0, \"lastSet\": 0},\n"
-      "      {\"from\": 15, \"to\": 19, \"boards\": 0, \"lastSet\": 0},\n"
-      "      {\"from\": 20, \"to\": 24, \"boards\": 0, \"lastSet\": 0},\n"
-      "      {\"from\": 25, \"to\": 29, \"boards\": 0, \"lastSet\": 0},\n"
-      "      {\"from\": 30, \"to\": 34, \"boards\": 0, \"lastSet\": 0},\n"
-      "      {\"from\": 35, \"to\": null, \"boards\": 0, \"lastSet\": 0}\n"
-      "    ]}\n"
+      "\"abovePar\": null, \"setsWithPar\": 0, \"streak\": 0, \"longestStreak\": 0, \"bands\": ["
+      "{\"from\": 5, \"to\": 9, \"boards\": 9, \"lastSet\": 4}, "
+      "{\"from\": 10, \"to\": 14, \"boards\": 0, \"lastSet\": 0}, "
+      "{\"from\": 15, \"to\": 19, \"boards\": 0, \"lastSet\": 0}, "
+      "{\"from\": 20, \"to\": 24, \"boards\": 0, \"lastSet\": 0}, "
+      "{\"from\": 25, \"to\": 29, \"boards\": 0, \"lastSet\": 0}, "
+      "{\"from\": 30, \"to\": 34, \"boards\": 0, \"lastSet\": 0}, "
+      "{\"from\": 35, \"to\": null, \"boards\": 0, \"lastSet\": 0}]}\n"
       "  ],\n"
       "  \"latest\": [\n"
       "    {\"id\": 3, \"date\": \"2026-12-21T10:05:00Z\", \"game\": 7, \"ownBoards\": true, "
@@ -326,12 +330,51 @@ TEST_F(ScoresTest, Json) {
       "}\n");
 }
 
+// What the record holds is written as text, never as JSON of its own: a
+// date with a quote or a line break stays one string.
+TEST_F(ScoresTest, JsonEscapesEveryStringFromTheRecord) {
+  const std::vector<std::pair<std::string, std::string>> dates = {
+      {R"(9"9)", R"("date": "9\"9")"},
+      {R"(x", "total": 1, "y": ")", R"("date": "x\", \"total\": 1, \"y\": \"")"},
+      {"2026\n    {\"game\": 1}", R"("date": "2026\n    {\"game\": 1}")"},
+      {"back\\slash", R"("date": "back\\slash")"},
+  };
+  for (const auto& [date, written] : dates) {
+    const std::string json =
+        ScoresJson(TallyScores({Played(date.c_str(), 42, true, 30, kAllSolved)}, kToday));
+    EXPECT_NE(json.find(written), std::string::npos) << json;
+    EXPECT_EQ(std::count(json.begin(), json.end(), '\n'), 11) << json;
+  }
+}
+
+// Multiples of ten once came out as "1e+01", running into the next column.
+TEST_F(ScoresTest, GameNumbersArePlainDecimalsInTheTableAndJson) {
+  const std::vector<std::pair<double, std::string>> numbers = {
+      {1, "1"}, {10, "10"}, {100, "100"}, {6900, "6900"}, {9999, "9999"}, {42.5, "42.5"}};
+  for (const auto& [number, text] : numbers) {
+    const Scores scores =
+        TallyScores({Played("2026-12-20T08:00:00Z", number, false, 45, kAllSolved)}, kToday);
+    const std::string table = ScoresTable(scores);
+    EXPECT_NE(table.find(Padded("#" + text, 8) + "hidden    45     5/5       1\n"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("2026-12-20 08:00  " + Padded("#" + text, 18) + "hidden"),
+              std::string::npos)
+        << table;
+    const std::string json = ScoresJson(scores);
+    EXPECT_NE(json.find("{\"game\": " + text + ", \"pieces\": \"hidden\", \"best\": 45"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"game\": " + text + ", \"ownBoards\": true"), std::string::npos) << json;
+  }
+}
+
 TEST_F(ScoresTest, EmptyHistory) {
   EXPECT_EQ(ScoresTable(TallyScores({}, kToday)), "No sets recorded yet.\n");
   EXPECT_EQ(ScoresJson(TallyScores({}, kToday)),
             "{\n  \"games\": [],\n  \"modes\": [],\n  \"latest\": []\n}\n");
   EXPECT_EQ(SetsTable({}), "No sets recorded yet.\n");
-  EXPECT_EQ(SetsJson({}), "{\"sets\": []}\n");
+  EXPECT_EQ(SetsJson({}), "{\n  \"sets\": []\n}\n");
 }
 
 }  // namespace
