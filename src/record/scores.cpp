@@ -116,6 +116,23 @@ std::string Decimal(double value, bool sign) {
   return text.data();
 }
 
+std::string Plural(int count, std::string_view one, std::string_view more) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : more);
+}
+
+// How far a set left unfinished went: "left during board 2 after 3
+// questions", "left after 5 boards" or "left before its first board".
+std::string HowFarText(const SetRecord& set) {
+  const auto playing = std::find_if(set.boards.begin(), set.boards.end(),
+                                    [](const BoardRecord& board) { return !board.solved; });
+  if (playing != set.boards.end()) {
+    return "left during board " + std::to_string(playing->board) + " after " +
+           Plural(static_cast<int>(playing->questions.size()), "question", "questions");
+  }
+  if (set.boards.empty()) return "left before its first board";
+  return "left after " + Plural(BoardsEnded(set), "board", "boards");
+}
+
 std::string NoteOf(const SetRecord& set, SetKind kind) {
   if (kind == SetKind::kPractice) return IsFinished(set) ? "practice" : "practice, unfinished";
   return IsFinished(set) ? "" : "unfinished";
@@ -469,9 +486,7 @@ std::string SetHeading(const SetRecord& set, SetKind kind) {
     heading += ", total " + std::to_string(standing.total) + ", " +
                std::to_string(standing.solved) + " of 5 boards solved";
   } else {
-    const int ended = BoardsEnded(set);
-    heading += ", unfinished: left after " + std::to_string(ended) +
-               (ended == 1 ? " board" : " boards") + ", " + std::to_string(standing.total) +
+    heading += ", unfinished: " + HowFarText(set) + ", " + std::to_string(standing.total) +
                " so far";
   }
   return heading + "\n";

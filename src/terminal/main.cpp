@@ -104,7 +104,7 @@ int PrintSets(bool json) {
 int PrintReport(const sleuth::CommandLine& line) {
   const sleuth::SetChoice choice{line.setId, line.gameNumber, line.piecesShown};
   const std::string none = line.setId ? "no set " + std::to_string(*line.setId) + " in the record"
-                                      : "no such set in the record";
+                                      : "no finished set in the record";
   return PrintFromRecord(
       [&](sleuth::SqliteRecord& store, const std::vector<sleuth::SetRecord>& sets) {
         const std::optional<std::size_t> index = sleuth::ChosenSet(sets, choice);

@@ -73,7 +73,8 @@ report::SetReport ReportOfSet(const SetRecord& set, report::ReportOptions option
       TellQuestion(builder, board.board, question);
     if (board.solved) builder.OnBoardEnded({board.board, *board.solved, board.questionCount});
   }
-  if (set.total) builder.OnSetEnded({*set.total});
+  // A set left unfinished is reported with its total so far.
+  builder.OnSetEnded({set.total.value_or(StandingOf(set).total)});
   return builder.report();
 }
 
@@ -87,7 +88,7 @@ std::optional<std::size_t> ChosenSet(const std::vector<SetRecord>& sets, const S
   }
   const auto chosen = [&](const SetRecord& set) {
     if (choice.id) return set.id == *choice.id;
-    return (choice.gameNumber.empty() || set.gameNumber == wanted) &&
+    return set.total && (choice.gameNumber.empty() || set.gameNumber == wanted) &&
            (!choice.piecesShown || set.piecesShown == *choice.piecesShown);
   };
   const auto found = std::find_if(sets.rbegin(), sets.rend(), chosen);
@@ -102,21 +103,6 @@ std::string HeadedReport(const SetRecord& set, SetKind kind, bool json) {
   const std::string heading = SetHeadingJson(set, kind);
   const std::string body = report::FormatJson(report);
   return heading.substr(0, heading.size() - 1) + "," + body.substr(1) + "\n";
-}
-
-std::optional<SetRecord> LastFinishedSet(const std::vector<SetRecord>& sets,
-                                         std::string_view gameNumber) {
-  double wanted = 0;
-  if (!gameNumber.empty()) {
-    int number = 0;
-    std::from_chars(gameNumber.data(), gameNumber.data() + gameNumber.size(), number);
-    wanted = number;
-  }
-  const auto found = std::find_if(sets.rbegin(), sets.rend(), [&](const SetRecord& set) {
-    return set.total && (gameNumber.empty() || set.gameNumber == wanted);
-  });
-  if (found == sets.rend()) return std::nullopt;
-  return *found;
 }
 
 }  // namespace sleuth

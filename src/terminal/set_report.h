@@ -16,8 +16,8 @@ namespace sleuth {
 
 report::SetReport ReportOfSet(const SetRecord& set, report::ReportOptions options = {});
 
-// Which set a report is asked for: the one of an id, else the last set,
-// finished or not, of the game number (if given) in the mode (if given).
+// Which set a report is asked for: the one of an id, finished or not, else
+// the last finished set of the game number (if given) in the mode (if given).
 struct SetChoice {
   std::optional<std::int64_t> id;
   std::string gameNumber;  // digits, or empty for any game
@@ -26,11 +26,6 @@ struct SetChoice {
 
 // The index of the set chosen in `sets`; nothing when there is none.
 std::optional<std::size_t> ChosenSet(const std::vector<SetRecord>& sets, const SetChoice& choice);
-
-// The last finished set of the record, or with a game number the last
-// finished set of that game; nothing when there is none.
-std::optional<SetRecord> LastFinishedSet(const std::vector<SetRecord>& sets,
-                                         std::string_view gameNumber);
 
 // The report of a set headed by what set it is (its kind as KindsOf tells
 // it among the record's sets), as a table or as one JSON object.
