@@ -21,17 +21,20 @@ import {
 } from './screen.js';
 import { keepOffline } from './offline.js';
 import { watchPanels } from './panels.js';
+import { makeRecordPanel } from './record_panel.js';
 import {
   beginKeeping, endKeeping, keepAddress, keptRun, noteSetKey, noteTaken, replaying,
   resumeKeeping, resumedSetKey, timeOfDay,
 } from './resume.js';
 import { beep, beepsAsked, startSound } from './sound.js';
 import { wireTouch } from './touch.js';
-import { PROMPT } from './words.js';
+import { PROMPT, learnWireNumbers } from './words.js';
 
 const analysis = makeAnalysis(document.getElementById('analysis-toggle'),
   document.getElementById('analysis'));
 const keyTarget = document.getElementById('keys');
+const recordPanel = makeRecordPanel(document.getElementById('side'),
+  document.getElementById('controls'));
 
 // ---- Runs of the program ----
 
@@ -74,7 +77,8 @@ function startRun() {
   const number = gameNumberOfAddress();
   const kept = firstRun ? keptRun(number) : null;
   firstRun = false;
-  if (kept) {
+  if (kept?.problem) showStatus(kept.problem, true);
+  if (kept?.keys) {
     resumeKeeping(kept);
     pushReplayFirst(kept.keys);
   } else {
@@ -97,9 +101,12 @@ function startRun() {
 
 // A new game number in the fragment starts that game: at once after the
 // end, after asking while a board is in play (a no puts the address back).
+// Changes made while the question was open come as events after it: the
+// question was about the latest of them, so those that find the address
+// in force again ask nothing.
 function onAddressChange() {
   const number = gameNumberIn(window.location.hash.replace(/^#/, ''));
-  if (number === null) return;
+  if (number === null || window.location.href === addressInForce) return;
   if (phase() === ENDED) {
     startRun();
     return;
@@ -115,7 +122,8 @@ function onAddressChange() {
   endRun();
 }
 
-function moduleReady({ glyphs, colours, keyCodes }) {
+function moduleReady({ glyphs, colours, keyCodes, wire }) {
+  learnWireNumbers(wire);
   try {
     setKeyCodes(keyCodes);
   } catch (error) {
@@ -173,10 +181,13 @@ const side = {
   refuseCharacter() {
     characterRefused = true;
   },
+  // The one channel of the module's news: the game's events
+  // (event_wire.h) and the record's.
   event(event) {
     showGameInAddress(event);
     announceEvent(event);
     analysis.event(event);
+    recordPanel.event(event);
   },
   timeOfDay,
   replaying,
@@ -188,11 +199,10 @@ onKeyTaken(noteTaken);
 // The prompts at which a square is a reply: "Square or Piece:" and the
 // placement's " at position: ". The game waits at one of them exactly while
 // a board is in play.
-const SQUARE_PROMPTS = new Set([PROMPT.question, PROMPT.position]);
-
 function squaresWanted() {
   const prompt = currentPrompt();
-  return phase() === RUNNING && prompt !== null && SQUARE_PROMPTS.has(prompt.prompt);
+  return phase() === RUNNING && prompt !== null &&
+    (prompt.prompt === PROMPT.question || prompt.prompt === PROMPT.position);
 }
 
 // ---- Keys and text from the browser ----
@@ -244,7 +254,14 @@ function onPaste(event) {
 window.addEventListener('keydown', onKeyDown, true);
 document.addEventListener('paste', onPaste);
 // Text that comes without a keydown of its own (an input method, a
-// composed character) is typed as it arrives.
+// composed character) is typed as it arrives. Committed text is taken
+// before it reaches the key target, whole, line breaks and all, as a paste
+// is; the input events are for what the browser does not let be taken.
+keyTarget.addEventListener('beforeinput', (event) => {
+  if (event.inputType !== 'insertText' || event.isComposing || !event.data || !event.cancelable) return;
+  event.preventDefault();
+  typeText(event.data);
+});
 keyTarget.addEventListener('input', (event) => {
   if (event.inputType === 'insertText' && !event.isComposing && event.data) typeText(event.data);
   keyTarget.value = '';
