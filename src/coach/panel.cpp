@@ -121,8 +121,7 @@ void CoachPanelLines::OnPlacementTried(const PlacementTried& event) {
   asked += ' ';
   asked += event.square ? report::NameOfSquare(deduction::IndexOfSquare(*event.square))
                         : std::string("-");
-  static constexpr std::array<std::string_view, 4> kOutcomes = {"found", "again", "missed", "none"};
-  Note(event.question, asked, std::string(kOutcomes[static_cast<std::size_t>(event.outcome)]));
+  Note(event.question, asked, std::string(AnswerWordOf(event.outcome)));
 }
 
 // Every answer makes the best question found before it stale.
