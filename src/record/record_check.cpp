@@ -48,8 +48,12 @@ bool ArePieceSquares(std::string_view text) {
   return squares.size() == 5;
 }
 
+// Built in place: GCC 12 at -O3 warns of "'" + text.
 std::string Quote(std::string_view text) {
-  return "'" + std::string(text) + "'";
+  std::string quoted = "'";
+  quoted += text;
+  quoted += '\'';
+  return quoted;
 }
 
 std::string FaultOfQuestion(const QuestionRecord& question) {
