@@ -83,11 +83,11 @@ const cases = {
       'Bishop found at a8. Question 6.',
       'Queen at position:',
       'Queen found at c2. Question 7.',
-      'Board 1 solved in 7 questions',
+      'Board 1 solved in 7 questions. Score 7.',
       'Press Enter to continue:',
       'Board 2',
       'Square or Piece:',
-      'Board 2 given up after 0 questions',
+      'Board 2 given up after 0 questions. Score 20.',
       'Board 3',
       'Square or Piece:',
     ]);
@@ -212,7 +212,7 @@ const cases = {
       if (letter === 'K') break;
     }
     await page.waitForFunction((words) => window.said.includes(words),
-      `Board 1 solved in ${questions} questions`, { timeout: WAIT_MS });
+      `Board 1 solved in ${questions} questions. Score ${questions}.`, { timeout: WAIT_MS });
     // The board table holds the five pieces and nothing else.
     const table = page.getByRole('table', { name: 'The board' });
     const cells = (await table.getByRole('cell').allInnerTexts()).filter((text) => text !== '');
