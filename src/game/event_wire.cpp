@@ -81,7 +81,9 @@ bool TellSetBegan(const json::Value& wire, GameObserver& observer) {
   const std::optional<double> seed = NumberAt(wire, "seed");
   const std::optional<double> randomState = NumberAt(wire, "randomState");
   const std::optional<bool> piecesShown = BoolAt(wire, "piecesShown");
+  const json::Value* daily = wire.Find("daily");
   if (!gameNumber || !seed || !randomState || !piecesShown) return false;
+  if (daily != nullptr && daily->type != json::Value::Type::kString) return false;
   if (*randomState < 0 || *randomState > kMostRandomState ||
       *randomState != std::floor(*randomState))
     return false;
@@ -90,6 +92,7 @@ bool TellSetBegan(const json::Value& wire, GameObserver& observer) {
   event.seed = *seed;
   event.randomState = static_cast<std::uint32_t>(*randomState);
   event.piecesShown = *piecesShown;
+  if (daily != nullptr) event.daily = daily->text;
   observer.OnSetBegan(event);
   return true;
 }
@@ -205,6 +208,7 @@ std::string WireText(const SetBegan& event) {
   json::Writer writer = Begin("setBegan");
   writer.Key("gameNumber").Double(event.gameNumber).Key("seed").Double(event.seed);
   writer.Key("randomState").Integer(event.randomState).Key("piecesShown").Bool(event.piecesShown);
+  if (!event.daily.empty()) writer.Key("daily").String(event.daily);
   return End(writer);
 }
 

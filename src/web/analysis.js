@@ -1,5 +1,5 @@
 // The Analysis panel beside the console: off at first, as it gives clues
-// away. Turned on, it hands the game's events to the coach's worker, which
+// away, and after that as the player last left it. Turned on, it hands the game's events to the coach's worker, which
 // counts and rates them away from the page, and shows the lines it sends
 // back: after every answer the arrangements that still fit, after each
 // board its report. What the worker tells the page's reader (where the
@@ -7,6 +7,7 @@
 // and null when the panel is turned off.
 
 import { focusKeys } from './controls.js';
+import { keepSetting, keptFlag } from './settings.js';
 
 const kinds = new Set(['setBegan', 'boardBegan', 'squareAsked', 'placementTried', 'boardEnded',
   'setEnded']);
@@ -55,10 +56,13 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}) {
   };
 
   toggle.addEventListener('click', () => {
-    turn(toggle.getAttribute('aria-pressed') !== 'true');
+    const on = toggle.getAttribute('aria-pressed') !== 'true';
+    turn(on);
+    keepSetting('analysis', on);
     focusKeys();
   });
-  turn(false);
+  // Off unless the player left it on: it gives clues away.
+  turn(keptFlag('analysis', false));
 
   return {
     event(event) {

@@ -79,7 +79,7 @@ EM_JS(void, record_install, (), {
       if (!set) continue;
       lines.push([
         'S', set.playedAt, set.gameNumber, set.seed, set.randomState, set.piecesShown ? 1 : 0,
-        set.total == null ? "" : set.total, set.name
+        set.total == null ? "" : set.total, set.name, typeof set.daily == 'string' ? set.daily : ""
       ]
                      .join(separator));
       parts.boards.sort(function(first, second) { return first.board - second.board; });
@@ -110,9 +110,10 @@ EM_JS(void, record_install, (), {
 Module.sleuthRecord = record;
 });
 
+// A day's set keeps its date; other sets have no "daily" at all.
 EM_JS(int, record_begin_set,
       (const char* playedAt, double gameNumber, double seed, double randomState, const char* name,
-       int piecesShown),
+       int piecesShown, const char* daily),
       {
         return Module.sleuthRecord.begin({
           playedAt : UTF8ToString(playedAt),
@@ -122,6 +123,7 @@ EM_JS(int, record_begin_set,
           name : UTF8ToString(name),
           piecesShown : piecesShown != 0,
           total : null,
+          daily : UTF8ToString(daily) || undefined,
         });
       });
 
@@ -195,7 +197,8 @@ void BrowserRecord::BeginSet(const SetRecord& set) {
   record_install();
   if (const int length =
           record_begin_set(set.playedAt.c_str(), set.gameNumber, set.seed,
-                           static_cast<double>(set.randomState), set.name.c_str(), set.piecesShown);
+                           static_cast<double>(set.randomState), set.name.c_str(), set.piecesShown,
+                           set.daily.c_str());
       length > 0) {
     Take(TakenText(length));
   }
@@ -229,7 +232,11 @@ void BrowserRecord::EndSet(int total) {
 
 std::vector<SetRecord> BrowserRecord::ReadSets() {
   record_install();
-  return ReadRecordText(TakenText(record_read()));
+  std::vector<SetRecord> sets = ReadRecordText(TakenText(record_read()));
+  // The page's sets are numbered in the order they began, from 1.
+  std::int64_t id = 0;
+  for (SetRecord& set : sets) set.id = ++id;
+  return sets;
 }
 
 }  // namespace sleuth

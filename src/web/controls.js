@@ -2,6 +2,7 @@
 // that hide how to play and turn the sound off, and the key target that
 // holds the focus.
 import { bringIntoSight } from './panels.js';
+import { keepSetting, keptFlag } from './settings.js';
 import { isMuted, setMuted } from './sound.js';
 
 const keyTarget = document.getElementById('keys');
@@ -31,21 +32,35 @@ export function hideConsole() {
   document.getElementById('console').hidden = true;
 }
 
+function showHelp(shown) {
+  document.body.classList.toggle('help-hidden', !shown);
+  helpToggle.textContent = shown ? 'Hide how to play' : 'Show how to play';
+  helpToggle.setAttribute('aria-expanded', String(shown));
+}
+
+function turnSound(on) {
+  setMuted(!on);
+  soundToggle.textContent = on ? 'Sound: on' : 'Sound: off';
+  soundToggle.setAttribute('aria-pressed', String(on));
+}
+
 // `relayout` is called when hiding or showing how to play changes the
-// space left for the console.
+// space left for the console. Both buttons start as the player last left
+// them.
 export function wireControls(relayout) {
+  showHelp(keptFlag('howToPlay', true));
+  turnSound(keptFlag('sound', true));
   helpToggle.addEventListener('click', () => {
-    const hidden = document.body.classList.toggle('help-hidden');
-    helpToggle.textContent = hidden ? 'Show how to play' : 'Hide how to play';
-    helpToggle.setAttribute('aria-expanded', String(!hidden));
+    const shown = document.body.classList.contains('help-hidden');
+    showHelp(shown);
+    keepSetting('howToPlay', shown);
     relayout();
-    if (hidden) focusKeys();
+    if (!shown) focusKeys();
     else bringIntoSight(document.getElementById('help'));
   });
   soundToggle.addEventListener('click', () => {
-    setMuted(!isMuted());
-    soundToggle.textContent = isMuted() ? 'Sound: off' : 'Sound: on';
-    soundToggle.setAttribute('aria-pressed', String(!isMuted()));
+    turnSound(isMuted());
+    keepSetting('sound', !isMuted());
     focusKeys();
   });
 }
