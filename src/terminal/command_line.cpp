@@ -23,18 +23,18 @@ constexpr std::string_view kUsage =
     "      --no-record  play without recording the sets\n"
     "      --coach      show beside the console how many arrangements still fit\n"
     "      --scores     print the best total of each game number and the last sets\n"
-    "      --report     rate each question of the last set finished (of GAME)\n"
+    "      --report     grade each question of the last set finished (of GAME)\n"
     "      --json       with --scores or --report: print them as JSON\n"
     "  -h, --help       print this help and exit\n"
     "      --version    print the version and exit\n"
     "\n"
-    "Editing a reply: Left, Right, Home and End move, Ctrl+Left and Ctrl+Right by\n"
-    "words; Backspace and Del delete a character, Ctrl+End to the end, Esc the\n"
-    "whole reply; Ins switches between overwrite and insert; Enter sends it.\n"
-    "Ctrl+T shows or hides the key line on row 25; Ctrl+C breaks off the game.\n"
+    "Editing: Left, Right, Home, End, Ctrl+Left and Ctrl+Right move; Backspace and\n"
+    "Del delete a character, Ctrl+End to the end, Esc the whole reply; Ins switches\n"
+    "overwrite and insert; Enter sends it. Ctrl+T shows the keys; Ctrl+C breaks off.\n"
     "\n"
-    "Sets are recorded in $XDG_STATE_HOME/sleuth/ (~/.local/state/sleuth/).\n"
-    "Needs a terminal of 80x24 or more (--coach: 120x24). The manual: man 6 sleuth\n";
+    "Sets are recorded in $XDG_STATE_HOME/sleuth/ (~/.local/state/sleuth/). Needs a\n"
+    "terminal of 80x24 or more (--coach: 120x24). The manual: man 6 sleuth; its\n"
+    "ANALYSIS section defines the grades, accuracy, luck and reasons.\n";
 
 CommandLineAnswer RefuseWith(std::string_view message) {
   return {kUsageError, "",

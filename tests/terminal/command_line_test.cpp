@@ -44,7 +44,7 @@ TEST(CommandLine, HelpIsShortAndNamesTheOptionsTheKeysAndTheManual) {
     for (const char* part :
          {"--help", "--version", "--scores", "--json", "--no-record", "--coach", "--report", "GAME",
           "Ctrl+T", "Ctrl+C", "Esc", "Ins", "Ctrl+End", "man 6 sleuth", "e4", "(R, N, B, Q, K)",
-          "Z gives a board up", "X leaves", ".local/state/sleuth"}) {
+          "Z gives a board up", "X leaves", ".local/state/sleuth", "ANALYSIS"}) {
       EXPECT_NE(text.find(part), std::string::npos) << part;
     }
     // Fits a terminal of 80x24 without scrolling, every line within 79 columns.
