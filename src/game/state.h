@@ -29,6 +29,10 @@ constexpr std::size_t kBlankFieldWidth = 29;
 // The rules of a set.
 constexpr int kBoardsInSet = 5;
 constexpr int kGiveUpPenalty = 20;
+// A board's score: its questions, and the penalty when it was given up.
+constexpr int BoardScore(bool solved, int questions) {
+  return questions + (solved ? 0 : kGiveUpPenalty);
+}
 constexpr float kHighestGameNumber = 9999;
 // The glyph that marks the square of a hidden piece while the pieces are shown.
 constexpr char kPieceMarker = '\xEA';

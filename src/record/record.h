@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/events.h"
+
 namespace sleuth {
 
 // How a question was answered.
@@ -78,13 +80,20 @@ class RecordStore {
   virtual std::string Problem() const = 0;
 };
 
-// How a store writes an answer: "count", "found", "again", "missed",
-// "cancelled"; and back.
+// How a store writes an answer: "count", or the placement's outcome by its
+// name ("found", "again", "missed", "cancelled"); and back.
 std::string_view AnswerName(Answer answer);
 std::optional<Answer> AnswerNamed(std::string_view name);
 
-// The squares as the record writes them: "a8" for row 0, column 0.
-std::string SquareName(int row, int column);
+// A placement's answer, and the outcome of a placement's answer (nothing
+// for a count).
+Answer AnswerOf(PlacementOutcome outcome);
+std::optional<PlacementOutcome> OutcomeOf(Answer answer);
+
+// The squares of a board's pieces as a store writes them, rook to king:
+// "a2 h4 a8 c2 f8"; and back, a name that is no square read as a8.
+std::string PiecesName(const PieceSquares& pieces);
+PieceSquares PiecesNamed(std::string_view names);
 
 // A time as the record writes it, in UTC: "2026-12-23T22:31:12Z".
 std::string UtcTimestamp(std::int64_t secondsSinceEpoch);

@@ -293,7 +293,7 @@ SqliteRecord::SqliteRecord(std::string path, Access access)
 }
 
 SqliteRecord::~SqliteRecord() {
-  sqlite3_close(database_);
+  sqlite3_close_v2(database_);
 }
 
 void SqliteRecord::Open(Access access) {
@@ -449,7 +449,9 @@ bool SqliteRecord::Busy() const {
 
 void SqliteRecord::Fail(std::string_view what) {
   if (problem_.empty()) problem_ = doing_ + path_ + ": " + std::string(what);
-  sqlite3_close(database_);
+  // A read that fails part way still holds its statement: the database is
+  // closed once that is finalized (sqlite3_close would leave it open).
+  sqlite3_close_v2(database_);
   database_ = nullptr;
 }
 

@@ -3,76 +3,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
-#include <sstream>
 #include <string>
 
+#include "record/replay.h"
+
 namespace sleuth {
-namespace {
-
-// "e4" as the record writes it.
-std::optional<Square> SquareOfName(std::string_view name) {
-  if (name.size() != 2) return std::nullopt;
-  const Square square{'8' - name[1], name[0] - 'a'};
-  if (!OnBoard(square)) return std::nullopt;
-  return square;
-}
-
-PieceSquares PiecesOf(std::string_view squares) {
-  PieceSquares pieces{};
-  std::istringstream names{std::string(squares)};
-  std::string name;
-  for (Square& square : pieces) {
-    if (names >> name) square = SquareOfName(name).value_or(Square{});
-  }
-  return pieces;
-}
-
-PlacementOutcome OutcomeOf(Answer answer) {
-  switch (answer) {
-    case Answer::kFound:
-      return PlacementOutcome::kFound;
-    case Answer::kAgain:
-      return PlacementOutcome::kAgain;
-    case Answer::kCancelled:
-      return PlacementOutcome::kCancelled;
-    case Answer::kMissed:
-    case Answer::kCount:
-      break;
-  }
-  return PlacementOutcome::kMissed;
-}
-
-void TellQuestion(GameObserver& observer, int board, const QuestionRecord& question) {
-  const std::optional<Square> square = SquareOfName(question.square);
-  if (question.answer == Answer::kCount) {
-    if (square) observer.OnSquareAsked({board, *square, question.count, question.number});
-    return;
-  }
-  const std::optional<Piece> piece = PieceOfLetter(question.piece);
-  if (!piece) return;
-  observer.OnPlacementTried({board, *piece,
-                             question.answer == Answer::kCancelled ? std::nullopt : square,
-                             OutcomeOf(question.answer), question.number});
-}
-
-}  // namespace
 
 report::SetReport ReportOfSet(const SetRecord& set, report::ReportOptions options) {
   report::ReportBuilder builder(options);
-  SetBegan began;
-  began.gameNumber = set.gameNumber;
-  began.seed = set.seed;
-  began.randomState = set.randomState;
-  began.name = set.name;
-  began.piecesShown = set.piecesShown;
-  builder.OnSetBegan(began);
-  for (const BoardRecord& board : set.boards) {
-    builder.OnBoardBegan({board.board, PiecesOf(board.pieces)});
-    for (const QuestionRecord& question : board.questions)
-      TellQuestion(builder, board.board, question);
-    if (board.solved) builder.OnBoardEnded({board.board, *board.solved, board.questionCount});
-  }
-  if (set.total) builder.OnSetEnded({*set.total});
+  ReplaySet(set, builder);
   return builder.report();
 }
 
