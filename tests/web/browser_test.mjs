@@ -164,7 +164,9 @@ const cases = {
     assert.equal(first.hidden, false);
     assert.ok(first.width > 0);
     assert.match(first.text, /^Coach: board 1\n/);
-    assert.match(first.text, /\n1 {2}E4 = 2 {2}[A-Z][a-z]+ +36(\n|$)/);
+    // The question's grade follows its count, once the work ahead has rated it.
+    await page.waitForFunction(() => /\n1 {2}E4 = 2 {2}[A-Z][a-z]+ +36(\n|$)/
+      .test(document.querySelector('#analysis pre').textContent), null, { timeout: WAIT_MS });
     // Where each piece may still stand, a row each.
     await page.waitForFunction(() => /\nRook {4}[a-h][1-8](, [a-h][1-8])*( or [a-h][1-8])?\n/
       .test(document.querySelector('#analysis pre').textContent), null, { timeout: WAIT_MS });
