@@ -4,7 +4,10 @@
 // back: after every answer the arrangements that still fit, where each
 // piece may stand and each question's grade, after each board its whole
 // report, scrolling where it is long; and below them what each figure
-// means, one line each, for the eye and the screen reader alike.
+// means, one line each, for the eye and the screen reader alike. What the
+// worker tells the page's reader (where the pieces may still stand, a
+// board's score and par) goes to `tellReader`, and null when the panel is
+// turned off.
 
 import { focusKeys } from './controls.js';
 
@@ -23,7 +26,7 @@ export const figures = [
   ['The board picture', 'where the pieces stood, by their letters, once a board ends.'],
 ];
 
-export function makeAnalysis(toggle, panel) {
+export function makeAnalysis(toggle, panel, tellReader = () => {}) {
   let worker = null;
   // The events of the set in play, so that turning the panel on mid-set
   // counts from the set's start.
@@ -47,7 +50,12 @@ export function makeAnalysis(toggle, panel) {
 
   const start = () => {
     worker = new Worker('coach_worker.js');
+    tellReader({ board: 0, squaresLeft: null, ended: null });
     worker.onmessage = (message) => {
+      if (message.data.reader) {
+        tellReader(message.data.reader);
+        return;
+      }
       if (message.data.working) {
         if (lines.length > 1) lines[1] = 'Arrangements that fit: counting...';
       } else {
@@ -72,6 +80,7 @@ export function makeAnalysis(toggle, panel) {
       lines = [];
       show();
       panel.replaceChildren();
+      tellReader(null);
     }
   };
 

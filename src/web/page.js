@@ -5,7 +5,7 @@
 // bell (sound.js), the module's loading (loading.js) and the controls
 // (controls.js), and holds the runs of the program (phase.js).
 import {
-  announceEvent, copyOnKey, currentPrompt, flashConsole, flashCount, mirrorScreen, readerKey,
+  announceEvent, coachSays, copyOnKey, currentPrompt, flashConsole, flashCount, mirrorScreen, readerKey,
   setMirrorLook,
 } from './a11y.js';
 import { makeAnalysis } from './analysis.js';
@@ -31,7 +31,7 @@ import { wireTouch } from './touch.js';
 import { PROMPT, learnWireNumbers } from './words.js';
 
 const analysis = makeAnalysis(document.getElementById('analysis-toggle'),
-  document.getElementById('analysis'));
+  document.getElementById('analysis'), coachSays);
 const keyTarget = document.getElementById('keys');
 const recordPanel = makeRecordPanel(document.getElementById('side'),
   document.getElementById('controls'));

@@ -576,7 +576,7 @@ const cases = {
     await expectAnnounced(page, 'Rook found at a2. Question 3.');
     await typeScript(page, 'N\rh4\rB\ra8\rQ\rc2\r');
     await expectScreen(page, '1\r\re4\rR\rh8\rR\ra2\rN\rh4\rB\ra8\rQ\rc2\r');
-    await expectAnnounced(page, 'Board 1 solved in 6 questions');
+    await expectAnnounced(page, 'Board 1 solved in 6 questions. Score 6.');
     await expectAnnounced(page, 'Press Enter to continue:');
 
     // The board table: 8 ranks of 8 files, what the game has revealed.

@@ -151,6 +151,28 @@ test('the reader\'s questions in words', () => {
   for (const [said, wanted] of cases) assert.equal(said, wanted);
 });
 
+test('the coach\'s hints and a board\'s end in words', () => {
+  const left = [
+    { piece: 'R', found: true, squares: 'found on a2' },
+    { piece: 'N', found: false, squares: 'a8, h4 or c2' },
+    { piece: 'B', found: false, squares: '12 squares' },
+    { piece: 'Q', found: true, squares: 'found on c2' },
+    { piece: 'K', found: false, squares: 'f8' },
+  ];
+  const cases = [
+    [READER_WORDS.piecesLeft(left, true), 'Knight: a8, h4 or c2. Bishop: 12 squares. King: f8.'],
+    [READER_WORDS.piecesLeft(left.map((piece) => ({ ...piece, found: true })), true), 'Every piece is found.'],
+    [READER_WORDS.piecesLeft(null, true), 'Still working that out.'],
+    [READER_WORDS.piecesLeft(left, false), 'Turn Analysis on to hear where the pieces may be.'],
+    [READER_WORDS.boardPar({ board: 2, score: 9, par: 7.4 }), 'Par for board 2: 7.4.'],
+    [wordsOfEvent({ kind: 'boardEnded', board: 1, solved: false, questions: 4, score: 24 }),
+      'Board 1 given up after 4 questions. Score 24.'],
+    [wordsOfEvent({ kind: 'boardEnded', board: 3, solved: true, questions: 6, score: 6 }),
+      'Board 3 solved in 6 questions. Score 6.'],
+  ];
+  for (const [said, wanted] of cases) assert.equal(said, wanted);
+});
+
 test('squares by row and column', () => {
   assert.equal(squareName(0, 0), 'a8');
   assert.equal(squareName(7, 7), 'h1');
