@@ -5,10 +5,10 @@ import { bringIntoSight } from './panels.js';
 import { keepSetting, keptFlag } from './settings.js';
 import { isMuted, setMuted } from './sound.js';
 
-const keyTarget = document.getElementById('keys');
-const statusLine = document.getElementById('status');
-const helpToggle = document.getElementById('help-toggle');
-const soundToggle = document.getElementById('sound-toggle');
+// The elements, as wireControls is handed them.
+let keyTarget = null;
+let statusLine = null;
+let consoleArea = null;
 
 export function showStatus(text, problem) {
   statusLine.textContent = text;
@@ -29,37 +29,42 @@ export function focusKeys() {
 // Before the game has shown anything the empty console is put away, so
 // that the words of a problem come first.
 export function hideConsole() {
-  document.getElementById('console').hidden = true;
+  consoleArea.hidden = true;
 }
 
-function showHelp(shown) {
+function showHelp(toggle, shown) {
   document.body.classList.toggle('help-hidden', !shown);
-  helpToggle.textContent = shown ? 'Hide how to play' : 'Show how to play';
-  helpToggle.setAttribute('aria-expanded', String(shown));
+  toggle.textContent = shown ? 'Hide how to play' : 'Show how to play';
+  toggle.setAttribute('aria-expanded', String(shown));
 }
 
-function turnSound(on) {
+function turnSound(toggle, on) {
   setMuted(!on);
-  soundToggle.textContent = on ? 'Sound: on' : 'Sound: off';
-  soundToggle.setAttribute('aria-pressed', String(on));
+  toggle.textContent = on ? 'Sound: on' : 'Sound: off';
+  toggle.setAttribute('aria-pressed', String(on));
 }
 
-// `relayout` is called when hiding or showing how to play changes the
-// space left for the console. Both buttons start as the player last left
-// them.
-export function wireControls(relayout) {
-  showHelp(keptFlag('howToPlay', true));
-  turnSound(keptFlag('sound', true));
+// The page's elements: the key target, the status line, the console's area,
+// the two buttons and how to play. `relayout` is called when hiding or
+// showing how to play changes the space left for the console. Before
+// anything else of the page runs. Both buttons start as the player last
+// left them.
+export function wireControls({ keys, status, area, helpToggle, soundToggle, help }, relayout) {
+  keyTarget = keys;
+  statusLine = status;
+  consoleArea = area;
+  showHelp(helpToggle, keptFlag('howToPlay', true));
+  turnSound(soundToggle, keptFlag('sound', true));
   helpToggle.addEventListener('click', () => {
     const shown = document.body.classList.contains('help-hidden');
-    showHelp(shown);
+    showHelp(helpToggle, shown);
     keepSetting('howToPlay', shown);
     relayout();
     if (!shown) focusKeys();
-    else bringIntoSight(document.getElementById('help'));
+    else bringIntoSight(help);
   });
   soundToggle.addEventListener('click', () => {
-    turnSound(isMuted());
+    turnSound(soundToggle, isMuted());
     keepSetting('sound', !isMuted());
     focusKeys();
   });
