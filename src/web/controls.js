@@ -38,8 +38,10 @@ function showHelp(toggle, shown) {
   toggle.setAttribute('aria-expanded', String(shown));
 }
 
+// Sound starts only once the player does something: turning it on again
+// at the page's start leaves it to the first key.
 function turnSound(toggle, on) {
-  setMuted(!on);
+  if (isMuted() === on) setMuted(!on);
   toggle.textContent = on ? 'Sound: on' : 'Sound: off';
   toggle.setAttribute('aria-pressed', String(on));
 }

@@ -28,9 +28,8 @@ TEST(EventWire, EachEventIsOneObjectWithItsFieldsByName) {
             R"("piecesShown":false})");
   set.daily = "2027-01-02";
   const std::string daily = WireText(set);
-  EXPECT_EQ(daily,
-            R"({"kind":"setBegan","gameNumber":0.5,"seed":0.5,"randomState":4294967295,)"
-            R"("piecesShown":false,"daily":"2027-01-02"})");
+  EXPECT_EQ(daily, R"({"kind":"setBegan","gameNumber":0.5,"seed":0.5,"randomState":4294967295,)"
+                   R"("piecesShown":false,"daily":"2027-01-02"})");
   struct DailyOnly : GameObserver {
     void OnSetBegan(const SetBegan& event) override { day = event.daily; }
     std::string day = "none";
