@@ -20,6 +20,7 @@ import {
   hasPresented, layout, noteKey, present, schedulePaint, screenState, setLook,
 } from './screen.js';
 import { keepOffline } from './offline.js';
+import { entryProblem } from './record_entries.js';
 import {
   beginKeeping, endKeeping, keepAddress, keptRun, noteSetKey, noteTaken, replaying,
   resumeKeeping, resumedSetKey, timeOfDay,
@@ -186,6 +187,7 @@ const side = {
   replaying,
   resumedSetKey,
   noteSetKey,
+  entryProblem,
 };
 onKeyTaken(noteTaken);
 
