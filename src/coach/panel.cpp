@@ -1,6 +1,5 @@
 #include "coach/panel.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <utility>
@@ -42,17 +41,20 @@ std::string Fixed(double value) {
   return text.data();
 }
 
-// The latest of `rows` that fit below `lines`, with a note of how many
-// earlier ones were left out, and `footer` at the bottom.
-void AppendLatest(std::vector<std::string>& lines, const std::vector<std::string>& rows,
+// The latest of `count` rows that fit below `lines`, with a note of how
+// many earlier ones were left out, and `footer` at the bottom. Only the rows
+// shown are formatted (`row` formats the one of an index), so that the
+// lines cost the same however long the board.
+template <typename Row>
+void AppendLatest(std::vector<std::string>& lines, std::size_t count, Row row,
                   const std::vector<std::string>& footer) {
   const std::size_t room = static_cast<std::size_t>(kPanelRows) - lines.size() - footer.size();
   std::size_t first = 0;
-  if (rows.size() > room) {
-    first = rows.size() - (room - 1);
+  if (count > room) {
+    first = count - (room - 1);
     lines.push_back("... " + std::to_string(first) + " before");
   }
-  for (std::size_t index = first; index < rows.size(); ++index) lines.push_back(rows[index]);
+  for (std::size_t index = first; index < count; ++index) lines.push_back(row(index));
   lines.insert(lines.end(), footer.begin(), footer.end());
 }
 
@@ -78,6 +80,17 @@ std::string RatedHeading() {
   return line.data();
 }
 
+}  // namespace
+
+std::string CoachPanelLines::AnsweredLine(const Answered& answered) {
+  std::array<char, 96> line{};
+  std::snprintf(line.data(), line.size(), "%3d %-5s %-6s %11s", answered.number,
+                answered.asked.c_str(), answered.answer.c_str(), Grouped(answered.after).c_str());
+  return Clipped(line.data());
+}
+
+namespace {
+
 std::vector<std::string> BoardLines(const report::BoardReport& board) {
   std::string title = std::string(kTitle) + ": board " + std::to_string(board.board) +
                       (board.solved ? ", solved in " : ", given up after ") +
@@ -85,10 +98,10 @@ std::vector<std::string> BoardLines(const report::BoardReport& board) {
   std::vector<std::string> lines{
       Clipped(title), Clipped("Score " + std::to_string(board.score) + ", par " + Fixed(board.par)),
       "", RatedHeading()};
-  std::vector<std::string> rows(board.questionReports.size());
-  std::transform(board.questionReports.begin(), board.questionReports.end(), rows.begin(),
-                 RatedLine);
-  AppendLatest(lines, rows, {"", std::string(kLegend)});
+  AppendLatest(
+      lines, board.questionReports.size(),
+      [&board](std::size_t index) { return RatedLine(board.questionReports[index]); },
+      {"", std::string(kLegend)});
   return lines;
 }
 
@@ -178,14 +191,8 @@ std::vector<std::string> CoachPanelLines::Lines() const {
   std::vector<std::string> lines{Clipped(std::string(kTitle) + ": board " + std::to_string(board_)),
                                  Clipped(std::string(kFitting) + Grouped(fitting_)),
                                  Clipped(best_.value_or("")), std::string(kAnsweredHeading)};
-  std::vector<std::string> rows;
-  for (const Answered& answered : answered_) {
-    std::array<char, 96> line{};
-    std::snprintf(line.data(), line.size(), "%3d %-5s %-6s %11s", answered.number,
-                  answered.asked.c_str(), answered.answer.c_str(), Grouped(answered.after).c_str());
-    rows.push_back(Clipped(line.data()));
-  }
-  AppendLatest(lines, rows, {});
+  AppendLatest(lines, answered_.size(),
+               [this](std::size_t index) { return AnsweredLine(answered_[index]); }, {});
   return lines;
 }
 

@@ -46,6 +46,7 @@ class CoachPanelLines final : public GameObserver {
     report::Arrangements after = 0;
   };
   void Note(int number, std::string asked, std::string answer);
+  static std::string AnsweredLine(const Answered& answered);
 
   report::ReportBuilder builder_;
   std::optional<std::string> best_;

@@ -24,14 +24,13 @@ let coach = null;
 // benchmark to wait on as a player who thinks before answering.
 let idle = false;
 
+// However many events wait, the page hears once that counting is under
+// way, and once the lines after the last of them.
 function take() {
   if (!coach || waiting.length === 0) return;
   idle = false;
-  while (waiting.length > 0) {
-    const event = waiting.shift();
-    postMessage({ working: true });
-    calls[event.kind](coach, event);
-  }
+  postMessage({ working: true });
+  for (const event of waiting.splice(0)) calls[event.kind](coach, event);
   // The page showed that it was counting: the lines go again, changed or not.
   posted = null;
   post();

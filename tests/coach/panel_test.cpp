@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -120,22 +121,41 @@ TEST(CoachPanelLines, CountsAfterEveryAnswerThenShowsTheBoardsReport) {
   EXPECT_EQ(told.panel.SetPars()[0], board.par);
 }
 
+// However long the board, in play and in its report after the end, the
+// panel shows the latest questions that fit and how many came before.
 TEST(CoachPanelLines, ALongBoardShowsItsLatestQuestionsWithinTheRows) {
-  CoachPanelLines panel;
-  SetBegan set;
-  set.piecesShown = true;
-  panel.OnSetBegan(set);
-  panel.OnBoardBegan(BoardBegan{1, kPieces});
-  for (int number = 1; number <= 30; ++number) {
-    panel.OnPlacementTried(
-        PlacementTried{1, kKnight, Square{4, 4}, PlacementOutcome::kMissed, number});
+  for (const int questions : {30, 1000}) {
+    SCOPED_TRACE(questions);
+    CoachPanelLines panel;
+    SetBegan set;
+    set.piecesShown = true;
+    panel.OnSetBegan(set);
+    panel.OnBoardBegan(BoardBegan{1, kPieces});
+    for (int number = 1; number <= questions; ++number) {
+      panel.OnPlacementTried(
+          PlacementTried{1, kKnight, Square{4, 4}, PlacementOutcome::kMissed, number});
+    }
+    std::vector<std::string> lines = panel.Lines();
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kPanelRows));
+    ExpectFits(lines);
+    EXPECT_EQ(lines.at(4), "... " + std::to_string(questions - 20) + " before");
+    const auto rowOf = [](int number) {
+      std::array<char, 16> row{};
+      std::snprintf(row.data(), row.size(), "%3d N E4", number);
+      return std::string(row.data());
+    };
+    const std::string latest = rowOf(questions);
+    EXPECT_EQ(lines.at(5).substr(0, rowOf(questions - 19).size()), rowOf(questions - 19));
+    EXPECT_EQ(lines.back().substr(0, latest.size()), latest);
+
+    panel.OnBoardEnded(BoardEnded{1, false, questions});
+    lines = panel.Lines();
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kPanelRows));
+    ExpectFits(lines);
+    EXPECT_EQ(lines.at(0), "Coach: board 1, given up after " + std::to_string(questions));
+    EXPECT_EQ(lines.at(4), "... " + std::to_string(questions - 18) + " before");
+    EXPECT_EQ(lines.at(lines.size() - 3).substr(0, latest.size()), latest);
   }
-  const std::vector<std::string> lines = panel.Lines();
-  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kPanelRows));
-  ExpectFits(lines);
-  EXPECT_EQ(lines.at(4), "... 10 before");
-  EXPECT_EQ(lines.at(5).substr(0, 3), " 11");
-  EXPECT_EQ(lines.back().substr(0, 3), " 30");
 }
 
 TEST(CoachPanelLines, WhileCountingTheLastCountGivesWay) {
