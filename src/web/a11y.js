@@ -5,7 +5,9 @@
 // the console where the bell cannot be heard.
 import { makeReader } from './reader.js';
 import { COLUMNS, ROWS } from './screen.js';
-import { PROMPT, READER_WORDS, wordsOfEvent, wordsOfSquare } from './words.js';
+import {
+  EVENT_WORDS, PROMPT, READER_WORDS, wordsOfEvent, wordsOfSquare,
+} from './words.js';
 
 const CELL_BYTES = 2;
 // Announcements kept in the live region, the newest last.
@@ -95,8 +97,10 @@ function promptSaid(event, words) {
   return true;
 }
 
-// One event of the game (page_events.cpp).
+// One event of the game (event_wire.h); the record's news on the same
+// channel is not the game's.
 export function announceEvent(event) {
+  if (!(event.kind in EVENT_WORDS)) return;
   reader.take(event);
   fillTable();
   if (event.kind === 'promptShown') {

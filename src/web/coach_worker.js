@@ -1,21 +1,8 @@
 // The page's coach, away from the page: the game's events come in as
-// messages, are counted and rated by the coach's own module (coach.js and
-// coach.wasm), and the panel's lines go back after each.
+// messages, the objects the module gave the page (event_wire.h), are counted
+// and rated by the coach's own module (coach.js and coach.wasm), and the
+// panel's lines go back after each.
 importScripts('coach.js');
-
-const calls = {
-  setBegan: (module, event) => module._coach_set_began(event.piecesShown ? 1 : 0),
-  boardBegan: (module, event) =>
-    module._coach_board_began(event.board, ...event.pieces.flat()),
-  squareAsked: (module, event) =>
-    module._coach_square_asked(event.board, event.row, event.column, event.count, event.question),
-  placementTried: (module, event) =>
-    module._coach_placement_tried(event.board, event.piece, event.row, event.column,
-                                  event.outcome, event.question),
-  boardEnded: (module, event) =>
-    module._coach_board_ended(event.board, event.solved ? 1 : 0, event.questions),
-  setEnded: (module, event) => module._coach_set_ended(event.total),
-};
 
 // Events wait here until the module is loaded, then are taken in order.
 const waiting = [];
@@ -30,7 +17,9 @@ function take() {
   if (!coach || waiting.length === 0) return;
   idle = false;
   postMessage({ working: true });
-  for (const event of waiting.splice(0)) calls[event.kind](coach, event);
+  for (const event of waiting.splice(0)) {
+    coach.ccall('coach_event', 'number', ['string'], [JSON.stringify(event)]);
+  }
   // The page showed that it was counting: the lines go again, changed or not.
   posted = null;
   post();
@@ -75,7 +64,6 @@ SleuthCoach().then((module) => {
 });
 
 onmessage = (message) => {
-  if (!(message.data.kind in calls)) return;
   waiting.push(message.data);
   take();
 };

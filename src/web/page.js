@@ -21,18 +21,21 @@ import {
 } from './screen.js';
 import { keepOffline } from './offline.js';
 import { entryProblem } from './record_entries.js';
+import { makeRecordPanel } from './record_panel.js';
 import {
   beginKeeping, endKeeping, keepAddress, keptRun, noteSetKey, noteTaken, replaying,
   resumeKeeping, resumedSetKey, timeOfDay,
 } from './resume.js';
 import { beep, beepsAsked, startSound } from './sound.js';
 import { wireTouch } from './touch.js';
-import { PROMPT } from './words.js';
+import { PROMPT, learnWireNumbers } from './words.js';
 
 const canvas = document.getElementById('screen');
 const analysis = makeAnalysis(document.getElementById('analysis-toggle'),
   document.getElementById('analysis'));
 const keyTarget = document.getElementById('keys');
+const recordPanel = makeRecordPanel(document.getElementById('side'),
+  document.getElementById('controls'));
 
 // ---- Runs of the program ----
 
@@ -120,7 +123,8 @@ function onAddressChange() {
   endRun();
 }
 
-function moduleReady({ glyphs, colours, keyCodes }) {
+function moduleReady({ glyphs, colours, keyCodes, wire }) {
+  learnWireNumbers(wire);
   try {
     setKeyCodes(keyCodes);
   } catch (error) {
@@ -178,10 +182,13 @@ const side = {
   refuseCharacter() {
     characterRefused = true;
   },
+  // The one channel of the module's news: the game's events
+  // (event_wire.h) and the record's.
   event(event) {
     showGameInAddress(event);
     announceEvent(event);
     analysis.event(event);
+    recordPanel.event(event);
   },
   timeOfDay,
   replaying,
@@ -194,11 +201,10 @@ onKeyTaken(noteTaken);
 // The prompts at which a square is a reply: "Square or Piece:" and the
 // placement's " at position: ". The game waits at one of them exactly while
 // a board is in play.
-const SQUARE_PROMPTS = new Set([PROMPT.question, PROMPT.position]);
-
 function squaresWanted() {
   const prompt = currentPrompt();
-  return phase() === RUNNING && prompt !== null && SQUARE_PROMPTS.has(prompt.prompt);
+  return phase() === RUNNING && prompt !== null &&
+    (prompt.prompt === PROMPT.question || prompt.prompt === PROMPT.position);
 }
 
 // ---- Keys and text from the browser ----

@@ -11,7 +11,18 @@ import {
 } from '../../src/web/layout.js';
 import { makeReader } from '../../src/web/reader.js';
 import { entryOfKey, entryProblem } from '../../src/web/record_entries.js';
-import { READER_WORDS, squareName, wordsOfEvent, wordsOfSquare } from '../../src/web/words.js';
+import {
+  READER_WORDS, learnWireNumbers, squareName, wordsOfEvent, wordsOfSquare,
+} from '../../src/web/words.js';
+
+// The numbers the module tells the page (WireNumbersText, whose own test
+// holds them to the wire).
+learnWireNumbers({
+  prompt: { gameNumber: 0, showPieces: 1, question: 2, position: 3, continue: 4, anotherRound: 5 },
+  outcome: { found: 0, again: 1, missed: 2, cancelled: 3 },
+  endReason: { left: 0, declined: 1, broken: 2 },
+  piece: { R: 1, N: 2, B: 3, Q: 4, K: 5 },
+});
 
 test('the events in words', () => {
   const cases = [
