@@ -199,6 +199,12 @@ EM_JS(int, record_read, (), { return Module.sleuthRecord.read(); });
 EM_JS(void, record_take_text, (char* buffer, int size),
       { stringToUTF8(Module.sleuthRecord.text, buffer, size); });
 
+// The questions of a board kept one by one: far more than a board is
+// played in, while a pasted megabyte asks hundreds of thousands, which would
+// fill the browser's storage so that no set after it could be recorded.
+// The board keeps the count of them all.
+constexpr int kQuestionsKeptPerBoard = 1000;
+
 // The text the storage's side keeps, `length` bytes long.
 std::string TakenText(int length) {
   std::string text(static_cast<std::size_t>(length) + 1, '\0');
@@ -232,6 +238,12 @@ void BrowserRecord::BeginBoard(int board, std::string_view pieces) {
 }
 
 void BrowserRecord::AppendQuestion(int board, const QuestionRecord& question) {
+  if (question.number > kQuestionsKeptPerBoard) {
+    if (question.number == kQuestionsKeptPerBoard + 1) {
+      TellPageQuestionsNotKept(board, kQuestionsKeptPerBoard);
+    }
+    return;
+  }
   const std::string piece = question.piece != 0 ? std::string(1, question.piece) : "";
   if (const int length = record_append_question(
           board, question.number, std::string(AnswerName(question.answer)).c_str(), piece.c_str(),

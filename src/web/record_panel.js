@@ -329,6 +329,17 @@ const NEWS = {
   recordProblem(event) {
     showNotice(event.text);
   },
+  questionsNotKept({ board, kept }) {
+    let note = document.getElementById('record-note');
+    if (!note) {
+      note = document.createElement('p');
+      note.id = 'record-note';
+      note.setAttribute('role', 'status');
+      side.append(note);
+    }
+    note.textContent = `Board ${board} has more than ${kept.toLocaleString('en')} questions: the record keeps ` +
+      `the first ${kept.toLocaleString('en')} of them one by one, and the count of them all.`;
+  },
 };
 
 // Puts "Your games" among `controlsElement`'s buttons, its panel and

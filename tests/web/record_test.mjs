@@ -266,6 +266,34 @@ const cases = {
     assert.deepEqual(page.errors, []);
   },
 
+  // A pasted megabyte of questions (a third of a million on one board)
+  // keeps the record within bounds: the board's first thousand questions
+  // one by one, the count of them all, a note that says so, and room for
+  // every set after it.
+  async AMegabytePasteIsRecordedWithinBounds({ context, url }) {
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    const page = await openPage(context, url);
+    await type(page, '1\r\r');
+    const QUESTIONS = 333334;
+    await page.evaluate((text) => navigator.clipboard.writeText(text), 'e4\n'.repeat(QUESTIONS));
+    await page.keyboard.press('Control+v');
+    await awaitScreen(page, nativeScreen(options.dump, `1\r\r${'e4\r'.repeat(QUESTIONS)}`), 'the paste', 120000);
+    let [set] = await storedSets(page);
+    assert.equal(set.boards[0].asked.length, 1000);
+    assert.deepEqual(set.boards[0].asked.at(-1), { number: 1000, answer: 'count', piece: '', square: 'e4', count: 2 });
+    assert.match(await page.locator('#record-note').innerText(),
+                 /^Board 1 has more than 1,000 questions: the record keeps the first 1,000 of them one by one/);
+    await type(page, 'z\rz\rz\rz\rz\r');
+    [set] = await storedSets(page);
+    assert.equal(set.boards[0].questions, QUESTIONS);
+    assert.equal(set.total, QUESTIONS + 20 + 4 * 20);
+    await type(page, `y${wholeSetGivenUp}`);
+    const sets = await storedSets(page);
+    assert.deepEqual(sets.map((each) => each.total).sort(), [100, QUESTIONS + 100].sort());
+    assert.equal(await page.locator('#record-notice').count(), 0, 'the storage refused nothing');
+    assert.deepEqual(page.errors, []);
+  },
+
   // Entries of the record that are not sound (edited, or left by another
   // page) are left out and counted, and the rest is shown.
   async ABadEntryIsLeftOutAndTheRestShown({ context, url }) {
