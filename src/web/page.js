@@ -5,8 +5,8 @@
 // bell (sound.js), the module's loading (loading.js) and the controls
 // (controls.js), and holds the runs of the program (phase.js).
 import {
-  announceEvent, copyOnKey, currentPrompt, flashConsole, flashCount, holdWordsWhile, mirrorScreen,
-  readerKey, setMirrorLook,
+  announceEvent, coachSays, copyOnKey, currentPrompt, flashConsole, flashCount, holdWordsWhile,
+  mirrorScreen, readerKey, setMirrorLook,
 } from './a11y.js';
 import { makeAnalysis } from './analysis.js';
 import { focusKeys, hideConsole, showStatus, statusText, wireControls } from './controls.js';
@@ -18,9 +18,10 @@ import {
 import { loadModule, runProgram } from './loading.js';
 import { ENDED, FAILED, LOADING, RESTARTING, RUNNING, enterPhase, phase } from './phase.js';
 import {
-  hasPresented, layout, noteKey, present, schedulePaint, screenState, setLook,
+  cellAtPoint, hasPresented, layout, noteKey, present, schedulePaint, screenState, setLook,
 } from './screen.js';
 import { keepOffline } from './offline.js';
+import { watchPanels } from './panels.js';
 import { entryProblem } from './record_entries.js';
 import { makeRecordPanel } from './record_panel.js';
 import {
@@ -31,9 +32,8 @@ import { beep, beepsAsked, startSound } from './sound.js';
 import { wireTouch } from './touch.js';
 import { PROMPT, learnWireNumbers } from './words.js';
 
-const canvas = document.getElementById('screen');
 const analysis = makeAnalysis(document.getElementById('analysis-toggle'),
-  document.getElementById('analysis'));
+  document.getElementById('analysis'), coachSays);
 const keyTarget = document.getElementById('keys');
 const recordPanel = makeRecordPanel(document.getElementById('side'),
   document.getElementById('controls'));
@@ -278,7 +278,7 @@ window.addEventListener('hashchange', onAddressChange);
 window.addEventListener('resize', layout);
 window.addEventListener('focus', () => { focusKeys(); schedulePaint(); });
 document.addEventListener('visibilitychange', schedulePaint);
-canvas.addEventListener('mousedown', focusKeys);
+document.getElementById('console').addEventListener('mousedown', focusKeys);
 // A change of zoom changes the device pixel ratio.
 (function watchPixelRatio() {
   const query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
@@ -290,10 +290,11 @@ canvas.addEventListener('mousedown', focusKeys);
   query.addEventListener('change', changed);
 })();
 wireControls(layout);
+watchPanels(document.getElementById('side'), layout);
 wireTouch({
   pad: document.getElementById('pad'),
   area: document.getElementById('console'),
-  canvas,
+  cellAt: cellAtPoint,
   squaresWanted,
 });
 
