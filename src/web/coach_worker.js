@@ -9,7 +9,7 @@ const waiting = [];
 let coach = null;
 // Whether the work ahead is all done since the last event, for the page's
 // benchmark to wait on as a player who thinks before answering.
-let idle = false;
+let idle = false; /* exported idle -- read by the page's benchmark */
 
 // However many events wait, the page hears once that counting is under
 // way, and once the lines after the last of them.

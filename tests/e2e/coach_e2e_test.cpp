@@ -132,7 +132,7 @@ std::vector<std::string> PlayFirstBoard(const TmuxPane& pane, bool panel) {
 
 std::string Grouped(const std::string& digits) {
   std::string grouped = digits;
-  for (std::size_t at = grouped.size(); at > 3; at -= 3) grouped.insert(at - 3, ",");
+  for (std::size_t at = grouped.size(); at > 3; at -= 3) grouped.insert(at - 3, 1, ',');
   return grouped;
 }
 
