@@ -52,7 +52,7 @@ EM_JS(void, record_install, (), {
     // An entry written once: a run resumed over a reload writes again what
     // is there already, and an entry is never overwritten by another run.
     add(key, entry) {
-  if (localStorage.getItem(key) === null) localStorage.setItem(key, JSON.stringify(entry));
+  if (localStorage.getItem(key) == null) localStorage.setItem(key, JSON.stringify(entry));
     },
     change(key, edit) {
   const entry = JSON.parse(localStorage.getItem(key));

@@ -18,11 +18,14 @@ const SET_KEY = /^sleuth\.set\.([0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-
 const PART = /^(b|q)([1-5])([0-9]{8})?$/;
 const SQUARE = /^[a-h][1-8]$/;
 const PIECES = /^[a-h][1-8]( [a-h][1-8]){4}$/;
-const CONTROL = /[\u0000-\u001f\u007f-\u009f]/;
 const ANSWERS = new Set(['count', 'found', 'again', 'missed', 'cancelled']);
 
 const isInteger = (value, least, most) => Number.isInteger(value) && value >= least && value <= most;
-const isText = (value, most) => typeof value === 'string' && value.length <= most && !CONTROL.test(value);
+// A line of text: no control characters (a line feed would forge a line
+// of the record as the module reads it).
+const isControl = (character) => character < ' ' || (character >= '\u007f' && character <= '\u009f');
+const isText = (value, most) => typeof value === 'string' && value.length <= most &&
+  !Array.from(value).some(isControl);
 
 // What each field of an entry must be, by the entry's kind.
 const FIELDS = {
