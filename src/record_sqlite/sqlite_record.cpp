@@ -253,6 +253,7 @@ std::string UriOf(const std::string& path) {
 // What a path that is there but no regular file is, for the message.
 struct FileKind {
   mode_t type;
+  // cppcheck-suppress unusedStructMember
   std::string_view said;
 };
 constexpr std::array<FileKind, 6> kFileKinds = {{
