@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "report/readable.h"
@@ -37,7 +38,8 @@ std::string Fixed(double value) {
 // A question and its answer as one short cell: "E4 = 2", "R E4 found".
 std::string AskedAndAnswered(const std::string& asked, const std::string& answer) {
   if (asked.find(' ') == std::string::npos) return asked + " = " + answer;
-  return asked + " " + (answer == "cancelled" ? std::string("none") : answer);
+  const std::optional<PlacementOutcome> outcome = OutcomeNamed(answer);
+  return asked + " " + (outcome ? std::string(AnswerWordOf(*outcome)) : answer);
 }
 
 // The rows of a table of questions, laid out as its columns need; the

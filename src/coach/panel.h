@@ -40,6 +40,8 @@ class CoachPanelLines final : public GameObserver {
   void WorkAhead();
   // The par of each set ended so far, in order.
   const std::vector<double>& SetPars() const { return setPars_; }
+  // The report the lines are made from, for a front end that says more.
+  const report::ReportBuilder& Report() const { return builder_; }
 
  private:
   void Note();

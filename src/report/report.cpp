@@ -14,8 +14,6 @@
 namespace sleuth::report {
 namespace {
 
-constexpr int kGiveUpPenalty = 20;
-
 using deduction::IndexOfPiece;
 
 // Up to this many squares are named; more are counted.
@@ -23,20 +21,6 @@ constexpr int kSquaresNamed = 6;
 using deduction::IndexOfSquare;
 using deduction::Question;
 using deduction::QuestionKind;
-
-std::string AnswerOf(PlacementOutcome outcome) {
-  switch (outcome) {
-    case PlacementOutcome::kFound:
-      return "found";
-    case PlacementOutcome::kAgain:
-      return "again";
-    case PlacementOutcome::kMissed:
-      return "missed";
-    case PlacementOutcome::kCancelled:
-      break;
-  }
-  return "cancelled";
-}
 
 std::string Fixed(double value) {
   char text[32];
@@ -61,9 +45,7 @@ deduction::Bitboard OccupiedOf(const PieceSquares& pieces) {
 }  // namespace
 
 std::string NameOfSquare(int square) {
-  const Square place = deduction::SquareOf(square);
-  return std::string(1, kFileLabels[static_cast<std::size_t>(place.column)]) +
-         kRankLabels[static_cast<std::size_t>(place.row)];
+  return NameOf(deduction::SquareOf(square));
 }
 
 std::string NameOfQuestion(const Question& question) {
@@ -196,7 +178,7 @@ void ReportBuilder::OnPlacementTried(const PlacementTried& event) {
   QuestionReport& tried = Begin(event.question, question);
   // An empty position reply asks nothing.
   if (!event.square) tried.asked = std::string(1, LetterOf(event.piece)) + " -";
-  tried.answer = AnswerOf(event.outcome);
+  tried.answer = std::string(NameOf(event.outcome));
   RateLater(question, !event.square, found);
   if (event.square && event.outcome != PlacementOutcome::kAgain)
     board_->LearnPlacement(piece, question.square, found);
@@ -208,7 +190,7 @@ void ReportBuilder::OnBoardEnded(const BoardEnded& event) {
   if (!board_) return;
   current_.solved = event.solved;
   current_.questions = event.questions;
-  current_.score = event.questions + (event.solved ? 0 : kGiveUpPenalty);
+  current_.score = event.score;
   FindSquaresLeft();
   for (Unrated& unrated : unrated_) Rate(unrated, unrated.before);
   unrated_.clear();
