@@ -6,6 +6,8 @@
 #include <set>
 #include <string_view>
 
+#include "game/daily.h"
+
 namespace sleuth {
 namespace {
 
@@ -102,6 +104,8 @@ std::string FaultOf(const SetRecord& set) {
   }
   if (!std::isfinite(set.seed)) return "a seed that is no number";
   if (set.name.size() > kLongestName || !IsPlainText(set.name)) return "a name that is no game's";
+  if (!set.daily.empty() && !DateNamed(set.daily)) return "a day " + Quote(set.daily);
+  if (set.par && (!std::isfinite(*set.par) || *set.par < 0)) return "a par that is no number of questions";
   if (set.boards.size() > kBoardsInSet) return std::to_string(set.boards.size()) + " boards";
   std::set<int> numbers;
   for (const BoardRecord& board : set.boards) {
