@@ -429,7 +429,7 @@ const cases = {
     await panel.waitFor();
     const text = await panel.innerText();
     assert.match(text, /6 entries of the record could not be read and are left out/);
-    assert.match(text, /#1\s+100\s+1/);
+    assert.match(text, /#1\s+shown\s+100\s+0 of 5\s+1/);
     assert.match(text, /#1\s+shown\s+100\s+Z Z Z Z Z/);
     assert.doesNotMatch(text, /No sets recorded yet|inf|e\+/);
     assert.deepEqual(page.errors, []);
