@@ -52,7 +52,9 @@ Tally TallyArrangements(const Knowledge& knowledge, const Walks* from = nullptr)
 AnswerSplit SplitBySquare(const Knowledge& knowledge, int square, const Walks* from = nullptr);
 Survey SurveyArrangements(const Knowledge& knowledge, const Walks* from = nullptr);
 
+namespace walk {
 class Walk;
+}  // namespace walk
 
 // A survey made a share at a time (the queen on one square, natively one
 // such a thread), so that whoever makes it can take something more urgent
@@ -75,7 +77,7 @@ class SurveyInShares {
  private:
   Knowledge knowledge_;
   Walks from_;
-  std::unique_ptr<Walk> walk_;
+  std::unique_ptr<walk::Walk> walk_;
   Bitboard left_ = 0;  // the queen's squares still to walk
 };
 

@@ -152,8 +152,8 @@ void ReportBuilder::OnPlacementTried(const PlacementTried& event) {
   if (!board_) return;
   const int piece = IndexOfPiece(event.piece);
   const bool found = event.outcome == PlacementOutcome::kFound;
-  const Question question{QuestionKind::kPlacement,
-                          event.square ? IndexOfSquare(*event.square) : 0, piece};
+  const Question question{QuestionKind::kPlacement, event.square ? IndexOfSquare(*event.square) : 0,
+                          piece};
   QuestionReport& tried = Begin(event.question, question);
   // An empty position reply asks nothing.
   if (!event.square) tried.asked = std::string(1, LetterOf(event.piece)) + " -";
