@@ -8,6 +8,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 namespace sleuth::deduction {
 
@@ -72,6 +73,13 @@ class SquaresOf {
  public:
   class Iterator {
    public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = SquareIndex;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = SquareIndex;
+
+    constexpr Iterator() = default;
     constexpr explicit Iterator(Bitboard left) : left_(left) {}
     constexpr SquareIndex operator*() const {
       return static_cast<SquareIndex>(std::countr_zero(left_));
@@ -80,15 +88,20 @@ class SquaresOf {
       PopLowest(left_);
       return *this;
     }
-    constexpr bool operator!=(const Iterator& other) const { return left_ != other.left_; }
+    constexpr Iterator operator++(int) {
+      Iterator before = *this;
+      ++*this;
+      return before;
+    }
+    constexpr bool operator==(const Iterator& other) const { return left_ == other.left_; }
 
    private:
-    Bitboard left_;
+    Bitboard left_ = 0;
   };
 
   constexpr explicit SquaresOf(Bitboard set) : set_(set) {}
   constexpr Iterator begin() const { return Iterator(set_); }
-  constexpr Iterator end() const { return Iterator(0); }
+  static constexpr Iterator end() { return Iterator(0); }
 
  private:
   Bitboard set_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "deduction/walk.h"
 
@@ -88,9 +89,9 @@ Survey SurveyArrangements(const Knowledge& knowledge, const Walks* from) {
   return {walk.tally, walk.Splits(knowledge)};
 }
 
-SurveyInShares::SurveyInShares(const Knowledge& knowledge, const Walks& from)
+SurveyInShares::SurveyInShares(const Knowledge& knowledge, Walks from)
     : knowledge_(knowledge),
-      from_(from),
+      from_(std::move(from)),
       walk_(std::make_unique<Walk>(knowledge, WalkMode::kSurvey)),
       left_(walk_->Queens(&from_)) {}
 

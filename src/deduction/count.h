@@ -61,7 +61,7 @@ class Walk;
 // between shares. It starts from the walks kept for its knowledge.
 class SurveyInShares {
  public:
-  SurveyInShares(const Knowledge& knowledge, const Walks& from);
+  SurveyInShares(const Knowledge& knowledge, Walks from);
   SurveyInShares(const SurveyInShares& other);
   SurveyInShares& operator=(const SurveyInShares& other);
   SurveyInShares(SurveyInShares&&) noexcept;

@@ -68,10 +68,11 @@ bool Fits(const Knowledge& knowledge, const Arrangement& pieces) {
     occupied |= BitOf(square);
   }
   const std::array<int, kSquareCount> counts = AttackCounts(pieces);
+  Bitboard wrong = 0;  // the asked squares whose count is not the one shown
   for (const SquareIndex square : SquaresOf(knowledge.asked)) {
-    if (counts[square] != knowledge.count[square]) return false;
+    if (counts[square] != knowledge.count[square]) wrong |= BitOf(square);
   }
-  return true;
+  return wrong == 0;
 }
 
 }  // namespace sleuth::deduction

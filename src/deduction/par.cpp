@@ -411,7 +411,7 @@ class MarkedSearch {
   // The candidate with the least figure of those from `pick` on, moved to
   // `pick`: few are ever tried, so each next one is picked, no sort.
   static Candidate TakeLeast(Node& node, std::size_t pick) {
-    const auto first = node.candidates.begin() + static_cast<std::ptrdiff_t>(pick);
+    auto* const first = node.candidates.begin() + static_cast<std::ptrdiff_t>(pick);
     auto* const least = std::min_element(
         first, node.candidates.begin() + static_cast<std::ptrdiff_t>(node.listed),
         [](const Candidate& one, const Candidate& other) { return one.least < other.least; });

@@ -6,9 +6,12 @@ namespace sleuth::deduction::walk {
 namespace {
 
 constexpr std::size_t kKeptWords = kLinePlacements / 64;
-// Up to this many watched squares the rooks that change nothing are worth
-// settling together.
+// Up to this many watched squares the rooks settled together are those idle
+// on them too.
 constexpr int kFewWatched = 2;
+// The two other slots of each line piece's.
+constexpr std::array<std::array<unsigned, 2>, kLines> kOthers{
+    {{kRookSlot, kBishopSlot}, {kQueenSlot, kBishopSlot}, {kQueenSlot, kRookSlot}}};
 
 std::size_t PlacementIndex(const std::array<SquareIndex, kLines>& squares) {
   return (std::size_t{squares[kQueenSlot]} * kSquareCount + squares[kRookSlot]) * kSquareCount +
@@ -109,7 +112,7 @@ std::array<AnswerSplit, kSquareCount> Walk::Splits(const Knowledge& knowledge) c
 
 // Walks on from the kept places of the line pieces with this queen: a word
 // of the kept bits holds the bishops of one queen and rook.
-void Walk::RunKept(const Walks& from, SquareIndex queen) {
+inline void Walk::RunKept(const Walks& from, SquareIndex queen) {
   if (!Has(domain_[kQueenIndex], queen)) return;
   const LinePieces lines = Placed(kQueenSlot, LinePieces{}, queen);
   std::array<Bitboard, kSquareCount> bishopsOf{};
@@ -120,7 +123,7 @@ void Walk::RunKept(const Walks& from, SquareIndex queen) {
 }
 
 // The line pieces with the piece of `slot` put on `square`.
-LinePieces Walk::Placed(unsigned slot, LinePieces lines, SquareIndex square) const {
+inline LinePieces Walk::Placed(unsigned slot, LinePieces lines, SquareIndex square) const {
   lines = CutBy(moves_, lines, square);
   lines.square[slot] = square;
   lines.attacks[slot] = AttacksOf(moves_, kPieceOfSlot[slot], square, lines.occupied);
@@ -128,7 +131,7 @@ LinePieces Walk::Placed(unsigned slot, LinePieces lines, SquareIndex square) con
 }
 
 // Puts the queen on `square` and walks on.
-void Walk::PlaceQueen(SquareIndex square) {
+inline void Walk::PlaceQueen(SquareIndex square) {
   const LinePieces queen = Placed(kQueenSlot, LinePieces{}, square);
   if (!Hopeful(queen, 1)) return;
   std::array<Bitboard, kSquareCount> bishopsOf{};
@@ -137,18 +140,18 @@ void Walk::PlaceQueen(SquareIndex square) {
 }
 
 // Puts the rook on each square it may stand on with bishops to walk
-// (`bishopsOf` it). For a count or a split, the rooks that attack no asked
-// or watched square and stand on no line of the queen into one are settled
-// together for each bishop.
-void Walk::PlaceRooks(const LinePieces& queen,
-                      const std::array<Bitboard, kSquareCount>& bishopsOf) {
+// (`bishopsOf` it). The rooks that attack no asked square and stand on no
+// line of the queen into one are settled together for each bishop.
+inline void Walk::PlaceRooks(const LinePieces& queen,
+                             const std::array<Bitboard, kSquareCount>& bishopsOf) {
   Bitboard rooks = 0;
   for (const SquareIndex square : SquaresOf(domain_[kRookIndex] & ~queen.occupied)) {
     if (bishopsOf[square] != 0) rooks |= BitOf(square);
   }
-  Bitboard idle = 0;
-  if (!tallied_ && CountOf(watched_) <= kFewWatched)
-    idle = rooks & ~BusySquares(queen, kRookIndex, 1, asked_ | watched_);
+  // With few squares watched (a split), the rooks idle on them too, which
+  // the watch then finds at once.
+  const Bitboard seen = CountOf(watched_) <= kFewWatched ? asked_ | watched_ : asked_;
+  const Bitboard idle = rooks & ~BusySquares(queen, kRookIndex, 1, seen);
   for (const SquareIndex rook : SquaresOf(rooks & ~idle)) {
     const LinePieces lines = Placed(kRookSlot, queen, rook);
     if (Hopeful(lines, 2)) PlaceBishops(lines, bishopsOf[rook]);
@@ -157,10 +160,10 @@ void Walk::PlaceRooks(const LinePieces& queen,
 }
 
 // The rooks of `idle` by the bishops they may stand with: each bishop is
-// placed once, and the rooks that cut none of its lines into an asked or
-// watched square are settled together.
-void Walk::PlaceIdleRooks(const LinePieces& queen, Bitboard idle,
-                          const std::array<Bitboard, kSquareCount>& bishopsOf) {
+// placed once, and the rooks that cut none of its lines into an asked
+// square are settled together.
+inline void Walk::PlaceIdleRooks(const LinePieces& queen, Bitboard idle,
+                                 const std::array<Bitboard, kSquareCount>& bishopsOf) {
   std::array<Bitboard, kSquareCount> rooksOf{};  // the idle rooks with each bishop to walk
   Bitboard bishops = 0;
   for (const SquareIndex rook : SquaresOf(idle)) {
@@ -168,22 +171,21 @@ void Walk::PlaceIdleRooks(const LinePieces& queen, Bitboard idle,
     bishops |= with;
     for (const SquareIndex bishop : SquaresOf(with)) rooksOf[bishop] |= BitOf(rook);
   }
-  const Bitboard seen = asked_ | watched_;
   for (const SquareIndex bishop : SquaresOf(bishops)) {
     const Bitboard withIt = rooksOf[bishop];
     const LinePieces lines = Placed(kBishopSlot, queen, bishop);
     // A rook on a line of the bishop into an asked square cuts it.
-    const Bitboard cutting = withIt & CutsInto(moves_, lines, kBishopSlot, seen);
+    const Bitboard cutting = withIt & CutsInto(moves_, lines, kBishopSlot, asked_);
     for (const SquareIndex rook : SquaresOf(cutting)) Settle(Placed(kRookSlot, lines, rook));
-    if ((withIt & ~cutting) != 0) SettleIdleRooks(lines, withIt & ~cutting);
+    if ((withIt & ~cutting) != 0) SettleIdle(lines, kRookSlot, withIt & ~cutting);
   }
 }
 
 // The squares where `piece` would attack one of `squares` (a line piece on
 // y attacks s exactly when one on s would attack y) or stand on a line of
 // the first `placed` line pieces into one.
-Bitboard Walk::BusySquares(const LinePieces& lines, int piece, unsigned placed,
-                           Bitboard squares) const {
+inline Bitboard Walk::BusySquares(const LinePieces& lines, int piece, unsigned placed,
+                                  Bitboard squares) const {
   Bitboard busy = 0;
   for (const SquareIndex square : SquaresOf(squares))
     busy |= AttacksOf(moves_, piece, square, lines.occupied);
@@ -195,19 +197,19 @@ Bitboard Walk::BusySquares(const LinePieces& lines, int piece, unsigned placed,
 // that attack no asked square and stand on no line into one change nothing
 // of the asked counts but the square they take, so they are settled
 // together.
-void Walk::PlaceBishops(const LinePieces& lines, Bitboard bishops) {
+inline void Walk::PlaceBishops(const LinePieces& lines, Bitboard bishops) {
   bishops &= domain_[kBishopIndex] & ~lines.occupied;
   const Bitboard busy = BusySquares(lines, kBishopIndex, 2, asked_);
   for (const SquareIndex bishop : SquaresOf(bishops & busy))
     Settle(Placed(kBishopSlot, lines, bishop));
-  if ((bishops & ~busy) != 0) SettleIdleBishops(lines, bishops & ~busy);
+  if ((bishops & ~busy) != 0) SettleIdle(lines, kBishopSlot, bishops & ~busy);
 }
 
 // Whether the line pieces placed so far can still meet every asked count,
 // with the others to come: each of them adds at most one to a square, or
 // cuts at most one line into it; a line into a square beside it cannot be
 // cut.
-bool Walk::Hopeful(const LinePieces& lines, unsigned placed) const {
+inline bool Walk::Hopeful(const LinePieces& lines, unsigned placed) const {
   assert(placed >= 1 && placed <= kLines);
   Planes reach;
   Planes sure;
@@ -223,7 +225,7 @@ bool Walk::Hopeful(const LinePieces& lines, unsigned placed) const {
 
 // Gathers the fits of the line pieces' arrangement into `fits_`; whether
 // there are any.
-bool Walk::GatherFits(const LinePieces& lines) {
+inline bool Walk::GatherFits(const LinePieces& lines) {
   fits_.clear();
   if (!Hopeful(lines, kLines)) return false;
   leapers_.Gather(lines, fits_);
@@ -231,7 +233,7 @@ bool Walk::GatherFits(const LinePieces& lines) {
 }
 
 // Counts the leapers' places that complete the line pieces' arrangement.
-void Walk::Settle(const LinePieces& lines) {
+inline void Walk::Settle(const LinePieces& lines) {
   if (!GatherFits(lines)) return;
   Arrangements total = 0;
   // cppcheck-suppress useStlAlgorithm
@@ -250,15 +252,15 @@ void Walk::Settle(const LinePieces& lines) {
   if (keep_ != nullptr) KeepPlace(lines.square);
 }
 
-void Walk::KeepPlace(const std::array<SquareIndex, kLines>& squares) {
+inline void Walk::KeepPlace(const std::array<SquareIndex, kLines>& squares) {
   const std::size_t index = PlacementIndex(squares);
   keep_->lineSquares[index / 64] |= std::uint64_t{1} << (index % 64);
 }
 
-// The bishops of `idle`, which change no asked count, together with the
-// queen and the rook of `lines`: the leapers' counts summed over the bishop
-// on each of them (the bishop's own attacks left out of `lines`).
-void Walk::SettleIdleBishops(const LinePieces& lines, Bitboard idle) {
+// The line pieces of `slot` on each of `idle`, which change no asked count,
+// together with the other two of `lines`: the leapers' counts summed over
+// the piece on each of them (its own attacks left out of `lines`).
+inline void Walk::SettleIdle(const LinePieces& lines, unsigned slot, Bitboard idle) {
   if (!GatherFits(lines)) return;
   Arrangements total = 0;
   for (const Fit& fit : fits_) {
@@ -267,35 +269,49 @@ void Walk::SettleIdleBishops(const LinePieces& lines, Bitboard idle) {
   }
   if (total == 0) return;
   tally.arrangements += total;
-  // Some of them may have led to none; keeping them too only costs a look
-  // at the next answer.
-  if (keep_ != nullptr) keep_->lineSquares[PlacementIndex(lines.square) / 64] |= idle;
+  if (keep_ != nullptr) KeepIdle(lines, slot, idle);
   if (tallied_) {
-    for (const unsigned slot : {kQueenSlot, kRookSlot})
-      Entry(tally.onSquare, kPieceOfSlot[slot])[lines.square[slot]] += total;
-    for (const SquareIndex bishop : SquaresOf(idle)) {
-      const Avoiding alone{BitOf(bishop)};
+    for (const unsigned other : kOthers[slot])
+      Entry(tally.onSquare, kPieceOfSlot[other])[lines.square[other]] += total;
+    for (const SquareIndex square : SquaresOf(idle)) {
+      const Avoiding alone{BitOf(square)};
       Arrangements placed = 0;
       // cppcheck-suppress useStlAlgorithm
       for (const Fit& fit : fits_) placed += alone.Pairs(fit.kings, fit.knights);
-      tally.onSquare[kBishopIndex][bishop] += placed;
+      Entry(tally.onSquare, kPieceOfSlot[slot])[square] += placed;
     }
   }
-  if (watched_ != 0) WatchIdleBishops(lines, idle);
+  if (watched_ != 0) WatchIdle(lines, slot, idle);
 }
 
-// On each watched square the idle bishops that neither attack it nor stand
+// Keeps the places with the line piece of `slot` on each of `idle`. Some of
+// them may have led to none; keeping them too only costs a look at the next
+// answer.
+inline void Walk::KeepIdle(const LinePieces& lines, unsigned slot, Bitboard idle) {
+  if (slot == kBishopSlot) {
+    keep_->lineSquares[PlacementIndex(lines.square) / 64] |= idle;
+    return;
+  }
+  std::array<SquareIndex, kLines> squares = lines.square;
+  for (const SquareIndex square : SquaresOf(idle)) {
+    squares[slot] = square;
+    KeepPlace(squares);
+  }
+}
+
+// On each watched square the idle pieces that neither attack it nor stand
 // on a line into it are summed at once, and each of the others is made
-// there alone. A bishop attacks few squares, so most of the work is done
-// once for all of them.
-void Walk::WatchIdleBishops(const LinePieces& lines, Bitboard idle) {
+// there alone. A line piece touches few squares, so most of the work is
+// done once for all of them.
+inline void Walk::WatchIdle(const LinePieces& lines, unsigned slot, Bitboard idle) {
   bins_.Observe(lines, watched_, watch_);
+  const auto [first, second] = kOthers[slot];
   Bitboard busyAnywhere = 0;
-  Bitboard awayAnywhere = 0;  // the squares with idle bishops to sum there
+  Bitboard awayAnywhere = 0;  // the squares with idle pieces to sum there
   for (const SquareIndex square : SquaresOf(watched_)) {
     const auto& cuts = watch_.cuts[square];
-    const Bitboard busy = idle & (AttacksOf(moves_, kBishopIndex, square, lines.occupied) |
-                                  cuts[kQueenSlot] | cuts[kRookSlot]);
+    const Bitboard busy = idle & (AttacksOf(moves_, kPieceOfSlot[slot], square, lines.occupied) |
+                                  cuts[first] | cuts[second]);
     busyAnywhere |= busy;
     away_[square] = idle & ~busy;
     if (away_[square] != 0) awayAnywhere |= BitOf(square);
@@ -305,39 +321,19 @@ void Walk::WatchIdleBishops(const LinePieces& lines, Bitboard idle) {
       bins_.AddFit(fit, lines, watch_, awayAnywhere, AvoidMap{0, &away_});
   }
   const auto& behind = moves_.behind;
-  for (const SquareIndex bishop : SquaresOf(busyAnywhere)) {
-    const LinePieces with = Placed(kBishopSlot, lines, bishop);
+  for (const SquareIndex piece : SquaresOf(busyAnywhere)) {
+    const LinePieces with = Placed(slot, lines, piece);
     const Bitboard seen =
-        watched_ & (with.attacks[kBishopSlot] |
-                    (lines.attacks[kQueenSlot] & behind[lines.square[kQueenSlot]][bishop]) |
-                    (lines.attacks[kRookSlot] & behind[lines.square[kRookSlot]][bishop]));
-    bins_.Observe(with, seen, bishopWatch_);
-    for (const Fit& fit : fits_)
-      bins_.AddFit(fit, with, bishopWatch_, seen, AvoidMap{BitOf(bishop)});
+        watched_ &
+        (with.attacks[slot] | (lines.attacks[first] & behind[lines.square[first]][piece]) |
+         (lines.attacks[second] & behind[lines.square[second]][piece]));
+    bins_.Observe(with, seen, pieceWatch_);
+    for (const Fit& fit : fits_) bins_.AddFit(fit, with, pieceWatch_, seen, AvoidMap{BitOf(piece)});
   }
-}
-
-// The count with the queen and the bishop of `lines` and a rook on each of
-// `rooks`, none of which changes an asked or watched count.
-void Walk::SettleIdleRooks(const LinePieces& lines, Bitboard rooks) {
-  if (!GatherFits(lines)) return;
-  Arrangements total = 0;
-  // cppcheck-suppress useStlAlgorithm
-  for (const Fit& fit : fits_) total += Avoiding{rooks}.Pairs(fit.kings, fit.knights);
-  if (total == 0) return;
-  tally.arrangements += total;
-  if (watched_ != 0) {
-    bins_.Observe(lines, watched_, watch_);
-    for (const Fit& fit : fits_) bins_.AddFit(fit, lines, watch_, watched_, AvoidMap{rooks});
-  }
-  if (keep_ == nullptr) return;
-  // As with the bishops settled together, some may have led to none.
-  for (const SquareIndex rook : SquaresOf(rooks))
-    KeepPlace({lines.square[kQueenSlot], rook, lines.square[kBishopSlot]});
 }
 
 // Every king of `kings` with every other knight of `knights`.
-void Walk::TallyPairs(Bitboard kings, Bitboard knights) {
+inline void Walk::TallyPairs(Bitboard kings, Bitboard knights) {
   const Arrangements kingCount = Size(kings);
   const Arrangements knightCount = Size(knights);
   for (const SquareIndex square : SquaresOf(kings))
@@ -353,8 +349,8 @@ namespace {
 // One leaper's squares of `own` with the other on any of `others`, summed
 // over a line piece on each of `idle`: with the other on any square but its
 // own and the line piece's.
-void TallyOneAvoiding(std::array<Arrangements, kSquareCount>& onSquare, Bitboard own,
-                      Bitboard others, Bitboard idle) {
+inline void TallyOneAvoiding(std::array<Arrangements, kSquareCount>& onSquare, Bitboard own,
+                             Bitboard others, Bitboard idle) {
   const Arrangements idleCount = Size(idle);
   const Arrangements otherCount = Size(others);
   const Arrangements idleOthers = Size(idle & others);
@@ -369,7 +365,7 @@ void TallyOneAvoiding(std::array<Arrangements, kSquareCount>& onSquare, Bitboard
 }  // namespace
 
 // The pairs of a fit summed over a bishop on each of `idle`.
-void Walk::TallyAvoiding(const Fit& fit, Bitboard idle) {
+inline void Walk::TallyAvoiding(const Fit& fit, Bitboard idle) {
   TallyOneAvoiding(tally.onSquare[kKingIndex], fit.kings, fit.knights, idle);
   TallyOneAvoiding(tally.onSquare[kKnightIndex], fit.knights, fit.kings, idle);
 }

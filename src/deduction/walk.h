@@ -9,8 +9,8 @@
 // a queen and a rook, the leapers' counts made to avoid one of their squares.
 // On a watched square (a split, a survey) the same holds of the bishops that
 // neither attack it nor stand on a line into it; the others are made there
-// one by one. For a count or a single split the rooks that change nothing
-// are settled together the same way for each bishop.
+// one by one. The rooks that change nothing are settled together the same
+// way for each bishop.
 #pragma once
 
 #include <array>
@@ -64,9 +64,9 @@ class Walk {
   bool Hopeful(const LinePieces& lines, unsigned placed) const;
   bool GatherFits(const LinePieces& lines);
   void Settle(const LinePieces& lines);
-  void SettleIdleBishops(const LinePieces& lines, Bitboard idle);
-  void SettleIdleRooks(const LinePieces& lines, Bitboard rooks);
-  void WatchIdleBishops(const LinePieces& lines, Bitboard idle);
+  void SettleIdle(const LinePieces& lines, unsigned slot, Bitboard idle);
+  void KeepIdle(const LinePieces& lines, unsigned slot, Bitboard idle);
+  void WatchIdle(const LinePieces& lines, unsigned slot, Bitboard idle);
   void KeepPlace(const std::array<SquareIndex, kLines>& squares);
   void TallyPairs(Bitboard kings, Bitboard knights);
   void TallyAvoiding(const Fit& fit, Bitboard idle);
@@ -85,11 +85,11 @@ class Walk {
   LeaperFits leapers_;
   WatchBins bins_;
   std::vector<Fit> fits_;  // of the arrangement of line pieces being settled
-  // The line pieces' effect on the watched squares, without the bishop and
-  // with it.
+  // The line pieces' effect on the watched squares, without the idle piece
+  // and with one of them.
   Watch watch_;
-  Watch bishopWatch_;
-  std::array<Bitboard, kSquareCount> away_{};  // the idle bishops summed on each watched square
+  Watch pieceWatch_;
+  std::array<Bitboard, kSquareCount> away_{};  // the idle pieces summed on each watched square
 };
 
 }  // namespace sleuth::deduction::walk
