@@ -1,6 +1,7 @@
-// JSON as the program writes it for scripts: one small writer through which
-// every value goes, so that every string is escaped and every number is a
-// plain decimal (never an exponent, never "inf" or "nan").
+// JSON as the program writes it for scripts and for the page: one small
+// writer through which every value goes, so that every string is escaped
+// and every number is a plain decimal (never an exponent, never "inf" or
+// "nan"); and a small reader, for the events the page hands its coach.
 #pragma once
 
 #include <cstdint>
@@ -39,12 +40,16 @@ class Writer {
   Writer& Unsigned(std::uint64_t number);
   // The fewest decimals that read back as the same single-precision value.
   Writer& Decimal(float number);
+  // The fewest decimals that read back as the same double.
+  Writer& Double(double number);
   // With `decimals` digits after the point, as "%.2f" writes them.
   Writer& Fixed(double number, int decimals);
   Writer& Bool(bool value);
   Writer& Null();
   // The integer, or null for nothing.
   Writer& Integer(const std::optional<int>& number);
+  // A value already written as JSON, as it is.
+  Writer& Raw(std::string_view json);
 
   // The whole value; every Object and Array ended.
   std::string Text() &&;
@@ -73,5 +78,25 @@ std::string Quoted(std::string_view text);
 // single-precision value: "10", "6900", "42.5", "0.1". Infinities and NaN
 // are "inf", "-inf" and "nan" (JSON writes them as null).
 std::string ShortestDecimal(float number);
+
+// A value read from JSON text.
+struct Value {
+  enum class Type { kNull, kBool, kNumber, kString, kArray, kObject };
+  Type type = Type::kNull;
+  bool boolean = false;
+  double number = 0;
+  std::string text;
+  // An array's items, or an object's member values in the order written.
+  std::vector<Value> items;
+  // An object's keys, one for each item.
+  std::vector<std::string> keys;
+
+  // The member of an object by its key, or null when there is none.
+  const Value* Find(std::string_view key) const;
+};
+
+// The value of a whole JSON text, or nothing when it is not JSON (or nests
+// deeper than any text of ours).
+std::optional<Value> Parse(std::string_view text);
 
 }  // namespace sleuth::json

@@ -3,20 +3,35 @@
 // game's events as they come, so it needs no screen and no record.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "deduction/board_deduction.h"
+#include "deduction/explain.h"
 #include "deduction/par.h"
 #include "deduction/policy.h"
 #include "game/events.h"
+#include "report/grade.h"
 
 namespace sleuth::report {
 
 using deduction::Arrangements;
+
+// Why a piece was certain after a question, or why a placement could not
+// find it: the answers that force it (explain.h).
+struct ReasonReport {
+  int piece = 0;  // R N B Q K as 0..4
+  int square = 0;
+  bool certain = true;      // false: ruled out
+  std::vector<int> cited;   // the numbers of the questions whose answers force it
+  std::string name;         // the common reason's name, or empty
+  std::string words;        // the whole sentence
+};
 
 struct QuestionReport {
   int number = 0;      // on its board, from 1
@@ -31,6 +46,18 @@ struct QuestionReport {
   // sure to stand is not marked, as every piece has to be placed.
   bool certain = false;
   bool ruledOut = false;  // a placement the answers had already ruled out
+  // Its grade against the best question, in bits (grade.h says how), once
+  // it is rated.
+  bool rated = false;
+  Grade grade = Grade::kBest;
+  double lossBits = 0;
+  double learntBits = 0;
+  double bestLearntBits = 0;
+  double luckBits = 0;
+  // After its answer, the squares each piece may still stand on (R N B Q K).
+  std::array<deduction::Bitboard, kPieceCount> squaresLeft{};
+  std::array<bool, kPieceCount> found{};  // placed by then
+  std::vector<ReasonReport> reasons;
 };
 
 struct BoardReport {
@@ -44,6 +71,13 @@ struct BoardReport {
   std::uint64_t parQuestions = 0;
   std::uint64_t parArrangements = 1;
   std::vector<QuestionReport> questionReports;
+  PieceSquares pieces{};  // where the pieces stood, shown once it ends
+  // Over its graded questions (Needed ones stand apart): accuracy 0 to 100,
+  // none when nothing could have been learnt; the luck in bits.
+  std::optional<double> accuracy;
+  double learntBits = 0;
+  double bestLearntBits = 0;
+  double luckBits = 0;
 };
 
 struct SetReport {
@@ -51,11 +85,17 @@ struct SetReport {
   std::vector<BoardReport> boards;
   int total = 0;
   double par = 0;
+  // Over every board's questions.
+  std::optional<double> accuracy;
+  double luckBits = 0;
 };
 
 struct ReportOptions {
   bool rateBest = true;  // the best question at every question
   bool par = true;
+  // The reason for each piece made certain and each placement already
+  // ruled out: a few counts more each.
+  bool reasons = true;
 };
 
 class ReportBuilder : public GameObserver {
@@ -70,6 +110,10 @@ class ReportBuilder : public GameObserver {
   void OnSetEnded(const SetEnded& event) override;
 
   const SetReport& report() const { return report_; }
+  // The board in play so far.
+  const BoardReport& Current() const { return current_; }
+  // Where each piece may stand before the board's first question.
+  std::array<deduction::Bitboard, kPieceCount> SquaresAtStart() const { return start_; }
   // The arrangements that still fit the board in play.
   Arrangements ArrangementsLeft();
   // The best question on the board in play as it now stands, or nothing
@@ -84,6 +128,10 @@ class ReportBuilder : public GameObserver {
   // counted at once, its question rated later); then the best question on
   // the board in play (BestNow is at hand once BestNowReady); then the
   // board's par, a question of the policy or a share of its walks at a time.
+  // Before them all, the squares each piece may stand on after the last
+  // answer.
+  bool SquaresPending() const { return squaresDue_; }
+  void AdvanceSquares() { FindSquaresLeft(); }
   bool RatingsPending() const { return !unrated_.empty(); }
   void AdvanceRatings();
   bool BestNowReady();
@@ -106,6 +154,10 @@ class ReportBuilder : public GameObserver {
   QuestionReport& Begin(int number, const deduction::Question& question);
   void RateLater(const deduction::Question& question, bool cancelled, bool found);
   void Rate(const Unrated& unrated, deduction::BoardDeduction& before);
+  void FindSquaresLeft();
+  void Learn(const deduction::Clue& clue, int number);
+  void Explain(QuestionReport& question, const deduction::Conclusion& conclusion,
+               std::size_t clues);
 
   ReportOptions options_;
   SetReport report_;
@@ -115,10 +167,42 @@ class ReportBuilder : public GameObserver {
   std::optional<deduction::ExpectedQuestions> markedPar_;
   BoardReport current_;
   std::deque<Unrated> unrated_;  // oldest first
+  std::array<deduction::Bitboard, kPieceCount> start_{};
+  // The last answer's squares left are still to find.
+  bool squaresDue_ = false;
+  // The board's answers so far, with their questions' numbers, and the
+  // last question asked.
+  std::vector<deduction::Clue> clues_;
+  std::vector<int> clueNumbers_;
+  struct Asked {
+    deduction::Question question;
+    bool placed = false;  // a placement with a square
+    bool found = false;
+  } last_;
+  double learntBits_ = 0;  // over the set's boards so far
+  double bestLearntBits_ = 0;
 };
 
-// The name of a square as typed, "E4".
+// The name of a square as typed, "E4", and as a sentence writes it, "e4".
 std::string NameOfSquare(int square);
+std::string LowerNameOfSquare(int square);
+// "a3, c5 or h3", in the board's order from A8.
+std::string NamesOfSquares(deduction::Bitboard squares);
+// Where a piece may still stand, as the report and the coach say it:
+// "a3, c5 or h3" up to six squares, else "12 squares"; "found on e7".
+std::string SquaresLeftWords(deduction::Bitboard squares, bool found);
+// The common reason's name ("the only square left"), empty for none; an
+// answer as a reason cites it ("d5 = 1", "the rook found on f6", "no rook
+// on a3"); and the whole sentence of a reason for the conclusion, drawn
+// after question `number`.
+std::string_view NameOfReason(deduction::ReasonName name);
+std::string ClueWords(const deduction::Clue& clue);
+std::string ReasonWords(std::span<const deduction::Clue> clues, const deduction::Reason& reason,
+                        const deduction::Conclusion& conclusion, int number, bool marksShown);
+// "rook a2, knight h4, bishop a8, queen c2, king f8".
+std::string PiecesWords(const PieceSquares& pieces);
+// "accuracy 87%; luck +1.2 bits, the answers were kind".
+std::string BoardSummary(const BoardReport& board);
 std::string NameOfQuestion(const deduction::Question& question);
 
 // The report as a plain table, and as JSON for scripts.

@@ -5,7 +5,9 @@
 // the console where the bell cannot be heard.
 import { makeReader } from './reader.js';
 import { COLUMNS, ROWS } from './screen.js';
-import { PROMPT, READER_WORDS, wordsOfEvent, wordsOfSquare } from './words.js';
+import {
+  EVENT_WORDS, PROMPT, READER_WORDS, wordsOfEvent, wordsOfSquare,
+} from './words.js';
 
 const CELL_BYTES = 2;
 // Announcements kept in the live region, the newest last.
@@ -25,6 +27,13 @@ let prompt = null;
 // Whether "Square or Piece:" has been said on the board in play.
 let questionPromptSaid = false;
 const reader = makeReader();
+// The board in play and the last board ended, by the game's events; what
+// the Analysis panel's coach last told (null with the panel off); the last
+// board whose par has been said.
+let boardInPlay = 0;
+let lastEnded = 0;
+let coach = null;
+let parSaid = 0;
 let flashes = 0;
 let lastFlash = -Infinity;
 let flashWaiting = null;
@@ -95,8 +104,10 @@ function promptSaid(event, words) {
   return true;
 }
 
-// One event of the game (page_events.cpp).
+// One event of the game (event_wire.h); the record's news on the same
+// channel is not the game's.
 export function announceEvent(event) {
+  if (!(event.kind in EVENT_WORDS)) return;
   reader.take(event);
   fillTable();
   if (event.kind === 'promptShown') {
@@ -106,9 +117,28 @@ export function announceEvent(event) {
     return;
   }
   lastPrompt = null;
-  if (event.kind === 'boardBegan') questionPromptSaid = false;
+  if (event.kind === 'boardBegan') {
+    questionPromptSaid = false;
+    boardInPlay = event.board;
+  }
+  if (event.kind === 'boardEnded') lastEnded = event.board;
+  if (event.kind === 'setBegan') {
+    lastEnded = 0;
+    parSaid = 0;
+  }
   if (event.kind === 'programEnded') prompt = null;
   announce(wordsOfEvent(event));
+}
+
+// What the Analysis panel's coach has worked out (analysis.js), or null
+// once the panel is off. A board's par is said once, as soon as it is known
+// for the board that has just ended.
+export function coachSays(facts) {
+  coach = facts;
+  const ended = facts?.ended;
+  if (!ended || ended.board !== lastEnded || parSaid === ended.board) return;
+  parSaid = ended.board;
+  announce(READER_WORDS.boardPar(ended));
 }
 
 // ---- The reader's keys: Alt with a letter, some followed by a rank, a
@@ -120,6 +150,7 @@ const FILE_KEYS = 'abcdefgh';
 // once, or the question's argument to wait for ({ ask, wants, answer }).
 const READER_KEYS = {
   KeyL: () => READER_WORDS.last(reader.lastAnswer()),
+  KeyP: () => READER_WORDS.piecesLeft(coach?.board === boardInPlay ? coach.squaresLeft : null, coach !== null),
   KeyA: () => READER_WORDS.all(reader.answers()),
   KeyR: () => ({
     ask: 'Which rank?',

@@ -1,11 +1,18 @@
 // The coach for the page's worker: the game's events, as the page hands them
-// on, counted and rated by the report, and the panel's lines read back. A
+// on in their wire form, counted and rated by the report, and the panel's
+// lines read back. A
 // module of its own, without Asyncify: it never waits for anything.
 #include <emscripten.h>
 
+#include <array>
+#include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "coach/panel.h"
+#include "game/event_wire.h"
+#include "json/json.h"
 
 namespace {
 
@@ -19,52 +26,43 @@ std::string& LinesText() {
   return text;
 }
 
+std::string& ReaderText() {
+  static std::string text;
+  return text;
+}
+
+// Where each piece may still stand on the board in play, in the report's
+// words, or null while that is being worked out.
+void WriteSquaresLeft(sleuth::json::Writer& writer, const sleuth::report::ReportBuilder& report) {
+  if (report.SquaresPending()) {
+    writer.Null();
+    return;
+  }
+  const std::vector<sleuth::report::QuestionReport>& asked = report.Current().questionReports;
+  const std::array<sleuth::deduction::Bitboard, sleuth::kPieceCount> squares =
+      asked.empty() ? report.SquaresAtStart() : asked.back().squaresLeft;
+  const std::array<bool, sleuth::kPieceCount> found =
+      asked.empty() ? std::array<bool, sleuth::kPieceCount>{} : asked.back().found;
+  writer.Array();
+  for (std::size_t piece = 0; piece < squares.size(); ++piece) {
+    const sleuth::Piece named = sleuth::deduction::PieceOfIndex(static_cast<int>(piece));
+    writer.Object().Key("piece").String(std::string(1, sleuth::LetterOf(named)));
+    writer.Key("found").Bool(found[piece]);
+    writer.Key("squares").String(sleuth::report::SquaresLeftWords(squares[piece], found[piece]));
+    writer.End();
+  }
+  writer.End();
+}
+
 }  // namespace
 
 // NOLINTBEGIN(readability-identifier-naming): the names the worker calls
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void coach_set_began(int piecesShown) {
-  sleuth::SetBegan event;
-  event.piecesShown = piecesShown != 0;
-  Panel().OnSetBegan(event);
-}
-
-// The five squares, rook to king, as row and column each.
-EMSCRIPTEN_KEEPALIVE void coach_board_began(int board, int rookRow, int rookColumn, int knightRow,
-                                            int knightColumn, int bishopRow, int bishopColumn,
-                                            int queenRow, int queenColumn, int kingRow,
-                                            int kingColumn) {
-  Panel().OnBoardBegan(sleuth::BoardBegan{board,
-                                          {{{rookRow, rookColumn},
-                                            {knightRow, knightColumn},
-                                            {bishopRow, bishopColumn},
-                                            {queenRow, queenColumn},
-                                            {kingRow, kingColumn}}}});
-}
-
-EMSCRIPTEN_KEEPALIVE void coach_square_asked(int board, int row, int column, int count,
-                                             int question) {
-  Panel().OnSquareAsked(sleuth::SquareAsked{board, {row, column}, count, question});
-}
-
-// `piece` 1 to 5 (R N B Q K), `outcome` as the game's enumeration, and a row
-// of -1 for a cancelled placement.
-EMSCRIPTEN_KEEPALIVE void coach_placement_tried(int board, int piece, int row, int column,
-                                                int outcome, int question) {
-  std::optional<sleuth::Square> square;
-  if (row >= 0) square = sleuth::Square{row, column};
-  Panel().OnPlacementTried(sleuth::PlacementTried{board, static_cast<sleuth::Piece>(piece), square,
-                                                  static_cast<sleuth::PlacementOutcome>(outcome),
-                                                  question});
-}
-
-EMSCRIPTEN_KEEPALIVE void coach_board_ended(int board, int solved, int questions) {
-  Panel().OnBoardEnded(sleuth::BoardEnded{board, solved != 0, questions});
-}
-
-EMSCRIPTEN_KEEPALIVE void coach_set_ended(int total) {
-  Panel().OnSetEnded(sleuth::SetEnded{total});
+// One of the game's events as its wire text (game/event_wire.h), as the
+// page hands it on; 0 for a text that holds no event.
+EMSCRIPTEN_KEEPALIVE int coach_event(const char* wire) {
+  return sleuth::TellWireText(wire, Panel()) ? 1 : 0;
 }
 
 // Whether the best next question or the board's par is still to work out,
@@ -76,11 +74,34 @@ EMSCRIPTEN_KEEPALIVE void coach_work_ahead() {
   Panel().WorkAhead();
 }
 
+// What the page's reader says with the coach's help, as JSON: the board in
+// play, where each of its pieces may still stand (rook to king), and the
+// last board ended with its score and par.
+EMSCRIPTEN_KEEPALIVE const char* coach_reader() {
+  const sleuth::report::ReportBuilder& report = Panel().Report();
+  sleuth::json::Writer writer;
+  writer.Object().Key("board").Integer(report.Current().board).Key("squaresLeft");
+  WriteSquaresLeft(writer, report);
+  writer.Key("ended");
+  const std::vector<sleuth::report::BoardReport>& boards = report.report().boards;
+  if (boards.empty()) {
+    writer.Null();
+  } else {
+    const sleuth::report::BoardReport& board = boards.back();
+    writer.Object().Key("board").Integer(board.board).Key("score").Integer(board.score);
+    writer.Key("par").Fixed(board.par, 1).End();
+  }
+  writer.End();
+  ReaderText() = std::move(writer).Text();
+  return ReaderText().c_str();
+}
+
 // The panel's lines, one a line feed.
 EMSCRIPTEN_KEEPALIVE const char* coach_lines() {
   std::string& text = LinesText();
   text.clear();
-  for (const std::string& line : Panel().Lines()) text += line + "\n";
+  // All of them: the page's panel scrolls.
+  for (const std::string& line : Panel().AllLines()) text += line + "\n";
   return text.c_str();
 }
 }

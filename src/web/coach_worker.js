@@ -1,28 +1,15 @@
 // The page's coach, away from the page: the game's events come in as
-// messages, are counted and rated by the coach's own module (coach.js and
-// coach.wasm), and the panel's lines go back after each.
+// messages, the objects the module gave the page (event_wire.h), are counted
+// and rated by the coach's own module (coach.js and coach.wasm), and the
+// panel's lines go back after each.
 importScripts('coach.js');
-
-const calls = {
-  setBegan: (module, event) => module._coach_set_began(event.piecesShown ? 1 : 0),
-  boardBegan: (module, event) =>
-    module._coach_board_began(event.board, ...event.pieces.flat()),
-  squareAsked: (module, event) =>
-    module._coach_square_asked(event.board, event.row, event.column, event.count, event.question),
-  placementTried: (module, event) =>
-    module._coach_placement_tried(event.board, event.piece, event.row, event.column,
-                                  event.outcome, event.question),
-  boardEnded: (module, event) =>
-    module._coach_board_ended(event.board, event.solved ? 1 : 0, event.questions),
-  setEnded: (module, event) => module._coach_set_ended(event.total),
-};
 
 // Events wait here until the module is loaded, then are taken in order.
 const waiting = [];
 let coach = null;
 // Whether the work ahead is all done since the last event, for the page's
 // benchmark to wait on as a player who thinks before answering.
-let idle = false;
+let idle = false; /* exported idle -- read by the page's benchmark */
 
 function take() {
   if (!coach || waiting.length === 0) return;
@@ -30,7 +17,7 @@ function take() {
   while (waiting.length > 0) {
     const event = waiting.shift();
     postMessage({ working: true });
-    calls[event.kind](coach, event);
+    coach.ccall('coach_event', 'number', ['string'], [JSON.stringify(event)]);
   }
   // The page showed that it was counting: the lines go again, changed or not.
   posted = null;
@@ -52,11 +39,22 @@ function aheadLater() {
 // The panel's lines, sent when they differ from those sent last: most shares
 // of the work ahead change nothing shown.
 let posted = null;
+let toldReader = null;
 function post() {
+  tellReader();
   const text = coach.UTF8ToString(coach._coach_lines());
   if (text === posted) return;
   posted = text;
   postMessage({ lines: text.split('\n').slice(0, -1) });
+}
+
+// What the page's reader may say (where the pieces may still stand, the
+// last board's score and par), when it changes.
+function tellReader() {
+  const text = coach.UTF8ToString(coach._coach_reader());
+  if (text === toldReader) return;
+  toldReader = text;
+  postMessage({ reader: JSON.parse(text) });
 }
 
 function workAhead() {
@@ -76,7 +74,6 @@ SleuthCoach().then((module) => {
 });
 
 onmessage = (message) => {
-  if (!(message.data.kind in calls)) return;
   waiting.push(message.data);
   take();
 };

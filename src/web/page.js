@@ -5,7 +5,7 @@
 // bell (sound.js), the module's loading (loading.js) and the controls
 // (controls.js), and holds the runs of the program (phase.js).
 import {
-  announceEvent, copyOnKey, currentPrompt, flashConsole, flashCount, mirrorScreen, readerKey,
+  announceEvent, coachSays, copyOnKey, currentPrompt, flashConsole, flashCount, mirrorScreen, readerKey,
   setMirrorLook,
 } from './a11y.js';
 import { makeAnalysis } from './analysis.js';
@@ -17,21 +17,24 @@ import {
 import { loadModule, runProgram } from './loading.js';
 import { ENDED, FAILED, LOADING, RESTARTING, RUNNING, enterPhase, phase } from './phase.js';
 import {
-  hasPresented, layout, noteKey, present, schedulePaint, screenState, setLook,
+  cellAtPoint, hasPresented, layout, noteKey, present, schedulePaint, screenState, setLook,
 } from './screen.js';
 import { keepOffline } from './offline.js';
+import { watchPanels } from './panels.js';
+import { makeRecordPanel } from './record_panel.js';
 import {
   beginKeeping, endKeeping, keepAddress, keptRun, noteSetKey, noteTaken, replaying,
   resumeKeeping, resumedSetKey, timeOfDay,
 } from './resume.js';
 import { beep, beepsAsked, startSound } from './sound.js';
 import { wireTouch } from './touch.js';
-import { PROMPT } from './words.js';
+import { PROMPT, learnWireNumbers } from './words.js';
 
-const canvas = document.getElementById('screen');
 const analysis = makeAnalysis(document.getElementById('analysis-toggle'),
-  document.getElementById('analysis'));
+  document.getElementById('analysis'), coachSays);
 const keyTarget = document.getElementById('keys');
+const recordPanel = makeRecordPanel(document.getElementById('side'),
+  document.getElementById('controls'));
 
 // ---- Runs of the program ----
 
@@ -74,7 +77,8 @@ function startRun() {
   const number = gameNumberOfAddress();
   const kept = firstRun ? keptRun(number) : null;
   firstRun = false;
-  if (kept) {
+  if (kept?.problem) showStatus(kept.problem, true);
+  if (kept?.keys) {
     resumeKeeping(kept);
     pushReplayFirst(kept.keys);
   } else {
@@ -97,9 +101,12 @@ function startRun() {
 
 // A new game number in the fragment starts that game: at once after the
 // end, after asking while a board is in play (a no puts the address back).
+// Changes made while the question was open come as events after it: the
+// question was about the latest of them, so those that find the address
+// in force again ask nothing.
 function onAddressChange() {
   const number = gameNumberIn(window.location.hash.replace(/^#/, ''));
-  if (number === null) return;
+  if (number === null || window.location.href === addressInForce) return;
   if (phase() === ENDED) {
     startRun();
     return;
@@ -115,7 +122,8 @@ function onAddressChange() {
   endRun();
 }
 
-function moduleReady({ glyphs, colours, keyCodes }) {
+function moduleReady({ glyphs, colours, keyCodes, wire }) {
+  learnWireNumbers(wire);
   try {
     setKeyCodes(keyCodes);
   } catch (error) {
@@ -173,10 +181,13 @@ const side = {
   refuseCharacter() {
     characterRefused = true;
   },
+  // The one channel of the module's news: the game's events
+  // (event_wire.h) and the record's.
   event(event) {
     showGameInAddress(event);
     announceEvent(event);
     analysis.event(event);
+    recordPanel.event(event);
   },
   timeOfDay,
   replaying,
@@ -188,11 +199,10 @@ onKeyTaken(noteTaken);
 // The prompts at which a square is a reply: "Square or Piece:" and the
 // placement's " at position: ". The game waits at one of them exactly while
 // a board is in play.
-const SQUARE_PROMPTS = new Set([PROMPT.question, PROMPT.position]);
-
 function squaresWanted() {
   const prompt = currentPrompt();
-  return phase() === RUNNING && prompt !== null && SQUARE_PROMPTS.has(prompt.prompt);
+  return phase() === RUNNING && prompt !== null &&
+    (prompt.prompt === PROMPT.question || prompt.prompt === PROMPT.position);
 }
 
 // ---- Keys and text from the browser ----
@@ -244,7 +254,14 @@ function onPaste(event) {
 window.addEventListener('keydown', onKeyDown, true);
 document.addEventListener('paste', onPaste);
 // Text that comes without a keydown of its own (an input method, a
-// composed character) is typed as it arrives.
+// composed character) is typed as it arrives. Committed text is taken
+// before it reaches the key target, whole, line breaks and all, as a paste
+// is; the input events are for what the browser does not let be taken.
+keyTarget.addEventListener('beforeinput', (event) => {
+  if (event.inputType !== 'insertText' || event.isComposing || !event.data || !event.cancelable) return;
+  event.preventDefault();
+  typeText(event.data);
+});
 keyTarget.addEventListener('input', (event) => {
   if (event.inputType === 'insertText' && !event.isComposing && event.data) typeText(event.data);
   keyTarget.value = '';
@@ -257,7 +274,7 @@ window.addEventListener('hashchange', onAddressChange);
 window.addEventListener('resize', layout);
 window.addEventListener('focus', () => { focusKeys(); schedulePaint(); });
 document.addEventListener('visibilitychange', schedulePaint);
-canvas.addEventListener('mousedown', focusKeys);
+document.getElementById('console').addEventListener('mousedown', focusKeys);
 // A change of zoom changes the device pixel ratio.
 (function watchPixelRatio() {
   const query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
@@ -269,10 +286,11 @@ canvas.addEventListener('mousedown', focusKeys);
   query.addEventListener('change', changed);
 })();
 wireControls(layout);
+watchPanels(document.getElementById('side'), layout);
 wireTouch({
   pad: document.getElementById('pad'),
   area: document.getElementById('console'),
-  canvas,
+  cellAt: cellAtPoint,
   squaresWanted,
 });
 

@@ -17,6 +17,7 @@
 #include "console/console.h"
 #include "console/key_names.h"
 #include "game/both_observers.h"
+#include "game/event_wire.h"
 #include "game/game.h"
 #include "game/share_line.h"
 #include "random/random.h"
@@ -162,19 +163,25 @@ sleuth::Recorder& PageRecorder() {
   return recorder;
 }
 
-// The page may not call into the module while the game waits for a key:
-// what "Your games" and the Share button show is handed to it instead, as
-// the program starts and after each set.
-EM_JS(void, page_record_publish, (const char* scores, const char* shareLine), {
-  Module.sleuthRecordShown = {scores : UTF8ToString(scores), shareLine : UTF8ToString(shareLine)};
-  window.dispatchEvent(new CustomEvent('sleuth-record-shown'));
+// Today's date on the page's calendar, as year * 10000 + month * 100 + day.
+EM_JS(int, page_today, (), {
+  const now = new Date();
+  return now.getFullYear() * 10000 + (now.getMonth() + 1) * 100 + now.getDate();
 });
+
+sleuth::CivilDate PageToday() {
+  constexpr int kYear = 10000;
+  constexpr int kMonth = 100;
+  const int today = page_today();
+  return {today / kYear, today % kYear / kMonth, today % kMonth};
+}
 
 void PublishRecord() {
   const std::vector<sleuth::SharedSet>& finished = PageRecorder().FinishedSets();
   const std::string line = finished.empty() ? "" : sleuth::ShareLine(finished.back());
-  const std::string scores = sleuth::ScoresJson(sleuth::TallyScores(Record().ReadSets()));
-  page_record_publish(scores.c_str(), line.c_str());
+  const std::string scores =
+      sleuth::ScoresJson(sleuth::TallyScores(Record().ReadSets(), PageToday()));
+  sleuth::TellPageRecordShown(scores, line);
 }
 
 // Publishes the record once a set has been recorded to its end.
@@ -192,7 +199,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_run() {
   sleuth::Console console;
   sleuth::PageKeys keys(console);
   console.keys = &keys;
-  sleuth::PageEvents events;
+  sleuth::WireWriter events = sleuth::PageEvents();
   RecordPublisher publisher;
   sleuth::BothObservers recording(PageRecorder(), publisher);
   sleuth::BothObservers observers(events, recording);
@@ -200,6 +207,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_run() {
   const int status = sleuth::RunGame(console, PageTimeOfDay, observers);
   keys.Present();
   return status;
+}
+
+// The numbers of the enumerations in the events, by name.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sleuth_wire_numbers() {
+  static const std::string numbers = sleuth::WireNumbersText();
+  return numbers.c_str();
 }
 
 // The Unicode character that shows a code page byte.

@@ -4,7 +4,7 @@
 // board table and the reader's questions (a11y.js) are read from here, so
 // that a screen reader is told exactly what the screen shows and nothing of
 // what it hides. Pure: no page, no screen.
-import { PIECE_LETTERS, PLACEMENT, squareName } from './words.js';
+import { PLACEMENT, pieceLetter, squareName } from './words.js';
 
 const SIZE = 8;
 
@@ -46,7 +46,7 @@ export function makeReader() {
     placementTried(event) {
       last = event;
       if (event.outcome !== PLACEMENT.found) return;
-      at(event.row, event.column).piece = PIECE_LETTERS[event.piece - 1];
+      at(event.row, event.column).piece = pieceLetter(event.piece);
     },
     // The summary's board is drawn empty.
     setEnded: clear,

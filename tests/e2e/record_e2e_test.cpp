@@ -1,6 +1,7 @@
 // The record of games kept by the real program: each in a tmux pane whose
 // XDG_STATE_HOME is a folder of the test's own, never the player's home.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -242,7 +243,8 @@ TEST_F(RecordEndToEnd, AFileItCannotUseLeavesTheGamePlayableAndTheFileUntouched)
        [](const std::string& path) { WriteFile(path, "my own notes, not a game record\n"); }, false,
        "file is not a database"},
       {"a newer schema", MakeNewerRecord, false,
-       "written by a newer version of sleuth (tables of version 7, this one knows 1)"},
+       "written by a newer version of sleuth (tables of version 7, this one knows " +
+           std::to_string(kRecordSchemaVersion) + ")"},
       {"a read-only folder",
        [](const std::string& path) {
          { SqliteRecord store(path, SqliteRecord::Access::kRecord); }
@@ -366,30 +368,70 @@ TEST_F(RecordEndToEnd, ScoresOnAKnownHistory) {
   fs::create_directories(state + "/sleuth");
   WriteHistory(HistoryFile(state));
   const std::string environment = "XDG_STATE_HOME=" + state;
-  const CommandResult table = RunCommand({"env", environment, "TZ=UTC", kProgram, "--scores"});
+  // Bests by game number and mode: 42 shown twice, its best four boards
+  // solved in 35; the chart in ASCII where the locale shows no blocks.
+  const CommandResult table =
+      RunCommand({"env", environment, "TZ=UTC", "LC_ALL=C", kProgram, "--scores"});
   EXPECT_EQ(table.status, 0);
   EXPECT_EQ(table.errors, "");
   EXPECT_EQ(table.output,
-            "Game    Best  Played\n"
-            "#7        40       1\n"
-            "#42       35       2\n"
+            "Game    Pieces  Best  Solved  Played\n"
+            "#7      hidden    40     4/5       1\n"
+            "#42     shown     35     4/5       2\n"
             "\n"
-            "Latest sets       Game    Pieces  Total  Boards\n"
-            "2026-12-22 10:00  #42     shown      35  7 Z 7 7 7\n"
-            "2026-12-21 09:30  #7      hidden     40  8 Z 8 8 8\n"
-            "2026-12-20 08:00  #42     shown      50  10 Z 10 10 10\n");
+            "Pieces  Sets  Solved  Average  Above par  Streak  Longest\n"
+            "shown      2       8      8.5          -       0        0\n"
+            "hidden     1       4      8.0          -       0        0\n"
+            "(Solved: boards solved. Average: questions a solved board. Above par: questions\n"
+            "a board above the coach's par, where it was worked out. Streak: days in a row\n"
+            "with the day's set finished, and the longest.)\n"
+            "\n"
+            "Questions a solved board, pieces shown:\n"
+            "     4-5  \n"
+            "     6-7  ######################################## 4  (4 of the last set)\n"
+            "     8-9  \n"
+            "   10-11  ######################################## 4\n"
+            "   12-13  \n"
+            "   14-15  \n"
+            "     16+  \n"
+            "\n"
+            "Questions a solved board, pieces hidden:\n"
+            "     5-9  ######################################## 4  (4 of the last set)\n"
+            "   10-14  \n"
+            "   15-19  \n"
+            "   20-24  \n"
+            "   25-29  \n"
+            "   30-34  \n"
+            "     35+  \n"
+            "\n"
+            "Latest sets\n"
+            "   Id  Began             Game              Pieces  Total  Boards\n"
+            "    3  2026-12-22 10:00  #42               shown      35  7 Z 7 7 7\n"
+            "    2  2026-12-21 09:30  #7                hidden     40  8 Z 8 8 8\n"
+            "    1  2026-12-20 08:00  #42               shown      50  10 Z 10 10 10\n");
+  // In a UTF-8 locale the bars are of blocks.
+  const CommandResult blocks =
+      RunCommand({"env", environment, "TZ=UTC", "LC_ALL=C.UTF-8", kProgram, "--scores"});
+  std::string bar;
+  for (int column = 0; column < 40; ++column) bar += "\u2588";
+  EXPECT_NE(blocks.output.find("     6-7  " + bar + " 4  (4 of the last set)\n"),
+            std::string::npos)
+      << blocks.output;
   const CommandResult json =
       RunCommand({"env", environment, "TZ=UTC", kProgram, "--scores", "--json"});
   EXPECT_EQ(json.status, 0);
   const std::string games =
       "{\n"
       "  \"games\": [\n"
-      "    {\"game\": 7, \"best\": 40, \"played\": 1},\n"
-      "    {\"game\": 42, \"best\": 35, \"played\": 2}\n"
+      "    {\"game\": 7, \"pieces\": \"hidden\", \"best\": 40, \"solved\": 4, \"bestId\": 2, "
+      "\"played\": 1},\n"
+      "    {\"game\": 42, \"pieces\": \"shown\", \"best\": 35, \"solved\": 4, \"bestId\": 3, "
+      "\"played\": 2}\n"
       "  ],\n";
   EXPECT_EQ(json.output.substr(0, games.size()), games);
-  EXPECT_NE(json.output.find("{\"date\": \"2026-12-21T09:30:00Z\", \"game\": 7, \"ownBoards\": "
-                             "true, \"pieces\": \"hidden\", \"total\": 40, \"boards\": "
+  EXPECT_NE(json.output.find("{\"id\": 2, \"date\": \"2026-12-21T09:30:00Z\", \"game\": 7, "
+                             "\"ownBoards\": true, \"daily\": null, \"practice\": false, "
+                             "\"pieces\": \"hidden\", \"total\": 40, \"solved\": 4, \"boards\": "
                              "[{\"questions\": 8, \"solved\": true}, {\"questions\": 8, "
                              "\"solved\": false}, "),
             std::string::npos)
@@ -410,6 +452,109 @@ TEST_F(RecordEndToEnd, ScoresOfNoHistoryOrAnUnusableFile) {
   EXPECT_EQ(broken.output, "");
   EXPECT_EQ(broken.errors,
             "sleuth: cannot read games from " + HistoryFile(state) + ": file is not a database\n");
+}
+
+// What stands where the record should be, and what --scores and --report
+// say of it: never a hang, a crash or an empty record, but a message and
+// status 1.
+struct UnreadableRecord {
+  const char* what;
+  std::function<void(const std::string& path)> make;
+  std::vector<std::string> options;
+  std::string reason;
+};
+
+// Changes the record at `path` as an editor of the file would.
+void Tamper(const std::string& path, const char* sql) {
+  sqlite3* database = nullptr;
+  sqlite3_open(path.c_str(), &database);
+  sqlite3_exec(database, sql, nullptr, nullptr, nullptr);
+  sqlite3_close(database);
+}
+
+TEST_F(RecordEndToEnd, ScoresAndReportRefuseARecordTheyCannotTrust) {
+  const std::vector<UnreadableRecord> cases = {
+      {"a named pipe",
+       [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+       {"--scores", "--report"},
+       "is a named pipe, not a file"},
+      {"a link",
+       [](const std::string& path) {
+         WriteHistory(path + ".real");
+         fs::create_symlink(path + ".real", path);
+       },
+       {"--scores", "--report"},
+       "is a symbolic link, which the record is never read or written through"},
+      {"a count edited to 9",
+       [](const std::string& path) {
+         WriteHistory(path);
+         Tamper(path, "UPDATE questions SET count = 9 WHERE set_id = 3 AND board = 2");
+       },
+       {"--report"},
+       "set 3: board 2, question 1: a count of 9, where 0 to 5 pieces attack a square"},
+      {"a count edited to -1",
+       [](const std::string& path) {
+         WriteHistory(path);
+         Tamper(path, "UPDATE questions SET count = -1 WHERE set_id = 3 AND board = 5");
+       },
+       {"--report"},
+       "set 3: board 5, question 1: a count of -1, where 0 to 5 pieces attack a square"},
+      {"a total edited to 2147483648",
+       [](const std::string& path) {
+         WriteHistory(path);
+         Tamper(path, "UPDATE sets SET total = 2147483648 WHERE id = 3");
+       },
+       {"--scores", "--report"},
+       "set 3: a total of 2147483648"},
+  };
+  for (const UnreadableRecord& record : cases) {
+    SCOPED_TRACE(record.what);
+    const std::string state = StateFolder();
+    fs::create_directories(state + "/sleuth");
+    record.make(HistoryFile(state));
+    for (const std::string& option : record.options) {
+      // A hang would end at the timeout, with status 124.
+      const CommandResult result =
+          RunCommand({"timeout", "60", "env", "XDG_STATE_HOME=" + state, kProgram, option,
+                      option == "--report" ? "42" : "--json"});
+      EXPECT_EQ(result.status, 1) << option;
+      EXPECT_EQ(result.output, "") << option;
+      EXPECT_EQ(result.errors, "sleuth: cannot read games from " + HistoryFile(state) + ": " +
+                                   record.reason + "\n")
+          << option;
+    }
+  }
+}
+
+// As on a read-only disk: the folder cannot be written, so the journal's
+// shared-memory file cannot be made.
+TEST_F(RecordEndToEnd, ScoresAndReportReadARecordInAFolderThatCannotBeWritten) {
+  const std::string state = StateFolder();
+  fs::create_directories(state + "/sleuth");
+  WriteHistory(HistoryFile(state));
+  fs::permissions(state + "/sleuth", fs::perms::owner_read | fs::perms::owner_exec |
+                                         fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(HistoryFile(state),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  std::vector<std::string> asNobody;
+  if (geteuid() == 0) asNobody = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  const auto run = [&](std::vector<std::string> arguments) {
+    std::vector<std::string> command = asNobody;
+    command.insert(command.end(), {"env", "XDG_STATE_HOME=" + state, "TZ=UTC", kProgram});
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return RunCommand(command);
+  };
+  const CommandResult scores = run({"--scores"});
+  EXPECT_EQ(scores.errors, "");
+  EXPECT_EQ(scores.status, 0);
+  EXPECT_NE(scores.output.find("#42     shown     35     4/5       2\n"), std::string::npos)
+      << scores.output;
+  const CommandResult report = run({"--report", "42"});
+  EXPECT_EQ(report.errors, "");
+  EXPECT_EQ(report.status, 0);
+  EXPECT_NE(report.output.find("Set: total 35"), std::string::npos) << report.output;
+  EXPECT_EQ(std::distance(fs::directory_iterator(state + "/sleuth"), fs::directory_iterator()), 1);
 }
 
 }  // namespace

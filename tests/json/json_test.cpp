@@ -124,5 +124,81 @@ TEST(Writer, WritesNullForWhatIsNoNumber) {
   EXPECT_EQ(std::move(writer).Text(), "[null,null,null,null,null]");
 }
 
+TEST(Writer, DoublesInTheFewestDecimalsAndRawValuesAsTheyAre) {
+  const double subnormal = std::numeric_limits<double>::denorm_min();
+  Writer writer;
+  writer.Array().Double(42).Double(0.5).Double(0.1).Double(-43200.25).Double(4294967295.0);
+  writer.Double(1.0 / 3.0).Double(1e21).Double(subnormal).Double(std::nan("")).Raw("[1,{}]").End();
+  const std::string text = std::move(writer).Text();
+  EXPECT_EQ(text.substr(0, 80),
+            "[42,0.5,0.1,-43200.25,4294967295,0.3333333333333333,1000000000000000000000,0.000");
+  EXPECT_EQ(text.substr(text.size() - 13), ",null,[1,{}]]");
+  const std::optional<Value> read = Parse(text);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->items[5].number, 1.0 / 3.0);
+  EXPECT_EQ(read->items[7].number, subnormal);
+  EXPECT_EQ(read->items[9].items.size(), 2U);
+}
+
+TEST(Parse, ReadsEveryKindOfValue) {
+  const std::optional<Value> read = Parse(
+      " {\"n\": -12.5e1, \"s\": \"a\\u00e9\\ud83c\\udfb2\\/\\n\", \"t\": true, \"f\": false,"
+      " \"z\": null, \"list\": [1, [2], {}], \"o\": {\"k\": 0}} \n");
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->type, Value::Type::kObject);
+  EXPECT_DOUBLE_EQ(read->Find("n")->number, -125);
+  EXPECT_EQ(read->Find("s")->text, "a\xc3\xa9\xf0\x9f\x8e\xb2/\n");
+  EXPECT_TRUE(read->Find("t")->boolean);
+  EXPECT_EQ(read->Find("f")->type, Value::Type::kBool);
+  EXPECT_FALSE(read->Find("f")->boolean);
+  EXPECT_EQ(read->Find("z")->type, Value::Type::kNull);
+  ASSERT_EQ(read->Find("list")->items.size(), 3U);
+  EXPECT_EQ(read->Find("list")->items[1].items[0].number, 2);
+  EXPECT_EQ(read->Find("o")->Find("k")->number, 0);
+  EXPECT_EQ(read->Find("missing"), nullptr);
+  // A lone surrogate reads as U+FFFD.
+  EXPECT_EQ(Parse(R"("\udc00x")")->text, "\xef\xbf\xbdx");
+}
+
+TEST(Parse, RefusesWhatIsNotJson) {
+  const std::vector<std::string> junk = {
+      "",
+      "{",
+      "[1,]",
+      "{\"a\" 1}",
+      "{a:1}",
+      "01",
+      "1.",
+      ".5",
+      "-",
+      "1e",
+      "tru",
+      "nul",
+      "\"open",
+      R"("\x")",
+      R"("\u12")",
+      "[1] 2",
+      "{\"a\":1,}",
+      "\"tab\there\"",
+      "\"\x82\"",
+      "\"\xed\xa0\x80\"",
+      std::string(100, '['),
+  };
+  for (const std::string& text : junk) EXPECT_FALSE(Parse(text)) << text;
+  // Nested as deep as a text of ours might be, it reads.
+  EXPECT_TRUE(Parse(std::string(30, '[') + std::string(30, ']')));
+}
+
+TEST(Parse, ReadsBackWhatTheWriterWrites) {
+  Writer writer;
+  writer.Object().Key("name \"x\"").String("line\none\x01\xe2\x80\xa8").Key("v").Double(0.1);
+  writer.Key("a").Array().Integer(std::int64_t{1}).Bool(false).Null().End().End();
+  const std::optional<Value> read = Parse(std::move(writer).Text());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->Find("name \"x\"")->text, "line\none\x01\xe2\x80\xa8");
+  EXPECT_EQ(read->Find("v")->number, 0.1);
+  EXPECT_EQ(read->Find("a")->items.size(), 3U);
+}
+
 }  // namespace
 }  // namespace sleuth::json

@@ -236,6 +236,8 @@ async function latency(page, mark, pattern, what) {
 
 const coachWorkerOf = (page) => page.workers().find((worker) => worker.url().endsWith('coach_worker.js'));
 
+/* global idle, coach -- the coach worker's own, read through worker.evaluate */
+
 // Waits until the coach's worker has done all its work ahead.
 async function workerIdle(page) {
   const waited = coachWorkerOf(page).evaluate(() => new Promise((resolve) => {
@@ -305,7 +307,7 @@ async function playSet(context, url, shown) {
         figures.memory.push(await memoryOf(page));
         break;
       }
-      const row = `\\n *${index + 1} ${escaped(question.asked)} `;
+      const row = `\\n *${index + 1} +${escaped(question.asked)} `;
       const what = `board ${board} question ${index + 1} (${question.asked})`;
       figures.count.push(await latency(page, mark, `\\nArrangements that fit: [\\d,]+\\n[\\s\\S]*${row}`,
                                        what));

@@ -141,10 +141,14 @@ const cases = {
   async AnalysisPanel({ context, url }) {
     const page = await openPage(context, url);
     await expectScreen(page, '');
+    // The lines the coach sends, apart from what the figures mean below them.
     const panel = () => page.evaluate(() => {
       const shown = document.getElementById('analysis');
-      return { hidden: shown.hidden, text: shown.textContent, width: shown.offsetWidth };
+      return { hidden: shown.hidden, text: shown.querySelector('pre')?.textContent ?? shown.textContent,
+        width: shown.offsetWidth };
     });
+    const linesInclude = (text) => page.waitForFunction((wanted) => (document
+      .querySelector('#analysis pre')?.textContent ?? '').includes(wanted), text, { timeout: WAIT_MS });
     const coachLoaded = () => page.evaluate(() => performance.getEntriesByType('resource')
       .some((entry) => /coach(_worker)?\.(js|wasm)$/.test(entry.name)));
     let script = await playAndCompare(page, ['1\r', '\r', 'e4\r']);
@@ -155,33 +159,51 @@ const cases = {
     await page.click('#analysis-toggle');
     assert.equal(await page.getAttribute('#analysis-toggle', 'aria-pressed'), 'true');
     // Turned on mid-board, it counts from the board's start.
-    await page.waitForFunction(() => document.getElementById('analysis').textContent
-      .includes('Arrangements that fit: 36'), null, { timeout: WAIT_MS });
+    await linesInclude('Arrangements that fit: 36');
     const first = await panel();
     assert.equal(first.hidden, false);
     assert.ok(first.width > 0);
     assert.match(first.text, /^Coach: board 1\n/);
-    assert.match(first.text, /\n {2}1 E4 {4}2 {15}36(\n|$)/);
+    // The question's grade follows its count, once the work ahead has rated it.
+    await page.waitForFunction(() => /\n1 {2}E4 = 2 {2}[A-Z][a-z]+ +36(\n|$)/
+      .test(document.querySelector('#analysis pre').textContent), null, { timeout: WAIT_MS });
+    // Where each piece may still stand, a row each.
+    await page.waitForFunction(() => /\nRook {4}[a-h][1-8](, [a-h][1-8])*( or [a-h][1-8])?\n/
+      .test(document.querySelector('#analysis pre').textContent), null, { timeout: WAIT_MS });
+    // Below the lines, each figure's meaning in a line of its own, a list a
+    // screen reader reads as such.
+    const meanings = await page.evaluate(() => {
+      const list = document.querySelector('#analysis ul');
+      return { label: list.getAttribute('aria-label'),
+        items: [...list.querySelectorAll('li')].map((item) => item.textContent) };
+    });
+    assert.equal(meanings.label, 'What the figures mean');
+    for (const figure of ['Arrangements that fit', 'Best now', 'Grade', 'Lost', 'Accuracy', 'Luck']) {
+      assert.ok(meanings.items.some((item) => item.startsWith(`${figure}: `)), figure);
+    }
     // The best next question follows the count, worked out apart from it.
     await page.waitForFunction(() => /\nBest now: [A-H][1-8]|\nBest now: [RNBQK] /
-      .test(document.getElementById('analysis').textContent), null, { timeout: WAIT_MS });
+      .test(document.querySelector('#analysis pre').textContent), null, { timeout: WAIT_MS });
 
     for (const step of ['R\ra2\r', 'N\rh4\r', 'B\ra8\r']) {
       await typeScript(page, step);
       script += step;
       await expectScreen(page, script);
     }
-    await page.waitForFunction(() => document.getElementById('analysis').textContent
-      .includes('Arrangements that fit: 1\n'), null, { timeout: WAIT_MS });
+    await linesInclude('Arrangements that fit: 1\n');
     await typeScript(page, 'Q\rc2\r');
     script += 'Q\rc2\r';
     await expectScreen(page, script);
-    await page.waitForFunction(() => document.getElementById('analysis').textContent
+    await page.waitForFunction(() => document.querySelector('#analysis pre').textContent
       .startsWith('Coach: board 1, solved in 5\n'), null, { timeout: 60000 });
     const report = (await panel()).text.split('\n');
-    assert.match(report[1], /^Score 5, par \d+\.\d$/);
-    assert.match(report[4], /^ {2}1 E4 {4}2 /);
-    assert.match(report[8], /^ {2}5 Q C2 {2}found /);
+    assert.match(report[1], /^Score 5, par \d+\.\d +8 B\.{4}K\.{2}$/);
+    assert.match(report[3], /^Accuracy \d+% +6 \.{8}$/);
+    assert.match(report[7], / 2 R\.Q\.{5}$/);
+    // The pieces in words too, then every question of the board.
+    assert.equal(report[10], 'Pieces: rook a2, knight h4, bishop a8,');
+    assert.match(report[13], /^1 {2}E4 = 2 /);
+    assert.match(report[17], /^5 {2}Q C2 found {2}Needed/);
 
     // Turned off again, it goes, and the game plays on as before.
     await page.click('#analysis-toggle');
@@ -384,6 +406,50 @@ const cases = {
     assert.deepEqual(page.errors, []);
   },
 
+  // Text an input method commits (as the system keyboard's suggestions and
+  // dictation do) goes the way of a paste, however many line breaks it
+  // holds: queued as text and worked through in slices with frames painted
+  // between, its bells rung once a frame.
+  async InputMethodTextGoesAsAPaste({ context, url }) {
+    const page = await openPage(context, url);
+    await expectScreen(page, '');
+    const session = await context.newCDPSession(page);
+    await page.focus('#keys');
+    let script = '';
+    for (const [text, typed, what, slices, rings] of [
+      ['1\n\n', '1\r\r', 'a game number and its mode', 0, false],
+      ['e4\n'.repeat(2000), 'e4\r'.repeat(2000), '2,000 questions, a line each', 1, false],
+      ['\u20ac9\n'.repeat(300), '9\r'.repeat(300), 'replies with a character the code page lacks', 0, true],
+    ]) {
+      const before = await screenOf(page);
+      await page.evaluate(() => {
+        window.framesWithKeysWaiting = 0;
+        window.watching = true;
+        const watch = () => {
+          if (window.sleuthScreen().queued > 0) window.framesWithKeysWaiting += 1;
+          if (window.watching) requestAnimationFrame(watch);
+        };
+        requestAnimationFrame(watch);
+      });
+      await session.send('Input.insertText', { text });
+      script += typed;
+      await expectScreen(page, script, what);
+      const after = await screenOf(page);
+      const waited = await page.evaluate(() => {
+        window.watching = false;
+        return window.framesWithKeysWaiting;
+      });
+      console.log(`${what}: ${waited} frames painted while its keys waited`);
+      assert.ok(waited >= slices, `${what}: ${waited} frames painted while its keys waited`);
+      const bells = after.beeps - before.beeps;
+      if (rings) assert.ok(bells >= 1, `${what}: the bell sounds`);
+      assert.ok(bells <= after.frames - before.frames,
+                `${what}: ${bells} bells in ${after.frames - before.frames} frames`);
+    }
+    assert.equal(await page.inputValue('#keys'), '', 'nothing stays in the key target');
+    assert.deepEqual(page.errors, []);
+  },
+
   // Bells rung by a paste sound once per painted frame, not once a
   // character: characters the code page lacks, and characters past the end
   // of the reply.
@@ -409,6 +475,51 @@ const cases = {
       assert.ok(bells >= 1, `${what}: the bell sounds`);
       assert.ok(bells <= frames, `${what}: ${bells} bells in ${frames} frames`);
     }
+  },
+
+  // Quick changes of the fragment during a board ask one question, about
+  // the latest number: a yes starts that game, a no keeps the board, and
+  // nothing more is asked until the fragment changes again.
+  async QuickChangesOfTheNumberAskOnce({ context, url }) {
+    const page = await openPage(context, url);
+    const questions = [];
+    let answer = 'accept';
+    page.on('dialog', (dialog) => {
+      questions.push(dialog.message());
+      dialog[answer]();
+    });
+    const changeQuickly = (fragments) => page.evaluate((all) => {
+      for (const fragment of all) window.location.hash = fragment;
+    }, fragments);
+    await expectScreen(page, '');
+    await typeScript(page, '1\r\re4\r');
+    await expectScreen(page, '1\r\re4\r');
+    for (const [reply, fragments, after, wanted] of [
+      ['accept', ['#2', '#3', '#4', '#5', '#6'], '\re4\r', '6\r\re4\r'],
+      ['dismiss', ['#7', '#8', '#9', '#10', '#11'], 'd5\r', '6\r\re4\rd5\r'],
+    ]) {
+      answer = reply;
+      questions.length = 0;
+      await changeQuickly(fragments);
+      if (reply === 'dismiss') {
+        await page.waitForFunction(() => window.location.hash === '#6');
+        await typeScript(page, after);
+        await expectScreen(page, wanted, `the board kept after no to ${fragments.join(' ')}`);
+        // The next change comes after every event of the quick ones.
+        answer = 'accept';
+        await page.evaluate(() => { window.location.hash = '#12'; });
+        await expectScreen(page, '12\r', 'a later change, and yes');
+        assert.equal(questions.length, 2, questions.join(' | '));
+        assert.match(questions[1], /game 12\b/);
+      } else {
+        await expectScreen(page, '6\r', `yes to ${fragments.join(' ')}`);
+        await typeScript(page, after);
+        await expectScreen(page, wanted);
+        assert.equal(questions.length, 1, questions.join(' | '));
+      }
+      assert.match(questions[0], new RegExp(`game ${fragments.at(-1).slice(1)}\\b`));
+    }
+    assert.deepEqual(page.errors, []);
   },
 
   // Every change of the fragment to a game number starts that game, asking
