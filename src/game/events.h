@@ -21,15 +21,19 @@ struct SetBegan {
   // for a set seeded from the clock.
   double gameNumber = 0;
   // The value the generator was seeded with: the game number, or the clock's
-  // seconds for a random set.
+  // seconds for a random set; the day's number for the day's set, which
+  // leaves the generator as it was.
   double seed = 0;
   // The generator's state right after seeding: the set's five boards follow
   // from it alone.
   std::uint32_t randomState = 0;
-  // The set's name as the status column shows it: the reply as typed, or
-  // " (Random)".
+  // The set's name as the status column shows it: the reply as typed,
+  // " (Random)" or " (Daily 2027-01-02)".
   Text name;
   bool piecesShown = true;
+  // The day's set: the date that gave its boards, "2027-01-02"; empty for
+  // a numbered or random set.
+  Text daily;
 };
 
 struct BoardBegan {

@@ -42,6 +42,9 @@ struct BoardRecord {
 };
 
 struct SetRecord {
+  // The store's number for the set, from 1, in the order the sets began;
+  // 0 for a set not read from a store.
+  std::int64_t id = 0;
   std::string playedAt;  // when it began, UTC: "2026-12-23T22:31:12Z"
   // The game number as read, or 0 for a set seeded from the clock.
   double gameNumber = 0;
@@ -49,8 +52,13 @@ struct SetRecord {
   std::uint32_t randomState = 0;  // the generator right after seeding
   std::string name;               // as the status column shows it
   bool piecesShown = true;
+  // The day's set: the local date that gave its boards, "2027-01-02"; empty
+  // for a numbered or random set.
+  std::string daily;
   std::vector<BoardRecord> boards;
   std::optional<int> total;  // questions plus penalties; nothing while unfinished
+  // The set's par, where the coach worked it out while it was played.
+  std::optional<double> par;
   friend bool operator==(const SetRecord&, const SetRecord&) = default;
 };
 
@@ -75,6 +83,11 @@ class RecordStore {
 
   // Every set kept, the oldest first.
   virtual std::vector<SetRecord> ReadSets() = 0;
+
+  // The id of the set begun last, 0 where the store keeps none; and the par
+  // the coach worked out for a set, noted once known (after its end).
+  virtual std::int64_t SetId() const { return 0; }
+  virtual void NotePar(std::int64_t /*set*/, double /*par*/) {}
 
   // What went wrong and where, as one line; empty while all is well.
   virtual std::string Problem() const = 0;

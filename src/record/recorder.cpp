@@ -13,6 +13,7 @@ void Recorder::OnSetBegan(const SetBegan& event) {
   if (event.gameNumber > 0) current_.gameNumber = static_cast<float>(event.gameNumber);
   current_.ownBoards = event.gameNumber > 0 && HasOwnBoards(event.seed, event.randomState);
   current_.piecesShown = event.piecesShown;
+  current_.daily = event.daily;
   if (store_ == nullptr) return;
   SetRecord set;
   set.playedAt = UtcTimestamp(now_());
@@ -21,7 +22,9 @@ void Recorder::OnSetBegan(const SetBegan& event) {
   set.randomState = event.randomState;
   set.name = event.name;
   set.piecesShown = event.piecesShown;
+  set.daily = event.daily;
   store_->BeginSet(set);
+  setId_ = store_->SetId();
 }
 
 void Recorder::OnBoardBegan(const BoardBegan& event) {
@@ -56,6 +59,7 @@ void Recorder::OnBoardEnded(const BoardEnded& event) {
 void Recorder::OnSetEnded(const SetEnded& event) {
   current_.total = event.total;
   finished_.push_back(current_);
+  finishedIds_.push_back(setId_);
   if (store_ != nullptr) store_->EndSet(event.total);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <iterator>
 #include <string>
 
 #include "record/replay.h"
@@ -12,22 +13,36 @@ namespace sleuth {
 report::SetReport ReportOfSet(const SetRecord& set, report::ReportOptions options) {
   report::ReportBuilder builder(options);
   ReplaySet(set, builder);
+  // A set left unfinished is reported with its total so far.
+  if (!set.total) builder.OnSetEnded({StandingOf(set).total});
   return builder.report();
 }
 
-std::optional<SetRecord> LastFinishedSet(const std::vector<SetRecord>& sets,
-                                         std::string_view gameNumber) {
+std::optional<std::size_t> ChosenSet(const std::vector<SetRecord>& sets, const SetChoice& choice) {
   double wanted = 0;
-  if (!gameNumber.empty()) {
+  if (!choice.gameNumber.empty()) {
     int number = 0;
-    std::from_chars(gameNumber.data(), gameNumber.data() + gameNumber.size(), number);
+    std::from_chars(choice.gameNumber.data(), choice.gameNumber.data() + choice.gameNumber.size(),
+                    number);
     wanted = number;
   }
-  const auto found = std::find_if(sets.rbegin(), sets.rend(), [&](const SetRecord& set) {
-    return set.total && (gameNumber.empty() || set.gameNumber == wanted);
-  });
+  const auto chosen = [&](const SetRecord& set) {
+    if (choice.id) return set.id == *choice.id;
+    return set.total && (choice.gameNumber.empty() || set.gameNumber == wanted) &&
+           (!choice.piecesShown || set.piecesShown == *choice.piecesShown);
+  };
+  const auto found = std::find_if(sets.rbegin(), sets.rend(), chosen);
   if (found == sets.rend()) return std::nullopt;
-  return *found;
+  return static_cast<std::size_t>(std::distance(found, sets.rend()) - 1);
+}
+
+std::string HeadedReport(const SetRecord& set, SetKind kind, bool json) {
+  const report::SetReport report = ReportOfSet(set);
+  if (!json) return SetHeading(set, kind) + "\n" + report::FormatTable(report);
+  // The heading's members first, then the report's own, in one object.
+  const std::string heading = SetHeadingJson(set, kind);
+  const std::string body = report::FormatJson(report);
+  return heading.substr(0, heading.size() - 1) + "," + body.substr(1) + "\n";
 }
 
 }  // namespace sleuth

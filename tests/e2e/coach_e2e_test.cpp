@@ -132,7 +132,7 @@ std::vector<std::string> PlayFirstBoard(const TmuxPane& pane, bool panel) {
 
 std::string Grouped(const std::string& digits) {
   std::string grouped = digits;
-  for (std::size_t at = grouped.size(); at > 3; at -= 3) grouped.insert(at - 3, ",");
+  for (std::size_t at = grouped.size(); at > 3; at -= 3) grouped.insert(at - 3, 1, ',');
   return grouped;
 }
 
@@ -273,6 +273,12 @@ TEST(Report, OfTheLastSetFinishedOrOfAGameFromTheRecord) {
       {{"--report", "7"}, 0, "\n  1  E4     2          120     36  Good      0.3  B4\n", "\n  1  H1 "},
       {{"--report", "8", "--json"}, 0, R"("asked":"H1")", R"("asked":"E4")"},
       {{"--report", "9"}, 1, "sleuth: no finished set in the record\n", "Board"},
+      {{"--report", "7", "--mode", "hidden"}, 1, "sleuth: no finished set in the record\n", "Board"},
+      {{"--report", "7", "--mode", "shown"}, 0, "\n  1  E4     2 ", "\n  1  H1 "},
+      {{"--report", "--set", "2"}, 0, "\n  1  H1     0 ", "\n  1  E4 "},
+      // The set left during its first board is reachable by its id.
+      {{"--report", "--set", "3"}, 0, "unfinished: left during board 1 after 2 questions", "H1"},
+      {{"--report", "--set", "4"}, 1, "sleuth: no set 4 in the record\n", "Board"},
   };
   for (const Case& test : cases) {
     std::vector<std::string> command{kProgram};
@@ -283,13 +289,18 @@ TEST(Report, OfTheLastSetFinishedOrOfAGameFromTheRecord) {
     const std::string& text = test.status == 0 ? result.output : result.errors;
     EXPECT_NE(text.find(test.shown), std::string::npos) << text;
     EXPECT_EQ(text.find(test.absent), std::string::npos) << text;
-    if (test.status == 0) {
-      EXPECT_EQ(
-          text.rfind(test.arguments.back() == "--json" ? R"({"piecesShown":true,)"
-                                                       : "Board 1: solved in 2, score 2, par ",
-                     0),
-          0U)
+    if (test.status == 0 && test.arguments.back() == "--json") {
+      EXPECT_EQ(text.rfind(R"({"set":)", 0), 0U) << text;
+      EXPECT_NE(text.find(R"("pieces":"shown","began":"2026-12-21T10:00:00Z","finished":true,)"),
+                std::string::npos)
           << text;
+    } else if (test.status == 0) {
+      // A heading says which set it is, then the boards follow.
+      EXPECT_EQ(text.rfind("Set ", 0), 0U) << text;
+      EXPECT_NE(text.find(", pieces shown, began 2026-12-2"), std::string::npos) << text;
+      if (test.arguments.back() != "3") {
+        EXPECT_NE(text.find("\n\nBoard 1: solved in 2, score 2, par "), std::string::npos) << text;
+      }
     }
   }
   const CommandResult table = RunCommand({kProgram, "--report", "7"});
