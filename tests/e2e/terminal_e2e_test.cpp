@@ -952,6 +952,42 @@ TEST_F(EndToEnd, ASecondTerminalThatTheProgramWasGivenIsGivenBack) {
   ExpectModesReset(other.Output());
 }
 
+// Stopped on a terminal that is not its controlling one, the program gives
+// that terminal back, and what is typed there meanwhile waits in its buffer,
+// where a shell would have read it: once continued, by fg at its shell or
+// by a continue from outside, the game takes none of it.
+TEST_F(EndToEnd, KeysTypedWhileStoppedOnAnotherTerminalAreDropped) {
+  for (const bool fromOutside : {false, true}) {
+    SCOPED_TRACE(fromOutside ? "a continue from outside" : "fg");
+    const TmuxPane pane("xterm-256color", 80, 25);
+    const TmuxPane other("xterm-256color", 80, 25, "sleep 600");
+    const std::string tty = other.Format("#{pane_tty}");
+    pane.Type("sh -c 'echo $$ >pid; exec \"$0\"' '" + kProgram + "' <" + tty + " >" + tty);
+    pane.Press({"Enter"});
+    ASSERT_TRUE(other.WaitForText(kFirstPrompt)) << other.Text();
+    const std::optional<int> pid = pane.ProgramPid();
+    ASSERT_TRUE(pid.has_value());
+    other.Type("1");
+    ASSERT_TRUE(ReplyShows(other, "1")) << other.Text();
+    ASSERT_EQ(kill(*pid, SIGTSTP), 0);
+    ASSERT_TRUE(pane.WaitForText("Stopped")) << pane.Text();
+    other.Type("5");
+    // Echoed below the picture, where the terminal was given back.
+    ASSERT_TRUE(other.WaitUntil([&] {
+      return (other.Text() + "\n").find("\n5\n") != std::string::npos;
+    })) << other.Text();
+    if (fromOutside) {
+      ASSERT_EQ(kill(*pid, SIGCONT), 0);
+    } else {
+      pane.Type("fg");
+      pane.Press({"Enter"});
+    }
+    ASSERT_TRUE(TmuxPane::WaitUntil([&] { return ProcessState(*pid) != 'T'; }));
+    other.Type("3");
+    EXPECT_TRUE(ReplyShows(other, "13")) << other.Text();
+  }
+}
+
 struct OutsideStop {
   const char* name;
   // cppcheck-suppress unusedStructMember
