@@ -133,13 +133,21 @@ void CoachPanelLines::Note(int number, std::string asked, std::string answer) {
 }
 
 bool CoachPanelLines::WorkPending() const {
-  return inPlay_ && (!best_ || builder_.ParPending());
+  return inPlay_ && (builder_.RatingsPending() || !best_ || builder_.ParPending());
 }
 
 void CoachPanelLines::WorkAhead() {
   if (!inPlay_) return;
+  if (builder_.RatingsPending()) {
+    builder_.AdvanceRatings();
+    return;
+  }
   if (best_) {
     builder_.AdvancePar();
+    return;
+  }
+  if (!builder_.BestNowReady()) {
+    builder_.AdvanceBestNow();
     return;
   }
   const std::optional<deduction::Rating> best = builder_.BestNow();

@@ -28,10 +28,11 @@ class CoachPanelLines final : public GameObserver {
 
   std::vector<std::string> Lines() const;
 
-  // The best next question, and the par of the board in play, are worked
-  // out apart from the answers, as they take longer than counting: whether
-  // some of that is still to do, and doing the next share of it (the best
-  // question first, then a question of the par's play).
+  // The ratings of the questions answered, the best next question and the
+  // par of the board in play are worked out apart from the answers, as they
+  // take longer than counting: whether some of that is still to do, and
+  // doing the next share of it, a few milliseconds of work (the ratings
+  // first, then the best question, then the par's play).
   bool WorkPending() const;
   void WorkAhead();
   // The par of each set ended so far, in order.

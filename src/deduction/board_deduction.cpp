@@ -33,6 +33,7 @@ void BoardDeduction::Forget() {
   count_.reset();
   tally_.reset();
   survey_.reset();
+  surveying_.reset();
 }
 
 Arrangements BoardDeduction::Count() {
@@ -55,9 +56,30 @@ const Tally& BoardDeduction::CurrentTally() {
 const Survey& BoardDeduction::CurrentSurvey() {
   if (!survey_) {
     Count();
-    survey_ = SurveyArrangements(knowledge_, &walks_);
+    if (!surveying_) surveying_.emplace(knowledge_, walks_);
+    surveying_->Finish();
+    survey_ = surveying_->Result();
+    surveying_.reset();
   }
   return *survey_;
+}
+
+bool BoardDeduction::BestReady() {
+  if (!count_) return false;
+  return *count_ == 1 || survey_ || !BestQuestionsTabled(knowledge_).empty();
+}
+
+void BoardDeduction::AdvanceBest() {
+  if (BestReady()) return;
+  if (!count_) {
+    Count();
+    return;
+  }
+  if (!surveying_) surveying_.emplace(knowledge_, walks_);
+  surveying_->Advance();
+  if (!surveying_->Done()) return;
+  survey_ = surveying_->Result();
+  surveying_.reset();
 }
 
 Rating BoardDeduction::Rate(const Question& question) {

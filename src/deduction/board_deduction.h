@@ -25,6 +25,12 @@ class BoardDeduction {
   // with one square asked, it is taken from the tables. With one arrangement
   // left, the placement of the first piece not yet found.
   Rating Best();
+  // Whether Best() is at hand with no walk longer than a share of one, and
+  // the next share of the walks it needs (the count, then the survey a
+  // queen's square at a time), for those who work ahead and must give way
+  // to something more urgent between shares.
+  bool BestReady();
+  void AdvanceBest();
 
   void LearnCount(int square, int count);
   void LearnPlacement(int piece, int square, bool stands);
@@ -37,6 +43,7 @@ class BoardDeduction {
   std::optional<Arrangements> count_;
   std::optional<Tally> tally_;
   std::optional<Survey> survey_;
+  std::optional<SurveyInShares> surveying_;  // a survey begun, not yet made
 };
 
 // The questions tied best on a board, found by rating every one.

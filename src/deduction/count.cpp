@@ -201,6 +201,9 @@ struct AvoidMap {
   Avoiding At(unsigned square) const { return {bySquare == nullptr ? all : (*bySquare)[square]}; }
 };
 
+}  // namespace
+
+// The walk of the line pieces' places, and what it found.
 class Walk {
  public:
   Walk(const Knowledge& knowledge, Bitboard watched, bool tallied)
@@ -249,22 +252,38 @@ class Walk {
     keep_->kept = true;
   }
 
-  // Walks the share `part` of `parts`: every parts-th square of the queen,
-  // so that parts can go side by side.
-  void Run(const Walks* from, unsigned part, unsigned parts) {
-    const Bitboard queens = domain_[kQueenIndex];
-    if (from != nullptr && from->kept) {
-      for (Bitboard squares = queens; squares != 0; squares &= squares - 1) {
-        const auto queen = static_cast<unsigned>(FirstOf(squares));
-        if (queen % parts == part) RunKept(*from, queen);
-      }
-      return;
-    }
+  // The queen's squares to walk: where it may stand and, from kept walks,
+  // where it led to some arrangement.
+  Bitboard Queens(const Walks* from) const {
+    Bitboard queens = domain_[kQueenIndex];
+    if (from == nullptr || !from->kept) return queens;
     for (Bitboard squares = queens; squares != 0; squares &= squares - 1) {
-      const int queen = FirstOf(squares);
-      if (static_cast<unsigned>(queen) % parts != part) continue;
-      PlaceQueen(queen);
+      const auto queen = static_cast<std::size_t>(FirstOf(squares));
+      const auto words = from->lineSquares.begin() + static_cast<std::ptrdiff_t>(queen * kSquareCount);
+      if (std::all_of(words, words + kSquareCount, [](std::uint64_t word) { return word == 0; }))
+        queens &= ~BitOf(static_cast<int>(queen));
     }
+    return queens;
+  }
+
+  // Walks the arrangements with the queen on one of `queens`.
+  void Run(const Walks* from, Bitboard queens) {
+    for (Bitboard squares = queens & domain_[kQueenIndex]; squares != 0; squares &= squares - 1) {
+      const int queen = FirstOf(squares);
+      if (from != nullptr && from->kept) {
+        RunKept(*from, static_cast<unsigned>(queen));
+      } else {
+        PlaceQueen(queen);
+      }
+    }
+  }
+
+  // A walk of the same kind with nothing found yet, to walk another share.
+  Walk Fresh() const {
+    Walk fresh = *this;
+    fresh.tally = {};
+    fresh.bins_ = {};
+    return fresh;
   }
 
   // Adds what another part of the same walk found.
@@ -911,35 +930,47 @@ class Walk {
   std::array<Bitboard, kSquareCount> away_{};  // the idle bishops summed on each watched square
 };
 
-std::atomic<unsigned> mostWalkThreads{8};
+namespace {
 
-#if !defined(__EMSCRIPTEN__)
-unsigned MostWalkThreads() {
-  return std::max(mostWalkThreads.load(), 1U);
-}
-#endif
+std::atomic<unsigned> mostWalkThreads{8};
 
 // Natively a walk goes in parts side by side, one a core up to eight; the
 // WebAssembly build walks in one.
-void RunAll(Walk& walk, const Walks* from, Walks* keep) {
-  walk.Keep(keep);
+unsigned WalkParts() {
 #if defined(__EMSCRIPTEN__)
-  walk.Run(from, 0, 1);
+  return 1;
 #else
-  const unsigned parts = std::clamp(std::thread::hardware_concurrency(), 1U, MostWalkThreads());
-  if (parts == 1) {
-    walk.Run(from, 0, 1);
+  return std::clamp(std::thread::hardware_concurrency(), 1U, std::max(mostWalkThreads.load(), 1U));
+#endif
+}
+
+// Walks the arrangements with the queen on one of `queens`, natively in
+// parts side by side, each with every parts-th of them.
+void RunQueens(Walk& walk, const Walks* from, Bitboard queens) {
+  const unsigned parts = std::min(WalkParts(), static_cast<unsigned>(CountOf(queens)));
+  if (parts <= 1) {
+    walk.Run(from, queens);
     return;
   }
+#if !defined(__EMSCRIPTEN__)
+  std::vector<Bitboard> shares(parts, 0);
+  unsigned next = 0;
+  for (Bitboard squares = queens; squares != 0; squares &= squares - 1)
+    shares[next++ % parts] |= BitOf(FirstOf(squares));
   // The parts share the kept bits: each writes the words of its own queens.
-  std::vector<Walk> walks(parts, walk);
+  std::vector<Walk> walks(parts, walk.Fresh());
   std::vector<std::thread> threads;
   threads.reserve(parts);
   for (unsigned part = 0; part < parts; ++part)
-    threads.emplace_back([&walks, from, part, parts] { walks[part].Run(from, part, parts); });
+    threads.emplace_back([&walks, &shares, from, part] { walks[part].Run(from, shares[part]); });
   for (std::thread& thread : threads) thread.join();
   for (const Walk& done : walks) walk.Absorb(done);
 #endif
+}
+
+void RunAll(Walk& walk, const Walks* from, Walks* keep) {
+  walk.Keep(keep);
+  RunQueens(walk, from, walk.Queens(from));
 }
 
 }  // namespace
@@ -970,6 +1001,44 @@ Survey SurveyArrangements(const Knowledge& knowledge, const Walks* from) {
   Walk walk(knowledge, ~Bitboard{0}, true);
   RunAll(walk, from, nullptr);
   return {walk.tally, walk.Splits(knowledge)};
+}
+
+SurveyInShares::SurveyInShares(const Knowledge& knowledge, const Walks& from)
+    : knowledge_(knowledge),
+      from_(from),
+      walk_(std::make_unique<Walk>(knowledge, ~Bitboard{0}, true)),
+      left_(walk_->Queens(&from_)) {}
+
+SurveyInShares::SurveyInShares(const SurveyInShares& other)
+    : knowledge_(other.knowledge_),
+      from_(other.from_),
+      walk_(std::make_unique<Walk>(*other.walk_)),
+      left_(other.left_) {}
+
+SurveyInShares& SurveyInShares::operator=(const SurveyInShares& other) {
+  if (this != &other) *this = SurveyInShares(other);
+  return *this;
+}
+
+SurveyInShares::SurveyInShares(SurveyInShares&&) noexcept = default;
+SurveyInShares& SurveyInShares::operator=(SurveyInShares&&) noexcept = default;
+SurveyInShares::~SurveyInShares() = default;
+
+void SurveyInShares::Advance() {
+  Bitboard share = 0;
+  for (unsigned part = 0; part < WalkParts() && (left_ & ~share) != 0; ++part)
+    share |= BitOf(FirstOf(left_ & ~share));
+  RunQueens(*walk_, &from_, share);
+  left_ &= ~share;
+}
+
+void SurveyInShares::Finish() {
+  RunQueens(*walk_, &from_, left_);
+  left_ = 0;
+}
+
+Survey SurveyInShares::Result() const {
+  return {walk_->tally, walk_->Splits(knowledge_)};
 }
 
 }  // namespace sleuth::deduction

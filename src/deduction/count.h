@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "deduction/knowledge.h"
@@ -50,5 +51,32 @@ Arrangements CountArrangements(const Knowledge& knowledge, const Walks* from = n
 Tally TallyArrangements(const Knowledge& knowledge, const Walks* from = nullptr);
 AnswerSplit SplitBySquare(const Knowledge& knowledge, int square, const Walks* from = nullptr);
 Survey SurveyArrangements(const Knowledge& knowledge, const Walks* from = nullptr);
+
+class Walk;
+
+// A survey made a share at a time (the queen on one square, natively one
+// such a thread), so that whoever makes it can take something more urgent
+// between shares. It starts from the walks kept for its knowledge.
+class SurveyInShares {
+ public:
+  SurveyInShares(const Knowledge& knowledge, const Walks& from);
+  SurveyInShares(const SurveyInShares& other);
+  SurveyInShares& operator=(const SurveyInShares& other);
+  SurveyInShares(SurveyInShares&&) noexcept;
+  SurveyInShares& operator=(SurveyInShares&&) noexcept;
+  ~SurveyInShares();
+
+  bool Done() const { return left_ == 0; }
+  void Advance();
+  // All that is left at once, natively in parts side by side.
+  void Finish();
+  Survey Result() const;
+
+ private:
+  Knowledge knowledge_;
+  Walks from_;
+  std::unique_ptr<Walk> walk_;
+  Bitboard left_ = 0;  // the queen's squares still to walk
+};
 
 }  // namespace sleuth::deduction

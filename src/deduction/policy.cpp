@@ -1,6 +1,24 @@
 #include "deduction/policy.h"
 
+#include "deduction/tables.h"
+
 namespace sleuth::deduction {
+
+Question PolicyQuestion(BoardDeduction& board) {
+  // The survey serves the placements' check as well as the best question,
+  // so it is made first wherever the best question needs it.
+  if (board.Count() > 1 && BestQuestionsTabled(board.knowledge()).empty()) board.CurrentSurvey();
+  const Tally& tally = board.CurrentTally();
+  for (int piece = 0; piece < kPieceKinds; ++piece) {
+    if (board.knowledge().found[static_cast<unsigned>(piece)] != kNoSquare) continue;
+    const auto& spread = tally.onSquare[static_cast<unsigned>(piece)];
+    for (int square = 0; square < kSquareCount; ++square) {
+      if (spread[static_cast<unsigned>(square)] == tally.arrangements)
+        return {QuestionKind::kPlacement, square, piece};
+    }
+  }
+  return board.Best().question;
+}
 
 PolicyPlay::PolicyPlay(const Arrangement& pieces)
     : pieces_(pieces), counts_(AttackCounts(pieces)) {}
@@ -10,30 +28,46 @@ bool PolicyPlay::Done() const {
 }
 
 void PolicyPlay::Step() {
-  if (Done()) return;
-  questions_ += 1;
-  const Tally& tally = board_.CurrentTally();
-  for (int piece = 0; piece < kPieceKinds; ++piece) {
-    if (board_.knowledge().found[static_cast<unsigned>(piece)] != kNoSquare) continue;
-    const auto& spread = tally.onSquare[static_cast<unsigned>(piece)];
-    for (int square = 0; square < kSquareCount; ++square) {
-      if (spread[static_cast<unsigned>(square)] != tally.arrangements) continue;
-      board_.LearnPlacement(piece, square, true);
-      return;
-    }
+  if (Done() || TakeTabled()) return;
+  if (!board_.BestReady()) {
+    board_.AdvanceBest();
+    return;
   }
-  const Question best = board_.Best().question;
-  if (best.kind == QuestionKind::kSquare) {
-    board_.LearnCount(best.square, counts_[static_cast<unsigned>(best.square)]);
+  Take(PolicyQuestion(board_));
+}
+
+void PolicyPlay::Finish() {
+  while (!Done()) {
+    if (!TakeTabled()) Take(PolicyQuestion(board_));
+  }
+}
+
+// Asks the table's question while the board is still in the table.
+bool PolicyPlay::TakeTabled() {
+  if (tabled_ < 0) return false;
+  const int square = PolicyTableAsk(tabled_);
+  if (square == kNoSquare) {
+    tabled_ = -1;
+    return false;
+  }
+  Take({QuestionKind::kSquare, square, kRookIndex});
+  tabled_ = PolicyTableNext(tabled_, counts_[static_cast<unsigned>(square)]);
+  return true;
+}
+
+void PolicyPlay::Take(const Question& question) {
+  questions_ += 1;
+  if (question.kind == QuestionKind::kSquare) {
+    board_.LearnCount(question.square, counts_[static_cast<unsigned>(question.square)]);
   } else {
-    board_.LearnPlacement(best.piece, best.square,
-                          pieces_[static_cast<unsigned>(best.piece)] == best.square);
+    board_.LearnPlacement(question.piece, question.square,
+                          pieces_[static_cast<unsigned>(question.piece)] == question.square);
   }
 }
 
 int HiddenPar(const Arrangement& pieces) {
   PolicyPlay play(pieces);
-  while (!play.Done()) play.Step();
+  play.Finish();
   return play.Questions();
 }
 

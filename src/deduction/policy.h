@@ -11,22 +11,33 @@ namespace sleuth::deduction {
 
 // The policy: place a piece as soon as only one square is left for it (the
 // first such in the order R N B Q K); otherwise ask the best question
-// (BoardDeduction::Best) and learn its true answer; until all five are
-// found. Played a question at a time, so that it can go on while there is
-// nothing else to do.
+// (BoardDeduction::Best).
+Question PolicyQuestion(BoardDeduction& board);
+
+// The policy played on a board, learning each question's true answer, until
+// all five pieces are found. Its first questions come from a table (the
+// same for every board with the same answers); after them it can be played
+// a share at a time, so that it goes on while there is nothing else to do.
 class PolicyPlay {
  public:
   explicit PolicyPlay(const Arrangement& pieces);
 
   bool Done() const;
+  // The next share: a question, or a share of the walks the next one needs.
   void Step();
+  // All the rest at once.
+  void Finish();
   int Questions() const { return questions_; }
 
  private:
+  bool TakeTabled();
+  void Take(const Question& question);
+
   Arrangement pieces_;
   std::array<int, kSquareCount> counts_;
   BoardDeduction board_;
   int questions_ = 0;
+  int tabled_ = 0;  // the entry of the policy's table for the board so far, or -1
 };
 
 int HiddenPar(const Arrangement& pieces);

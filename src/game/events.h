@@ -3,8 +3,11 @@
 // the tests all listen here instead of reading the screen.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "chess/chess.h"
 #include "console/console.h"
@@ -46,6 +49,9 @@ enum class PlacementOutcome {
   kMissed,     // the piece does not stand there
   kCancelled,  // the position reply was empty
 };
+// The outcomes' names, as the record, the reports and the page use them,
+// indexed by the outcome.
+constexpr std::array<std::string_view, 4> kOutcomeNames = {"found", "again", "missed", "cancelled"};
 
 struct PlacementTried {
   int board = 0;
@@ -74,6 +80,9 @@ enum class Prompt {
   kContinue,      // "Press Enter to continue:"
   kAnotherRound,  // the set summary's "Another round? (Y/n)"
 };
+// Indexed by the prompt.
+constexpr std::array<std::string_view, 6> kPromptNames = {
+    "gameNumber", "showPieces", "question", "position", "continue", "anotherRound"};
 
 struct PromptShown {
   Prompt prompt = Prompt::kGameNumber;
@@ -85,6 +94,18 @@ enum class EndReason {
   kDeclined,  // N after a set
   kBroken,    // Ctrl+C or Ctrl+Break while typing, or the keyboard gone
 };
+// Indexed by the reason.
+constexpr std::array<std::string_view, 3> kEndReasonNames = {"left", "declined", "broken"};
+
+constexpr std::string_view NameOf(PlacementOutcome outcome) {
+  return kOutcomeNames[static_cast<std::size_t>(outcome)];
+}
+constexpr std::string_view NameOf(Prompt prompt) {
+  return kPromptNames[static_cast<std::size_t>(prompt)];
+}
+constexpr std::string_view NameOf(EndReason reason) {
+  return kEndReasonNames[static_cast<std::size_t>(reason)];
+}
 
 struct ProgramEnded {
   EndReason reason = EndReason::kLeft;

@@ -2,19 +2,13 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
+
+#include "json/json.h"
 
 namespace sleuth {
 
 std::string GameNumberText(float gameNumber) {
-  // The fewest significant digits that read back as the same number; not
-  // std::to_chars, which the page's library lacks for floats.
-  std::array<char, 32> digits{};
-  for (int precision = 1;; ++precision) {
-    std::snprintf(digits.data(), digits.size(), "%.*g", precision, static_cast<double>(gameNumber));
-    if (precision >= 9 || std::strtof(digits.data(), nullptr) == gameNumber) break;
-  }
-  return digits.data();
+  return json::ShortestDecimal(gameNumber);
 }
 
 std::string ShareLine(const SharedSet& set, std::optional<double> par) {

@@ -29,8 +29,9 @@ struct SharedSet {
 // With the set's par, where it was worked out, ", par 27.5" at the end.
 std::string ShareLine(const SharedSet& set, std::optional<double> par = std::nullopt);
 
-// A game number as the share line and the scores write it: the shortest
-// text that reads back as the same single-precision number ("42", "0.5").
+// A game number as the share line and the scores write it: the fewest plain
+// decimals that read back as the same single-precision number ("42", "10",
+// "0.5"), never an exponent.
 std::string GameNumberText(float gameNumber);
 
 }  // namespace sleuth

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "game/share_line.h"
+#include "json/json.h"
 
 namespace sleuth {
 namespace {
@@ -66,10 +67,6 @@ std::string TotalText(const std::optional<int>& total) {
   return total ? std::to_string(*total) : "-";
 }
 
-std::string JsonNumberOrNull(const std::optional<int>& number) {
-  return number ? std::to_string(*number) : "null";
-}
-
 }  // namespace
 
 Scores TallyScores(const std::vector<SetRecord>& sets) {
@@ -119,39 +116,31 @@ std::string ScoresTable(const Scores& scores) {
 }
 
 std::string ScoresJson(const Scores& scores) {
-  std::string json = "{\n  \"games\": [";
-  const char* separator = "\n";
+  json::Writer writer({2, true});
+  writer.Object().Key("games").Array();
   for (const GameScore& game : scores.games) {
-    json += separator;
-    json += "    {\"game\": " + GameNumberText(game.gameNumber) +
-            ", \"best\": " + JsonNumberOrNull(game.best) +
-            ", \"played\": " + std::to_string(game.played) + "}";
-    separator = ",\n";
+    writer.Object().Key("game").Decimal(game.gameNumber);
+    writer.Key("best").Integer(game.best).Key("played").Integer(game.played).End();
   }
-  json += scores.games.empty() ? "],\n" : "\n  ],\n";
-  json += "  \"latest\": [";
-  separator = "\n";
+  writer.End().Key("latest").Array();
   for (const SetRecord& set : scores.latest) {
-    json += separator;
-    json += R"(    {"date": ")" + set.playedAt + R"(", "game": )";
-    json += set.gameNumber > 0 ? GameNumberText(static_cast<float>(set.gameNumber)) : "null";
-    json += ", \"ownBoards\": ";
-    json += IsNumbered(set) ? "true" : "false";
-    json += R"(, "pieces": ")" + ModeName(set) + R"(", "total": )" + JsonNumberOrNull(set.total);
-    json += ", \"boards\": [";
-    const char* boardSeparator = "";
+    writer.Object().Key("date").String(set.playedAt).Key("game");
+    if (set.gameNumber > 0) {
+      writer.Decimal(static_cast<float>(set.gameNumber));
+    } else {
+      writer.Null();
+    }
+    writer.Key("ownBoards").Bool(IsNumbered(set)).Key("pieces").String(ModeName(set));
+    writer.Key("total").Integer(set.total).Key("boards").Array();
     for (const BoardRecord& board : set.boards) {
       if (!board.solved) continue;
-      json += boardSeparator;
-      json += "{\"questions\": " + std::to_string(board.questionCount) + ", \"solved\": ";
-      json += *board.solved ? "true}" : "false}";
-      boardSeparator = ", ";
+      writer.Object().Key("questions").Integer(board.questionCount);
+      writer.Key("solved").Bool(*board.solved).End();
     }
-    json += "]}";
-    separator = ",\n";
+    writer.End().End();
   }
-  json += scores.latest.empty() ? "]\n}\n" : "\n  ]\n}\n";
-  return json;
+  writer.End().End();
+  return std::move(writer).Text() + "\n";
 }
 
 }  // namespace sleuth

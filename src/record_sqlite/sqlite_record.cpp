@@ -1,15 +1,24 @@
 #include "record_sqlite/sqlite_record.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <system_error>
 #include <utility>
 #include <variant>
+
+#include "record/record_check.h"
 
 namespace sleuth {
 namespace {
@@ -18,7 +27,7 @@ namespace {
 constexpr int kBusyMilliseconds = 10000;
 constexpr int kSchemaRetryMilliseconds = 20;
 
-constexpr std::string_view kSchema = R"(
+constexpr std::string_view kTables = R"(
 CREATE TABLE IF NOT EXISTS sets (
   id INTEGER PRIMARY KEY,
   played_at TEXT NOT NULL,
@@ -48,8 +57,31 @@ CREATE TABLE IF NOT EXISTS questions (
   count INTEGER,
   FOREIGN KEY (set_id, board) REFERENCES boards (set_id, board)
 );
-PRAGMA user_version = 1;
 )";
+
+// What each version adds to the one before it; a file is brought from its
+// version to this program's by the steps after it, in one transaction.
+struct SchemaStep {
+  int version;
+  std::string_view sql;
+};
+constexpr std::array<SchemaStep, 2> kSchemaSteps = {{
+    {1, kTables},
+    // Reading a set's questions looks them up, not through every question.
+    {2, "CREATE INDEX IF NOT EXISTS questions_of_set ON questions (set_id, id);"},
+}};
+static_assert(kSchemaSteps.back().version == kRecordSchemaVersion);
+
+// The columns each table has in every version, in their order.
+struct TableColumns {
+  std::string_view table;
+  std::string_view columns;
+};
+constexpr std::array<TableColumns, 3> kTableColumns = {{
+    {"sets", "id played_at game_number seed random_state name pieces_shown total"},
+    {"boards", "set_id board pieces solved questions"},
+    {"questions", "id set_id board number answer piece square count"},
+}};
 
 using Value = std::variant<std::nullptr_t, std::int64_t, double, std::string_view>;
 
@@ -97,16 +129,13 @@ class Statement {
     return {reinterpret_cast<const char*>(text),
             static_cast<std::size_t>(sqlite3_column_bytes(statement_, column))};
   }
-  std::optional<int> OptionalInt(int column) const {
-    if (IsNull(column)) return std::nullopt;
-    return static_cast<int>(Integer(column));
-  }
+  int Parameters() const { return sqlite3_bind_parameter_count(statement_); }
+  int Type(int column) const { return sqlite3_column_type(statement_, column); }
 
  private:
   sqlite3_stmt* statement_ = nullptr;
 };
 
-// Runs one statement that returns no rows.
 // Runs one statement to its end, passing over any rows it returns.
 bool Execute(sqlite3* database, std::string_view sql, std::initializer_list<Value> values = {}) {
   Statement statement(database, sql);
@@ -122,6 +151,68 @@ std::optional<std::int64_t> QueryInteger(sqlite3* database, std::string_view sql
   return statement.Integer(0);
 }
 
+// Reads the columns of the row a statement stands on, noting the first
+// value that is not of its column's kind or does not fit the field it is
+// read into; what is read in its place is then 0 or empty.
+class Row {
+ public:
+  explicit Row(const Statement& statement) : statement_(statement) {}
+
+  std::int64_t Integer(int column, std::string_view what, std::int64_t low, std::int64_t high) {
+    if (statement_.Type(column) != SQLITE_INTEGER) {
+      Note(std::string(what) + " that is no whole number");
+      return 0;
+    }
+    const std::int64_t value = statement_.Integer(column);
+    if (value < low || value > high) {
+      Note(std::string(what) + " of " + std::to_string(value));
+      return 0;
+    }
+    return value;
+  }
+  int Int(int column, std::string_view what) {
+    return static_cast<int>(
+        Integer(column, what, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  }
+  std::optional<int> OptionalInt(int column, std::string_view what) {
+    if (statement_.IsNull(column)) return std::nullopt;
+    return Int(column, what);
+  }
+  bool Flag(int column, std::string_view what) { return Integer(column, what, 0, 1) != 0; }
+  std::optional<bool> OptionalFlag(int column, std::string_view what) {
+    if (statement_.IsNull(column)) return std::nullopt;
+    return Flag(column, what);
+  }
+  double Real(int column, std::string_view what) {
+    const int type = statement_.Type(column);
+    if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) {
+      Note(std::string(what) + " that is no number");
+      return 0;
+    }
+    return statement_.Real(column);
+  }
+  std::string Text(int column, std::string_view what) {
+    if (statement_.Type(column) != SQLITE_TEXT) {
+      Note(std::string(what) + " that is no text");
+      return {};
+    }
+    return statement_.String(column);
+  }
+  std::string OptionalText(int column, std::string_view what) {
+    return statement_.IsNull(column) ? std::string() : Text(column, what);
+  }
+
+  const std::string& Fault() const { return fault_; }
+
+ private:
+  void Note(std::string fault) {
+    if (fault_.empty()) fault_ = std::move(fault);
+  }
+
+  const Statement& statement_;
+  std::string fault_;
+};
+
 // Makes the folder and those above it that are missing, as mkdir -p does;
 // 0, or the error that stopped it. Only what is missing is made: making a
 // folder that is there fails in a read-only parent.
@@ -131,6 +222,53 @@ int MakeFolders(const std::string& folder) {
   if (const int error = MakeFolders(folder.substr(0, folder.rfind('/'))); error != 0) return error;
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return errno;
   return 0;
+}
+
+// Makes the empty file, for its owner alone; 0, or the error that stopped
+// it. A file another copy has just made is taken as it is.
+int MakeFile(const std::string& path) {
+  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (file < 0) return errno == EEXIST ? 0 : errno;
+  close(file);
+  return 0;
+}
+
+// The path as an SQLite URI: every byte but letters, digits and "/._-~"
+// written as %XX, so that "?", "#" and "%" in a folder's name stay its own.
+std::string UriOf(const std::string& path) {
+  std::string uri = "file:";
+  for (const char character : path) {
+    const auto byte = static_cast<unsigned char>(character);
+    if (std::isalnum(byte) != 0 || std::strchr("/._-~", character) != nullptr) {
+      uri += character;
+    } else {
+      std::array<char, 4> code{};
+      std::snprintf(code.data(), code.size(), "%%%02X", byte);
+      uri += code.data();
+    }
+  }
+  return uri;
+}
+
+// What a path that is there but no regular file is, for the message.
+struct FileKind {
+  mode_t type;
+  std::string_view said;
+};
+constexpr std::array<FileKind, 6> kFileKinds = {{
+    {S_IFLNK, "is a symbolic link, which the record is never read or written through"},
+    {S_IFDIR, "is a folder, not a file"},
+    {S_IFIFO, "is a named pipe, not a file"},
+    {S_IFSOCK, "is a socket, not a file"},
+    {S_IFCHR, "is a device, not a file"},
+    {S_IFBLK, "is a device, not a file"},
+}};
+
+std::string_view KindOf(mode_t mode) {
+  const auto* kind =
+      std::find_if(kFileKinds.begin(), kFileKinds.end(),
+                   [mode](const FileKind& entry) { return (mode & S_IFMT) == entry.type; });
+  return kind != kFileKinds.end() ? kind->said : "is not a regular file";
 }
 
 }  // namespace
@@ -159,17 +297,47 @@ SqliteRecord::~SqliteRecord() {
 }
 
 void SqliteRecord::Open(Access access) {
-  int flags = SQLITE_OPEN_READONLY;
+  const std::size_t slash = path_.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? "." : path_.substr(0, std::max<std::size_t>(slash, 1));
+  const std::string name = path_.substr(slash == std::string::npos ? 0 : slash + 1);
   if (access == Access::kRecord) {
-    if (const int error = MakeFolders(path_.substr(0, path_.rfind('/'))); error != 0) {
-      return Fail(std::strerror(error));
-    }
-    flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-  } else {
-    struct stat status {};
-    if (stat(path_.c_str(), &status) != 0 && errno == ENOENT) return;  // nothing recorded yet
+    if (const int error = MakeFolders(folder); error != 0) return Fail(std::strerror(error));
   }
-  const int opened = sqlite3_open_v2(path_.c_str(), &database_, flags, nullptr);
+  // The folders may be links (a home elsewhere); the file itself may not.
+  // SQLite's own no-follow open refuses a link anywhere in the path, so it
+  // is given the folder's path with its links resolved.
+  std::unique_ptr<char, decltype(&std::free)> resolved(realpath(folder.c_str(), nullptr),
+                                                       &std::free);
+  if (resolved == nullptr) {
+    if (errno == ENOENT && access == Access::kRead) return;  // nothing recorded yet
+    return Fail(std::strerror(errno));
+  }
+  const std::string realFolder = resolved.get();
+  const std::string file = realFolder + (realFolder.back() == '/' ? "" : "/") + name;
+  struct stat status {};
+  if (lstat(file.c_str(), &status) != 0) {
+    if (errno != ENOENT) return Fail(std::strerror(errno));
+    if (access == Access::kRead) return;  // nothing recorded yet
+    if (const int error = MakeFile(file); error != 0) return Fail(std::strerror(error));
+  } else if (!S_ISREG(status.st_mode)) {
+    return Fail(KindOf(status.st_mode));
+  }
+  std::string uri = UriOf(file);
+  int flags = SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW;
+  if (access == Access::kRecord) {
+    flags |= SQLITE_OPEN_READWRITE;
+  } else {
+    flags |= SQLITE_OPEN_READONLY;
+    // Reading a record of write-ahead logging needs its -shm file, which
+    // cannot be made in a folder that cannot be written. With no log left
+    // there (the last writer merged it in), the file alone is the record.
+    struct stat log {};
+    if (::access(realFolder.c_str(), W_OK) != 0 && lstat((file + "-wal").c_str(), &log) != 0) {
+      uri += "?immutable=1";
+    }
+  }
+  const int opened = sqlite3_open_v2(uri.c_str(), &database_, flags, nullptr);
   if (opened != SQLITE_OK) {
     return Fail(database_ != nullptr ? sqlite3_errmsg(database_) : sqlite3_errstr(opened));
   }
@@ -180,7 +348,7 @@ void SqliteRecord::Open(Access access) {
 // Checks that the file holds this program's tables, or nothing yet, and
 // makes them where it may. It reads before it writes: a file that is no
 // database, or holds other tables or tables of a newer version, is left as
-// it is.
+// it is, its journal too.
 void SqliteRecord::CheckSchema(bool mayCreate) {
   for (int attempt = 0;; ++attempt) {
     const Checked checked = TryCheckSchema(mayCreate);
@@ -193,56 +361,85 @@ void SqliteRecord::CheckSchema(bool mayCreate) {
   }
 }
 
+SqliteRecord::Checked SqliteRecord::Retry() {
+  if (Busy()) return Checked::kBusy;
+  FailWithError();
+  return Checked::kDone;
+}
+
 SqliteRecord::Checked SqliteRecord::TryCheckSchema(bool mayCreate) {
   // The version and the tables read in one transaction, so that another
   // copy making the tables cannot come in between.
-  if (!Execute(database_, "BEGIN")) {
-    return Busy() ? Checked::kBusy : (FailWithError(), Checked::kDone);
-  }
+  if (!Execute(database_, "BEGIN")) return Retry();
   const std::optional<std::int64_t> version = QueryInteger(database_, "PRAGMA user_version");
-  if (!version) return Busy() ? Checked::kBusy : (FailWithError(), Checked::kDone);
-  if (!CheckVersion(*version)) return Checked::kDone;
-  if (!Execute(database_, "COMMIT")) {
-    return Busy() ? Checked::kBusy : (FailWithError(), Checked::kDone);
-  }
+  if (!version) return Retry();
+  const Shape shape = CheckTables(*version);
+  if (shape != Shape::kUsable) return shape == Shape::kUnread ? Retry() : Checked::kDone;
+  if (!Execute(database_, "COMMIT")) return Retry();
   if (!mayCreate) return Checked::kDone;
   if (!Execute(database_, "PRAGMA journal_mode = WAL") ||
       !Execute(database_, "PRAGMA synchronous = FULL")) {
-    return Busy() ? Checked::kBusy : (FailWithError(), Checked::kDone);
+    return Retry();
   }
   if (*version == kRecordSchemaVersion) return Checked::kDone;
   // Another copy may be making the tables at this moment: the file is read
   // again inside the write transaction.
-  if (!Execute(database_, "BEGIN IMMEDIATE")) {
-    return Busy() ? Checked::kBusy : (FailWithError(), Checked::kDone);
-  }
+  if (!Execute(database_, "BEGIN IMMEDIATE")) return Retry();
   const std::optional<std::int64_t> written = QueryInteger(database_, "PRAGMA user_version");
-  if (!written) return Busy() ? Checked::kBusy : (FailWithError(), Checked::kDone);
-  if (!CheckVersion(*written)) return Checked::kDone;
-  if (*written == 0 && sqlite3_exec(database_, std::string(kSchema).c_str(), nullptr, nullptr,
-                                    nullptr) != SQLITE_OK) {
-    return Busy() ? Checked::kBusy : (FailWithError(), Checked::kDone);
+  if (!written) return Retry();
+  const Shape writtenShape = CheckTables(*written);
+  if (writtenShape != Shape::kUsable) {
+    return writtenShape == Shape::kUnread ? Retry() : Checked::kDone;
   }
-  if (!Execute(database_, "COMMIT")) {
-    return Busy() ? Checked::kBusy : (FailWithError(), Checked::kDone);
-  }
+  if (!Upgrade(*written) || !Execute(database_, "COMMIT")) return Retry();
   return Checked::kDone;
 }
 
 // Whether the tables of this version are ones this program can use: a
-// newer version's, or an empty version on a file holding tables, are not.
-bool SqliteRecord::CheckVersion(std::int64_t version) {
+// newer version's, tables where the version says there are none, or tables
+// of other columns than the version's, are not.
+SqliteRecord::Shape SqliteRecord::CheckTables(std::int64_t version) {
   if (version > kRecordSchemaVersion) {
     Fail("written by a newer version of sleuth (tables of version " + std::to_string(version) +
          ", this one knows " + std::to_string(kRecordSchemaVersion) + ")");
-    return false;
+    return Shape::kRefused;
   }
-  if (version == 0 &&
-      QueryInteger(database_, "SELECT count(*) FROM sqlite_master").value_or(1) != 0) {
+  const std::optional<std::int64_t> tables =
+      QueryInteger(database_, "SELECT count(*) FROM sqlite_master");
+  if (!tables) return Shape::kUnread;
+  if (version < 0 || (version == 0 && *tables != 0)) {
     Fail("holds tables of another program");
-    return false;
+    return Shape::kRefused;
   }
-  return true;
+  if (version == 0) return Shape::kUsable;
+  for (const TableColumns& table : kTableColumns) {
+    Statement columns(database_, "SELECT name FROM pragma_table_info(?) ORDER BY cid");
+    if (!columns.Prepared() || !columns.Bind({table.table})) return Shape::kUnread;
+    std::string names;
+    int result = SQLITE_ROW;
+    while ((result = columns.Step()) == SQLITE_ROW) {
+      if (!names.empty()) names += ' ';
+      names += columns.String(0);
+    }
+    if (result != SQLITE_DONE) return Shape::kUnread;
+    if (names != table.columns) {
+      Fail("holds tables of another shape than a record of version " + std::to_string(version) +
+           " (table " + std::string(table.table) + ")");
+      return Shape::kRefused;
+    }
+  }
+  return Shape::kUsable;
+}
+
+bool SqliteRecord::Upgrade(std::int64_t version) {
+  for (const SchemaStep& step : kSchemaSteps) {
+    if (step.version <= version) continue;
+    if (sqlite3_exec(database_, std::string(step.sql).c_str(), nullptr, nullptr, nullptr) !=
+        SQLITE_OK) {
+      return false;
+    }
+  }
+  return Execute(database_, "PRAGMA user_version = " + std::to_string(kRecordSchemaVersion));
 }
 
 bool SqliteRecord::Busy() const {
@@ -321,63 +518,178 @@ void SqliteRecord::EndSet(int total) {
   }
 }
 
-std::vector<SetRecord> SqliteRecord::ReadSets() {
+namespace {
+
+// The sets read so far and their rows, in the order of the rows.
+struct SetsRead {
+  std::vector<std::int64_t> ids;
   std::vector<SetRecord> sets;
-  if (!Usable()) return sets;
+  std::string fault;  // the first fault found, with the set it is in
+
+  // The set of a row, by its id; nothing, with the fault noted, for none.
+  SetRecord* SetOf(std::int64_t id, std::string_view what) {
+    const auto found = std::lower_bound(ids.begin(), ids.end(), id);
+    if (found != ids.end() && *found == id)
+      return &sets[static_cast<std::size_t>(found - ids.begin())];
+    Note(id, std::string(what) + " of a set the record does not have");
+    return nullptr;
+  }
+  void Note(std::int64_t id, const std::string& what) {
+    if (fault.empty()) fault = "set " + std::to_string(id) + ": " + what;
+  }
+};
+
+// Each step reads the rows of one table into the sets; false when a row is
+// not what the table holds (the fault noted) or a statement fails.
+void ReadSetRow(const Statement& rows, SetsRead& read) {
+  Row row(rows);
+  const std::int64_t id = rows.Integer(0);
+  SetRecord& set = read.sets.emplace_back();
+  read.ids.push_back(id);
+  set.playedAt = row.Text(1, "a time of play");
+  set.gameNumber = row.Real(2, "a game number");
+  set.seed = row.Real(3, "a seed");
+  set.randomState = static_cast<std::uint32_t>(
+      row.Integer(4, "a generator state", 0, std::numeric_limits<std::uint32_t>::max()));
+  set.name = row.Text(5, "a name");
+  set.piecesShown = row.Flag(6, "a mode");
+  set.total = row.OptionalInt(7, "a total");
+  if (!row.Fault().empty()) read.Note(id, row.Fault());
+}
+
+void ReadBoardRow(const Statement& rows, SetsRead& read) {
+  Row row(rows);
+  const std::int64_t id = rows.Integer(0);
+  BoardRecord board;
+  board.board = row.Int(1, "a board number");
+  board.pieces = row.Text(2, "the pieces of a board");
+  board.solved = row.OptionalFlag(3, "a board's end");
+  board.questionCount = row.OptionalInt(4, "a board's questions").value_or(0);
+  if (!row.Fault().empty()) return read.Note(id, row.Fault());
+  if (SetRecord* set = read.SetOf(id, "a board")) set->boards.push_back(std::move(board));
+}
+
+void ReadQuestionRow(const Statement& rows, SetsRead& read) {
+  Row row(rows);
+  const std::int64_t id = rows.Integer(0);
+  const int boardNumber = row.Int(1, "a question's board");
+  QuestionRecord question;
+  question.number = row.Int(2, "a question's number");
+  const std::string answer = row.Text(3, "an answer");
+  const std::string piece = row.OptionalText(4, "a question's piece");
+  question.square = row.OptionalText(5, "a question's square");
+  const std::optional<int> count = row.OptionalInt(6, "a count");
+  if (!row.Fault().empty()) return read.Note(id, row.Fault());
+  const std::string where =
+      "board " + std::to_string(boardNumber) + ", question " + std::to_string(question.number);
+  const std::optional<Answer> named = AnswerNamed(answer);
+  if (!named) return read.Note(id, where + ": an answer '" + answer + "' no game gives");
+  question.answer = *named;
+  if (piece.size() > 1) return read.Note(id, where + ": a piece '" + piece + "'");
+  if (!piece.empty()) question.piece = piece.front();
+  if (question.answer == Answer::kCount && !count) return read.Note(id, where + ": no count");
+  question.count = count.value_or(0);
+  SetRecord* set = read.SetOf(id, "a question");
+  if (set == nullptr) return;
+  const auto board =
+      std::find_if(set->boards.begin(), set->boards.end(),
+                   [boardNumber](const BoardRecord& entry) { return entry.board == boardNumber; });
+  if (board == set->boards.end())
+    return read.Note(id, where + ": a question of a board the set does not have");
+  board->questions.push_back(std::move(question));
+}
+
+using RowReader = void (*)(const Statement&, SetsRead&);
+
+constexpr std::string_view kSetColumns =
+    "SELECT id, played_at, game_number, seed, random_state, name, pieces_shown, total FROM sets";
+constexpr std::string_view kBoardColumns =
+    "SELECT set_id, board, pieces, solved, questions FROM boards";
+constexpr std::string_view kQuestionColumns =
+    "SELECT set_id, board, number, answer, piece, square, count FROM questions";
+
+}  // namespace
+
+// The statements a read runs, one a table, in the order of the tables; an
+// empty one is left out. ?1 is the game number asked for, else null.
+struct SqliteRecord::Queries {
+  std::string sets;
+  std::string boards;
+  std::string questions;
+  // Whether the boards and questions are those of the one set read (?1
+  // their set's id), not of every set.
+  bool oneSet = false;
+};
+
+std::vector<SetRecord> SqliteRecord::Read(const Queries& queries,
+                                          std::optional<double> gameNumber) {
+  if (!Usable()) return {};
   // One read transaction: a copy playing meanwhile cannot split a set.
   if (!Execute(database_, "BEGIN")) {
     FailWithError();
-    return sets;
+    return {};
   }
-  std::vector<std::int64_t> ids;
-  {
-    Statement rows(database_,
-                   "SELECT id, played_at, game_number, seed, random_state, name, pieces_shown,"
-                   " total FROM sets ORDER BY id");
-    while (rows.Prepared() && rows.Step() == SQLITE_ROW) {
-      ids.push_back(rows.Integer(0));
-      SetRecord& set = sets.emplace_back();
-      set.playedAt = rows.String(1);
-      set.gameNumber = rows.Real(2);
-      set.seed = rows.Real(3);
-      set.randomState = static_cast<std::uint32_t>(rows.Integer(4));
-      set.name = rows.String(5);
-      set.piecesShown = rows.Integer(6) != 0;
-      set.total = rows.OptionalInt(7);
+  SetsRead read;
+  const std::array<std::pair<const std::string*, RowReader>, 3> steps = {{
+      {&queries.sets, ReadSetRow},
+      {&queries.boards, ReadBoardRow},
+      {&queries.questions, ReadQuestionRow},
+  }};
+  for (const auto& [sql, reader] : steps) {
+    if (sql->empty()) continue;
+    const bool setsStep = sql == &queries.sets;
+    if (!setsStep && queries.oneSet && read.ids.empty()) break;  // no set, so nothing of it
+    Statement rows(database_, *sql);
+    const Value parameter = setsStep         ? (gameNumber ? Value(*gameNumber) : Value(nullptr))
+                            : queries.oneSet ? Value(read.ids.front())
+                                             : Value(nullptr);
+    if (!rows.Prepared() || (rows.Parameters() > 0 && !rows.Bind({parameter}))) {
+      FailWithError();
+      return {};
     }
-  }
-  for (std::size_t index = 0; index < sets.size(); ++index) {
-    Statement boards(database_,
-                     "SELECT board, pieces, solved, questions FROM boards WHERE set_id = ?"
-                     " ORDER BY board");
-    boards.Bind({ids[index]});
-    while (boards.Prepared() && boards.Step() == SQLITE_ROW) {
-      BoardRecord& board = sets[index].boards.emplace_back();
-      board.board = static_cast<int>(boards.Integer(0));
-      board.pieces = boards.String(1);
-      if (!boards.IsNull(2)) board.solved = boards.Integer(2) != 0;
-      board.questionCount = boards.OptionalInt(3).value_or(0);
+    int result = SQLITE_ROW;
+    while (read.fault.empty() && (result = rows.Step()) == SQLITE_ROW) reader(rows, read);
+    if (!read.fault.empty()) {
+      Fail(read.fault);
+      return {};
     }
-    Statement questions(database_,
-                        "SELECT board, number, answer, piece, square, count FROM questions"
-                        " WHERE set_id = ? ORDER BY id");
-    questions.Bind({ids[index]});
-    while (questions.Prepared() && questions.Step() == SQLITE_ROW) {
-      QuestionRecord question;
-      const auto board = static_cast<int>(questions.Integer(0));
-      question.number = static_cast<int>(questions.Integer(1));
-      question.answer = AnswerNamed(questions.String(2)).value_or(Answer::kCount);
-      const std::string piece = questions.String(3);
-      if (!piece.empty()) question.piece = piece.front();
-      question.square = questions.String(4);
-      question.count = questions.OptionalInt(5).value_or(0);
-      for (BoardRecord& entry : sets[index].boards) {
-        if (entry.board == board) entry.questions.push_back(question);
-      }
+    if (result != SQLITE_DONE) {
+      FailWithError();
+      return {};
     }
   }
   Execute(database_, "COMMIT");
-  return sets;
+  for (std::size_t index = 0; index < read.sets.size(); ++index) {
+    if (const std::string fault = FaultOf(read.sets[index]); !fault.empty()) {
+      Fail("set " + std::to_string(read.ids[index]) + ": " + fault);
+      return {};
+    }
+  }
+  return std::move(read.sets);
+}
+
+std::vector<SetRecord> SqliteRecord::ReadSets() {
+  return Read({std::string(kSetColumns) + " ORDER BY id",
+               std::string(kBoardColumns) + " ORDER BY set_id, board",
+               std::string(kQuestionColumns) + " ORDER BY set_id, id"},
+              std::nullopt);
+}
+
+std::vector<SetRecord> SqliteRecord::ReadSetsWithoutQuestions() {
+  return Read({std::string(kSetColumns) + " ORDER BY id",
+               std::string(kBoardColumns) + " ORDER BY set_id, board", ""},
+              std::nullopt);
+}
+
+std::optional<SetRecord> SqliteRecord::ReadLastFinishedSet(std::optional<double> gameNumber) {
+  std::vector<SetRecord> sets = Read(
+      {std::string(kSetColumns) + " WHERE total IS NOT NULL AND (?1 IS NULL OR game_number = ?1)"
+                                  " ORDER BY id DESC LIMIT 1",
+       std::string(kBoardColumns) + " WHERE set_id = ?1 ORDER BY board",
+       std::string(kQuestionColumns) + " WHERE set_id = ?1 ORDER BY id", true},
+      gameNumber);
+  if (sets.empty()) return std::nullopt;
+  return std::move(sets.front());
 }
 
 }  // namespace sleuth

@@ -15,19 +15,27 @@ struct sqlite3;
 
 namespace sleuth {
 
-// The version of the tables this program writes, in PRAGMA user_version.
-constexpr int kRecordSchemaVersion = 1;
+// The version of the tables this program writes, in PRAGMA user_version:
+// 1 the tables, 2 an index of each set's questions. An older file is brought
+// up to it when it is next recorded in.
+constexpr int kRecordSchemaVersion = 2;
 
 // Where the record lives: $XDG_STATE_HOME/sleuth/history.sqlite3, or under
 // ~/.local/state when XDG_STATE_HOME is unset, empty or not absolute.
 // Nothing when neither gives a folder.
 std::optional<std::string> HistoryPath(const char* stateHome, const char* home);
 
+// Only a regular file is opened, never one through a symbolic link, and a
+// file made is readable by its owner alone. Every value read is checked
+// (record/record_check.h): a file changed outside the game is refused with
+// a message naming the set, as is one whose tables have another shape.
 class SqliteRecord : public RecordStore {
  public:
   enum class Access {
     kRecord,  // creates the folders, the file and the tables where missing
-    kRead,    // reads only; a missing file is an empty record
+    // Reads only; a missing file is an empty record. Where the folder cannot
+    // be written (a read-only disk), the file is read as it stands.
+    kRead,
   };
   SqliteRecord(std::string path, Access access);
   SqliteRecord(const SqliteRecord&) = delete;
@@ -42,12 +50,26 @@ class SqliteRecord : public RecordStore {
   std::vector<SetRecord> ReadSets() override;
   std::string Problem() const override { return problem_; }
 
+  // The sets with their boards but without the questions: what the scores
+  // need, read in one pass however long the record.
+  std::vector<SetRecord> ReadSetsWithoutQuestions();
+  // The last finished set, of the game number when one is given, read
+  // alone; nothing when there is none or the record cannot be read.
+  std::optional<SetRecord> ReadLastFinishedSet(std::optional<double> gameNumber);
+
  private:
   void Open(Access access);
   enum class Checked { kDone, kBusy };
   void CheckSchema(bool mayCreate);
   Checked TryCheckSchema(bool mayCreate);
-  bool CheckVersion(std::int64_t version);
+  // Whether this program can use the tables of the version (a problem is
+  // noted when not), or they could not be read.
+  enum class Shape { kUsable, kRefused, kUnread };
+  Shape CheckTables(std::int64_t version);
+  Checked Retry();
+  bool Upgrade(std::int64_t version);
+  struct Queries;
+  std::vector<SetRecord> Read(const Queries& queries, std::optional<double> gameNumber);
   bool Busy() const;
   // Notes the first failure and closes the database: nothing more is written.
   void Fail(std::string_view what);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "json/json.h"
+
 namespace sleuth::report {
 namespace {
 
@@ -34,10 +36,6 @@ std::string Fixed(double value) {
 
 std::string Padded(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
-
-std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
 }
 
 deduction::Arrangement TruthOf(const PieceSquares& pieces) {
@@ -79,65 +77,91 @@ void ReportBuilder::OnBoardBegan(const BoardBegan& event) {
                                      : deduction::HiddenStart());
   policy_.reset();
   markedPar_.reset();
+  unrated_.clear();
   if (options_.par && !report_.piecesShown) policy_.emplace(TruthOf(pieces_));
   current_ = BoardReport{};
   current_.board = event.board;
 }
 
-QuestionReport ReportBuilder::Rate(int number, const Question& question) {
-  QuestionReport rated;
-  rated.number = number;
-  rated.asked = NameOfQuestion(question);
-  rated.before = board_->Count();
-  const deduction::Rating rating = board_->Rate(question);
-  rated.expectedLeft = rating.ExpectedLeft();
-  rated.certain = rating.Certain();
-  rated.ruledOut = rating.RuledOut();
+// The question's report as far as its answer: what it asked and the
+// arrangements before it.
+QuestionReport& ReportBuilder::Begin(int number, const Question& question) {
+  QuestionReport& begun = current_.questionReports.emplace_back();
+  begun.number = number;
+  begun.asked = NameOfQuestion(question);
+  begun.before = board_->Count();
+  return begun;
+}
+
+// The question just begun, rated at once if that takes no walk longer than
+// a share of one, else left for the work ahead.
+void ReportBuilder::RateLater(const Question& question, bool cancelled, bool found) {
+  Unrated unrated{current_.questionReports.size() - 1, question, cancelled, found,
+                  deduction::BoardDeduction{}};
+  if (board_->BestReady()) {
+    Rate(unrated, *board_);
+    return;
+  }
+  unrated.before = *board_;
+  unrated_.push_back(std::move(unrated));
+}
+
+void ReportBuilder::Rate(const Unrated& unrated, deduction::BoardDeduction& before) {
+  QuestionReport& rated = current_.questionReports.at(unrated.report);
+  if (unrated.cancelled) {
+    // An empty position reply asks nothing: the count stays as it was.
+    rated.expectedLeft = static_cast<double>(rated.before);
+    rated.certain = true;
+  } else {
+    const deduction::Rating rating = before.Rate(unrated.question);
+    rated.expectedLeft = rating.ExpectedLeft();
+    // A piece known for sure still has to be placed: that is no question lost.
+    rated.certain = rating.Certain() && !unrated.found;
+    rated.ruledOut = rating.RuledOut();
+  }
   if (options_.rateBest) {
-    const deduction::Rating best = board_->Best();
+    const deduction::Rating best = before.Best();
     rated.best = NameOfQuestion(best.question);
     rated.bestExpectedLeft = best.ExpectedLeft();
   }
-  return rated;
+}
+
+void ReportBuilder::AdvanceRatings() {
+  if (unrated_.empty()) return;
+  Unrated& oldest = unrated_.front();
+  if (!oldest.before.BestReady()) {
+    oldest.before.AdvanceBest();
+    return;
+  }
+  Rate(oldest, oldest.before);
+  unrated_.pop_front();
 }
 
 void ReportBuilder::OnSquareAsked(const SquareAsked& event) {
   if (!board_) return;
   const int square = IndexOfSquare(event.square);
-  QuestionReport rated = Rate(event.question, {QuestionKind::kSquare, square, 0});
-  rated.answer = std::to_string(event.count);
+  const Question question{QuestionKind::kSquare, square, 0};
+  QuestionReport& asked = Begin(event.question, question);
+  asked.answer = std::to_string(event.count);
+  RateLater(question, false, false);
   board_->LearnCount(square, event.count);
-  rated.after = board_->Count();
-  current_.questionReports.push_back(rated);
+  current_.questionReports.back().after = board_->Count();
 }
 
 void ReportBuilder::OnPlacementTried(const PlacementTried& event) {
   if (!board_) return;
   const int piece = IndexOfPiece(event.piece);
-  QuestionReport rated;
-  if (event.square) {
-    const int square = IndexOfSquare(*event.square);
-    rated = Rate(event.question, {QuestionKind::kPlacement, square, piece});
-    if (event.outcome != PlacementOutcome::kAgain)
-      board_->LearnPlacement(piece, square, event.outcome == PlacementOutcome::kFound);
-  } else {
-    // An empty position reply asks nothing: the count stays as it was.
-    rated.number = event.question;
-    rated.before = board_->Count();
-    rated.expectedLeft = static_cast<double>(rated.before);
-    rated.certain = true;
-    if (options_.rateBest) {
-      const deduction::Rating best = board_->Best();
-      rated.best = NameOfQuestion(best.question);
-      rated.bestExpectedLeft = best.ExpectedLeft();
-    }
-    rated.asked = std::string(1, LetterOf(event.piece)) + " -";
-  }
-  rated.answer = AnswerOf(event.outcome);
-  // A piece known for sure still has to be placed: that is no question lost.
-  if (event.outcome == PlacementOutcome::kFound) rated.certain = false;
-  rated.after = board_->Count();
-  current_.questionReports.push_back(rated);
+  const bool found = event.outcome == PlacementOutcome::kFound;
+  const Question question{QuestionKind::kPlacement,
+                          event.square ? IndexOfSquare(*event.square) : 0, piece};
+  QuestionReport& tried = Begin(event.question, question);
+  // An empty position reply asks nothing.
+  if (!event.square) tried.asked = std::string(1, LetterOf(event.piece)) + " -";
+  tried.answer = AnswerOf(event.outcome);
+  RateLater(question, !event.square, found);
+  if (event.square && event.outcome != PlacementOutcome::kAgain)
+    board_->LearnPlacement(piece, question.square, found);
+  current_.questionReports.back().after = board_->Count();
 }
 
 void ReportBuilder::OnBoardEnded(const BoardEnded& event) {
@@ -145,8 +169,11 @@ void ReportBuilder::OnBoardEnded(const BoardEnded& event) {
   current_.solved = event.solved;
   current_.questions = event.questions;
   current_.score = event.questions + (event.solved ? 0 : kGiveUpPenalty);
+  for (Unrated& unrated : unrated_) Rate(unrated, unrated.before);
+  unrated_.clear();
   if (options_.par) {
-    while (ParPending()) AdvancePar();
+    if (report_.piecesShown && !markedPar_) markedPar_ = deduction::MarkedPar(OccupiedOf(pieces_));
+    if (policy_) policy_->Finish();
     if (markedPar_) {
       current_.parQuestions = markedPar_->questions;
       current_.parArrangements = markedPar_->arrangements;
@@ -173,6 +200,14 @@ Arrangements ReportBuilder::ArrangementsLeft() {
 std::optional<deduction::Rating> ReportBuilder::BestNow() {
   if (!board_) return std::nullopt;
   return board_->Best();
+}
+
+bool ReportBuilder::BestNowReady() {
+  return !board_ || board_->BestReady();
+}
+
+void ReportBuilder::AdvanceBestNow() {
+  if (board_) board_->AdvanceBest();
 }
 
 bool ReportBuilder::ParPending() const {
@@ -221,35 +256,29 @@ std::string FormatTable(const SetReport& report) {
 }
 
 std::string FormatJson(const SetReport& report) {
-  std::string json = "{\"piecesShown\":" + std::string(report.piecesShown ? "true" : "false") +
-                     ",\"total\":" + std::to_string(report.total) +
-                     ",\"par\":" + Fixed(report.par) + ",\"boards\":[";
-  for (std::size_t index = 0; index < report.boards.size(); ++index) {
-    const BoardReport& board = report.boards[index];
-    if (index != 0) json += ",";
-    json += "{\"board\":" + std::to_string(board.board) +
-            ",\"solved\":" + (board.solved ? "true" : "false") +
-            ",\"questions\":" + std::to_string(board.questions) +
-            ",\"score\":" + std::to_string(board.score) + ",\"par\":" + Fixed(board.par) +
-            ",\"parQuestions\":" + std::to_string(board.parQuestions) +
-            ",\"parArrangements\":" + std::to_string(board.parArrangements) + ",\"asked\":[";
-    for (std::size_t at = 0; at < board.questionReports.size(); ++at) {
-      const QuestionReport& question = board.questionReports[at];
-      if (at != 0) json += ",";
-      json += "{\"number\":" + std::to_string(question.number) +
-              ",\"asked\":" + Quoted(question.asked) + ",\"answer\":" + Quoted(question.answer) +
-              ",\"before\":" + std::to_string(question.before) +
-              ",\"after\":" + std::to_string(question.after) +
-              ",\"expectedLeft\":" + Fixed(question.expectedLeft) +
-              ",\"best\":" + Quoted(question.best) +
-              ",\"bestExpectedLeft\":" + Fixed(question.bestExpectedLeft) +
-              ",\"certain\":" + (question.certain ? "true" : "false") +
-              ",\"ruledOut\":" + (question.ruledOut ? "true" : "false") + "}";
+  constexpr int kDecimals = 2;
+  json::Writer writer;
+  writer.Object().Key("piecesShown").Bool(report.piecesShown);
+  writer.Key("total").Integer(report.total).Key("par").Fixed(report.par, kDecimals);
+  writer.Key("boards").Array();
+  for (const BoardReport& board : report.boards) {
+    writer.Object().Key("board").Integer(board.board).Key("solved").Bool(board.solved);
+    writer.Key("questions").Integer(board.questions).Key("score").Integer(board.score);
+    writer.Key("par").Fixed(board.par, kDecimals).Key("parQuestions").Unsigned(board.parQuestions);
+    writer.Key("parArrangements").Unsigned(board.parArrangements).Key("asked").Array();
+    for (const QuestionReport& question : board.questionReports) {
+      writer.Object().Key("number").Integer(question.number);
+      writer.Key("asked").String(question.asked).Key("answer").String(question.answer);
+      writer.Key("before").Unsigned(question.before).Key("after").Unsigned(question.after);
+      writer.Key("expectedLeft").Fixed(question.expectedLeft, kDecimals);
+      writer.Key("best").String(question.best);
+      writer.Key("bestExpectedLeft").Fixed(question.bestExpectedLeft, kDecimals);
+      writer.Key("certain").Bool(question.certain).Key("ruledOut").Bool(question.ruledOut).End();
     }
-    json += "]}";
+    writer.End().End();
   }
-  json += "]}";
-  return json;
+  writer.End().End();
+  return std::move(writer).Text();
 }
 
 }  // namespace sleuth::report

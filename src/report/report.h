@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,14 +76,36 @@ class ReportBuilder : public GameObserver {
   // between boards. Worked out once: the next question's rating takes it
   // from the board's own store.
   std::optional<deduction::Rating> BestNow();
-  // The par of the board in play, worked out ahead a share at a time while
-  // there is nothing else to do, so that the board's end waits for little:
-  // whether some is left, and the next share (one question of the policy).
+  // What takes longer than counting is worked out ahead, a share of a few
+  // milliseconds at a time while there is nothing else to do, so that an
+  // answer waits for little and the board's end for little more: whether
+  // some is left, and its next share. First the ratings of the questions
+  // answered before the best question at them was known (each answer is
+  // counted at once, its question rated later); then the best question on
+  // the board in play (BestNow is at hand once BestNowReady); then the
+  // board's par, a question of the policy or a share of its walks at a time.
+  bool RatingsPending() const { return !unrated_.empty(); }
+  void AdvanceRatings();
+  bool BestNowReady();
+  void AdvanceBestNow();
   bool ParPending() const;
   void AdvancePar();
 
  private:
-  QuestionReport Rate(int number, const deduction::Question& question);
+  // A question of the board in play and where its report is: rated at
+  // once where the board's walks for it are at hand, else later on the
+  // board as it stood before its answer.
+  struct Unrated {
+    std::size_t report = 0;
+    deduction::Question question;
+    bool cancelled = false;  // a placement without a square: only the best to find
+    bool found = false;      // a placement that found its piece
+    deduction::BoardDeduction before;
+  };
+
+  QuestionReport& Begin(int number, const deduction::Question& question);
+  void RateLater(const deduction::Question& question, bool cancelled, bool found);
+  void Rate(const Unrated& unrated, deduction::BoardDeduction& before);
 
   ReportOptions options_;
   SetReport report_;
@@ -91,6 +114,7 @@ class ReportBuilder : public GameObserver {
   std::optional<deduction::PolicyPlay> policy_;  // hidden
   std::optional<deduction::ExpectedQuestions> markedPar_;
   BoardReport current_;
+  std::deque<Unrated> unrated_;  // oldest first
 };
 
 // The name of a square as typed, "E4".

@@ -85,19 +85,21 @@ void CoachPanel::Work() {
     pars_ = std::move(pars);
     Show(std::move(lines));
     busy_ = false;
-    // The work ahead (the best next question, then the par of the board in
-    // play, a share at a time) only while every answer handed over is
-    // counted: a later answer would make the best question stale before it
-    // is shown, and is taken before the next share.
+    // The work ahead (the ratings, the best next question, then the par of
+    // the board in play, a share of a few milliseconds at a time) only while
+    // every answer handed over is counted: a later answer would make the
+    // best question stale before it is shown, and is taken before the next
+    // share.
     while (work_.empty() && !stopping_ && coach_.WorkPending()) {
       searching_ = true;
       lock.unlock();
       coach_.WorkAhead();
       std::vector<std::string> rated = coach_.Lines();
       lock.lock();
-      // The game's thread may have handed more over meanwhile.
+      // The game's thread may have handed more over meanwhile; most shares
+      // change nothing shown.
       // cppcheck-suppress knownConditionTrueFalse
-      if (work_.empty()) Show(std::move(rated));
+      if (work_.empty() && rated != ready_) Show(std::move(rated));
       searching_ = false;
     }
     changed_.notify_all();

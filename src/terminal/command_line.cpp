@@ -104,6 +104,8 @@ CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
     line.answer = RefuseWith("'--scores' and '--report' do not go together");
   } else if (line.coach && (line.scores || line.report)) {
     line.answer = RefuseWith("'--coach' goes with playing only");
+  } else if (line.scores && !line.gameNumber.empty()) {
+    line.answer = Refuse("unexpected argument", line.gameNumber);
   }
   return line;
 }

@@ -45,7 +45,7 @@ struct CommandLine {
 // first that decides wins. --help and -h give the usage, --version the
 // version, both with status 0. --scores, --report, --json (with one of
 // them), --coach (when playing), --no-record and one game number, a whole
-// number 1 to 9999 in digits, are taken. Any other
+// number 1 to 9999 in digits (not with --scores), are taken. Any other
 // option or argument, a second game number, or options that do not go
 // together are refused with status 2. "--" ends the options.
 CommandLine ReadCommandLine(std::span<const std::string_view> arguments);

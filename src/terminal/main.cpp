@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +52,7 @@ int PrintScores(bool json) {
     return 1;
   }
   sleuth::SqliteRecord store(*path, sleuth::SqliteRecord::Access::kRead);
-  const sleuth::Scores scores = sleuth::TallyScores(store.ReadSets());
+  const sleuth::Scores scores = sleuth::TallyScores(store.ReadSetsWithoutQuestions());
   if (!store.Problem().empty()) {
     std::fprintf(stderr, "sleuth: %s\n", store.Problem().c_str());
     return 1;
@@ -68,9 +69,14 @@ int PrintReport(const std::string& gameNumber, bool json) {
                  kNoFolder.data());
     return 1;
   }
+  std::optional<double> wanted;
+  if (!gameNumber.empty()) {
+    int number = 0;
+    std::from_chars(gameNumber.data(), gameNumber.data() + gameNumber.size(), number);
+    wanted = number;
+  }
   sleuth::SqliteRecord store(*path, sleuth::SqliteRecord::Access::kRead);
-  const std::optional<sleuth::SetRecord> set =
-      sleuth::LastFinishedSet(store.ReadSets(), gameNumber);
+  const std::optional<sleuth::SetRecord> set = store.ReadLastFinishedSet(wanted);
   if (!store.Problem().empty()) {
     std::fprintf(stderr, "sleuth: %s\n", store.Problem().c_str());
     return 1;

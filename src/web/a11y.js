@@ -1,9 +1,13 @@
 // The console for a screen reader and beyond the canvas: a polite live
 // region that says what each of the game's events means, the board as an
-// 8x8 table of what its cells show, the screen's text for the clipboard, and
-// a flash of the console where the bell cannot be heard.
+// 8x8 table of what the game has revealed on it, the reader's own keys for
+// the answers so far, the screen's text for the clipboard, and a flash of
+// the console where the bell cannot be heard.
+import { makeReader } from './reader.js';
 import { COLUMNS, ROWS } from './screen.js';
-import { wordsOfCell, wordsOfEvent } from './words.js';
+import {
+  EVENT_WORDS, PROMPT, READER_WORDS, wordsOfEvent, wordsOfSquare,
+} from './words.js';
 
 const CELL_BYTES = 2;
 // Announcements kept in the live region, the newest last.
@@ -11,8 +15,6 @@ const KEPT = 12;
 const FLASH_MS = 150;
 // At most one flash in this time, however fast the bell rings.
 const FLASH_GAP_MS = 350;
-// Glyphs of the board's own drawing, which are no content of a square.
-const DRAWING = new Set([0x00, 0x20, 0xdb, 0xdc, 0xdf, 0xff]);
 
 const live = document.getElementById('announcements');
 const table = document.getElementById('board-table');
@@ -22,6 +24,9 @@ let glyphs = null;
 let cells = null;
 let lastPrompt = null;
 let prompt = null;
+// Whether "Square or Piece:" has been said on the board in play.
+let questionPromptSaid = false;
+const reader = makeReader();
 let flashes = 0;
 let lastFlash = -Infinity;
 let flashWaiting = null;
@@ -32,18 +37,6 @@ export function setMirrorLook(glyphOfByte) {
 
 function glyphAt(row, column) {
   return cells[(row * COLUMNS + column) * CELL_BYTES];
-}
-
-// What the square of board row `rank` (0 for rank 8) and column `file`
-// shows: its cell is the middle row of the square, three columns from the
-// square's second.
-function squareText(rank, file) {
-  let text = '';
-  for (let column = 5 * file + 4; column <= 5 * file + 6; column += 1) {
-    const glyph = glyphAt(2 * rank + 2, column);
-    if (!DRAWING.has(glyph)) text += glyphs[glyph];
-  }
-  return text;
 }
 
 function buildTable() {
@@ -66,18 +59,21 @@ function buildTable() {
   }
 }
 
-// The screen as the game shows it now: the board table follows it.
-export function mirrorScreen(shown) {
-  cells = shown;
-  if (!glyphs) return;
+// The board table: what the game has revealed of each square.
+function fillTable() {
   const rows = table.tBodies[0].rows;
   for (let rank = 0; rank < 8; rank += 1) {
     for (let file = 0; file < 8; file += 1) {
-      const words = wordsOfCell(squareText(rank, file));
+      const words = wordsOfSquare(reader.square(rank, file));
       const cell = rows[rank].cells[file + 1];
       if (cell.textContent !== words) cell.textContent = words;
     }
   }
+}
+
+// The screen as the game shows it now, for the clipboard.
+export function mirrorScreen(shown) {
+  cells = shown;
 }
 
 export function announce(text) {
@@ -88,20 +84,103 @@ export function announce(text) {
   while (live.childElementCount > KEPT) live.firstElementChild.remove();
 }
 
-// One event of the game (page_events.cpp). A prompt shown again at once,
-// as after a refused reply, is not said twice.
+// Whether a prompt is worth saying: "Square or Piece:" once a board, as
+// every answer is followed by it; any prompt not twice running, as after a
+// refused reply.
+function promptSaid(event, words) {
+  if (event.prompt === PROMPT.question) {
+    if (questionPromptSaid) return false;
+    questionPromptSaid = true;
+  }
+  if (words === lastPrompt) return false;
+  lastPrompt = words;
+  return true;
+}
+
+// One event of the game (event_wire.h); the record's news on the same
+// channel is not the game's.
 export function announceEvent(event) {
+  if (!(event.kind in EVENT_WORDS)) return;
+  reader.take(event);
+  fillTable();
   if (event.kind === 'promptShown') {
     prompt = event;
     const words = wordsOfEvent(event);
-    if (words === lastPrompt) return;
-    lastPrompt = words;
-    announce(words);
+    if (promptSaid(event, words)) announce(words);
     return;
   }
   lastPrompt = null;
+  if (event.kind === 'boardBegan') questionPromptSaid = false;
   if (event.kind === 'programEnded') prompt = null;
   announce(wordsOfEvent(event));
+}
+
+// ---- The reader's keys: Alt with a letter, some followed by a rank, a
+// file or a square. The game takes none of them. ----
+
+const FILE_KEYS = 'abcdefgh';
+
+// The reader's questions, by the letter that asks each: the words said at
+// once, or the question's argument to wait for ({ ask, wants, answer }).
+const READER_KEYS = {
+  KeyL: () => READER_WORDS.last(reader.lastAnswer()),
+  KeyA: () => READER_WORDS.all(reader.answers()),
+  KeyR: () => ({
+    ask: 'Which rank?',
+    wants: /^[1-8]$/,
+    answer: (rank) => READER_WORDS.rank(Number(rank), reader.onRank(Number(rank))),
+  }),
+  KeyC: () => ({
+    ask: 'Which file?',
+    wants: /^[a-h]$/,
+    answer: (file) => READER_WORDS.file(FILE_KEYS.indexOf(file), reader.onFile(FILE_KEYS.indexOf(file))),
+  }),
+  KeyB: () => ({
+    ask: 'Diagonals through which square?',
+    wants: /^[a-h][1-8]?$/,
+    complete: 2,
+    answer: (square) => {
+      const row = 8 - Number(square[1]);
+      const column = FILE_KEYS.indexOf(square[0]);
+      return READER_WORDS.diagonals(square, reader.onDiagonals(row, column));
+    },
+  }),
+};
+
+// The question waiting for its rank, file or square, and what is typed of it.
+let pending = null;
+
+function readerLetter(event) {
+  return event.altKey && !event.ctrlKey && !event.metaKey ? READER_KEYS[event.code] : undefined;
+}
+
+// A keydown that the reader takes: its words are said and the game never
+// sees it. False for any other key, which cancels a question left waiting.
+export function readerKey(event) {
+  const question = readerLetter(event);
+  if (question) {
+    const asked = question();
+    pending = typeof asked === 'string' ? null : { ...asked, typed: '' };
+    announce(typeof asked === 'string' ? asked : asked.ask);
+    return true;
+  }
+  if (!pending || event.altKey || event.ctrlKey || event.metaKey) {
+    pending = null;
+    return false;
+  }
+  const typed = pending.typed + event.key.toLowerCase();
+  if (!pending.wants.test(typed)) {
+    pending = null;
+    return event.key === 'Escape';
+  }
+  if (typed.length < (pending.complete || 1)) {
+    pending.typed = typed;
+    return true;
+  }
+  const { answer } = pending;
+  pending = null;
+  announce(answer(typed));
+  return true;
 }
 
 // The prompt the game waits at, as its event told it, or null.
@@ -160,6 +239,7 @@ export function flashCount() {
 }
 
 buildTable();
+fillTable();
 // A copy with nothing selected (from the browser's menu, say) is the screen.
 document.addEventListener('copy', (event) => {
   if (!nothingSelected() || !cells) return;

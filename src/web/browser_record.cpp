@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "web/page_events.h"
+
 namespace sleuth {
 namespace {
 
@@ -11,9 +13,8 @@ namespace {
 // key "sleuth.set.<when>.<tag>": the key itself for the set, "<key>/b<n>" for
 // board n and "<key>/q<sequence>" for each question, so that a question
 // adds one small entry however long the set. A call that fails keeps its
-// message for TakenText and tells the page, once, in a
-// "sleuth-record-problem" event; the calls return the message's length in
-// bytes, 0 when all went well.
+// message for TakenText; the calls return the message's length in bytes, 0
+// when all went well.
 EM_JS(void, record_install, (), {
   if (Module.sleuthRecord) return;
   const prefix = 'sleuth.set.';
@@ -23,10 +24,7 @@ EM_JS(void, record_install, (), {
                   fail(error){const reason = error && error.name ? error.name + ': ' + error.message
                                                                  : String(error);
   this.text = "cannot record games in this browser's storage: " + reason;
-  if (!this.failed) {
-    this.failed = true;
-    window.dispatchEvent(new CustomEvent('sleuth-record-problem', {detail : this.text}));
-  }
+  this.failed = true;
   return lengthBytesUTF8(this.text);
     },
     write(change) {
@@ -166,12 +164,10 @@ EM_JS(int, record_end_board, (int board, int solved, int questions), {
 
 EM_JS(int, record_end_set, (int total), {
   const record = Module.sleuthRecord;
-  const failure = record.write(function(key) {
+  return record.write(function(key) {
     record.change(
         key, function(set) { set.total = total; });
   });
-  window.dispatchEvent(new CustomEvent('sleuth-set-finished'));
-  return failure;
 });
 
 EM_JS(int, record_read, (), { return Module.sleuthRecord.read(); });
@@ -190,7 +186,9 @@ std::string TakenText(int length) {
 }  // namespace
 
 void BrowserRecord::Take(const std::string& failure) {
-  if (problem_.empty()) problem_ = failure;
+  if (!problem_.empty()) return;
+  problem_ = failure;
+  TellPageRecordProblem(problem_);
 }
 
 void BrowserRecord::BeginSet(const SetRecord& set) {

@@ -1,21 +1,8 @@
 // The page's coach, away from the page: the game's events come in as
-// messages, are counted and rated by the coach's own module (coach.js and
-// coach.wasm), and the panel's lines go back after each.
+// messages, the objects the module gave the page (event_wire.h), are counted
+// and rated by the coach's own module (coach.js and coach.wasm), and the
+// panel's lines go back after each.
 importScripts('coach.js');
-
-const calls = {
-  setBegan: (module, event) => module._coach_set_began(event.piecesShown ? 1 : 0),
-  boardBegan: (module, event) =>
-    module._coach_board_began(event.board, ...event.pieces.flat()),
-  squareAsked: (module, event) =>
-    module._coach_square_asked(event.board, event.row, event.column, event.count, event.question),
-  placementTried: (module, event) =>
-    module._coach_placement_tried(event.board, event.piece, event.row, event.column,
-                                  event.outcome, event.question),
-  boardEnded: (module, event) =>
-    module._coach_board_ended(event.board, event.solved ? 1 : 0, event.questions),
-  setEnded: (module, event) => module._coach_set_ended(event.total),
-};
 
 // Events wait here until the module is loaded, then are taken in order.
 const waiting = [];
@@ -30,15 +17,18 @@ function take() {
   while (waiting.length > 0) {
     const event = waiting.shift();
     postMessage({ working: true });
-    calls[event.kind](coach, event);
+    coach.ccall('coach_event', 'number', ['string'], [JSON.stringify(event)]);
   }
+  // The page showed that it was counting: the lines go again, changed or not.
+  posted = null;
   post();
   aheadLater();
 }
 
-// The work ahead (the best next question, then the board's par), a share at
-// a time in a task of its own, so that an answer that comes meanwhile is
-// taken before the next share. One chain of shares, however many answers.
+// The work ahead (the ratings of the questions answered, the best next
+// question, then the board's par), a share of a few milliseconds at a time
+// in a task of its own, so that an answer that comes meanwhile is taken
+// before the next share. One chain of shares, however many answers.
 let aheadScheduled = false;
 function aheadLater() {
   if (aheadScheduled) return;
@@ -46,8 +36,14 @@ function aheadLater() {
   setTimeout(workAhead, 0);
 }
 
+// The panel's lines, sent when they differ from those sent last: most shares
+// of the work ahead change nothing shown.
+let posted = null;
 function post() {
-  postMessage({ lines: coach.UTF8ToString(coach._coach_lines()).split('\n').slice(0, -1) });
+  const text = coach.UTF8ToString(coach._coach_lines());
+  if (text === posted) return;
+  posted = text;
+  postMessage({ lines: text.split('\n').slice(0, -1) });
 }
 
 function workAhead() {
@@ -67,7 +63,6 @@ SleuthCoach().then((module) => {
 });
 
 onmessage = (message) => {
-  if (!(message.data.kind in calls)) return;
   waiting.push(message.data);
   take();
 };

@@ -1,7 +1,7 @@
 // The module's loading: sleuth.wasm fetched so that a failure can be told
 // on the page, the loader sleuth.js started with the page's side of the
 // module, and what the module tells the page once it is ready (the glyphs,
-// the colours and the numbers of the keys).
+// the colours, the numbers of the keys and those in the game's events).
 
 // What the module tells the page, read once it is ready.
 function tablesOf(module) {
@@ -22,7 +22,9 @@ function tablesOf(module) {
     none: module._sleuth_no_key(),
     end: module._sleuth_end_key(),
   };
-  return { glyphs, colours, keyCodes };
+  // The numbers of the enumerations in the game's events, by name.
+  const wire = JSON.parse(module.UTF8ToString(module._sleuth_wire_numbers()));
+  return { glyphs, colours, keyCodes, wire };
 }
 
 // The module is fetched here rather than by the loader, so that a failed

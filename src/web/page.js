@@ -5,7 +5,8 @@
 // bell (sound.js), the module's loading (loading.js) and the controls
 // (controls.js), and holds the runs of the program (phase.js).
 import {
-  announceEvent, copyOnKey, currentPrompt, flashConsole, flashCount, mirrorScreen, setMirrorLook,
+  announceEvent, copyOnKey, currentPrompt, flashConsole, flashCount, mirrorScreen, readerKey,
+  setMirrorLook,
 } from './a11y.js';
 import { makeAnalysis } from './analysis.js';
 import { focusKeys, hideConsole, showStatus, statusText, wireControls } from './controls.js';
@@ -19,24 +20,25 @@ import {
   hasPresented, layout, noteKey, present, schedulePaint, screenState, setLook,
 } from './screen.js';
 import { keepOffline } from './offline.js';
+import { makeRecordPanel } from './record_panel.js';
 import {
   beginKeeping, endKeeping, keepAddress, keptRun, noteSetKey, noteTaken, replaying,
   resumeKeeping, resumedSetKey, timeOfDay,
 } from './resume.js';
 import { beep, beepsAsked, startSound } from './sound.js';
 import { wireTouch } from './touch.js';
-import { PROMPT } from './words.js';
+import { PROMPT, learnWireNumbers } from './words.js';
 
 const canvas = document.getElementById('screen');
 const analysis = makeAnalysis(document.getElementById('analysis-toggle'),
   document.getElementById('analysis'));
 const keyTarget = document.getElementById('keys');
+const recordPanel = makeRecordPanel(document.getElementById('side'),
+  document.getElementById('controls'));
 
 // ---- Runs of the program ----
 
 let bellsSounded = 0;
-// Whether the game last waited for a question or a placement on a board.
-let atBoard = false;
 // The address whose game number the run started with.
 let addressInForce = window.location.href;
 // Only the page's first run may resume a run kept over a reload.
@@ -69,14 +71,14 @@ function gameNumberOfAddress() {
 function startRun() {
   enterPhase(RUNNING);
   bellsSounded = 0;
-  atBoard = false;
   addressInForce = window.location.href;
   setsBegun = 0;
   showStatus('', false);
   const number = gameNumberOfAddress();
   const kept = firstRun ? keptRun(number) : null;
   firstRun = false;
-  if (kept) {
+  if (kept?.problem) showStatus(kept.problem, true);
+  if (kept?.keys) {
     resumeKeeping(kept);
     pushReplayFirst(kept.keys);
   } else {
@@ -99,9 +101,12 @@ function startRun() {
 
 // A new game number in the fragment starts that game: at once after the
 // end, after asking while a board is in play (a no puts the address back).
+// Changes made while the question was open come as events after it: the
+// question was about the latest of them, so those that find the address
+// in force again ask nothing.
 function onAddressChange() {
   const number = gameNumberIn(window.location.hash.replace(/^#/, ''));
-  if (number === null) return;
+  if (number === null || window.location.href === addressInForce) return;
   if (phase() === ENDED) {
     startRun();
     return;
@@ -109,7 +114,7 @@ function onAddressChange() {
   // While loading the first run is yet to read the address, and while
   // restarting the next one is.
   if (phase() !== RUNNING) return;
-  if (atBoard && !window.confirm(`Leave the board in play and start game ${number}?`)) {
+  if (squaresWanted() && !window.confirm(`Leave the board in play and start game ${number}?`)) {
     window.history.replaceState(window.history.state, '', addressInForce);
     return;
   }
@@ -117,7 +122,8 @@ function onAddressChange() {
   endRun();
 }
 
-function moduleReady({ glyphs, colours, keyCodes }) {
+function moduleReady({ glyphs, colours, keyCodes, wire }) {
+  learnWireNumbers(wire);
   try {
     setKeyCodes(keyCodes);
   } catch (error) {
@@ -160,12 +166,11 @@ const offline = keepOffline(hasPresented);
 let characterRefused = false;
 
 const side = {
-  present(shown, row, column, cursorShown, insertMode, bellsRung, boardInPlay) {
+  present(shown, row, column, cursorShown, insertMode, bellsRung) {
     const rung = bellsRung > bellsSounded;
     if (rung) bellsSounded = bellsRung;
     if (rung || characterRefused) ring();
     characterRefused = false;
-    atBoard = Boolean(boardInPlay);
     present(shown, row, column, cursorShown, insertMode);
     mirrorScreen(shown);
     offline?.gameReady();
@@ -176,10 +181,13 @@ const side = {
   refuseCharacter() {
     characterRefused = true;
   },
+  // The one channel of the module's news: the game's events
+  // (event_wire.h) and the record's.
   event(event) {
     showGameInAddress(event);
     announceEvent(event);
     analysis.event(event);
+    recordPanel.event(event);
   },
   timeOfDay,
   replaying,
@@ -189,12 +197,12 @@ const side = {
 onKeyTaken(noteTaken);
 
 // The prompts at which a square is a reply: "Square or Piece:" and the
-// placement's " at position: ".
-const SQUARE_PROMPTS = new Set([PROMPT.question, PROMPT.position]);
-
+// placement's " at position: ". The game waits at one of them exactly while
+// a board is in play.
 function squaresWanted() {
   const prompt = currentPrompt();
-  return phase() === RUNNING && prompt !== null && SQUARE_PROMPTS.has(prompt.prompt);
+  return phase() === RUNNING && prompt !== null &&
+    (prompt.prompt === PROMPT.question || prompt.prompt === PROMPT.position);
 }
 
 // ---- Keys and text from the browser ----
@@ -213,6 +221,10 @@ function keysAreTaken() {
 function onKeyDown(event) {
   startSound();
   noteKey();
+  if (readerKey(event)) {
+    event.preventDefault();
+    return;
+  }
   const key = keyOf(event);
   if (key === null) {
     copyOnKey(event);
@@ -242,7 +254,14 @@ function onPaste(event) {
 window.addEventListener('keydown', onKeyDown, true);
 document.addEventListener('paste', onPaste);
 // Text that comes without a keydown of its own (an input method, a
-// composed character) is typed as it arrives.
+// composed character) is typed as it arrives. Committed text is taken
+// before it reaches the key target, whole, line breaks and all, as a paste
+// is; the input events are for what the browser does not let be taken.
+keyTarget.addEventListener('beforeinput', (event) => {
+  if (event.inputType !== 'insertText' || event.isComposing || !event.data || !event.cancelable) return;
+  event.preventDefault();
+  typeText(event.data);
+});
 keyTarget.addEventListener('input', (event) => {
   if (event.inputType === 'insertText' && !event.isComposing && event.data) typeText(event.data);
   keyTarget.value = '';

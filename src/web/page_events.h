@@ -1,21 +1,27 @@
-// The game's events told to the page, which says them in words to a screen
-// reader and knows from them where a square may be typed.
+// The one channel from the module to the page (Module.sleuthPage.event):
+// the game's events as their wire objects (game/event_wire.h), which the
+// page says in words to a screen reader and hands on to its coach, and the
+// record's news for "Your games" and the Share button.
 #pragma once
 
-#include "game/events.h"
+#include <string>
+#include <string_view>
+
+#include "game/event_wire.h"
 
 namespace sleuth {
 
-class PageEvents final : public GameObserver {
- public:
-  void OnSetBegan(const SetBegan& event) override;
-  void OnBoardBegan(const BoardBegan& event) override;
-  void OnSquareAsked(const SquareAsked& event) override;
-  void OnPlacementTried(const PlacementTried& event) override;
-  void OnBoardEnded(const BoardEnded& event) override;
-  void OnSetEnded(const SetEnded& event) override;
-  void OnPromptShown(const PromptShown& event) override;
-  void OnProgramEnded(const ProgramEnded& event) override;
-};
+// Tells the page every event of the game.
+WireWriter PageEvents();
+
+// {"kind":"recordShown","scores":{the scores' JSON},"shareLine":"..."}:
+// what "Your games" and the Share button show, handed over as the program
+// starts and after each set, as the page may not call into the module
+// while the game waits for a key.
+void TellPageRecordShown(std::string_view scoresJson, std::string_view shareLine);
+
+// {"kind":"recordProblem","text":"..."}: the record keeps nothing more,
+// and why.
+void TellPageRecordProblem(std::string_view text);
 
 }  // namespace sleuth

@@ -17,8 +17,8 @@
 #include "console/console.h"
 #include "console/key_names.h"
 #include "game/both_observers.h"
+#include "game/event_wire.h"
 #include "game/game.h"
-#include "game/layout.h"
 #include "game/share_line.h"
 #include "random/random.h"
 #include "record/recorder.h"
@@ -50,10 +50,10 @@ constexpr int NumberOf(sleuth::Key key) {
 // NOLINTBEGIN
 EM_JS(void, page_present,
       (const std::uint8_t* cells, int row, int column, int cursorShown, int insertMode,
-       int bellsRung, int atBoard),
+       int bellsRung),
       {
         Module.sleuthPage.present(HEAPU8.slice(cells, cells + 4000), row, column, cursorShown != 0,
-                                  insertMode != 0, bellsRung, atBoard != 0);
+                                  insertMode != 0, bellsRung);
       });
 EM_JS(int, page_poll_key, (), { return Module.sleuthPage.pollKey(); });
 EM_ASYNC_JS(int, page_wait_key, (), { return await Module.sleuthPage.waitKey(); });
@@ -83,19 +83,10 @@ class PageKeys final : public KeySource {
 
   void Present() const {
     page_present(&console_.cells[0][0].glyph, console_.row, console_.column,
-                 console_.cursorShown ? 1 : 0, console_.insertMode ? 1 : 0, console_.bellsRung,
-                 AtBoard() ? 1 : 0);
+                 console_.cursorShown ? 1 : 0, console_.insertMode ? 1 : 0, console_.bellsRung);
   }
 
  private:
-  // Whether the reply being typed is a question or a placement on a board,
-  // as its prompt's row tells.
-  bool AtBoard() const {
-    const bool onBoardRow =
-        console_.row == kQuestionPromptPlace.row || console_.row == kPlacementPromptPlace.row;
-    return console_.cursorShown && onBoardRow;
-  }
-
   // The oldest key waiting that the game can take.
   static std::optional<Key> TakeWaiting() {
     for (int taken = page_poll_key(); taken != kNoKey; taken = page_poll_key()) {
@@ -172,19 +163,11 @@ sleuth::Recorder& PageRecorder() {
   return recorder;
 }
 
-// The page may not call into the module while the game waits for a key:
-// what "Your games" and the Share button show is handed to it instead, as
-// the program starts and after each set.
-EM_JS(void, page_record_publish, (const char* scores, const char* shareLine), {
-  Module.sleuthRecordShown = {scores : UTF8ToString(scores), shareLine : UTF8ToString(shareLine)};
-  window.dispatchEvent(new CustomEvent('sleuth-record-shown'));
-});
-
 void PublishRecord() {
   const std::vector<sleuth::SharedSet>& finished = PageRecorder().FinishedSets();
   const std::string line = finished.empty() ? "" : sleuth::ShareLine(finished.back());
   const std::string scores = sleuth::ScoresJson(sleuth::TallyScores(Record().ReadSets()));
-  page_record_publish(scores.c_str(), line.c_str());
+  sleuth::TellPageRecordShown(scores, line);
 }
 
 // Publishes the record once a set has been recorded to its end.
@@ -202,7 +185,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_run() {
   sleuth::Console console;
   sleuth::PageKeys keys(console);
   console.keys = &keys;
-  sleuth::PageEvents events;
+  sleuth::WireWriter events = sleuth::PageEvents();
   RecordPublisher publisher;
   sleuth::BothObservers recording(PageRecorder(), publisher);
   sleuth::BothObservers observers(events, recording);
@@ -210,6 +193,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_run() {
   const int status = sleuth::RunGame(console, PageTimeOfDay, observers);
   keys.Present();
   return status;
+}
+
+// The numbers of the enumerations in the events, by name.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sleuth_wire_numbers() {
+  static const std::string numbers = sleuth::WireNumbersText();
+  return numbers.c_str();
 }
 
 // The Unicode character that shows a code page byte.

@@ -1,28 +1,24 @@
 // The record of games on the page: the notice when the browser's storage
 // refuses, "Your games" (the best of each game number and the last sets,
-// with export and import) and the Share button after a set. The module writes the record itself
-// (browser_record.cpp); this only reads it and shows it.
+// with export and import) and the Share button after a set. The module
+// writes the record itself (browser_record.cpp) and hands over what to show
+// as events of its own ("recordShown", "recordProblem"); this shows it.
 
 const setPrefix = 'sleuth.set.';
 
 // What the module last handed over: it is not called into while the game
 // waits for a key.
-function shown() {
-  return (window.Module && window.Module.sleuthRecordShown) || null;
-}
+let shown = { scores: { games: [], latest: [] }, shareLine: '' };
+// Where the panel, the notice and the shared line go, and the buttons.
+let side = null;
+let controls = null;
 
 function scores() {
-  const record = shown();
-  return record ? JSON.parse(record.scores) : { games: [], latest: [] };
+  return shown.scores;
 }
 
 function shareLine() {
-  const record = shown();
-  return record ? record.shareLine : '';
-}
-
-function side() {
-  return document.getElementById('side') || document.body;
+  return shown.shareLine;
 }
 
 function button(text, id, action) {
@@ -43,7 +39,7 @@ function showNotice(text) {
   notice.setAttribute('role', 'status');
   const reason = text.replace(/^.*storage: /, '');
   notice.textContent = `Your games are not being kept: this browser's storage refused them (${reason}).`;
-  side().append(notice);
+  side.append(notice);
 }
 
 function gameName(entry) {
@@ -82,10 +78,15 @@ function storedSets() {
   return sets;
 }
 
-function exportRecord() {
-  const blob = new Blob([JSON.stringify({ sleuthRecord: 1, sets: storedSets() })], {
-    type: 'application/json',
-  });
+function exportRecord(panel) {
+  let sets;
+  try {
+    sets = storedSets();
+  } catch (error) {
+    fillPanel(panel, `Nothing to export: this browser's storage cannot be read (${error.name || error}).`);
+    return;
+  }
+  const blob = new Blob([JSON.stringify({ sleuthRecord: 1, sets })], { type: 'application/json' });
   const link = document.createElement('a');
   link.href = URL.createObjectURL(blob);
   link.download = 'sleuth-record.json';
@@ -142,7 +143,7 @@ function fillPanel(panel, message = '') {
           entry.total === null ? '-' : String(entry.total), boardsText(entry)])));
   }
   const actions = document.createElement('p');
-  actions.append(button('Export', 'record-export', exportRecord),
+  actions.append(button('Export', 'record-export', () => exportRecord(panel)),
     button('Import', 'record-import', () => importRecord(panel)));
   panel.append(actions);
   if (message) {
@@ -163,7 +164,7 @@ function togglePanel() {
   }
   panel = document.createElement('section');
   panel.id = 'games';
-  side().append(panel);
+  side.append(panel);
   fillPanel(panel);
   toggle.setAttribute('aria-expanded', 'true');
 }
@@ -209,7 +210,7 @@ function showShared(text, label) {
     box.readOnly = true;
     box.rows = 2;
     holder.append(caption, box);
-    side().append(holder);
+    side.append(holder);
   }
   document.getElementById('share-label').textContent = label;
   box.value = text;
@@ -218,22 +219,35 @@ function showShared(text, label) {
 
 function offerShare() {
   if (document.getElementById('share-button')) return;
-  const controls = document.getElementById('controls') || side();
   controls.append(button('Share', 'share-button', share));
 }
 
-export function startRecordPanel() {
-  window.addEventListener('sleuth-record-problem', (event) => showNotice(event.detail));
-  window.addEventListener('sleuth-set-finished', offerShare);
-  window.addEventListener('sleuth-record-shown', () => {
+// The record's news from the module: what to show, once a set is recorded
+// (then the Share button is offered), or that nothing is being kept.
+const NEWS = {
+  recordShown(event) {
+    shown = event;
+    if (shown.shareLine) offerShare();
     const panel = document.getElementById('games');
     if (panel) fillPanel(panel);
-  });
-  const controls = document.getElementById('controls') || side();
+  },
+  recordProblem(event) {
+    showNotice(event.text);
+  },
+};
+
+// Puts "Your games" among `controlsElement`'s buttons, its panel and
+// notices in `sideElement`; the module's events go to the result's `event`.
+export function makeRecordPanel(sideElement, controlsElement) {
+  side = sideElement;
+  controls = controlsElement;
   const toggle = button('Your games', 'games-toggle', togglePanel);
   toggle.setAttribute('aria-expanded', 'false');
   toggle.setAttribute('aria-controls', 'games');
   controls.append(toggle);
+  return {
+    event(event) {
+      NEWS[event.kind]?.(event);
+    },
+  };
 }
-
-startRecordPanel();

@@ -57,28 +57,83 @@ function scheduleFlush() {
   setTimeout(flush, 0);
 }
 
-function forget(store) {
-  const kept = JSON.parse(store.getItem(META) || 'null');
-  for (let chunk = 0; chunk < (kept?.chunks ?? 0); chunk += 1) store.removeItem(CHUNK + chunk);
-  store.removeItem(META);
+// Every entry of a kept run, however many its count names.
+function forgetAll(store) {
+  const names = [];
+  for (let index = 0; index < store.length; index += 1) {
+    const name = store.key(index);
+    if (name === META || name.startsWith(CHUNK)) names.push(name);
+  }
+  for (const name of names) store.removeItem(name);
+}
+
+// What the module numbers keys with (page_keys.cpp): none reaches 2^26.
+const KEY_NUMBERS = 2 ** 26;
+const HUNDREDTHS_A_DAY = 24 * 60 * 60 * 100;
+const KEY_LIST = /^[0-9]{1,8}(,[0-9]{1,8})*$/;
+
+const isCount = (value, below) => Number.isInteger(value) && value >= 0 && value < below;
+
+// The kept run read back and checked whole, or what is wrong with it: it
+// may come from an older page or have been edited, and a run replayed from
+// it must end, so nothing in it is taken on trust.
+function readKept(store, text) {
+  const kept = JSON.parse(text);
+  const sound = kept !== null && typeof kept === 'object' &&
+    (kept.address === null || (typeof kept.address === 'string' && /^[0-9]{1,4}$/.test(kept.address))) &&
+    Number.isInteger(kept.chunks) && kept.chunks >= 1 && kept.chunks <= store.length &&
+    Array.isArray(kept.clock) && kept.clock.every((time) => isCount(time, HUNDREDTHS_A_DAY)) &&
+    Array.isArray(kept.sets) &&
+    kept.sets.every((key) => typeof key === 'string' && /^sleuth\.set\.[^/]{1,80}$/.test(key));
+  if (!sound) throw new Error('the kept run is not one this page writes');
+  const keys = [];
+  for (let chunk = 0; chunk < kept.chunks; chunk += 1) {
+    const chunkText = store.getItem(CHUNK + chunk);
+    // The last chunk is written a moment after the count that names it.
+    if (chunkText === null && chunk === kept.chunks - 1) break;
+    if (chunkText === '' && chunk === kept.chunks - 1) break;
+    if (chunkText === null || !KEY_LIST.test(chunkText)) throw new Error(`chunk ${chunk} is missing or spoilt`);
+    const numbers = chunkText.split(',').map(Number);
+    if (numbers.length > CHUNK_KEYS || !numbers.every((number) => number < KEY_NUMBERS)) {
+      throw new Error(`chunk ${chunk} holds what is no key`);
+    }
+    keys.push(...numbers);
+  }
+  return { kept, keys };
+}
+
+// Whether another tab plays this run: a tab opened from this one, or
+// duplicated, starts with a copy of its session storage, and the page that
+// keeps the run marks it open until it goes.
+const OPEN = 'sleuth.run.open';
+
+function markOpen(open) {
+  attempt((store) => {
+    if (open) store.setItem(OPEN, '1');
+    else store.removeItem(OPEN);
+  });
 }
 
 // The run kept in this tab for `address`, as key numbers and the times of
-// day it read, or null.
+// day it read; null for none, or for a run that another tab plays on (this
+// tab is a copy of it, and begins afresh); { problem } for a kept run that
+// cannot be read back, which is dropped.
 export function keptRun(address) {
   const store = storage();
   if (!store) return null;
   try {
-    const kept = JSON.parse(store.getItem(META) || 'null');
-    if (!kept || kept.address !== address) return null;
-    const keys = [];
-    for (let chunk = 0; chunk < kept.chunks; chunk += 1) {
-      const text = store.getItem(CHUNK + chunk) || '';
-      if (text !== '') for (const number of text.split(',')) keys.push(Number(number));
-    }
-    return keys.length > 0 ? { kept, keys } : null;
+    const text = store.getItem(META);
+    if (text === null || store.getItem(OPEN) !== null) return null;
+    const run = readKept(store, text);
+    if (run.kept.address !== address || run.keys.length === 0) return null;
+    return run;
   } catch {
-    return null;
+    try {
+      forgetAll(store);
+    } catch {
+      // the next run's keeping tries the storage again
+    }
+    return { problem: 'The game kept in this tab over the reload could not be read back, so it starts afresh.' };
   }
 }
 
@@ -87,10 +142,11 @@ export function beginKeeping(address) {
   failed = false;
   replay = { clock: [], sets: [] };
   replayingNow = false;
-  attempt(forget);
+  attempt(forgetAll);
   journal = { address, chunks: 1, clock: [], sets: [] };
   lastChunk = [];
   attempt(writeMeta);
+  markOpen(true);
 }
 
 // A run resumed from what was kept: it keeps on in the same place.
@@ -101,12 +157,14 @@ export function resumeKeeping({ kept, keys }) {
   lastChunk = keys.slice(start);
   replay = { clock: [...kept.clock], sets: [...kept.sets] };
   replayingNow = false;
+  markOpen(true);
 }
 
 // The run has ended: nothing is to be resumed.
 export function endKeeping() {
   journal = null;
-  attempt(forget);
+  attempt(forgetAll);
+  markOpen(false);
 }
 
 // A key the game took, and whether it came from the kept run.
@@ -162,6 +220,11 @@ export function noteSetKey(key) {
   attempt(writeMeta);
 }
 
-// What is typed last before the page goes is kept too.
-window.addEventListener('pagehide', () => { if (dirty) flush(); });
+// What is typed last before the page goes is kept too, and the run is
+// free for the page that comes next in this tab.
+window.addEventListener('pagehide', () => {
+  if (dirty) flush();
+  if (journal) markOpen(false);
+});
+window.addEventListener('pageshow', (event) => { if (event.persisted && journal) markOpen(true); });
 document.addEventListener('visibilitychange', () => { if (document.hidden && dirty) flush(); });

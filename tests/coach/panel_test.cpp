@@ -19,6 +19,17 @@ void ExpectFits(const std::vector<std::string>& lines) {
 // Game 1's first board: rook A2, knight H4, bishop A8, queen C2, king F8.
 const PieceSquares kPieces = {{{6, 0}, {4, 7}, {0, 0}, {6, 2}, {0, 5}}};
 
+// Works ahead a share at a time until `done` holds of the panel's lines or
+// nothing is left to do; whether it held.
+template <typename Done>
+bool WorkAheadUntil(CoachPanelLines& panel, Done done) {
+  for (int share = 0; share < 1000 && panel.WorkPending(); ++share) {
+    if (done(panel.Lines())) return true;
+    panel.WorkAhead();
+  }
+  return done(panel.Lines());
+}
+
 // Tells both the panel and a report of its own.
 struct Told {
   CoachPanelLines panel;
@@ -48,9 +59,10 @@ TEST(CoachPanelLines, CountsAfterEveryAnswerThenShowsTheBoardsReport) {
   // The best next question comes apart from the count.
   EXPECT_EQ(lines.at(2), "");
   EXPECT_TRUE(told.panel.WorkPending());
-  told.panel.WorkAhead();
+  EXPECT_TRUE(WorkAheadUntil(told.panel, [](const std::vector<std::string>& now) {
+    return now.at(2) != "";
+  }));
   const std::string best = told.panel.Lines().at(2);
-  EXPECT_NE(best, "");
   // Then the board's par, ahead of its end.
   EXPECT_TRUE(told.panel.WorkPending());
   told.panel.WorkAhead();

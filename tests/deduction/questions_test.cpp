@@ -8,6 +8,7 @@
 #include "deduction/board_deduction.h"
 #include "deduction/count.h"
 #include "deduction/par.h"
+#include "deduction/policy.h"
 #include "deduction/questions.h"
 #include "deduction/symmetry.h"
 #include "deduction/tables.h"
@@ -151,6 +152,66 @@ TEST(Tables, HaveAnEntryForEveryCountThatCanBeShown) {
       EXPECT_FALSE(BestQuestionsTabled(knowledge).empty()) << square << " " << count;
     }
   }
+}
+
+// The policy played without its table: every question from the live walks.
+int LivePar(const Arrangement& pieces) {
+  const std::array<int, kSquareCount> counts = AttackCounts(pieces);
+  BoardDeduction board;
+  int questions = 0;
+  while (FoundCount(board.knowledge()) < kPieceKinds) {
+    const Question question = PolicyQuestion(board);
+    ++questions;
+    if (question.kind == QuestionKind::kSquare) {
+      board.LearnCount(question.square, counts[static_cast<unsigned>(question.square)]);
+    } else {
+      board.LearnPlacement(question.piece, question.square,
+                           pieces[static_cast<unsigned>(question.piece)] == question.square);
+    }
+  }
+  return questions;
+}
+
+// Down the policy's table along the counts that leave the fewest
+// arrangements (quick to rate live) and along a board's true counts, each
+// entry is the square the policy asks there live, or none where it places
+// a piece; a count that no arrangement can show has no entry. The par
+// played with the table is the par played live.
+TEST(Tables, ThePolicysEntriesAreItsLiveQuestions) {
+  const Arrangement board = {48, 39, 0, 50, 5};
+  const std::array<int, kSquareCount> trueCounts = AttackCounts(board);
+  for (const bool fewest : {true, false}) {
+    BoardDeduction live;
+    int entry = 0;
+    for (int depth = 0; depth < kPolicyDepth; ++depth) {
+      const Question question = PolicyQuestion(live);
+      if (question.kind == QuestionKind::kPlacement) {
+        // The table stops there: the rest of the play is live.
+        EXPECT_EQ(PolicyTableAsk(entry), kNoSquare) << entry;
+        entry = -1;
+        break;
+      }
+      ASSERT_EQ(PolicyTableAsk(entry), question.square) << entry;
+      const int truth = trueCounts[static_cast<unsigned>(question.square)];
+      int next = -1;
+      for (int count = fewest ? kMaxCount : truth; count >= 0 && next < 0; --count) {
+        BoardDeduction after = live;
+        after.LearnCount(question.square, count);
+        const int child = PolicyTableNext(entry, count);
+        if (after.Count() == 0) {
+          if (child >= 0) {
+            EXPECT_EQ(PolicyTableAsk(child), kNoSquare) << child;
+          }
+          continue;
+        }
+        live = after;
+        next = child;
+      }
+      entry = next;
+    }
+    EXPECT_EQ(entry, -1);  // past the table's last questions
+  }
+  EXPECT_EQ(HiddenPar(board), LivePar(board));
 }
 
 TEST(MarkedPar, IsTheSameOnEveryTurnOfTheBoard) {

@@ -1,6 +1,7 @@
 // The record of games kept by the real program: each in a tmux pane whose
 // XDG_STATE_HOME is a folder of the test's own, never the player's home.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -242,7 +243,8 @@ TEST_F(RecordEndToEnd, AFileItCannotUseLeavesTheGamePlayableAndTheFileUntouched)
        [](const std::string& path) { WriteFile(path, "my own notes, not a game record\n"); }, false,
        "file is not a database"},
       {"a newer schema", MakeNewerRecord, false,
-       "written by a newer version of sleuth (tables of version 7, this one knows 1)"},
+       "written by a newer version of sleuth (tables of version 7, this one knows " +
+           std::to_string(kRecordSchemaVersion) + ")"},
       {"a read-only folder",
        [](const std::string& path) {
          { SqliteRecord store(path, SqliteRecord::Access::kRecord); }
@@ -410,6 +412,108 @@ TEST_F(RecordEndToEnd, ScoresOfNoHistoryOrAnUnusableFile) {
   EXPECT_EQ(broken.output, "");
   EXPECT_EQ(broken.errors,
             "sleuth: cannot read games from " + HistoryFile(state) + ": file is not a database\n");
+}
+
+// What stands where the record should be, and what --scores and --report
+// say of it: never a hang, a crash or an empty record, but a message and
+// status 1.
+struct UnreadableRecord {
+  const char* what;
+  std::function<void(const std::string& path)> make;
+  std::vector<std::string> options;
+  std::string reason;
+};
+
+// Changes the record at `path` as an editor of the file would.
+void Tamper(const std::string& path, const char* sql) {
+  sqlite3* database = nullptr;
+  sqlite3_open(path.c_str(), &database);
+  sqlite3_exec(database, sql, nullptr, nullptr, nullptr);
+  sqlite3_close(database);
+}
+
+TEST_F(RecordEndToEnd, ScoresAndReportRefuseARecordTheyCannotTrust) {
+  const std::vector<UnreadableRecord> cases = {
+      {"a named pipe",
+       [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+       {"--scores", "--report"},
+       "is a named pipe, not a file"},
+      {"a link",
+       [](const std::string& path) {
+         WriteHistory(path + ".real");
+         fs::create_symlink(path + ".real", path);
+       },
+       {"--scores", "--report"},
+       "is a symbolic link, which the record is never read or written through"},
+      {"a count edited to 9",
+       [](const std::string& path) {
+         WriteHistory(path);
+         Tamper(path, "UPDATE questions SET count = 9 WHERE set_id = 3 AND board = 2");
+       },
+       {"--report"},
+       "set 3: board 2, question 1: a count of 9, where 0 to 5 pieces attack a square"},
+      {"a count edited to -1",
+       [](const std::string& path) {
+         WriteHistory(path);
+         Tamper(path, "UPDATE questions SET count = -1 WHERE set_id = 3 AND board = 5");
+       },
+       {"--report"},
+       "set 3: board 5, question 1: a count of -1, where 0 to 5 pieces attack a square"},
+      {"a total edited to 2147483648",
+       [](const std::string& path) {
+         WriteHistory(path);
+         Tamper(path, "UPDATE sets SET total = 2147483648 WHERE id = 3");
+       },
+       {"--scores", "--report"},
+       "set 3: a total of 2147483648"},
+  };
+  for (const UnreadableRecord& record : cases) {
+    SCOPED_TRACE(record.what);
+    const std::string state = StateFolder();
+    fs::create_directories(state + "/sleuth");
+    record.make(HistoryFile(state));
+    for (const std::string& option : record.options) {
+      // A hang would end at the timeout, with status 124.
+      const CommandResult result =
+          RunCommand({"timeout", "60", "env", "XDG_STATE_HOME=" + state, kProgram, option,
+                      option == "--report" ? "42" : "--json"});
+      EXPECT_EQ(result.status, 1) << option;
+      EXPECT_EQ(result.output, "") << option;
+      EXPECT_EQ(result.errors, "sleuth: cannot read games from " + HistoryFile(state) + ": " +
+                                   record.reason + "\n")
+          << option;
+    }
+  }
+}
+
+// As on a read-only disk: the folder cannot be written, so the journal's
+// shared-memory file cannot be made.
+TEST_F(RecordEndToEnd, ScoresAndReportReadARecordInAFolderThatCannotBeWritten) {
+  const std::string state = StateFolder();
+  fs::create_directories(state + "/sleuth");
+  WriteHistory(HistoryFile(state));
+  fs::permissions(state + "/sleuth", fs::perms::owner_read | fs::perms::owner_exec |
+                                         fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(HistoryFile(state),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  std::vector<std::string> asNobody;
+  if (geteuid() == 0) asNobody = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  const auto run = [&](std::vector<std::string> arguments) {
+    std::vector<std::string> command = asNobody;
+    command.insert(command.end(), {"env", "XDG_STATE_HOME=" + state, "TZ=UTC", kProgram});
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return RunCommand(command);
+  };
+  const CommandResult scores = run({"--scores"});
+  EXPECT_EQ(scores.errors, "");
+  EXPECT_EQ(scores.status, 0);
+  EXPECT_NE(scores.output.find("#42       35       2\n"), std::string::npos) << scores.output;
+  const CommandResult report = run({"--report", "42"});
+  EXPECT_EQ(report.errors, "");
+  EXPECT_EQ(report.status, 0);
+  EXPECT_NE(report.output.find("Set: total 35"), std::string::npos) << report.output;
+  EXPECT_EQ(std::distance(fs::directory_iterator(state + "/sleuth"), fs::directory_iterator()), 1);
 }
 
 }  // namespace

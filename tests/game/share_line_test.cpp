@@ -59,11 +59,18 @@ TEST(ShareLine, EndsWithTheParWhereItIsKnown) {
   }
 }
 
-TEST(GameNumberText, IsTheShortestTextOfTheSingleValue) {
-  EXPECT_EQ(GameNumberText(42.0F), "42");
-  EXPECT_EQ(GameNumberText(0.5F), "0.5");
-  EXPECT_EQ(GameNumberText(static_cast<float>(1.1)), "1.1");
-  EXPECT_EQ(GameNumberText(9999.0F), "9999");
+// Every number in plain decimals: a multiple of ten once came out as "1e+01".
+TEST(GameNumberText, IsThePlainDecimalOfTheSingleValue) {
+  const std::vector<std::pair<float, std::string>> numbers = {
+      {1.0F, "1"},       {10.0F, "10"},   {100.0F, "100"}, {6900.0F, "6900"},
+      {9999.0F, "9999"}, {42.5F, "42.5"}, {0.5F, "0.5"},   {static_cast<float>(1.1), "1.1"},
+      {2000.0F, "2000"},
+  };
+  for (const auto& [number, text] : numbers) {
+    EXPECT_EQ(GameNumberText(number), text);
+    const SharedSet set{number, true, false, 31, kSolvedBoards};
+    EXPECT_EQ(ShareLine(set), "Sleuth #" + text + " hidden: 31 questions (6 7 5 8 5)");
+  }
 }
 
 }  // namespace

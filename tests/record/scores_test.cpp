@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -32,6 +33,11 @@ SetRecord Played(const char* when, double gameNumber, bool shown, std::optional<
     set.boards.push_back({board, "a2 h4 a8 c2 f8", {}, outcome, outcome ? board + 3 : 2});
   }
   return set;
+}
+
+std::string Padded(std::string text, std::size_t width) {
+  text.resize(std::max(text.size(), width), ' ');
+  return text;
 }
 
 const std::vector<std::optional<bool>> kAllSolved = {true, true, true, true, true};
@@ -130,6 +136,41 @@ TEST_F(ScoresTest, Json) {
       "{\"questions\": 7, \"solved\": true}, {\"questions\": 8, \"solved\": true}]}\n"
       "  ]\n"
       "}\n");
+}
+
+// What the record holds is written as text, never as JSON of its own: a
+// date with a quote or a line break stays one string.
+TEST_F(ScoresTest, JsonEscapesEveryStringFromTheRecord) {
+  const std::vector<std::pair<std::string, std::string>> dates = {
+      {R"(9"9)", R"("date": "9\"9")"},
+      {R"(x", "total": 1, "y": ")", R"("date": "x\", \"total\": 1, \"y\": \"")"},
+      {"2026\n    {\"game\": 1}", R"("date": "2026\n    {\"game\": 1}")"},
+      {"back\\slash", R"("date": "back\\slash")"},
+  };
+  for (const auto& [date, written] : dates) {
+    const std::string json =
+        ScoresJson(TallyScores({Played(date.c_str(), 42, true, 30, kAllSolved)}));
+    EXPECT_NE(json.find(written), std::string::npos) << json;
+    EXPECT_EQ(std::count(json.begin(), json.end(), '\n'), 8) << json;
+  }
+}
+
+// Multiples of ten once came out as "1e+01", running into the next column.
+TEST_F(ScoresTest, GameNumbersArePlainDecimalsInTheTableAndJson) {
+  const std::vector<std::pair<double, std::string>> numbers = {
+      {1, "1"}, {10, "10"}, {100, "100"}, {6900, "6900"}, {9999, "9999"}, {42.5, "42.5"}};
+  for (const auto& [number, text] : numbers) {
+    const Scores scores =
+        TallyScores({Played("2026-12-20T08:00:00Z", number, false, 45, kAllSolved)});
+    const std::string table = ScoresTable(scores);
+    EXPECT_NE(table.find(Padded("#" + text, 6) + "    45       1\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("2026-12-20 08:00  " + Padded("#" + text, 8) + "hidden"),
+              std::string::npos)
+        << table;
+    const std::string json = ScoresJson(scores);
+    EXPECT_NE(json.find("{\"game\": " + text + ", \"best\": 45"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"game\": " + text + ", \"ownBoards\": true"), std::string::npos) << json;
+  }
 }
 
 TEST_F(ScoresTest, EmptyHistory) {

@@ -4,9 +4,11 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdlib>
@@ -267,11 +269,29 @@ TEST_F(SqliteRecordTest, LeavesAFileItCannotUseAsItIs) {
        "file is not a database"},
       {"a newer schema",
        [](const std::string& path) {
-         MakeDatabase(path,
-                      "CREATE TABLE sets (id INTEGER PRIMARY KEY, more TEXT);"
-                      "PRAGMA user_version = 2;");
+         MakeDatabase(path, ("CREATE TABLE sets (id INTEGER PRIMARY KEY, more TEXT);"
+                             "PRAGMA user_version = " +
+                             std::to_string(kRecordSchemaVersion + 1) + ";")
+                                .c_str());
        },
-       "written by a newer version of sleuth (tables of version 2, this one knows 1)"},
+       "written by a newer version of sleuth (tables of version " +
+           std::to_string(kRecordSchemaVersion + 1) + ", this one knows " +
+           std::to_string(kRecordSchemaVersion) + ")"},
+      // Checked before anything is written: the journal was once switched
+      // first, and the tables' failed reads then showed an empty record.
+      {"this version's number on tables of another shape",
+       [](const std::string& path) {
+         MakeDatabase(path,
+                      "CREATE TABLE sets (id INTEGER PRIMARY KEY, played_at TEXT);"
+                      "CREATE TABLE boards (set_id INTEGER);"
+                      "CREATE TABLE questions (id INTEGER PRIMARY KEY);"
+                      "INSERT INTO sets (played_at) VALUES ('2026-12-23T22:31:12Z');"
+                      "PRAGMA user_version = 1;");
+       },
+       "holds tables of another shape than a record of version 1 (table sets)"},
+      {"a negative version",
+       [](const std::string& path) { MakeDatabase(path, "PRAGMA user_version = -4;"); },
+       "holds tables of another program"},
       {"another program's tables",
        [](const std::string& path) { MakeDatabase(path, "CREATE TABLE notes (text TEXT);"); },
        "holds tables of another program"},
@@ -359,6 +379,340 @@ TEST_F(SqliteRecordTest, AFullDiskStopsTheRecordAndKeepsWhatWasWritten) {
   ASSERT_EQ(sets.size(), 1U);
   ASSERT_EQ(sets[0].boards.size(), 1U);
   EXPECT_EQ(sets[0].boards[0].questions.size(), static_cast<std::size_t>(answered));
+}
+
+// The tables as version 1 of the program made them, before each set's
+// questions had an index.
+constexpr const char* kVersionOneTables = R"(
+CREATE TABLE sets (id INTEGER PRIMARY KEY, played_at TEXT NOT NULL, game_number REAL NOT NULL,
+  seed REAL NOT NULL, random_state INTEGER NOT NULL, name TEXT NOT NULL,
+  pieces_shown INTEGER NOT NULL, total INTEGER);
+CREATE TABLE boards (set_id INTEGER NOT NULL REFERENCES sets (id), board INTEGER NOT NULL,
+  pieces TEXT NOT NULL, solved INTEGER, questions INTEGER, PRIMARY KEY (set_id, board));
+CREATE TABLE questions (id INTEGER PRIMARY KEY, set_id INTEGER NOT NULL, board INTEGER NOT NULL,
+  number INTEGER NOT NULL, answer TEXT NOT NULL, piece TEXT, square TEXT, count INTEGER,
+  FOREIGN KEY (set_id, board) REFERENCES boards (set_id, board));
+INSERT INTO sets VALUES (1, '2026-12-20T08:00:00Z', 42, 42, 1234567, '42', 0, 3);
+INSERT INTO boards VALUES (1, 1, 'a2 h4 a8 c2 f8', 1, 3);
+INSERT INTO questions VALUES (1, 1, 1, 1, 'count', NULL, 'e4', 3);
+INSERT INTO questions VALUES (2, 1, 1, 2, 'found', 'R', 'a2', NULL);
+INSERT INTO questions VALUES (3, 1, 1, 3, 'cancelled', 'N', NULL, NULL);
+PRAGMA user_version = 1;
+)";
+
+std::optional<std::int64_t> QueryNumber(const std::string& path, const char* sql) {
+  sqlite3* database = nullptr;
+  std::optional<std::int64_t> value;
+  if (sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(database, sql, -1, &statement, nullptr);
+    if (sqlite3_step(statement) == SQLITE_ROW) value = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(database);
+  return value;
+}
+
+const BoardRecord kVersionOneBoard = {1,
+                                      "a2 h4 a8 c2 f8",
+                                      {Asked(1, "e4", 3), Placed(2, 'R', "a2", Answer::kFound),
+                                       Placed(3, 'N', "", Answer::kCancelled)},
+                                      true,
+                                      3};
+
+TEST_F(SqliteRecordTest, AnOlderRecordIsReadAsItIsAndBroughtUpWhenRecordedIn) {
+  fs::create_directories(fs::path(path_).parent_path());
+  MakeDatabase(path_, kVersionOneTables);
+  const char* indexed =
+      "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'questions'";
+  {
+    SqliteRecord reader(path_, SqliteRecord::Access::kRead);
+    const std::vector<SetRecord> sets = reader.ReadSets();
+    EXPECT_EQ(reader.Problem(), "");
+    ASSERT_EQ(sets.size(), 1U);
+    EXPECT_EQ(sets[0].boards, std::vector<BoardRecord>{kVersionOneBoard});
+  }
+  EXPECT_EQ(QueryNumber(path_, "PRAGMA user_version"), 1);
+  EXPECT_EQ(QueryNumber(path_, indexed), 0);
+  {
+    SqliteRecord store(path_, SqliteRecord::Access::kRecord);
+    store.BeginSet(SampleSet(7));
+    EXPECT_EQ(store.Problem(), "");
+  }
+  EXPECT_EQ(QueryNumber(path_, "PRAGMA user_version"), kRecordSchemaVersion);
+  EXPECT_EQ(QueryNumber(path_, indexed), 1);
+  SqliteRecord reader(path_, SqliteRecord::Access::kRead);
+  const std::vector<SetRecord> sets = reader.ReadSets();
+  ASSERT_EQ(sets.size(), 2U);
+  EXPECT_EQ(sets[0].boards, std::vector<BoardRecord>{kVersionOneBoard});
+  EXPECT_EQ(sets[1], SampleSet(7));
+}
+
+TEST_F(SqliteRecordTest, TheFileMadeIsTheOwnersAlone) {
+  const mode_t before = umask(022);
+  { SqliteRecord store(path_, SqliteRecord::Access::kRecord); }
+  umask(before);
+  struct stat status {};
+  ASSERT_EQ(stat(path_.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600U);
+  ASSERT_EQ(stat(fs::path(path_).parent_path().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0700U);
+}
+
+// What stands at the record's path instead of a file, and what is said.
+struct NotAFile {
+  const char* what;
+  std::function<void(const std::string& path, const std::string& folder)> make;
+  std::string reason;
+};
+
+TEST_F(SqliteRecordTest, OnlyARegularFileIsOpenedNeverThroughALink) {
+  const std::vector<NotAFile> cases = {
+      {"a link to an empty file",
+       [](const std::string& path, const std::string& folder) {
+         WriteBytes(folder + "/target", "");
+         fs::create_symlink(folder + "/target", path);
+       },
+       "is a symbolic link, which the record is never read or written through"},
+      {"a dangling link",
+       [](const std::string& path, const std::string& folder) {
+         fs::create_symlink(folder + "/target", path);
+       },
+       "is a symbolic link, which the record is never read or written through"},
+      {"a named pipe",
+       [](const std::string& path, const std::string& /*folder*/) {
+         ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+       },
+       "is a named pipe, not a file"},
+      {"a folder",
+       [](const std::string& path, const std::string& /*folder*/) { fs::create_directory(path); },
+       "is a folder, not a file"},
+  };
+  const std::string folder = fs::path(path_).parent_path();
+  for (const NotAFile& entry : cases) {
+    SCOPED_TRACE(entry.what);
+    fs::remove_all(folder);
+    fs::remove(folder_ + "/target");
+    fs::create_directories(folder);
+    entry.make(path_, folder_);
+    const bool targetThere = fs::exists(folder_ + "/target");
+    // A blocking open of a pipe would wait for a writer for ever: the
+    // child's alarm turns that into a failure.
+    const ChildResult child = RunInChild([this](int end) {
+      alarm(60);
+      for (const auto access : {SqliteRecord::Access::kRecord, SqliteRecord::Access::kRead}) {
+        SqliteRecord store(path_, access);
+        store.BeginSet(SampleSet());
+        Say(end, std::to_string(store.ReadSets().size()) + " " + store.Problem() + "\n");
+      }
+    });
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(child.said, "0 cannot record games in " + path_ + ": " + entry.reason + "\n0 " +
+                              "cannot read games from " + path_ + ": " + entry.reason + "\n");
+    EXPECT_EQ(fs::exists(folder_ + "/target"), targetThere);
+    EXPECT_TRUE(!targetThere || fs::file_size(folder_ + "/target") == 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  }
+}
+
+TEST_F(SqliteRecordTest, AFolderReachedThroughALinkIsFollowed) {
+  const std::string real = folder_ + "/elsewhere";
+  fs::create_directories(real + "/sleuth");
+  fs::create_directories(folder_ + "/state");
+  fs::create_symlink(real + "/sleuth", folder_ + "/state/sleuth");
+  {
+    SqliteRecord store(path_, SqliteRecord::Access::kRecord);
+    store.BeginSet(SampleSet());
+    EXPECT_EQ(store.Problem(), "");
+  }
+  EXPECT_TRUE(fs::is_regular_file(real + "/sleuth/history.sqlite3"));
+  SqliteRecord reader(path_, SqliteRecord::Access::kRead);
+  EXPECT_EQ(reader.ReadSets().size(), 1U);
+  EXPECT_EQ(reader.Problem(), "");
+}
+
+// The folder cannot be written (as on a read-only disk), so SQLite cannot
+// make the -shm file that reading a log-journalled file needs.
+TEST_F(SqliteRecordTest, ARecordInAFolderThatCannotBeWrittenIsStillRead) {
+  {
+    SqliteRecord store(path_, SqliteRecord::Access::kRecord);
+    store.BeginSet(SampleSet());
+    store.BeginBoard(1, "a2 h4 a8 c2 f8");
+    store.AppendQuestion(1, Asked(1, "e4", 3));
+  }
+  for (const std::string& folder : {folder_, folder_ + "/state"}) {
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+  }
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(fs::path(path_).parent_path(), readOnly | fs::perms::owner_exec |
+                                                     fs::perms::group_exec |
+                                                     fs::perms::others_exec);
+  fs::permissions(path_, readOnly);
+  const ChildResult child = RunInChild([this](int end) {
+    BecomeNobody();
+    SqliteRecord reader(path_, SqliteRecord::Access::kRead);
+    const std::vector<SetRecord> sets = reader.ReadSets();
+    Say(end, std::to_string(sets.size()) + " " +
+                 std::to_string(sets.empty() || sets[0].boards.empty()
+                                    ? 0
+                                    : sets[0].boards[0].questions.size()) +
+                 " " + reader.Problem());
+  });
+  EXPECT_EQ(child.said, "1 1 ");
+}
+
+// A record changed outside the game: the change, and what the reader says
+// after "set 1: ". Nothing is read from such a record, and nothing crashes.
+struct Tampering {
+  const char* sql;
+  std::string fault;
+};
+
+TEST_F(SqliteRecordTest, EveryValueReadIsCheckedAndAFaultNamesItsSet) {
+  const std::string count = "board 1, question 1: a count of ";
+  const std::string beyond = ", where 0 to 5 pieces attack a square";
+  const std::vector<Tampering> cases = {
+      {"UPDATE questions SET count = -1 WHERE number = 1", count + "-1" + beyond},
+      {"UPDATE questions SET count = 2147483647 WHERE number = 1", count + "2147483647" + beyond},
+      {"UPDATE questions SET count = 9 WHERE number = 1", count + "9" + beyond},
+      {"UPDATE questions SET count = 4294967296 WHERE number = 1", "a count of 4294967296"},
+      {"UPDATE questions SET count = 'many' WHERE number = 1", "a count that is no whole number"},
+      {"UPDATE questions SET count = NULL WHERE number = 1", "board 1, question 1: no count"},
+      {"UPDATE questions SET answer = 'won' WHERE number = 1",
+       "board 1, question 1: an answer 'won' no game gives"},
+      {"UPDATE questions SET square = 'z9' WHERE number = 1",
+       "board 1, question 1: a square 'z9' that is not on the board"},
+      {"UPDATE questions SET piece = 'P' WHERE number = 2",
+       "board 1, question 2: a placement of a piece 'P' no game has"},
+      {"UPDATE questions SET number = 0 WHERE number = 2",
+       "board 1, question 0: a question numbered 0"},
+      {"UPDATE questions SET board = 4 WHERE number = 2",
+       "board 4, question 2: a question of a board the set does not have"},
+      {"UPDATE boards SET pieces = 'a2 a2 a8 c2 f8'",
+       "board 1, pieces on 'a2 a2 a8 c2 f8', not five squares of the board"},
+      {"UPDATE boards SET board = 6",
+       "board 1, question 1: a question of a board the set does not have"},
+      {"UPDATE boards SET questions = -3", "board 1, -3 questions"},
+      {"UPDATE boards SET solved = 2", "a board's end of 2"},
+      {"UPDATE sets SET game_number = 1e300", "a game number beyond 0 to 9999"},
+      {"UPDATE sets SET game_number = 'x'", "a game number that is no number"},
+      {"UPDATE sets SET played_at = '9\"9'", "a time of play '9\"9'"},
+      {"UPDATE sets SET played_at = X'00'", "a time of play that is no text"},
+      {"UPDATE sets SET total = 2147483648", "a total of 2147483648"},
+      {"UPDATE sets SET total = -1", "a total of -1"},
+      {"UPDATE sets SET random_state = -1", "a generator state of -1"},
+      {"UPDATE sets SET pieces_shown = 2", "a mode of 2"},
+      {"UPDATE sets SET name = 'a' || char(10) || 'b'", "a name that is no game's"},
+  };
+  for (const Tampering& tampering : cases) {
+    SCOPED_TRACE(tampering.sql);
+    fs::remove_all(folder_ + "/state");
+    {
+      SqliteRecord store(path_, SqliteRecord::Access::kRecord);
+      store.BeginSet(SampleSet());
+      store.BeginBoard(1, "a2 h4 a8 c2 f8");
+      store.AppendQuestion(1, Asked(1, "e4", 3));
+      store.AppendQuestion(1, Placed(2, 'R', "a2", Answer::kFound));
+      store.EndBoard(1, true, 2);
+      store.EndSet(2);
+    }
+    MakeDatabase(path_, tampering.sql);
+    const std::string problem = "cannot read games from " + path_ + ": set 1: " + tampering.fault;
+    SqliteRecord reader(path_, SqliteRecord::Access::kRead);
+    EXPECT_TRUE(reader.ReadSets().empty());
+    EXPECT_EQ(reader.Problem(), problem);
+    SqliteRecord lastReader(path_, SqliteRecord::Access::kRead);
+    EXPECT_FALSE(lastReader.ReadLastFinishedSet(std::nullopt).has_value());
+    EXPECT_EQ(lastReader.Problem(), problem);
+  }
+}
+
+TEST_F(SqliteRecordTest, AQuestionOfNoSetIsAFault) {
+  {
+    SqliteRecord store(path_, SqliteRecord::Access::kRecord);
+    store.BeginSet(SampleSet());
+    store.BeginBoard(1, "a2 h4 a8 c2 f8");
+    store.AppendQuestion(1, Asked(1, "e4", 3));
+  }
+  MakeDatabase(path_, "UPDATE questions SET set_id = 99");
+  SqliteRecord reader(path_, SqliteRecord::Access::kRead);
+  EXPECT_TRUE(reader.ReadSets().empty());
+  EXPECT_EQ(reader.Problem(), "cannot read games from " + path_ +
+                                  ": set 99: a question of a set the record does not have");
+}
+
+// A damaged page: the read fails part way, and says so, where it once gave
+// the sets read before the damage as if they were the whole record.
+TEST_F(SqliteRecordTest, AReadThatFailsIsAProblemNotAShorterRecord) {
+  {
+    SqliteRecord store(path_, SqliteRecord::Access::kRecord);
+    store.BeginSet(SampleSet());
+    store.BeginBoard(1, "a2 h4 a8 c2 f8");
+    for (int number = 1; number <= 2000; ++number) store.AppendQuestion(1, Asked(number, "e4", 3));
+  }
+  std::string bytes = ReadBytes(path_);
+  ASSERT_GT(bytes.size(), 16384U);
+  constexpr std::size_t kPage = 4096;
+  std::fill(bytes.end() - static_cast<std::ptrdiff_t>(kPage), bytes.end(), '\xff');
+  WriteBytes(path_, bytes);
+  SqliteRecord reader(path_, SqliteRecord::Access::kRead);
+  EXPECT_TRUE(reader.ReadSets().empty());
+  EXPECT_NE(reader.Problem().find("malformed"), std::string::npos) << reader.Problem();
+}
+
+struct LastCase {
+  std::optional<double> gameNumber;
+  std::optional<int> total;  // of the set read, or nothing for none
+};
+
+// Only the set reported is read: a fault in another set is not met.
+TEST_F(SqliteRecordTest, TheLastFinishedSetIsReadAlone) {
+  {
+    SqliteRecord store(path_, SqliteRecord::Access::kRecord);
+    const std::vector<std::pair<double, std::optional<int>>> played = {
+        {7, 30}, {1, 25}, {7, 28}, {1, std::nullopt}};
+    for (const auto& [number, total] : played) {
+      store.BeginSet(SampleSet(number));
+      store.BeginBoard(1, "a2 h4 a8 c2 f8");
+      store.AppendQuestion(1, Asked(1, "e4", 3));
+      if (total) store.EndSet(*total);
+    }
+  }
+  MakeDatabase(path_, "UPDATE questions SET count = 9 WHERE set_id = 1");
+  const std::vector<LastCase> cases = {{std::nullopt, 28}, {1, 25}, {7, 28}, {3, std::nullopt}};
+  for (const LastCase& entry : cases) {
+    SqliteRecord reader(path_, SqliteRecord::Access::kRead);
+    const std::optional<SetRecord> set = reader.ReadLastFinishedSet(entry.gameNumber);
+    EXPECT_EQ(reader.Problem(), "");
+    EXPECT_EQ(set.has_value(), entry.total.has_value());
+    if (!set || !entry.total) continue;
+    EXPECT_EQ(set->total, entry.total);
+    ASSERT_EQ(set->boards.size(), 1U);
+    EXPECT_EQ(set->boards[0].questions, std::vector<QuestionRecord>{Asked(1, "e4", 3)});
+  }
+}
+
+TEST_F(SqliteRecordTest, TheSetsWithoutQuestionsAreTheSetsLessTheirQuestions) {
+  {
+    SqliteRecord store(path_, SqliteRecord::Access::kRecord);
+    for (const double number : {7.0, 42.5}) {
+      store.BeginSet(SampleSet(number));
+      store.BeginBoard(1, "a2 h4 a8 c2 f8");
+      store.AppendQuestion(1, Asked(1, "e4", 3));
+      store.EndBoard(1, true, 1);
+      store.BeginBoard(2, "g4 c1 c2 a6 d5");
+    }
+  }
+  SqliteRecord reader(path_, SqliteRecord::Access::kRead);
+  std::vector<SetRecord> sets = reader.ReadSets();
+  const std::vector<SetRecord> summaries = reader.ReadSetsWithoutQuestions();
+  EXPECT_EQ(reader.Problem(), "");
+  ASSERT_EQ(sets.size(), 2U);
+  for (SetRecord& set : sets) {
+    for (BoardRecord& board : set.boards) board.questions.clear();
+  }
+  EXPECT_EQ(summaries, sets);
 }
 
 struct PathCase {

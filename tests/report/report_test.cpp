@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "attacks/attacks.h"
 #include "console/console.h"
 #include "deduction/count.h"
+#include "deduction/questions.h"
 #include "game/game.h"
 #include "report/report.h"
 #include "support/noon.h"
@@ -125,6 +128,86 @@ TEST(Report, TheParWorkedOutAheadIsTheParAtTheEnd) {
   }
   EXPECT_EQ(ahead.report().boards.at(0).parQuestions, atTheEnd.report().boards.at(0).parQuestions);
   EXPECT_GT(ahead.report().boards.at(0).parQuestions, 0U);
+}
+
+// One share of the work ahead, in the coach's order.
+void WorkAhead(ReportBuilder& builder) {
+  if (builder.RatingsPending()) {
+    builder.AdvanceRatings();
+  } else if (!builder.BestNowReady()) {
+    builder.AdvanceBestNow();
+  } else {
+    builder.AdvancePar();
+  }
+}
+
+auto Figures(const QuestionReport& question) {
+  return std::tie(question.number, question.asked, question.answer, question.before,
+                  question.after, question.expectedLeft, question.best,
+                  question.bestExpectedLeft, question.certain, question.ruledOut);
+}
+
+// However much of the work ahead falls between the answers (none, a share,
+// a few shares of a survey, all of it), the hidden board's report is the
+// same: each question rated on the board as it stood before its answer,
+// and the same par.
+TEST(Report, WorkAheadInSharesBetweenAnswersChangesNoFigure) {
+  const std::array<int, deduction::kSquareCount> counts = [] {
+    std::array<int, deduction::kSquareCount> all{};
+    for (int square = 0; square < deduction::kSquareCount; ++square)
+      all[static_cast<unsigned>(square)] = At(CountAttacks(kFirstBoard), deduction::SquareOf(square));
+    return all;
+  }();
+  const auto ask = [&counts](ReportBuilder& builder, int square, int number) {
+    builder.OnSquareAsked(
+        SquareAsked{1, deduction::SquareOf(square), counts[static_cast<unsigned>(square)], number});
+  };
+  std::vector<BoardReport> boards;
+  for (const int shares : {0, 2, 1000}) {
+    ReportBuilder builder;
+    SetBegan hidden;
+    hidden.piecesShown = false;
+    builder.OnSetBegan(hidden);
+    builder.OnBoardBegan(BoardBegan{1, kFirstBoard});
+    const auto ahead = [&builder, shares] {
+      for (int share = 0; share < shares; ++share) WorkAhead(builder);
+    };
+    ask(builder, 50, 1);  // C2, the queen's own square
+    ahead();
+    ask(builder, 41, 2);  // B3
+    ahead();
+    builder.OnPlacementTried(PlacementTried{1, kKnight, Square{6, 1}, PlacementOutcome::kMissed, 3});
+    ahead();
+    builder.OnPlacementTried(PlacementTried{1, kQueen, std::nullopt, PlacementOutcome::kCancelled, 4});
+    ask(builder, 49, 5);  // B2
+    ahead();
+    builder.OnPlacementTried(PlacementTried{1, kRook, Square{6, 0}, PlacementOutcome::kFound, 6});
+    ahead();
+    builder.OnBoardEnded(BoardEnded{1, false, 6});
+    EXPECT_FALSE(builder.RatingsPending());
+    boards.push_back(builder.report().boards.at(0));
+  }
+  for (const BoardReport& board : boards) {
+    ASSERT_EQ(board.questionReports.size(), 6U);
+    EXPECT_EQ(board.par, boards[0].par);
+    EXPECT_GT(board.par, 5.0);
+    for (std::size_t at = 0; at < board.questionReports.size(); ++at)
+      EXPECT_EQ(Figures(board.questionReports[at]), Figures(boards[0].questionReports[at])) << at;
+  }
+  // Each rating is the board's as it stood before the answer.
+  deduction::Knowledge knowledge = deduction::HiddenStart();
+  EXPECT_DOUBLE_EQ(boards[0].questionReports[0].expectedLeft,
+                   deduction::RateSquare(deduction::CountArrangements(knowledge),
+                                         deduction::SplitBySquare(knowledge, 50), 50)
+                       .ExpectedLeft());
+  deduction::LearnCount(knowledge, 50, counts[50]);
+  deduction::LearnCount(knowledge, 41, counts[41]);
+  const deduction::Tally tally = deduction::TallyArrangements(knowledge);
+  EXPECT_EQ(boards[0].questionReports[2].ruledOut,
+            tally.onSquare[deduction::kKnightIndex][49] == 0);
+  EXPECT_EQ(boards[0].questionReports[2].before, tally.arrangements);
+  EXPECT_TRUE(boards[0].questionReports[3].certain);
+  EXPECT_FALSE(boards[0].questionReports[5].best.empty());
 }
 
 TEST(Report, TableAndJsonCarryTheSameFigures) {

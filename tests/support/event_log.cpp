@@ -9,10 +9,8 @@
 namespace sleuth::support {
 namespace {
 
-constexpr std::array<std::string_view, 4> kOutcomeNames = {"found", "again", "missed", "cancelled"};
-constexpr std::array<std::string_view, 6> kPromptNames = {
+constexpr std::array<std::string_view, 6> kPromptWords = {
     "game number", "show pieces", "question", "position", "continue", "another round"};
-constexpr std::array<std::string_view, 3> kEndNames = {"left", "declined", "broken"};
 
 template <typename Names, typename Enum>
 std::string_view NameIn(const Names& names, Enum value) {
@@ -45,7 +43,7 @@ void EventLog::OnPlacementTried(const PlacementTried& event) {
   std::ostringstream line;
   line << "place " << LetterOf(event.piece);
   if (event.square) line << ' ' << NameOf(*event.square);
-  line << ' ' << NameIn(kOutcomeNames, event.outcome) << " #" << event.question;
+  line << ' ' << NameOf(event.outcome) << " #" << event.question;
   lines.push_back(line.str());
 }
 
@@ -63,14 +61,14 @@ void EventLog::OnSetEnded(const SetEnded& event) {
 void EventLog::OnPromptShown(const PromptShown& event) {
   if (!withPrompts_) return;
   std::ostringstream line;
-  line << "prompt " << NameIn(kPromptNames, event.prompt);
+  line << "prompt " << NameIn(kPromptWords, event.prompt);
   if (event.piece) line << ' ' << NameOf(*event.piece);
   lines.push_back(line.str());
 }
 
 void EventLog::OnProgramEnded(const ProgramEnded& event) {
   std::ostringstream line;
-  line << "end " << NameIn(kEndNames, event.reason) << ' ' << event.status;
+  line << "end " << NameOf(event.reason) << ' ' << event.status;
   lines.push_back(line.str());
 }
 

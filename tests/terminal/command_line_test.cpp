@@ -91,6 +91,8 @@ TEST(CommandLine, UnknownOptionsAndStrayArgumentsAreNamedWithStatusTwo) {
       {{"--report", "42", "43"}, "sleuth: unexpected argument '43'\n"},
       {{"--report", "x"}, "sleuth: unexpected argument 'x'\n"},
       {{"--scores", "--bogus"}, "sleuth: unknown option '--bogus'\n"},
+      {{"--scores", "42"}, "sleuth: unexpected argument '42'\n"},
+      {{"42", "--scores", "--json"}, "sleuth: unexpected argument '42'\n"},
       {{"-"}, "sleuth: unexpected argument '-'\n"},
       {{""}, "sleuth: unexpected argument ''\n"},
       {{"--", "--help"}, "sleuth: unexpected argument '--help'\n"},

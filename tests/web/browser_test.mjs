@@ -384,6 +384,50 @@ const cases = {
     assert.deepEqual(page.errors, []);
   },
 
+  // Text an input method commits (as the system keyboard's suggestions and
+  // dictation do) goes the way of a paste, however many line breaks it
+  // holds: queued as text and worked through in slices with frames painted
+  // between, its bells rung once a frame.
+  async InputMethodTextGoesAsAPaste({ context, url }) {
+    const page = await openPage(context, url);
+    await expectScreen(page, '');
+    const session = await context.newCDPSession(page);
+    await page.focus('#keys');
+    let script = '';
+    for (const [text, typed, what, slices, rings] of [
+      ['1\n\n', '1\r\r', 'a game number and its mode', 0, false],
+      ['e4\n'.repeat(2000), 'e4\r'.repeat(2000), '2,000 questions, a line each', 1, false],
+      ['\u20ac9\n'.repeat(300), '9\r'.repeat(300), 'replies with a character the code page lacks', 0, true],
+    ]) {
+      const before = await screenOf(page);
+      await page.evaluate(() => {
+        window.framesWithKeysWaiting = 0;
+        window.watching = true;
+        const watch = () => {
+          if (window.sleuthScreen().queued > 0) window.framesWithKeysWaiting += 1;
+          if (window.watching) requestAnimationFrame(watch);
+        };
+        requestAnimationFrame(watch);
+      });
+      await session.send('Input.insertText', { text });
+      script += typed;
+      await expectScreen(page, script, what);
+      const after = await screenOf(page);
+      const waited = await page.evaluate(() => {
+        window.watching = false;
+        return window.framesWithKeysWaiting;
+      });
+      console.log(`${what}: ${waited} frames painted while its keys waited`);
+      assert.ok(waited >= slices, `${what}: ${waited} frames painted while its keys waited`);
+      const bells = after.beeps - before.beeps;
+      if (rings) assert.ok(bells >= 1, `${what}: the bell sounds`);
+      assert.ok(bells <= after.frames - before.frames,
+                `${what}: ${bells} bells in ${after.frames - before.frames} frames`);
+    }
+    assert.equal(await page.inputValue('#keys'), '', 'nothing stays in the key target');
+    assert.deepEqual(page.errors, []);
+  },
+
   // Bells rung by a paste sound once per painted frame, not once a
   // character: characters the code page lacks, and characters past the end
   // of the reply.
@@ -409,6 +453,51 @@ const cases = {
       assert.ok(bells >= 1, `${what}: the bell sounds`);
       assert.ok(bells <= frames, `${what}: ${bells} bells in ${frames} frames`);
     }
+  },
+
+  // Quick changes of the fragment during a board ask one question, about
+  // the latest number: a yes starts that game, a no keeps the board, and
+  // nothing more is asked until the fragment changes again.
+  async QuickChangesOfTheNumberAskOnce({ context, url }) {
+    const page = await openPage(context, url);
+    const questions = [];
+    let answer = 'accept';
+    page.on('dialog', (dialog) => {
+      questions.push(dialog.message());
+      dialog[answer]();
+    });
+    const changeQuickly = (fragments) => page.evaluate((all) => {
+      for (const fragment of all) window.location.hash = fragment;
+    }, fragments);
+    await expectScreen(page, '');
+    await typeScript(page, '1\r\re4\r');
+    await expectScreen(page, '1\r\re4\r');
+    for (const [reply, fragments, after, wanted] of [
+      ['accept', ['#2', '#3', '#4', '#5', '#6'], '\re4\r', '6\r\re4\r'],
+      ['dismiss', ['#7', '#8', '#9', '#10', '#11'], 'd5\r', '6\r\re4\rd5\r'],
+    ]) {
+      answer = reply;
+      questions.length = 0;
+      await changeQuickly(fragments);
+      if (reply === 'dismiss') {
+        await page.waitForFunction(() => window.location.hash === '#6');
+        await typeScript(page, after);
+        await expectScreen(page, wanted, `the board kept after no to ${fragments.join(' ')}`);
+        // The next change comes after every event of the quick ones.
+        answer = 'accept';
+        await page.evaluate(() => { window.location.hash = '#12'; });
+        await expectScreen(page, '12\r', 'a later change, and yes');
+        assert.equal(questions.length, 2, questions.join(' | '));
+        assert.match(questions[1], /game 12\b/);
+      } else {
+        await expectScreen(page, '6\r', `yes to ${fragments.join(' ')}`);
+        await typeScript(page, after);
+        await expectScreen(page, wanted);
+        assert.equal(questions.length, 1, questions.join(' | '));
+      }
+      assert.match(questions[0], new RegExp(`game ${fragments.at(-1).slice(1)}\\b`));
+    }
+    assert.deepEqual(page.errors, []);
   },
 
   // Every change of the fragment to a game number starts that game, asking

@@ -533,19 +533,19 @@ const cases = {
     await typeScript(page, '1\r\re4\r');
     await expectScreen(page, '1\r\re4\r');
     await expectAnnounced(page, 'Game 1, pieces marked');
-    await expectAnnounced(page, 'e4: 2 pieces attack it');
     await expectAnnounced(page, 'Square or Piece:');
+    await expectAnnounced(page, 'e4: 2 pieces attack it. Question 1.');
     await typeScript(page, 'R\rh8\r');
     await expectAnnounced(page, 'Rook at position:');
-    await expectAnnounced(page, 'Rook at h8: not there');
+    await expectAnnounced(page, 'Rook at h8: not there. Question 2.');
     await typeScript(page, 'R\ra2\r');
-    await expectAnnounced(page, 'Rook found at a2');
+    await expectAnnounced(page, 'Rook found at a2. Question 3.');
     await typeScript(page, 'N\rh4\rB\ra8\rQ\rc2\r');
     await expectScreen(page, '1\r\re4\rR\rh8\rR\ra2\rN\rh4\rB\ra8\rQ\rc2\r');
     await expectAnnounced(page, 'Board 1 solved in 6 questions');
     await expectAnnounced(page, 'Press Enter to continue:');
 
-    // The board table: 8 ranks of 8 files, as the cells show them.
+    // The board table: 8 ranks of 8 files, what the game has revealed.
     const table = page.getByRole('table', { name: 'The board' });
     const rows = table.getByRole('row');
     assert.equal(await rows.count(), 9);
@@ -557,6 +557,8 @@ const cases = {
     assert.equal(await cell('a2'), 'Rook');
     assert.equal(await cell('e4'), 'attacked by 2');
     assert.equal(await cell('h1'), '');
+    // The fifth piece, never placed, still shows its mark.
+    assert.equal(await cell('f8'), 'marked');
     assert.match(await table.ariaSnapshot(), /rowheader "4"[\s\S]*cell "attacked by 2"/);
     assert.match(await table.ariaSnapshot(), /columnheader "h"/);
 

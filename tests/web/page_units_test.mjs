@@ -1,6 +1,6 @@
 // The page's pure parts without a browser: the wording of the game's events
-// and of the board's cells, the console's size for a window, and the
-// square under a point of the console.
+// and of the board's squares, what the reader keeps of a board, the
+// console's size for a window, and the square under a point of the console.
 //
 //   node --test page_units_test.mjs
 import assert from 'node:assert/strict';
@@ -9,7 +9,19 @@ import { test } from 'node:test';
 import {
   COLUMNS, ROWS, SMALLEST_WHOLE_CELL, arrangementOf, fitConsole, squareAtCell,
 } from '../../src/web/layout.js';
-import { squareName, wordsOfCell, wordsOfEvent } from '../../src/web/words.js';
+import { makeReader } from '../../src/web/reader.js';
+import {
+  READER_WORDS, learnWireNumbers, squareName, wordsOfEvent, wordsOfSquare,
+} from '../../src/web/words.js';
+
+// The numbers the module tells the page (WireNumbersText, whose own test
+// holds them to the wire).
+learnWireNumbers({
+  prompt: { gameNumber: 0, showPieces: 1, question: 2, position: 3, continue: 4, anotherRound: 5 },
+  outcome: { found: 0, again: 1, missed: 2, cancelled: 3 },
+  endReason: { left: 0, declined: 1, broken: 2 },
+  piece: { R: 1, N: 2, B: 3, Q: 4, K: 5 },
+});
 
 test('the events in words', () => {
   const cases = [
@@ -20,6 +32,12 @@ test('the events in words', () => {
     [{ kind: 'squareAsked', row: 4, column: 4, count: 2 }, 'e4: 2 pieces attack it'],
     [{ kind: 'squareAsked', row: 0, column: 7, count: 1 }, 'h8: 1 piece attacks it'],
     [{ kind: 'squareAsked', row: 7, column: 0, count: 0 }, 'a1: no piece attacks it'],
+    // With the question's number, as the status column counts it.
+    [{ kind: 'squareAsked', row: 4, column: 4, count: 2, question: 5 }, 'e4: 2 pieces attack it. Question 5.'],
+    [{ kind: 'placementTried', piece: 1, row: 6, column: 0, outcome: 0, question: 6 },
+      'Rook found at a2. Question 6.'],
+    [{ kind: 'placementTried', piece: 2, row: -1, column: -1, outcome: 3, question: 1 },
+      'Knight: no square given. Question 1.'],
     [{ kind: 'placementTried', piece: 4, row: 3, column: 3, outcome: 0 }, 'Queen found at d5'],
     [{ kind: 'placementTried', piece: 1, row: 0, column: 7, outcome: 2 }, 'Rook at h8: not there'],
     [{ kind: 'placementTried', piece: 5, row: 6, column: 1, outcome: 1 }, 'King at b2: found before'],
@@ -42,12 +60,94 @@ test('the events in words', () => {
   for (const [event, words] of cases) assert.equal(wordsOfEvent(event), words, JSON.stringify(event));
 });
 
-test('the cells in words', () => {
+test('the squares in words', () => {
   const cases = [
-    ['', ''], ['  ', ''], ['\u03a9', 'marked'], ['3', 'attacked by 3'], ['R', 'Rook'],
-    ['Q2', 'Queen, attacked by 2'], ['\u03a90', 'marked, attacked by 0'], ['K', 'King'],
+    [{ marked: false, piece: null, count: null }, ''],
+    [{ marked: true, piece: null, count: null }, 'marked'],
+    [{ marked: false, piece: null, count: 3 }, 'attacked by 3'],
+    [{ marked: true, piece: 'R', count: null }, 'Rook'],
+    [{ marked: true, piece: 'Q', count: 2 }, 'Queen, attacked by 2'],
+    [{ marked: true, piece: null, count: 0 }, 'marked, attacked by 0'],
+    [{ marked: false, piece: 'K', count: null }, 'King'],
   ];
-  for (const [text, words] of cases) assert.equal(wordsOfCell(text), words, JSON.stringify(text));
+  for (const [square, words] of cases) assert.equal(wordsOfSquare(square), words, JSON.stringify(square));
+});
+
+// Board 1 of a set as its events come: the pieces on a8 (rook), h4
+// (knight), b8 (bishop), c2 (queen), a2 (king).
+const PIECES = [[0, 0], [4, 7], [0, 1], [6, 2], [6, 0]];
+function played(piecesShown, ...events) {
+  const reader = makeReader();
+  reader.take({ kind: 'setBegan', gameNumber: 1, piecesShown });
+  reader.take({ kind: 'boardBegan', board: 1, pieces: PIECES });
+  for (const event of events) reader.take(event);
+  return reader;
+}
+const asked = (row, column, count, question) => ({ kind: 'squareAsked', board: 1, row, column, count, question });
+const placed = (piece, row, column, outcome, question) =>
+  ({ kind: 'placementTried', board: 1, piece, row, column, outcome, question });
+
+test('the reader shows only what the game has revealed', () => {
+  const events = [asked(4, 4, 2, 1), asked(6, 0, 1, 2), placed(1, 0, 0, 0, 3), placed(2, 4, 6, 2, 4),
+    placed(3, 0, 1, 1, 5), placed(4, -1, -1, 3, 6)];
+  const cases = [
+    // [pieces shown, square, what it shows]
+    [true, [0, 0], { marked: true, piece: 'R', count: null }],
+    [false, [0, 0], { marked: false, piece: 'R', count: null }],
+    [true, [4, 7], { marked: true, piece: null, count: null }],
+    // Hidden, an unfound piece's square shows nothing, as an empty one.
+    [false, [4, 7], { marked: false, piece: null, count: null }],
+    [true, [6, 0], { marked: true, piece: null, count: 1 }],
+    [false, [6, 0], { marked: false, piece: null, count: 1 }],
+    [false, [4, 4], { marked: false, piece: null, count: 2 }],
+    // A missed placement, one found before, a cancelled one: no letter.
+    [true, [4, 6], { marked: false, piece: null, count: null }],
+    [true, [0, 1], { marked: true, piece: null, count: null }],
+    [true, [7, 7], { marked: false, piece: null, count: null }],
+  ];
+  for (const [shown, [row, column], wanted] of cases) {
+    assert.deepEqual(played(shown, ...events).square(row, column), wanted, `${shown} ${row},${column}`);
+  }
+});
+
+test('a new board or the set summary starts the reader afresh', () => {
+  const reader = played(true, asked(4, 4, 2, 1), placed(1, 0, 0, 0, 2));
+  reader.take({ kind: 'boardEnded', board: 1, solved: false, questions: 2 });
+  assert.equal(reader.square(4, 4).count, 2, 'the board stays shown at its end');
+  reader.take({ kind: 'boardBegan', board: 2, pieces: [[7, 7], [7, 6], [7, 5], [7, 4], [7, 3]] });
+  assert.deepEqual(reader.square(4, 4), { marked: false, piece: null, count: null });
+  assert.deepEqual(reader.square(0, 0), { marked: false, piece: null, count: null });
+  assert.equal(reader.square(7, 7).marked, true);
+  assert.deepEqual(reader.answers(), []);
+  assert.equal(reader.lastAnswer(), null);
+  reader.take(asked(0, 0, 3, 1));
+  reader.take({ kind: 'setEnded', total: 40 });
+  assert.deepEqual(reader.square(7, 7), { marked: false, piece: null, count: null });
+  assert.deepEqual(reader.square(0, 0), { marked: false, piece: null, count: null });
+});
+
+test('the reader\'s questions in words', () => {
+  const reader = played(true, asked(4, 4, 2, 1), asked(4, 1, 0, 2), placed(5, 6, 0, 0, 3),
+    asked(2, 6, 1, 4), placed(1, 0, 7, 2, 5));
+  const cases = [
+    [READER_WORDS.last(reader.lastAnswer()), 'Rook at h8: not there. Question 5.'],
+    [READER_WORDS.last(null), 'No answer yet.'],
+    // The squares asked in asking order.
+    [READER_WORDS.all(reader.answers()), 'Answers: e4 2, b4 0, g6 1.'],
+    [READER_WORDS.all([]), 'Answers: none yet.'],
+    // A rank from file a to h, a file from rank 8 to 1, with the marks and
+    // the pieces found.
+    [READER_WORDS.rank(4, reader.onRank(4)), 'Rank 4: b4 0, e4 2, h4 marked.'],
+    [READER_WORDS.rank(2, reader.onRank(2)), 'Rank 2: a2 King, c2 marked.'],
+    [READER_WORDS.rank(5, reader.onRank(5)), 'Rank 5: nothing shown.'],
+    [READER_WORDS.file(0, reader.onFile(0)), 'File a: a8 marked, a2 King.'],
+    [READER_WORDS.file(6, reader.onFile(6)), 'File g: g6 1.'],
+    // Both diagonals, the square itself left out.
+    [READER_WORDS.diagonals('e4', reader.onDiagonals(4, 4)), 'Diagonals through e4: a8 marked, g6 1, c2 marked.'],
+    [READER_WORDS.diagonals('g6', reader.onDiagonals(2, 6)), 'Diagonals through g6: e4 2, c2 marked.'],
+    [READER_WORDS.diagonals('d1', reader.onDiagonals(7, 3)), 'Diagonals through d1: c2 marked.'],
+  ];
+  for (const [said, wanted] of cases) assert.equal(said, wanted);
 });
 
 test('squares by row and column', () => {

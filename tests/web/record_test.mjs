@@ -119,6 +119,72 @@ const cases = {
     assert.deepEqual(page.errors, []);
   },
 
+  // A tab opened from this one, or duplicated, starts with a copy of its
+  // session storage: the copy begins afresh, never resuming the other
+  // tab's set nor writing into its entries, and each tab's reload still
+  // resumes its own run.
+  async ACopyOfTheTabStartsAfresh({ context, url }) {
+    const page = await openPage(context, url);
+    const first = '1\r\re4\rR\ra2\r';
+    await type(page, first);
+    const [copy] = await Promise.all([
+      context.waitForEvent('page'),
+      page.evaluate(() => { window.open(window.location.href); }),
+    ]);
+    collectErrors(copy);
+    await copy.waitForFunction(() => window.sleuthScreen?.().waiting, null, { timeout: WAIT_MS });
+    await expectScreen(copy, '1\r', 'the copy: game 1 of the address, afresh');
+    const second = '1\r\rd5\rc3\re5\r';
+    await type(copy, '\rd5\rc3\re5\r');
+    await type(page, 'e5\r');
+    for (const [tab, script] of [[page, `${first}e5\r`], [copy, second]]) {
+      await tab.reload();
+      await expectScreen(tab, script, `a reload of ${tab === page ? 'the first tab' : 'the copy'}`);
+    }
+    const sets = await storedSets(page);
+    assert.deepEqual(sets.map((set) => set.boards[0].asked.map((question) => question.square)).sort(),
+      [['d5', 'c3', 'e5'], ['e4', 'a2', 'e5']]);
+    assert.deepEqual(page.errors, []);
+    assert.deepEqual(copy.errors, []);
+  },
+
+  // A kept run that cannot be read back (edited, or from another page) is
+  // dropped with a notice, and the page starts afresh at once.
+  async ATamperedKeptRunIsDroppedWithANotice({ context, url }) {
+    const page = await openPage(context, url);
+    await type(page, '1\r\re4\r');
+    // What is put over the kept run: fields of its entry, the text of its
+    // first chunk of keys, or its entry's whole text.
+    const tamperings = [
+      ['a count of a billion chunks', { meta: { chunks: 1e9 } }],
+      ['a count that is no number', { meta: { chunks: 'many' } }],
+      ['a count of none', { meta: { chunks: 0 } }],
+      ['times of day that are none', { meta: { clock: [-5, 'noon'] } }],
+      ['set entries that are none', { meta: { sets: [42] } }],
+      ['an address that is no game number', { meta: { address: {} } }],
+      ['keys that are no numbers', { chunk: 'e4,,x' }],
+      ['a key beyond any the module numbers', { chunk: '1e99' }],
+      ['a kept run that is no JSON', { text: '{' }],
+    ];
+    for (const [what, tampering] of tamperings) {
+      await page.evaluate(({ meta, chunk, text }) => {
+        const kept = { ...JSON.parse(sessionStorage.getItem('sleuth.run')), ...meta };
+        sessionStorage.setItem('sleuth.run', text ?? JSON.stringify(kept));
+        if (chunk !== undefined) sessionStorage.setItem('sleuth.run.keys.0', chunk);
+      }, tampering);
+      await page.reload();
+      await expectScreen(page, '1\r', `a reload over ${what}`);
+      assert.match(await page.locator('#status').innerText(), /could not be read back, so it starts afresh/, what);
+      const kept = await page.evaluate(() => JSON.parse(sessionStorage.getItem('sleuth.run')));
+      assert.equal(kept.chunks, 1, `${what}: the run is kept afresh`);
+      await type(page, '\re4\r');
+      await page.reload();
+      await expectScreen(page, '1\r\re4\r', `${what}: the fresh run is resumed`);
+      assert.equal(await page.locator('#status').innerText(), '', `${what}: no notice for a sound run`);
+    }
+    assert.deepEqual(page.errors, []);
+  },
+
   // A random set reads the clock once; its reload reads the same time again
   // and so comes back to the same boards.
   async AReloadResumesARandomSet({ context, url }) {
@@ -232,6 +298,11 @@ const cases = {
     assert.equal(await page.locator('#record-notice').count(), 1);
     // The set went on to its end: the Share button is there.
     await page.locator('#share-button').waitFor({ timeout: WAIT_MS });
+    // Export says it cannot, in the panel, and throws nothing.
+    await page.click('#games-toggle');
+    await page.click('#record-export');
+    await page.getByRole('status').filter({ hasText: /^Nothing to export/ }).waitFor({ timeout: WAIT_MS });
+    assert.match(await page.locator('#games').innerText(), /storage cannot be read \(SecurityError\)/);
     assert.deepEqual(page.errors, []);
   },
 };

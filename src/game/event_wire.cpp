@@ -1,0 +1,290 @@
+#include "game/event_wire.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "json/json.h"
+
+namespace sleuth {
+namespace {
+
+constexpr int kNoPlace = -1;
+constexpr int kMost = std::numeric_limits<int>::max();
+constexpr double kMostRandomState = std::numeric_limits<std::uint32_t>::max();
+
+json::Writer Begin(std::string_view kind) {
+  json::Writer writer;
+  writer.Object().Key("kind").String(kind);
+  return writer;
+}
+
+std::string End(json::Writer& writer) {
+  writer.End();
+  return std::move(writer).Text();
+}
+
+void WriteSquare(json::Writer& writer, const std::optional<Square>& square) {
+  const Square place = square.value_or(Square{kNoPlace, kNoPlace});
+  writer.Key("row").Integer(place.row).Key("column").Integer(place.column);
+}
+
+// A whole number in [low, high], or nothing.
+std::optional<int> IntIn(const json::Value* value, int low, int high) {
+  if (value == nullptr || value->type != json::Value::Type::kNumber) return std::nullopt;
+  const double number = value->number;
+  if (number != std::floor(number) || number < low || number > high) return std::nullopt;
+  return static_cast<int>(number);
+}
+
+std::optional<int> IntAt(const json::Value& event, std::string_view key, int low, int high) {
+  return IntIn(event.Find(key), low, high);
+}
+
+std::optional<double> NumberAt(const json::Value& event, std::string_view key) {
+  const json::Value* value = event.Find(key);
+  if (value == nullptr || value->type != json::Value::Type::kNumber) return std::nullopt;
+  return value->number;
+}
+
+std::optional<bool> BoolAt(const json::Value& event, std::string_view key) {
+  const json::Value* value = event.Find(key);
+  if (value == nullptr || value->type != json::Value::Type::kBool) return std::nullopt;
+  return value->boolean;
+}
+
+std::optional<Square> SquareOf(const json::Value* row, const json::Value* column) {
+  const std::optional<int> rowNumber = IntIn(row, 0, kBoardSize - 1);
+  const std::optional<int> columnNumber = IntIn(column, 0, kBoardSize - 1);
+  if (!rowNumber || !columnNumber) return std::nullopt;
+  return Square{*rowNumber, *columnNumber};
+}
+
+std::optional<Square> SquareAt(const json::Value& event) {
+  return SquareOf(event.Find("row"), event.Find("column"));
+}
+
+std::optional<int> BoardAt(const json::Value& event) {
+  return IntAt(event, "board", 1, kPieceCount);
+}
+
+std::optional<int> QuestionAt(const json::Value& event) {
+  return IntAt(event, "question", 1, kMost);
+}
+
+bool TellSetBegan(const json::Value& wire, GameObserver& observer) {
+  const std::optional<double> gameNumber = NumberAt(wire, "gameNumber");
+  const std::optional<double> seed = NumberAt(wire, "seed");
+  const std::optional<double> randomState = NumberAt(wire, "randomState");
+  const std::optional<bool> piecesShown = BoolAt(wire, "piecesShown");
+  if (!gameNumber || !seed || !randomState || !piecesShown) return false;
+  if (*randomState < 0 || *randomState > kMostRandomState ||
+      *randomState != std::floor(*randomState))
+    return false;
+  SetBegan event;
+  event.gameNumber = *gameNumber;
+  event.seed = *seed;
+  event.randomState = static_cast<std::uint32_t>(*randomState);
+  event.piecesShown = *piecesShown;
+  observer.OnSetBegan(event);
+  return true;
+}
+
+bool TellBoardBegan(const json::Value& wire, GameObserver& observer) {
+  const std::optional<int> board = BoardAt(wire);
+  const json::Value* pieces = wire.Find("pieces");
+  if (!board || pieces == nullptr || pieces->type != json::Value::Type::kArray ||
+      pieces->items.size() != kPieceCount)
+    return false;
+  BoardBegan event{*board, {}};
+  for (std::size_t piece = 0; piece < event.pieces.size(); ++piece) {
+    const json::Value& place = pieces->items[piece];
+    if (place.type != json::Value::Type::kArray || place.items.size() != 2) return false;
+    const std::optional<Square> square = SquareOf(&place.items.front(), &place.items.back());
+    if (!square) return false;
+    event.pieces[piece] = *square;
+  }
+  observer.OnBoardBegan(event);
+  return true;
+}
+
+bool TellSquareAsked(const json::Value& wire, GameObserver& observer) {
+  const std::optional<int> board = BoardAt(wire);
+  const std::optional<Square> square = SquareAt(wire);
+  const std::optional<int> count = IntAt(wire, "count", 0, kPieceCount);
+  const std::optional<int> question = QuestionAt(wire);
+  if (!board || !square || !count || !question) return false;
+  observer.OnSquareAsked({*board, *square, *count, *question});
+  return true;
+}
+
+bool TellPlacementTried(const json::Value& wire, GameObserver& observer) {
+  const std::optional<int> board = BoardAt(wire);
+  const std::optional<int> piece = IntAt(wire, "piece", kRook, kKing);
+  const std::optional<int> outcome =
+      IntAt(wire, "outcome", 0, static_cast<int>(kOutcomeNames.size()) - 1);
+  const std::optional<int> question = QuestionAt(wire);
+  const bool placeless =
+      IntAt(wire, "row", kNoPlace, kNoPlace) && IntAt(wire, "column", kNoPlace, kNoPlace);
+  const std::optional<Square> square = SquareAt(wire);
+  if (!board || !piece || !outcome || !question || (!square && !placeless)) return false;
+  observer.OnPlacementTried({*board, static_cast<Piece>(*piece), square,
+                             static_cast<PlacementOutcome>(*outcome), *question});
+  return true;
+}
+
+bool TellBoardEnded(const json::Value& wire, GameObserver& observer) {
+  const std::optional<int> board = BoardAt(wire);
+  const std::optional<bool> solved = BoolAt(wire, "solved");
+  const std::optional<int> questions = IntAt(wire, "questions", 0, kMost);
+  if (!board || !solved || !questions) return false;
+  observer.OnBoardEnded({*board, *solved, *questions});
+  return true;
+}
+
+bool TellSetEnded(const json::Value& wire, GameObserver& observer) {
+  const std::optional<int> total = IntAt(wire, "total", 0, kMost);
+  if (!total) return false;
+  observer.OnSetEnded({*total});
+  return true;
+}
+
+bool TellPromptShown(const json::Value& wire, GameObserver& observer) {
+  const std::optional<int> prompt =
+      IntAt(wire, "prompt", 0, static_cast<int>(kPromptNames.size()) - 1);
+  const std::optional<int> piece = IntAt(wire, "piece", 0, kKing);
+  if (!prompt || !piece) return false;
+  PromptShown event{static_cast<Prompt>(*prompt), std::nullopt};
+  if (*piece != 0) event.piece = static_cast<Piece>(*piece);
+  observer.OnPromptShown(event);
+  return true;
+}
+
+bool TellProgramEnded(const json::Value& wire, GameObserver& observer) {
+  const std::optional<int> reason =
+      IntAt(wire, "reason", 0, static_cast<int>(kEndReasonNames.size()) - 1);
+  const std::optional<int> status = IntAt(wire, "status", -kMost, kMost);
+  if (!reason || !status) return false;
+  observer.OnProgramEnded({static_cast<EndReason>(*reason), *status});
+  return true;
+}
+
+struct WireKind {
+  std::string_view kind;
+  // cppcheck-suppress unusedStructMember
+  bool (*tell)(const json::Value&, GameObserver&);
+};
+constexpr std::array<WireKind, 8> kKinds = {{
+    {"setBegan", TellSetBegan},
+    {"boardBegan", TellBoardBegan},
+    {"squareAsked", TellSquareAsked},
+    {"placementTried", TellPlacementTried},
+    {"boardEnded", TellBoardEnded},
+    {"setEnded", TellSetEnded},
+    {"promptShown", TellPromptShown},
+    {"programEnded", TellProgramEnded},
+}};
+
+template <std::size_t kCount>
+void WriteNumbers(json::Writer& writer, std::string_view key,
+                  const std::array<std::string_view, kCount>& names) {
+  writer.Key(key).Object();
+  for (std::size_t number = 0; number < names.size(); ++number)
+    writer.Key(names[number]).Integer(static_cast<int>(number));
+  writer.End();
+}
+
+}  // namespace
+
+std::string WireText(const SetBegan& event) {
+  json::Writer writer = Begin("setBegan");
+  writer.Key("gameNumber").Double(event.gameNumber).Key("seed").Double(event.seed);
+  writer.Key("randomState").Integer(event.randomState).Key("piecesShown").Bool(event.piecesShown);
+  return End(writer);
+}
+
+std::string WireText(const BoardBegan& event) {
+  json::Writer writer = Begin("boardBegan");
+  writer.Key("board").Integer(event.board).Key("pieces").Array();
+  for (const Square& square : event.pieces)
+    writer.Array().Integer(square.row).Integer(square.column).End();
+  writer.End();
+  return End(writer);
+}
+
+std::string WireText(const SquareAsked& event) {
+  json::Writer writer = Begin("squareAsked");
+  writer.Key("board").Integer(event.board);
+  WriteSquare(writer, event.square);
+  writer.Key("count").Integer(event.count).Key("question").Integer(event.question);
+  return End(writer);
+}
+
+std::string WireText(const PlacementTried& event) {
+  json::Writer writer = Begin("placementTried");
+  writer.Key("board").Integer(event.board).Key("piece").Integer(event.piece);
+  WriteSquare(writer, event.square);
+  writer.Key("outcome")
+      .Integer(static_cast<int>(event.outcome))
+      .Key("question")
+      .Integer(event.question);
+  return End(writer);
+}
+
+std::string WireText(const BoardEnded& event) {
+  json::Writer writer = Begin("boardEnded");
+  writer.Key("board").Integer(event.board).Key("solved").Bool(event.solved);
+  writer.Key("questions").Integer(event.questions);
+  return End(writer);
+}
+
+std::string WireText(const SetEnded& event) {
+  json::Writer writer = Begin("setEnded");
+  writer.Key("total").Integer(event.total);
+  return End(writer);
+}
+
+std::string WireText(const PromptShown& event) {
+  json::Writer writer = Begin("promptShown");
+  writer.Key("prompt")
+      .Integer(static_cast<int>(event.prompt))
+      .Key("piece")
+      .Integer(event.piece.value_or(Piece{}));
+  return End(writer);
+}
+
+std::string WireText(const ProgramEnded& event) {
+  json::Writer writer = Begin("programEnded");
+  writer.Key("reason").Integer(static_cast<int>(event.reason)).Key("status").Integer(event.status);
+  return End(writer);
+}
+
+bool TellWireText(std::string_view text, GameObserver& observer) {
+  const std::optional<json::Value> wire = json::Parse(text);
+  if (!wire) return false;
+  const json::Value* kind = wire->Find("kind");
+  if (kind == nullptr || kind->type != json::Value::Type::kString) return false;
+  const auto* entry = std::find_if(kKinds.begin(), kKinds.end(), [kind](const WireKind& named) {
+    return named.kind == kind->text;
+  });
+  return entry != kKinds.end() && entry->tell(*wire, observer);
+}
+
+std::string WireNumbersText() {
+  json::Writer writer;
+  writer.Object();
+  WriteNumbers(writer, "prompt", kPromptNames);
+  WriteNumbers(writer, "outcome", kOutcomeNames);
+  WriteNumbers(writer, "endReason", kEndReasonNames);
+  writer.Key("piece").Object();
+  for (const Piece piece : kPieces) writer.Key(std::string(1, LetterOf(piece))).Integer(piece);
+  writer.End();
+  writer.End();
+  return std::move(writer).Text();
+}
+
+}  // namespace sleuth
