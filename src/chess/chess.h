@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace sleuth {
@@ -42,6 +43,36 @@ constexpr const T& At(const Grid<T>& grid, const Square& square) {
 // The labels beside the board: ranks top to bottom, files left to right.
 constexpr std::array<char, kBoardSize> kRankLabels = {'8', '7', '6', '5', '4', '3', '2', '1'};
 constexpr std::array<char, kBoardSize> kFileLabels = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'};
+
+// The column of a file letter, A..H or a..h, and the row of a rank, 8 (row
+// 0) down to 1 (row 7); any other character or number gives a place off the
+// board.
+constexpr int ColumnOfFile(int letter) {
+  return letter >= 'a' ? letter - 'a' : letter - 'A';
+}
+constexpr int RowOfRank(int rank) {
+  return kBoardSize - rank;
+}
+
+// How a square's file letter is written: upper case as the board's labels,
+// lower case as the record keeps it.
+enum class FileCase { kUpper, kLower };
+
+// A square's name, file then rank: "E4", or "e4".
+inline std::string NameOf(const Square& square, FileCase letters = FileCase::kUpper) {
+  const char file = kFileLabels[static_cast<std::size_t>(square.column)];
+  return {letters == FileCase::kUpper ? file : static_cast<char>(file - 'A' + 'a'),
+          kRankLabels[static_cast<std::size_t>(square.row)]};
+}
+
+// The square a name stands for, in either case ("e4", "E4"); nothing for
+// any other text.
+constexpr std::optional<Square> SquareNamed(std::string_view name) {
+  if (name.size() != 2 || name[1] < '1' || name[1] > '8') return std::nullopt;
+  const Square square{RowOfRank(name[1] - '0'), ColumnOfFile(name[0])};
+  if (!OnBoard(square)) return std::nullopt;
+  return square;
+}
 
 // The five pieces, numbered 1 to 5 in the order the setup places them.
 enum Piece { kRook = 1, kKnight = 2, kBishop = 3, kQueen = 4, kKing = 5 };

@@ -3,37 +3,30 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <utility>
+
+#include "report/readable.h"
 
 namespace sleuth::coach {
 namespace {
+
+using report::Align;
 
 constexpr std::string_view kTitle = "Coach";
 constexpr std::size_t kCountRow = 1;
 constexpr std::string_view kFitting = "Arrangements that fit: ";
 constexpr std::string_view kCounting = "counting...";
-constexpr std::string_view kAnsweredHeading = "  # asked answer       after";
-// A rated question: its expected arrangements left, and the best one's.
-constexpr const char* kRatedRow = "%3s %-5s %-7s%s%7s %-5s%6s";
-constexpr std::string_view kLegend = "? nothing learnt  x ruled out";
+constexpr auto kColumns = static_cast<std::size_t>(kPanelColumns);
+constexpr auto kRows = static_cast<std::size_t>(kPanelRows);
+// A row of the board's picture: its rank, then a dot or a letter a file.
+constexpr std::size_t kPictureWidth = 10;
+// The words left of the picture end before it, two blanks apart.
+constexpr std::size_t kBesidePicture = kColumns - kPictureWidth - 2;
 
 std::string Clipped(std::string line) {
-  if (line.size() > static_cast<std::size_t>(kPanelColumns)) {
-    line.resize(static_cast<std::size_t>(kPanelColumns));
-  }
+  if (line.size() > kColumns) line.resize(kColumns);
   return line;
-}
-
-std::string Grouped(report::Arrangements count) {
-  // Built from the left, as GCC 12 at -O2 warns falsely of an insert into
-  // the middle of a text.
-  const std::string digits = std::to_string(count);
-  std::string grouped;
-  for (std::size_t at = 0; at < digits.size(); ++at) {
-    if (at > 0 && (digits.size() - at) % 3 == 0) grouped += ',';
-    grouped += digits[at];
-  }
-  return grouped;
 }
 
 std::string Fixed(double value) {
@@ -42,53 +35,136 @@ std::string Fixed(double value) {
   return text.data();
 }
 
+// A question and its answer as one short cell: "E4 = 2", "R E4 found".
+std::string AskedAndAnswered(const std::string& asked, const std::string& answer) {
+  if (asked.find(' ') == std::string::npos) return asked + " = " + answer;
+  const std::optional<PlacementOutcome> outcome = OutcomeNamed(answer);
+  return asked + " " + (outcome ? std::string(AnswerWordOf(*outcome)) : answer);
+}
+
+// The rows of a table of questions, laid out as its columns need; the
+// heading first.
+std::vector<std::string> QuestionRows(const std::vector<std::vector<std::string>>& cells,
+                                      std::vector<Align> columns, std::vector<std::string> heading) {
+  report::TextTable table(std::move(columns));
+  table.Add(std::move(heading));
+  for (const std::vector<std::string>& row : cells) table.Add(row);
+  std::vector<std::string> rows = table.Lines();
+  std::transform(rows.begin(), rows.end(), rows.begin(), Clipped);
+  return rows;
+}
+
 // The latest of `rows` that fit below `lines`, with a note of how many
-// earlier ones were left out, and `footer` at the bottom.
+// earlier ones were left out; all of them when `rows` has no limit.
 void AppendLatest(std::vector<std::string>& lines, const std::vector<std::string>& rows,
-                  const std::vector<std::string>& footer) {
-  const std::size_t room = static_cast<std::size_t>(kPanelRows) - lines.size() - footer.size();
+                  bool limited) {
+  const std::size_t room = kRows - std::min(kRows, lines.size());
   std::size_t first = 0;
-  if (rows.size() > room) {
+  if (limited && rows.size() > room) {
     first = rows.size() - (room - 1);
     lines.push_back("... " + std::to_string(first) + " before");
   }
-  for (std::size_t index = first; index < rows.size(); ++index) lines.push_back(rows[index]);
-  lines.insert(lines.end(), footer.begin(), footer.end());
+  lines.insert(lines.end(), rows.begin() + static_cast<std::ptrdiff_t>(first), rows.end());
 }
 
-// The report's answers, as short as the panel's column.
-std::string ShortAnswer(const std::string& answer) {
-  return answer == "cancelled" ? "none" : answer;
+// The board's questions in order when all fit; else the flagged ones first,
+// then the others in order as far as they go, and a note of the rest.
+void AppendFlaggedFirst(std::vector<std::string>& lines, const std::vector<std::string>& rows,
+                        const std::vector<bool>& flagged, bool limited) {
+  const std::size_t room = kRows - std::min(kRows, lines.size());
+  if (!limited || rows.size() <= room) {
+    lines.insert(lines.end(), rows.begin(), rows.end());
+    return;
+  }
+  std::vector<std::size_t> order;
+  for (std::size_t index = 0; index < rows.size(); ++index)
+    if (flagged[index]) order.push_back(index);
+  for (std::size_t index = 0; index < rows.size(); ++index)
+    if (!flagged[index]) order.push_back(index);
+  const std::size_t shown = room - 1;
+  std::vector<std::size_t> kept(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown));
+  const bool flaggedLeft =
+      std::any_of(order.begin() + static_cast<std::ptrdiff_t>(shown), order.end(),
+                  [&](std::size_t index) { return flagged[index]; });
+  // The unflagged ones shown keep the board's order after the flagged.
+  for (const std::size_t index : kept) lines.push_back(rows[index]);
+  lines.push_back("... " + std::to_string(rows.size() - shown) + " more" +
+                  (flaggedLeft ? "" : ", none flagged"));
 }
 
-std::string RatedLine(const report::QuestionReport& question) {
-  std::array<char, 96> line{};
-  const char* mark = question.ruledOut ? "x" : question.certain ? "?" : " ";
-  std::snprintf(line.data(), line.size(), kRatedRow, std::to_string(question.number).c_str(),
-                question.asked.c_str(), ShortAnswer(question.answer).c_str(), mark,
-                Fixed(question.expectedLeft).c_str(), question.best.c_str(),
-                question.best.empty() ? "" : Fixed(question.bestExpectedLeft).c_str());
-  return Clipped(line.data());
+// Where the pieces stood: a rank a row, a letter on each piece's square.
+std::vector<std::string> Picture(const PieceSquares& pieces) {
+  std::vector<std::string> rows;
+  for (int row = 0; row < kBoardSize; ++row) {
+    std::string line(1, kRankLabels[static_cast<std::size_t>(row)]);
+    line += ' ';
+    for (int column = 0; column < kBoardSize; ++column) {
+      char cell = '.';
+      for (const Piece piece : kPieces)
+        if (pieces[IndexOf(piece)] == Square{row, column}) cell = LetterOf(piece);
+      line += cell;
+    }
+    rows.push_back(line);
+  }
+  std::string files = "  ";
+  for (const char file : kFileLabels) files += static_cast<char>(file - 'A' + 'a');
+  rows.push_back(files);
+  return rows;
 }
 
-std::string RatedHeading() {
-  std::array<char, 96> line{};
-  std::snprintf(line.data(), line.size(), kRatedRow, "#", "asked", "answer", " ", "left", "best",
-                "left");
-  return line.data();
+// `words` on the left, the picture on the right of the same rows.
+std::vector<std::string> BesidePicture(const std::vector<std::string>& words,
+                                       const std::vector<std::string>& picture) {
+  std::vector<std::string> rows;
+  for (std::size_t index = 0; index < std::max(words.size(), picture.size()); ++index) {
+    std::string line = index < words.size() ? words[index] : "";
+    line.resize(kBesidePicture + 2, ' ');
+    if (index < picture.size()) line += picture[index];
+    line.erase(line.find_last_not_of(' ') + 1);
+    rows.push_back(Clipped(line));
+  }
+  return rows;
 }
 
-std::vector<std::string> BoardLines(const report::BoardReport& board) {
-  std::string title = std::string(kTitle) + ": board " + std::to_string(board.board) +
-                      (board.solved ? ", solved in " : ", given up after ") +
-                      std::to_string(board.questions);
-  std::vector<std::string> lines{
-      Clipped(title), Clipped("Score " + std::to_string(board.score) + ", par " + Fixed(board.par)),
-      "", RatedHeading()};
-  std::vector<std::string> rows(board.questionReports.size());
-  std::transform(board.questionReports.begin(), board.questionReports.end(), rows.begin(),
-                 RatedLine);
-  AppendLatest(lines, rows, {"", std::string(kLegend)});
+std::vector<std::string> BoardLines(const report::BoardReport& board, bool limited) {
+  const std::string title = std::string(kTitle) + ": board " + std::to_string(board.board) +
+                            (board.solved ? ", solved in " : ", given up after ") +
+                            std::to_string(board.questions);
+  std::vector<std::string> summary = {"Score " + std::to_string(board.score) + ", par " +
+                                          Fixed(board.par),
+                                      ""};
+  const std::string figures = report::BoardSummary(board);
+  const std::string accuracy = figures.substr(0, figures.find(';'));
+  summary.push_back(accuracy);
+  std::vector<std::string> luck = report::Wrapped(
+      "Luck " + report::Bits(board.luckBits, true) + " bits: " +
+          std::string(report::WordsOfLuck(board.luckBits)),
+      kBesidePicture);
+  summary.insert(summary.end(), luck.begin(), luck.end());
+  std::vector<std::string> lines{Clipped(title)};
+  for (const std::string& row : BesidePicture(summary, Picture(board.pieces)))
+    lines.push_back(row);
+  if (!limited) {
+    for (const std::string& row :
+         report::Wrapped("Pieces: " + report::PiecesWords(board.pieces) + ".", kColumns))
+      lines.push_back(row);
+  }
+  std::vector<std::vector<std::string>> cells;
+  std::vector<bool> flagged;
+  for (const report::QuestionReport& question : board.questionReports) {
+    cells.push_back({std::to_string(question.number),
+                     AskedAndAnswered(question.asked, question.answer),
+                     std::string(report::NameOfGrade(question.grade)),
+                     question.grade == report::Grade::kNeeded ? "" : report::Bits(question.lossBits),
+                     question.best});
+    flagged.push_back(report::Flagged(question.grade));
+  }
+  std::vector<std::string> rows =
+      QuestionRows(cells, {Align::kRight, Align::kLeft, Align::kLeft, Align::kRight, Align::kLeft},
+                   {"#", "asked", "grade", "lost", "best"});
+  lines.push_back(rows.front());
+  rows.erase(rows.begin());
+  AppendFlaggedFirst(lines, rows, flagged, limited);
   return lines;
 }
 
@@ -105,39 +181,36 @@ void CoachPanelLines::OnBoardBegan(const BoardBegan& event) {
   best_.reset();
   board_ = event.board;
   inPlay_ = true;
-  answered_.clear();
   fitting_ = builder_.ArrangementsLeft();
 }
 
 void CoachPanelLines::OnSquareAsked(const SquareAsked& event) {
   builder_.OnSquareAsked(event);
-  Note(event.question, report::NameOfSquare(deduction::IndexOfSquare(event.square)),
-       std::to_string(event.count));
+  Note();
 }
 
 void CoachPanelLines::OnPlacementTried(const PlacementTried& event) {
   builder_.OnPlacementTried(event);
-  std::string asked(1, LetterOf(event.piece));
-  asked += ' ';
-  asked += event.square ? report::NameOfSquare(deduction::IndexOfSquare(*event.square))
-                        : std::string("-");
-  static constexpr std::array<std::string_view, 4> kOutcomes = {"found", "again", "missed", "none"};
-  Note(event.question, asked, std::string(kOutcomes[static_cast<std::size_t>(event.outcome)]));
+  Note();
 }
 
 // Every answer makes the best question found before it stale.
-void CoachPanelLines::Note(int number, std::string asked, std::string answer) {
+void CoachPanelLines::Note() {
   best_.reset();
   fitting_ = builder_.ArrangementsLeft();
-  answered_.push_back({number, std::move(asked), std::move(answer), fitting_});
 }
 
 bool CoachPanelLines::WorkPending() const {
-  return inPlay_ && (builder_.RatingsPending() || !best_ || builder_.ParPending());
+  return inPlay_ && (builder_.SquaresPending() || builder_.RatingsPending() || !best_ ||
+                     builder_.ParPending());
 }
 
 void CoachPanelLines::WorkAhead() {
   if (!inPlay_) return;
+  if (builder_.SquaresPending()) {
+    builder_.AdvanceSquares();
+    return;
+  }
   if (builder_.RatingsPending()) {
     builder_.AdvanceRatings();
     return;
@@ -157,7 +230,7 @@ void CoachPanelLines::WorkAhead() {
     return;
   }
   best_ = "Best now: " + report::NameOfQuestion(best->question) + ", " +
-          Fixed(best->ExpectedLeft()) + " left";
+          report::Expected(best->ExpectedLeft()) + " left";
 }
 
 void CoachPanelLines::OnBoardEnded(const BoardEnded& event) {
@@ -171,21 +244,44 @@ void CoachPanelLines::OnSetEnded(const SetEnded& event) {
 }
 
 std::vector<std::string> CoachPanelLines::Lines() const {
+  return LinesUpTo(true);
+}
+
+std::vector<std::string> CoachPanelLines::AllLines() const {
+  return LinesUpTo(false);
+}
+
+std::vector<std::string> CoachPanelLines::LinesUpTo(bool limited) const {
   if (board_ == 0) return WaitingLines();
   if (!inPlay_ && !builder_.report().boards.empty()) {
-    return BoardLines(builder_.report().boards.back());
+    return BoardLines(builder_.report().boards.back(), limited);
   }
   std::vector<std::string> lines{Clipped(std::string(kTitle) + ": board " + std::to_string(board_)),
-                                 Clipped(std::string(kFitting) + Grouped(fitting_)),
-                                 Clipped(best_.value_or("")), std::string(kAnsweredHeading)};
-  std::vector<std::string> rows;
-  for (const Answered& answered : answered_) {
-    std::array<char, 96> line{};
-    std::snprintf(line.data(), line.size(), "%3d %-5s %-6s %11s", answered.number,
-                  answered.asked.c_str(), answered.answer.c_str(), Grouped(answered.after).c_str());
-    rows.push_back(Clipped(line.data()));
+                                 Clipped(std::string(kFitting) + report::Grouped(fitting_)),
+                                 Clipped(best_.value_or(""))};
+  const std::vector<report::QuestionReport>& asked = builder_.Current().questionReports;
+  const std::array<deduction::Bitboard, kPieceCount> start = builder_.SquaresAtStart();
+  for (std::size_t piece = 0; piece < kPieceCount; ++piece) {
+    const bool found = !asked.empty() && asked.back().found[piece];
+    const deduction::Bitboard squares = asked.empty() ? start[piece] : asked.back().squaresLeft[piece];
+    std::string name(kPieceInfo[piece].name);
+    name.resize(8, ' ');
+    lines.push_back(Clipped(name + (builder_.SquaresPending()
+                                        ? std::string("...")
+                                        : report::SquaresLeftWords(squares, found))));
   }
-  AppendLatest(lines, rows, {});
+  std::vector<std::vector<std::string>> cells;
+  for (const report::QuestionReport& question : asked) {
+    cells.push_back({std::to_string(question.number),
+                     AskedAndAnswered(question.asked, question.answer),
+                     question.rated ? std::string(report::NameOfGrade(question.grade)) : "",
+                     report::Grouped(question.after)});
+  }
+  std::vector<std::string> rows = QuestionRows(
+      cells, {Align::kRight, Align::kLeft, Align::kLeft, Align::kRight}, {"#", "asked", "grade", "after"});
+  lines.push_back(rows.front());
+  rows.erase(rows.begin());
+  AppendLatest(lines, rows, limited);
   return lines;
 }
 

@@ -27,6 +27,9 @@ class CoachPanelLines final : public GameObserver {
   void OnSetEnded(const SetEnded& event) override;
 
   std::vector<std::string> Lines() const;
+  // The same lines with no limit of rows, for a panel that scrolls: every
+  // question of the board in order, and the pieces in words too.
+  std::vector<std::string> AllLines() const;
 
   // The ratings of the questions answered, the best next question and the
   // par of the board in play are worked out apart from the answers, as they
@@ -37,22 +40,18 @@ class CoachPanelLines final : public GameObserver {
   void WorkAhead();
   // The par of each set ended so far, in order.
   const std::vector<double>& SetPars() const { return setPars_; }
+  // The report the lines are made from, for a front end that says more.
+  const report::ReportBuilder& Report() const { return builder_; }
 
  private:
-  struct Answered {
-    int number = 0;
-    std::string asked;
-    std::string answer;
-    report::Arrangements after = 0;
-  };
-  void Note(int number, std::string asked, std::string answer);
+  void Note();
+  std::vector<std::string> LinesUpTo(bool limited) const;
 
   report::ReportBuilder builder_;
   std::optional<std::string> best_;
   int board_ = 0;
   bool inPlay_ = false;
   report::Arrangements fitting_ = 0;
-  std::vector<Answered> answered_;
   std::vector<double> setPars_;
 };
 

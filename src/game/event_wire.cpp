@@ -126,7 +126,7 @@ bool TellPlacementTried(const json::Value& wire, GameObserver& observer) {
   const std::optional<int> board = BoardAt(wire);
   const std::optional<int> piece = IntAt(wire, "piece", kRook, kKing);
   const std::optional<int> outcome =
-      IntAt(wire, "outcome", 0, static_cast<int>(kOutcomeNames.size()) - 1);
+      IntAt(wire, "outcome", 0, static_cast<int>(kOutcomeWords.size()) - 1);
   const std::optional<int> question = QuestionAt(wire);
   const bool placeless =
       IntAt(wire, "row", kNoPlace, kNoPlace) && IntAt(wire, "column", kNoPlace, kNoPlace);
@@ -141,8 +141,9 @@ bool TellBoardEnded(const json::Value& wire, GameObserver& observer) {
   const std::optional<int> board = BoardAt(wire);
   const std::optional<bool> solved = BoolAt(wire, "solved");
   const std::optional<int> questions = IntAt(wire, "questions", 0, kMost);
-  if (!board || !solved || !questions) return false;
-  observer.OnBoardEnded({*board, *solved, *questions});
+  const std::optional<int> score = IntAt(wire, "score", 0, kMost);
+  if (!board || !solved || !questions || !score) return false;
+  observer.OnBoardEnded({*board, *solved, *questions, *score});
   return true;
 }
 
@@ -189,12 +190,12 @@ constexpr std::array<WireKind, 8> kKinds = {{
     {"programEnded", TellProgramEnded},
 }};
 
-template <std::size_t kCount>
-void WriteNumbers(json::Writer& writer, std::string_view key,
-                  const std::array<std::string_view, kCount>& names) {
+// The `count` values of an enumeration numbered from 0, by name.
+template <typename Enum>
+void WriteNumbers(json::Writer& writer, std::string_view key, std::size_t count) {
   writer.Key(key).Object();
-  for (std::size_t number = 0; number < names.size(); ++number)
-    writer.Key(names[number]).Integer(static_cast<int>(number));
+  for (int number = 0; number < static_cast<int>(count); ++number)
+    writer.Key(NameOf(static_cast<Enum>(number))).Integer(number);
   writer.End();
 }
 
@@ -238,7 +239,7 @@ std::string WireText(const PlacementTried& event) {
 std::string WireText(const BoardEnded& event) {
   json::Writer writer = Begin("boardEnded");
   writer.Key("board").Integer(event.board).Key("solved").Bool(event.solved);
-  writer.Key("questions").Integer(event.questions);
+  writer.Key("questions").Integer(event.questions).Key("score").Integer(event.score);
   return End(writer);
 }
 
@@ -277,9 +278,9 @@ bool TellWireText(std::string_view text, GameObserver& observer) {
 std::string WireNumbersText() {
   json::Writer writer;
   writer.Object();
-  WriteNumbers(writer, "prompt", kPromptNames);
-  WriteNumbers(writer, "outcome", kOutcomeNames);
-  WriteNumbers(writer, "endReason", kEndReasonNames);
+  WriteNumbers<Prompt>(writer, "prompt", kPromptNames.size());
+  WriteNumbers<PlacementOutcome>(writer, "outcome", kOutcomeWords.size());
+  WriteNumbers<EndReason>(writer, "endReason", kEndReasonNames.size());
   writer.Key("piece").Object();
   for (const Piece piece : kPieces) writer.Key(std::string(1, LetterOf(piece))).Integer(piece);
   writer.End();

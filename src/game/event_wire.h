@@ -8,7 +8,7 @@
 //   {"kind":"squareAsked","board":1,"row":4,"column":4,"count":2,"question":1}
 //   {"kind":"placementTried","board":1,"piece":4,"row":3,"column":3,"outcome":0,"question":2}
 //       (row and column -1 for a cancelled placement)
-//   {"kind":"boardEnded","board":1,"solved":true,"questions":9}
+//   {"kind":"boardEnded","board":1,"solved":false,"questions":9,"score":29}
 //   {"kind":"setEnded","total":57}
 //   {"kind":"promptShown","prompt":3,"piece":4}   (piece 0 but at the position prompt)
 //   {"kind":"programEnded","reason":1,"status":0}

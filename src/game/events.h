@@ -11,6 +11,7 @@
 
 #include "chess/chess.h"
 #include "console/console.h"
+#include "game/state.h"
 
 namespace sleuth {
 
@@ -20,15 +21,19 @@ struct SetBegan {
   // for a set seeded from the clock.
   double gameNumber = 0;
   // The value the generator was seeded with: the game number, or the clock's
-  // seconds for a random set.
+  // seconds for a random set; the day's number for the day's set, which
+  // leaves the generator as it was.
   double seed = 0;
   // The generator's state right after seeding: the set's five boards follow
   // from it alone.
   std::uint32_t randomState = 0;
-  // The set's name as the status column shows it: the reply as typed, or
-  // " (Random)".
+  // The set's name as the status column shows it: the reply as typed,
+  // " (Random)" or " (Daily 2027-01-02)".
   Text name;
   bool piecesShown = true;
+  // The day's set: the date that gave its boards, "2027-01-02"; empty for
+  // a numbered or random set.
+  Text daily;
 };
 
 struct BoardBegan {
@@ -49,9 +54,19 @@ enum class PlacementOutcome {
   kMissed,     // the piece does not stand there
   kCancelled,  // the position reply was empty
 };
-// The outcomes' names, as the record, the reports and the page use them,
-// indexed by the outcome.
-constexpr std::array<std::string_view, 4> kOutcomeNames = {"found", "again", "missed", "cancelled"};
+// The outcomes' words, indexed by the outcome: the name the record, the
+// reports and the page know it by, and the answer the coach's panel writes
+// beside the question.
+struct OutcomeWords {
+  std::string_view name;
+  std::string_view answer;
+};
+constexpr std::array<OutcomeWords, 4> kOutcomeWords = {{
+    {"found", "found"},
+    {"again", "again"},
+    {"missed", "missed"},
+    {"cancelled", "none"},
+}};
 
 struct PlacementTried {
   int board = 0;
@@ -65,6 +80,7 @@ struct BoardEnded {
   int board = 0;
   bool solved = false;  // false: given up
   int questions = 0;
+  int score = BoardScore(solved, questions);  // what it adds to the set's total
 };
 
 struct SetEnded {
@@ -98,7 +114,17 @@ enum class EndReason {
 constexpr std::array<std::string_view, 3> kEndReasonNames = {"left", "declined", "broken"};
 
 constexpr std::string_view NameOf(PlacementOutcome outcome) {
-  return kOutcomeNames[static_cast<std::size_t>(outcome)];
+  return kOutcomeWords[static_cast<std::size_t>(outcome)].name;
+}
+constexpr std::string_view AnswerWordOf(PlacementOutcome outcome) {
+  return kOutcomeWords[static_cast<std::size_t>(outcome)].answer;
+}
+// The outcome a name stands for, or nothing.
+constexpr std::optional<PlacementOutcome> OutcomeNamed(std::string_view name) {
+  for (std::size_t outcome = 0; outcome < kOutcomeWords.size(); ++outcome) {
+    if (kOutcomeWords[outcome].name == name) return static_cast<PlacementOutcome>(outcome);
+  }
+  return std::nullopt;
 }
 constexpr std::string_view NameOf(Prompt prompt) {
   return kPromptNames[static_cast<std::size_t>(prompt)];

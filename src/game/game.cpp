@@ -53,6 +53,17 @@ double SeedSet(Game& game) {
   return seed;
 }
 
+// The day's set of the date: its boards come from the date alone and the
+// generator is left as it was.
+double ChooseDaily(Game& game, const CivilDate& date) {
+  SetOptions& options = game.options;
+  options.gameNumber = 0;
+  options.daily = DateText(date);
+  options.name = " (Daily " + options.daily + ")";
+  options.dailyBoards = DailyBoards(date);
+  return static_cast<double>(DayNumber(date));
+}
+
 void AskShowPieces(Game& game) {
   Console& console = game.console;
   Locate(console, kSetPromptPlace);
@@ -106,12 +117,19 @@ void WipeStatusRow(Console& console, const ScreenPlace& place) {
 void StartSet(Game& game) {
   ClearScreen(game.console);
   DrawBoard(game.console);
-  AskGameNumber(game);
-  const double seed = SeedSet(game);
+  double seed = 0;
+  if (game.daily) {
+    seed = ChooseDaily(game, *game.daily);
+    game.daily.reset();
+  } else {
+    AskGameNumber(game);
+    seed = SeedSet(game);
+  }
   AskShowPieces(game);
   const SetOptions& options = game.options;
   game.observer.OnSetBegan(SetBegan{static_cast<double>(options.gameNumber), seed,
-                                    game.random.value, options.name, options.piecesShown});
+                                    game.random.value, options.name, options.piecesShown,
+                                    options.daily});
 }
 
 void PlaySet(Game& game) {
@@ -137,9 +155,10 @@ void GameMain(Game& game) {
   }
 }
 
-int RunGame(Console& console, const ClockSource& clock, GameObserver& observer) {
+int RunGame(Console& console, const ClockSource& clock, GameObserver& observer,
+            std::optional<CivilDate> daily) {
   RandomState random;
-  Game game{console, random, clock, observer};
+  Game game{console, random, clock, observer, daily};
   try {
     GameMain(game);
   } catch (const ProgramEnd& end) {

@@ -1,7 +1,11 @@
 // The game: a run of sets of five boards on one console.
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "console/console.h"
+#include "game/daily.h"
 #include "game/events.h"
 #include "game/layout.h"
 #include "game/state.h"
@@ -20,6 +24,9 @@ struct Game {
   RandomState& random;
   ClockSource clock;
   GameObserver& observer = SilentObserver();
+  // Asked for before the run: its first set is the day's set of this date,
+  // without the game number's prompt.
+  std::optional<CivilDate> daily{};
   SetOptions options{};
   SetScore score{};
   Board board{};
@@ -37,6 +44,10 @@ struct Game {
 void StartSet(Game& game);
 // Places the five pieces of board `number`, marks them and counts the attacks.
 void SetUpPuzzle(Game& game, int number);
+// The squares of the rook to the king, drawn in turn from a source of whole
+// numbers 0..7, row then column, a square already taken drawn again: how
+// the setup deals a board.
+PieceSquares DealSquares(const std::function<int()>& drawCoordinate);
 // Plays one board until it is solved or given up; X ends the program.
 void PlayBoard(Game& game);
 // Plays the five boards of a set and shows the summary; returns when the
@@ -52,6 +63,8 @@ void WipeStatusRow(Console& console, const ScreenPlace& place);
 // Plays the game on `console` until the program ends, telling `observer` what
 // happens, and returns the exit status. `clock` gives the time of day that
 // seeds a random set.
-int RunGame(Console& console, const ClockSource& clock, GameObserver& observer = SilentObserver());
+// With `daily` the first set is the day's set of that date.
+int RunGame(Console& console, const ClockSource& clock, GameObserver& observer = SilentObserver(),
+            std::optional<CivilDate> daily = std::nullopt);
 
 }  // namespace sleuth

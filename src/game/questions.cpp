@@ -17,10 +17,8 @@ enum class Outcome { kCounted, kBoardOver };
 // last the rank, "8" for row 0 down to "1" for row 7. Any other first or last
 // character names a place off the board, and so no square.
 std::optional<Square> SquareOfReply(const Text& reply) {
-  const int code = FirstCode(reply);
-  const int column = code > 96 ? code - 97 : code - 65;
-  const int row = 8 - static_cast<int>(ParseNumber(RightText(reply, 1)));
-  const Square square{row, column};
+  const Square square{RowOfRank(static_cast<int>(ParseNumber(RightText(reply, 1)))),
+                      ColumnOfFile(FirstCode(reply))};
   if (!OnBoard(square)) return std::nullopt;
   return square;
 }
@@ -93,9 +91,10 @@ void PlacePiece(Game& game, Piece piece) {
       PlacementTried{board.number, piece, square, outcome, board.questions});
 }
 
-void GiveUp(Game& game) {
-  game.score.total += game.board.questions + kGiveUpPenalty;
-  game.observer.OnBoardEnded(BoardEnded{game.board.number, false, game.board.questions});
+void EndBoard(Game& game, bool solved) {
+  const BoardEnded ended{game.board.number, solved, game.board.questions};
+  game.score.total += ended.score;
+  game.observer.OnBoardEnded(ended);
 }
 
 void ShowSolved(Game& game) {
@@ -105,8 +104,7 @@ void ShowSolved(Game& game) {
   PrintText(console, "Solved in");
   PrintNumber(console, board.questions);
   PrintTextLine(console, "questions. ");
-  game.score.total += board.questions;
-  game.observer.OnBoardEnded(BoardEnded{board.number, true, board.questions});
+  EndBoard(game, true);
   Locate(console, kContinuePromptPlace);
   game.observer.OnPromptShown(PromptShown{Prompt::kContinue, std::nullopt});
   InputLine(console, "Press Enter to continue:", false, true);
@@ -132,7 +130,7 @@ Outcome AskQuestion(Game& game) {
     if (reply.size() == 1) {
       const char command = UpperCaseSingle(reply);
       if (command == 'Z') {
-        GiveUp(game);
+        EndBoard(game, false);
         return Outcome::kBoardOver;
       }
       if (command == 'X') {

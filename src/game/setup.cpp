@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include "attacks/attacks.h"
 #include "board/board.h"
@@ -12,25 +13,33 @@ int DrawCoordinate(RandomState& random) {
   return static_cast<int>(std::floor(8 * NextRandom(random)));
 }
 
-// Draws squares, row first, until one comes that no piece holds yet.
-Square DrawFreeSquare(RandomState& random, const Board& board) {
-  for (;;) {
-    const int row = DrawCoordinate(random);
-    const int column = DrawCoordinate(random);
-    const Square square{row, column};
-    if (!At(board.occupant, square)) return square;
-  }
-}
-
 }  // namespace
+
+PieceSquares DealSquares(const std::function<int()>& drawCoordinate) {
+  PieceSquares squares{};
+  Grid<bool> taken{};
+  for (Square& square : squares) {
+    // Squares drawn, row first, until one comes that no piece holds yet.
+    do {
+      square.row = drawCoordinate();
+      square.column = drawCoordinate();
+    } while (At(taken, square));
+    At(taken, square) = true;
+  }
+  return squares;
+}
 
 void SetUpPuzzle(Game& game, int number) {
   Board& board = game.board;
   board = Board{};
   board.number = number;
   const Text marker = MarkerOf(game.options);
+  const PieceSquares dealt =
+      game.options.daily.empty()
+          ? DealSquares([&game] { return DrawCoordinate(game.random); })
+          : game.options.dailyBoards.at(static_cast<std::size_t>(number - 1));
   for (const Piece piece : kPieces) {
-    const Square square = DrawFreeSquare(game.random, board);
+    const Square square = dealt[IndexOf(piece)];
     At(board.occupant, square) = piece;
     board.pieces[IndexOf(piece)] = square;
     // With the markers hidden this writes nothing; only the cursor moves.

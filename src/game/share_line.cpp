@@ -13,7 +13,9 @@ std::string GameNumberText(float gameNumber) {
 
 std::string ShareLine(const SharedSet& set, std::optional<double> par) {
   std::string line = "Sleuth ";
-  if (!set.gameNumber) {
+  if (!set.daily.empty()) {
+    line += "daily " + set.daily;
+  } else if (!set.gameNumber) {
     line += "random";
   } else {
     if (set.ownBoards) line += '#';

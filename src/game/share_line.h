@@ -1,6 +1,7 @@
 // The line a player pastes to show how a set went without giving its boards
 // away, the same in every front end: "Sleuth #42 hidden: 31 questions
-// (6 7 5 8 5)". The page appends its own address for the game number.
+// (6 7 5 8 5)", or "Sleuth daily 2027-01-02 hidden: ..." for the day's
+// set. The page appends its own address for the game number.
 #pragma once
 
 #include <optional>
@@ -24,6 +25,8 @@ struct SharedSet {
   bool piecesShown = true;
   int total = 0;  // questions plus penalties
   std::vector<SharedBoard> boards;
+  // The day's set: its date, "2027-01-02", written in place of a number.
+  std::string daily{};
 };
 
 // With the set's par, where it was worked out, ", par 27.5" at the end.

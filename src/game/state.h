@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "board/board.h"
@@ -29,18 +30,30 @@ constexpr std::size_t kBlankFieldWidth = 29;
 // The rules of a set.
 constexpr int kBoardsInSet = 5;
 constexpr int kGiveUpPenalty = 20;
+// A board's score: its questions, and the penalty when it was given up.
+constexpr int BoardScore(bool solved, int questions) {
+  return questions + (solved ? 0 : kGiveUpPenalty);
+}
 constexpr float kHighestGameNumber = 9999;
 // The glyph that marks the square of a hidden piece while the pieces are shown.
 constexpr char kPieceMarker = '\xEA';
+
+// The squares of a set's five boards, in order.
+using SetBoards = std::array<PieceSquares, kBoardsInSet>;
 
 // What the prompts of a set decided; fixed for its five boards.
 struct SetOptions {
   // The game-number reply's value in single precision: 0 for a set seeded
   // from the clock, else above 0 and at most 9999, a fraction allowed.
   float gameNumber = 0;
-  // The set's name on screen: the reply as read, or " (Random)".
+  // The set's name on screen: the reply as read, " (Random)", or
+  // " (Daily 2027-01-02)".
   Text name;
   bool piecesShown = true;
+  // The day's set: its date, "2027-01-02", and its boards, which the date
+  // alone gives; empty for a numbered or random set.
+  std::string daily;
+  SetBoards dailyBoards{};
 };
 
 // The marker a hidden piece's cell shows: the glyph, or nothing at all.

@@ -15,12 +15,30 @@ constexpr float kStateRange = 16777216.0F;       // 2^24
 constexpr std::uint32_t kKeptBits = 0xFF;        // the low byte survives seeding
 constexpr long kNanosecondsPerHundredth = 10'000'000;
 
+// The multiplier's inverse mod 2^24, by Newton's iteration: each round
+// doubles the bits that are right, and an odd number is its own inverse
+// to three bits.
+constexpr std::uint64_t InverseMultiplier() {
+  std::uint64_t inverse = kMultiplier;
+  for (int round = 0; round < 4; ++round) {
+    inverse = (inverse * (2 - kMultiplier * inverse)) & kStateMask;
+  }
+  return inverse;
+}
+constexpr std::uint64_t kInverseMultiplier = InverseMultiplier();
+static_assert(((kMultiplier * kInverseMultiplier) & kStateMask) == 1);
+
 }  // namespace
 
 float NextRandom(RandomState& random) {
   random.value = static_cast<std::uint32_t>((random.value * kMultiplier + kIncrement) & kStateMask);
   // Exact: every 24-bit state fits the significand of a float.
   return static_cast<float>(random.value) / kStateRange;
+}
+
+void StepBack(RandomState& random) {
+  const std::uint64_t before = (random.value + (kStateMask + 1) - kIncrement) & kStateMask;
+  random.value = static_cast<std::uint32_t>((before * kInverseMultiplier) & kStateMask);
 }
 
 void SeedRandom(RandomState& random, double seed) {

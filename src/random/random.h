@@ -16,6 +16,8 @@ struct RandomState {
 
 // Advances the state by one step; the result is state / 2^24, in [0, 1).
 float NextRandom(RandomState& random);
+// Undoes one step of NextRandom: the state that the step came from.
+void StepBack(RandomState& random);
 // Replaces bits 8 to 23 of the state by the XOR of the two upper 16-bit words
 // of the double's bit pattern; the low 8 bits survive.
 void SeedRandom(RandomState& random, double seed);

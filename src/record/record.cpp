@@ -4,45 +4,59 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
+#include <sstream>
 
 #include "random/random.h"
 
 namespace sleuth {
 namespace {
 
-struct NamedAnswer {
-  Answer answer;
-  std::string_view name;
-};
-constexpr std::array<NamedAnswer, 5> kAnswerNames = {{
-    {Answer::kCount, "count"},
-    {Answer::kFound, "found"},
-    {Answer::kAgain, "again"},
-    {Answer::kMissed, "missed"},
-    {Answer::kCancelled, "cancelled"},
-}};
+// The placements' answers, indexed by their outcome.
+constexpr std::array<Answer, kOutcomeWords.size()> kPlacementAnswers = {
+    Answer::kFound, Answer::kAgain, Answer::kMissed, Answer::kCancelled};
+constexpr std::string_view kCountName = "count";
 
 }  // namespace
 
+Answer AnswerOf(PlacementOutcome outcome) {
+  return kPlacementAnswers[static_cast<std::size_t>(outcome)];
+}
+
+std::optional<PlacementOutcome> OutcomeOf(Answer answer) {
+  const auto* entry = std::find(kPlacementAnswers.begin(), kPlacementAnswers.end(), answer);
+  if (entry == kPlacementAnswers.end()) return std::nullopt;
+  return static_cast<PlacementOutcome>(entry - kPlacementAnswers.begin());
+}
+
 std::string_view AnswerName(Answer answer) {
-  const auto* entry =
-      std::find_if(kAnswerNames.begin(), kAnswerNames.end(),
-                   [answer](const NamedAnswer& named) { return named.answer == answer; });
-  return entry != kAnswerNames.end() ? entry->name : "count";
+  const std::optional<PlacementOutcome> outcome = OutcomeOf(answer);
+  return outcome ? NameOf(*outcome) : kCountName;
 }
 
 std::optional<Answer> AnswerNamed(std::string_view name) {
-  const auto* entry = std::find_if(kAnswerNames.begin(), kAnswerNames.end(),
-                                   [name](const NamedAnswer& named) { return named.name == name; });
-  if (entry == kAnswerNames.end()) return std::nullopt;
-  return entry->answer;
+  if (name == kCountName) return Answer::kCount;
+  const std::optional<PlacementOutcome> outcome = OutcomeNamed(name);
+  if (!outcome) return std::nullopt;
+  return AnswerOf(*outcome);
 }
 
-std::string SquareName(int row, int column) {
+std::string PiecesName(const PieceSquares& pieces) {
+  std::string names;
+  for (const Square& square : pieces) {
+    if (!names.empty()) names += ' ';
+    names += NameOf(square, FileCase::kLower);
+  }
+  return names;
+}
+
+PieceSquares PiecesNamed(std::string_view names) {
+  PieceSquares pieces{};
+  std::istringstream words{std::string(names)};
   std::string name;
-  name += static_cast<char>('a' + column);
-  name += static_cast<char>('8' - row);
-  return name;
+  for (Square& square : pieces) {
+    if (words >> name) square = SquareNamed(name).value_or(Square{});
+  }
+  return pieces;
 }
 
 std::string UtcTimestamp(std::int64_t secondsSinceEpoch) {

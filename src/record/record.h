@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/events.h"
+
 namespace sleuth {
 
 // How a question was answered.
@@ -40,6 +42,9 @@ struct BoardRecord {
 };
 
 struct SetRecord {
+  // The store's number for the set, from 1, in the order the sets began;
+  // 0 for a set not read from a store.
+  std::int64_t id = 0;
   std::string playedAt;  // when it began, UTC: "2026-12-23T22:31:12Z"
   // The game number as read, or 0 for a set seeded from the clock.
   double gameNumber = 0;
@@ -47,8 +52,13 @@ struct SetRecord {
   std::uint32_t randomState = 0;  // the generator right after seeding
   std::string name;               // as the status column shows it
   bool piecesShown = true;
+  // The day's set: the local date that gave its boards, "2027-01-02"; empty
+  // for a numbered or random set.
+  std::string daily;
   std::vector<BoardRecord> boards;
   std::optional<int> total;  // questions plus penalties; nothing while unfinished
+  // The set's par, where the coach worked it out while it was played.
+  std::optional<double> par;
   friend bool operator==(const SetRecord&, const SetRecord&) = default;
 };
 
@@ -74,17 +84,29 @@ class RecordStore {
   // Every set kept, the oldest first.
   virtual std::vector<SetRecord> ReadSets() = 0;
 
+  // The id of the set begun last, 0 where the store keeps none; and the par
+  // the coach worked out for a set, noted once known (after its end).
+  virtual std::int64_t SetId() const { return 0; }
+  virtual void NotePar(std::int64_t /*set*/, double /*par*/) {}
+
   // What went wrong and where, as one line; empty while all is well.
   virtual std::string Problem() const = 0;
 };
 
-// How a store writes an answer: "count", "found", "again", "missed",
-// "cancelled"; and back.
+// How a store writes an answer: "count", or the placement's outcome by its
+// name ("found", "again", "missed", "cancelled"); and back.
 std::string_view AnswerName(Answer answer);
 std::optional<Answer> AnswerNamed(std::string_view name);
 
-// The squares as the record writes them: "a8" for row 0, column 0.
-std::string SquareName(int row, int column);
+// A placement's answer, and the outcome of a placement's answer (nothing
+// for a count).
+Answer AnswerOf(PlacementOutcome outcome);
+std::optional<PlacementOutcome> OutcomeOf(Answer answer);
+
+// The squares of a board's pieces as a store writes them, rook to king:
+// "a2 h4 a8 c2 f8"; and back, a name that is no square read as a8.
+std::string PiecesName(const PieceSquares& pieces);
+PieceSquares PiecesNamed(std::string_view names);
 
 // A time as the record writes it, in UTC: "2026-12-23T22:31:12Z".
 std::string UtcTimestamp(std::int64_t secondsSinceEpoch);

@@ -9,14 +9,13 @@
 namespace sleuth {
 namespace {
 
-constexpr int kBoardsInASet = 5;
-constexpr int kMostAttackers = 5;
-constexpr double kHighestGameNumber = 9999;
+constexpr int kMostAttackers = kPieceCount;
 constexpr std::size_t kLongestName = 80;
-constexpr std::string_view kPieceLetters = "RNBQK";
 
+// A square as the record writes it: "e4", never "E4".
 bool IsSquareName(std::string_view name) {
-  return name.size() == 2 && name[0] >= 'a' && name[0] <= 'h' && name[1] >= '1' && name[1] <= '8';
+  const std::optional<Square> square = SquareNamed(name);
+  return square && NameOf(*square, FileCase::kLower) == name;
 }
 
 // "2026-12-23T22:31:12Z": digits where the pattern has 9.
@@ -49,8 +48,12 @@ bool ArePieceSquares(std::string_view text) {
   return squares.size() == 5;
 }
 
+// Built in place: GCC 12 at -O3 warns of "'" + text.
 std::string Quote(std::string_view text) {
-  return "'" + std::string(text) + "'";
+  std::string quoted = "'";
+  quoted += text;
+  quoted += '\'';
+  return quoted;
 }
 
 std::string FaultOfQuestion(const QuestionRecord& question) {
@@ -59,7 +62,7 @@ std::string FaultOfQuestion(const QuestionRecord& question) {
   }
   const bool placement = question.answer != Answer::kCount;
   if (placement && question.piece == 0) return "a placement that names no piece";
-  if (placement && kPieceLetters.find(question.piece) == std::string_view::npos) {
+  if (placement && !PieceOfLetter(question.piece)) {
     return "a placement of a piece " + Quote(std::string_view(&question.piece, 1)) + " no game has";
   }
   if (!placement && question.piece != 0) return "a square asked that names a piece";
@@ -93,15 +96,16 @@ std::string FaultOfBoard(const BoardRecord& board) {
 
 std::string FaultOf(const SetRecord& set) {
   if (!IsTimestamp(set.playedAt)) return "a time of play " + Quote(set.playedAt);
-  if (!std::isfinite(set.gameNumber) || set.gameNumber < 0 || set.gameNumber > kHighestGameNumber) {
+  if (!std::isfinite(set.gameNumber) || set.gameNumber < 0 ||
+      set.gameNumber > static_cast<double>(kHighestGameNumber)) {
     return "a game number beyond 0 to 9999";
   }
   if (!std::isfinite(set.seed)) return "a seed that is no number";
   if (set.name.size() > kLongestName || !IsPlainText(set.name)) return "a name that is no game's";
-  if (set.boards.size() > kBoardsInASet) return std::to_string(set.boards.size()) + " boards";
+  if (set.boards.size() > kBoardsInSet) return std::to_string(set.boards.size()) + " boards";
   std::set<int> numbers;
   for (const BoardRecord& board : set.boards) {
-    if (board.board < 1 || board.board > kBoardsInASet || !numbers.insert(board.board).second) {
+    if (board.board < 1 || board.board > kBoardsInSet || !numbers.insert(board.board).second) {
       return "a board numbered " + std::to_string(board.board);
     }
     if (std::string fault = FaultOfBoard(board); !fault.empty()) {

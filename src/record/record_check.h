@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "game/state.h"
 #include "record/record.h"
 
 namespace sleuth {
@@ -13,7 +14,7 @@ namespace sleuth {
 // The most questions a board, and the highest total a set, is taken to have:
 // far beyond any game played, low enough that sums of them stay in an int.
 constexpr int kMostRecordedQuestions = 10'000'000;
-constexpr int kHighestRecordedTotal = 5 * (kMostRecordedQuestions + 20);
+constexpr int kHighestRecordedTotal = kBoardsInSet * BoardScore(false, kMostRecordedQuestions);
 
 // The first value of the set that no game records, in plain words ("board 2,
 // question 3: a count of 9, where 0 to 5 pieces attack a square"); empty

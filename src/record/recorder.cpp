@@ -1,46 +1,8 @@
 #include "record/recorder.h"
 
-#include <algorithm>
-#include <array>
-#include <cstddef>
 #include <utility>
 
 namespace sleuth {
-namespace {
-
-std::string NameOf(const Square& square) {
-  return SquareName(square.row, square.column);
-}
-
-std::string NamesOf(const PieceSquares& pieces) {
-  std::string names;
-  for (const Square& square : pieces) {
-    if (!names.empty()) names += ' ';
-    names += NameOf(square);
-  }
-  return names;
-}
-
-struct OutcomeAnswer {
-  PlacementOutcome outcome;
-  // cppcheck-suppress unusedStructMember
-  Answer answer;
-};
-constexpr std::array<OutcomeAnswer, 4> kOutcomeAnswers = {{
-    {PlacementOutcome::kFound, Answer::kFound},
-    {PlacementOutcome::kAgain, Answer::kAgain},
-    {PlacementOutcome::kMissed, Answer::kMissed},
-    {PlacementOutcome::kCancelled, Answer::kCancelled},
-}};
-
-Answer AnswerOf(PlacementOutcome outcome) {
-  const auto* entry =
-      std::find_if(kOutcomeAnswers.begin(), kOutcomeAnswers.end(),
-                   [outcome](const OutcomeAnswer& pair) { return pair.outcome == outcome; });
-  return entry != kOutcomeAnswers.end() ? entry->answer : Answer::kMissed;
-}
-
-}  // namespace
 
 Recorder::Recorder(RecordStore* store, std::function<std::int64_t()> now)
     : store_(store), now_(std::move(now)) {}
@@ -51,6 +13,7 @@ void Recorder::OnSetBegan(const SetBegan& event) {
   if (event.gameNumber > 0) current_.gameNumber = static_cast<float>(event.gameNumber);
   current_.ownBoards = event.gameNumber > 0 && HasOwnBoards(event.seed, event.randomState);
   current_.piecesShown = event.piecesShown;
+  current_.daily = event.daily;
   if (store_ == nullptr) return;
   SetRecord set;
   set.playedAt = UtcTimestamp(now_());
@@ -59,11 +22,13 @@ void Recorder::OnSetBegan(const SetBegan& event) {
   set.randomState = event.randomState;
   set.name = event.name;
   set.piecesShown = event.piecesShown;
+  set.daily = event.daily;
   store_->BeginSet(set);
+  setId_ = store_->SetId();
 }
 
 void Recorder::OnBoardBegan(const BoardBegan& event) {
-  if (store_ != nullptr) store_->BeginBoard(event.board, NamesOf(event.pieces));
+  if (store_ != nullptr) store_->BeginBoard(event.board, PiecesName(event.pieces));
 }
 
 void Recorder::OnSquareAsked(const SquareAsked& event) {
@@ -71,7 +36,7 @@ void Recorder::OnSquareAsked(const SquareAsked& event) {
   QuestionRecord question;
   question.number = event.question;
   question.answer = Answer::kCount;
-  question.square = NameOf(event.square);
+  question.square = NameOf(event.square, FileCase::kLower);
   question.count = event.count;
   store_->AppendQuestion(event.board, question);
 }
@@ -82,7 +47,7 @@ void Recorder::OnPlacementTried(const PlacementTried& event) {
   question.number = event.question;
   question.answer = AnswerOf(event.outcome);
   question.piece = LetterOf(event.piece);
-  if (event.square) question.square = NameOf(*event.square);
+  if (event.square) question.square = NameOf(*event.square, FileCase::kLower);
   store_->AppendQuestion(event.board, question);
 }
 
@@ -94,6 +59,7 @@ void Recorder::OnBoardEnded(const BoardEnded& event) {
 void Recorder::OnSetEnded(const SetEnded& event) {
   current_.total = event.total;
   finished_.push_back(current_);
+  finishedIds_.push_back(setId_);
   if (store_ != nullptr) store_->EndSet(event.total);
 }
 

@@ -28,12 +28,17 @@ class Recorder : public GameObserver {
   // The sets finished so far in this run, in order, and how many began.
   const std::vector<SharedSet>& FinishedSets() const { return finished_; }
   int SetsBegun() const { return begun_; }
+  // The store's id of each set finished, in the same order; 0 where the
+  // store keeps none.
+  const std::vector<std::int64_t>& FinishedIds() const { return finishedIds_; }
 
  private:
   RecordStore* store_;
   std::function<std::int64_t()> now_;
   SharedSet current_;
   std::vector<SharedSet> finished_;
+  std::vector<std::int64_t> finishedIds_;
+  std::int64_t setId_ = 0;
   int begun_ = 0;
 };
 

@@ -65,20 +65,28 @@ struct SchemaStep {
   int version;
   std::string_view sql;
 };
-constexpr std::array<SchemaStep, 2> kSchemaSteps = {{
+constexpr std::array<SchemaStep, 3> kSchemaSteps = {{
     {1, kTables},
     // Reading a set's questions looks them up, not through every question.
     {2, "CREATE INDEX IF NOT EXISTS questions_of_set ON questions (set_id, id);"},
+    // The day's set keeps its date; a set played with the coach its par.
+    {3, "ALTER TABLE sets ADD COLUMN daily TEXT; ALTER TABLE sets ADD COLUMN par REAL;"},
 }};
+// The version from which the sets carry their day and par.
+constexpr std::int64_t kDailyVersion = 3;
 static_assert(kSchemaSteps.back().version == kRecordSchemaVersion);
 
-// The columns each table has in every version, in their order.
+// The columns each table has in every version, in their order, and those
+// a later version adds behind them.
 struct TableColumns {
   std::string_view table;
   std::string_view columns;
+  std::string_view added = {};
+  std::int64_t addedIn = 0;
 };
 constexpr std::array<TableColumns, 3> kTableColumns = {{
-    {"sets", "id played_at game_number seed random_state name pieces_shown total"},
+    {"sets", "id played_at game_number seed random_state name pieces_shown total", "daily par",
+     kDailyVersion},
     {"boards", "set_id board pieces solved questions"},
     {"questions", "id set_id board number answer piece square count"},
 }};
@@ -293,7 +301,7 @@ SqliteRecord::SqliteRecord(std::string path, Access access)
 }
 
 SqliteRecord::~SqliteRecord() {
-  sqlite3_close(database_);
+  sqlite3_close_v2(database_);
 }
 
 void SqliteRecord::Open(Access access) {
@@ -375,6 +383,7 @@ SqliteRecord::Checked SqliteRecord::TryCheckSchema(bool mayCreate) {
   if (!version) return Retry();
   const Shape shape = CheckTables(*version);
   if (shape != Shape::kUsable) return shape == Shape::kUnread ? Retry() : Checked::kDone;
+  version_ = *version;
   if (!Execute(database_, "COMMIT")) return Retry();
   if (!mayCreate) return Checked::kDone;
   if (!Execute(database_, "PRAGMA journal_mode = WAL") ||
@@ -392,6 +401,7 @@ SqliteRecord::Checked SqliteRecord::TryCheckSchema(bool mayCreate) {
     return writtenShape == Shape::kUnread ? Retry() : Checked::kDone;
   }
   if (!Upgrade(*written) || !Execute(database_, "COMMIT")) return Retry();
+  version_ = kRecordSchemaVersion;
   return Checked::kDone;
 }
 
@@ -422,7 +432,9 @@ SqliteRecord::Shape SqliteRecord::CheckTables(std::int64_t version) {
       names += columns.String(0);
     }
     if (result != SQLITE_DONE) return Shape::kUnread;
-    if (names != table.columns) {
+    std::string wanted(table.columns);
+    if (!table.added.empty() && version >= table.addedIn) wanted += " " + std::string(table.added);
+    if (names != wanted) {
       Fail("holds tables of another shape than a record of version " + std::to_string(version) +
            " (table " + std::string(table.table) + ")");
       return Shape::kRefused;
@@ -449,7 +461,9 @@ bool SqliteRecord::Busy() const {
 
 void SqliteRecord::Fail(std::string_view what) {
   if (problem_.empty()) problem_ = doing_ + path_ + ": " + std::string(what);
-  sqlite3_close(database_);
+  // A read that fails part way still holds its statement: the database is
+  // closed once that is finalized (sqlite3_close would leave it open).
+  sqlite3_close_v2(database_);
   database_ = nullptr;
 }
 
@@ -464,12 +478,13 @@ void SqliteRecord::FailWithError() {
 
 void SqliteRecord::BeginSet(const SetRecord& set) {
   if (!Usable()) return;
+  const Value daily = set.daily.empty() ? Value(nullptr) : Value(std::string_view(set.daily));
   if (!Execute(database_,
-               "INSERT INTO sets (played_at, game_number, seed, random_state, name, pieces_shown)"
-               " VALUES (?, ?, ?, ?, ?, ?)",
+               "INSERT INTO sets (played_at, game_number, seed, random_state, name, pieces_shown,"
+               " daily) VALUES (?, ?, ?, ?, ?, ?, ?)",
                {std::string_view(set.playedAt), set.gameNumber, set.seed,
                 static_cast<std::int64_t>(set.randomState), std::string_view(set.name),
-                static_cast<std::int64_t>(set.piecesShown)})) {
+                static_cast<std::int64_t>(set.piecesShown), daily})) {
     return FailWithError();
   }
   set_ = sqlite3_last_insert_rowid(database_);
@@ -518,6 +533,11 @@ void SqliteRecord::EndSet(int total) {
   }
 }
 
+void SqliteRecord::NotePar(std::int64_t set, double par) {
+  if (!Usable() || set <= 0) return;
+  if (!Execute(database_, "UPDATE sets SET par = ? WHERE id = ?", {par, set})) FailWithError();
+}
+
 namespace {
 
 // The sets read so far and their rows, in the order of the rows.
@@ -554,6 +574,9 @@ void ReadSetRow(const Statement& rows, SetsRead& read) {
   set.name = row.Text(5, "a name");
   set.piecesShown = row.Flag(6, "a mode");
   set.total = row.OptionalInt(7, "a total");
+  set.id = id;
+  set.daily = row.OptionalText(8, "a day");
+  if (!rows.IsNull(9)) set.par = row.Real(9, "a par");
   if (!row.Fault().empty()) read.Note(id, row.Fault());
 }
 
@@ -601,8 +624,13 @@ void ReadQuestionRow(const Statement& rows, SetsRead& read) {
 
 using RowReader = void (*)(const Statement&, SetsRead&);
 
+// A file of an older version, read only, lacks the day and the par.
 constexpr std::string_view kSetColumns =
-    "SELECT id, played_at, game_number, seed, random_state, name, pieces_shown, total FROM sets";
+    "SELECT id, played_at, game_number, seed, random_state, name, pieces_shown, total, daily, par"
+    " FROM sets";
+constexpr std::string_view kOlderSetColumns =
+    "SELECT id, played_at, game_number, seed, random_state, name, pieces_shown, total, NULL, NULL"
+    " FROM sets";
 constexpr std::string_view kBoardColumns =
     "SELECT set_id, board, pieces, solved, questions FROM boards";
 constexpr std::string_view kQuestionColumns =
@@ -668,26 +696,39 @@ std::vector<SetRecord> SqliteRecord::Read(const Queries& queries,
   return std::move(read.sets);
 }
 
+std::string SqliteRecord::SetColumns() const {
+  return std::string(version_ >= kDailyVersion ? kSetColumns : kOlderSetColumns);
+}
+
 std::vector<SetRecord> SqliteRecord::ReadSets() {
-  return Read({std::string(kSetColumns) + " ORDER BY id",
+  return Read({SetColumns() + " ORDER BY id",
                std::string(kBoardColumns) + " ORDER BY set_id, board",
                std::string(kQuestionColumns) + " ORDER BY set_id, id"},
               std::nullopt);
 }
 
 std::vector<SetRecord> SqliteRecord::ReadSetsWithoutQuestions() {
-  return Read({std::string(kSetColumns) + " ORDER BY id",
+  return Read({SetColumns() + " ORDER BY id",
                std::string(kBoardColumns) + " ORDER BY set_id, board", ""},
               std::nullopt);
 }
 
 std::optional<SetRecord> SqliteRecord::ReadLastFinishedSet(std::optional<double> gameNumber) {
   std::vector<SetRecord> sets = Read(
-      {std::string(kSetColumns) + " WHERE total IS NOT NULL AND (?1 IS NULL OR game_number = ?1)"
+      {SetColumns() + " WHERE total IS NOT NULL AND (?1 IS NULL OR game_number = ?1)"
                                   " ORDER BY id DESC LIMIT 1",
        std::string(kBoardColumns) + " WHERE set_id = ?1 ORDER BY board",
        std::string(kQuestionColumns) + " WHERE set_id = ?1 ORDER BY id", true},
       gameNumber);
+  if (sets.empty()) return std::nullopt;
+  return std::move(sets.front());
+}
+
+std::optional<SetRecord> SqliteRecord::ReadSetOfId(std::int64_t id) {
+  std::vector<SetRecord> sets =
+      Read({SetColumns() + " WHERE id = ?1", std::string(kBoardColumns) + " WHERE set_id = ?1 ORDER BY board",
+            std::string(kQuestionColumns) + " WHERE set_id = ?1 ORDER BY id", true},
+           static_cast<double>(id));
   if (sets.empty()) return std::nullopt;
   return std::move(sets.front());
 }

@@ -16,9 +16,9 @@ struct sqlite3;
 namespace sleuth {
 
 // The version of the tables this program writes, in PRAGMA user_version:
-// 1 the tables, 2 an index of each set's questions. An older file is brought
-// up to it when it is next recorded in.
-constexpr int kRecordSchemaVersion = 2;
+// 1 the tables, 2 an index of each set's questions, 3 each set's day and
+// par. An older file is brought up to it when it is next recorded in.
+constexpr int kRecordSchemaVersion = 3;
 
 // Where the record lives: $XDG_STATE_HOME/sleuth/history.sqlite3, or under
 // ~/.local/state when XDG_STATE_HOME is unset, empty or not absolute.
@@ -49,6 +49,8 @@ class SqliteRecord : public RecordStore {
   void EndSet(int total) override;
   std::vector<SetRecord> ReadSets() override;
   std::string Problem() const override { return problem_; }
+  std::int64_t SetId() const override { return set_; }
+  void NotePar(std::int64_t set, double par) override;
 
   // The sets with their boards but without the questions: what the scores
   // need, read in one pass however long the record.
@@ -56,6 +58,9 @@ class SqliteRecord : public RecordStore {
   // The last finished set, of the game number when one is given, read
   // alone; nothing when there is none or the record cannot be read.
   std::optional<SetRecord> ReadLastFinishedSet(std::optional<double> gameNumber);
+  // The set of an id, read alone, questions and all; nothing when there is
+  // none or the record cannot be read.
+  std::optional<SetRecord> ReadSetOfId(std::int64_t id);
 
  private:
   void Open(Access access);
@@ -69,6 +74,8 @@ class SqliteRecord : public RecordStore {
   Checked Retry();
   bool Upgrade(std::int64_t version);
   struct Queries;
+  // The columns of the sets as the version of the file has them.
+  std::string SetColumns() const;
   std::vector<SetRecord> Read(const Queries& queries, std::optional<double> gameNumber);
   bool Busy() const;
   // Notes the first failure and closes the database: nothing more is written.
@@ -80,6 +87,7 @@ class SqliteRecord : public RecordStore {
   std::string doing_;  // how Problem begins
   sqlite3* database_ = nullptr;
   std::int64_t set_ = 0;  // the row of the set being played
+  std::int64_t version_ = 0;  // of the tables in the file, once checked
   std::string problem_;
 };
 

@@ -1,41 +1,31 @@
 #include "report/report.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <utility>
+
+#include "report/readable.h"
 
 #include "json/json.h"
 
 namespace sleuth::report {
 namespace {
 
-constexpr int kGiveUpPenalty = 20;
-
 using deduction::IndexOfPiece;
+
+// Up to this many squares are named; more are counted.
+constexpr int kSquaresNamed = 6;
 using deduction::IndexOfSquare;
 using deduction::Question;
 using deduction::QuestionKind;
-
-std::string AnswerOf(PlacementOutcome outcome) {
-  switch (outcome) {
-    case PlacementOutcome::kFound:
-      return "found";
-    case PlacementOutcome::kAgain:
-      return "again";
-    case PlacementOutcome::kMissed:
-      return "missed";
-    case PlacementOutcome::kCancelled:
-      break;
-  }
-  return "cancelled";
-}
 
 std::string Fixed(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", value);
   return text;
-}
-
-std::string Padded(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
 
 deduction::Arrangement TruthOf(const PieceSquares& pieces) {
@@ -55,9 +45,7 @@ deduction::Bitboard OccupiedOf(const PieceSquares& pieces) {
 }  // namespace
 
 std::string NameOfSquare(int square) {
-  const Square place = deduction::SquareOf(square);
-  return std::string(1, kFileLabels[static_cast<std::size_t>(place.column)]) +
-         kRankLabels[static_cast<std::size_t>(place.row)];
+  return NameOf(deduction::SquareOf(square));
 }
 
 std::string NameOfQuestion(const Question& question) {
@@ -68,6 +56,8 @@ std::string NameOfQuestion(const Question& question) {
 
 void ReportBuilder::OnSetBegan(const SetBegan& event) {
   report_ = SetReport{};
+  learntBits_ = 0;
+  bestLearntBits_ = 0;
   report_.piecesShown = event.piecesShown;
 }
 
@@ -81,6 +71,8 @@ void ReportBuilder::OnBoardBegan(const BoardBegan& event) {
   if (options_.par && !report_.piecesShown) policy_.emplace(TruthOf(pieces_));
   current_ = BoardReport{};
   current_.board = event.board;
+  for (std::size_t piece = 0; piece < start_.size(); ++piece)
+    start_[piece] = deduction::DomainOf(board_->knowledge(), static_cast<int>(piece));
 }
 
 // The question's report as far as its answer: what it asked and the
@@ -108,6 +100,7 @@ void ReportBuilder::RateLater(const Question& question, bool cancelled, bool fou
 
 void ReportBuilder::Rate(const Unrated& unrated, deduction::BoardDeduction& before) {
   QuestionReport& rated = current_.questionReports.at(unrated.report);
+  rated.rated = true;
   if (unrated.cancelled) {
     // An empty position reply asks nothing: the count stays as it was.
     rated.expectedLeft = static_cast<double>(rated.before);
@@ -123,6 +116,13 @@ void ReportBuilder::Rate(const Unrated& unrated, deduction::BoardDeduction& befo
     const deduction::Rating best = before.Best();
     rated.best = NameOfQuestion(best.question);
     rated.bestExpectedLeft = best.ExpectedLeft();
+    const Graded graded = unrated.cancelled
+                              ? GradeNothingAsked(best)
+                              : GradeQuestion(before.Rate(unrated.question), best, unrated.found);
+    rated.grade = graded.grade;
+    rated.lossBits = graded.lossBits;
+    rated.learntBits = graded.learntBits;
+    rated.bestLearntBits = graded.bestLearntBits;
   }
 }
 
@@ -137,15 +137,35 @@ void ReportBuilder::AdvanceRatings() {
   unrated_.pop_front();
 }
 
+// Where the pieces may stand after the last answer, worked out from the
+// board as that answer left it; and the reason for each piece it made
+// certain, and for a placement it found already ruled out.
+void ReportBuilder::FindSquaresLeft() {
+  if (!squaresDue_) return;
+  squaresDue_ = false;
+  QuestionReport& last = current_.questionReports.back();
+  const deduction::Tally& tally = board_->CurrentTally();
+  for (std::size_t piece = 0; piece < last.found.size(); ++piece)
+    last.found[piece] = board_->knowledge().found[piece] != deduction::kNoSquare;
+  for (std::size_t piece = 0; piece < last.squaresLeft.size(); ++piece) {
+    const auto& spread = tally.onSquare[piece];
+    for (int square = 0; square < deduction::kSquareCount; ++square)
+      if (spread[static_cast<std::size_t>(square)] != 0)
+        last.squaresLeft[piece] |= deduction::BitOf(square);
+  }
+}
+
 void ReportBuilder::OnSquareAsked(const SquareAsked& event) {
   if (!board_) return;
   const int square = IndexOfSquare(event.square);
   const Question question{QuestionKind::kSquare, square, 0};
+  FindSquaresLeft();
   QuestionReport& asked = Begin(event.question, question);
   asked.answer = std::to_string(event.count);
   RateLater(question, false, false);
   board_->LearnCount(square, event.count);
   current_.questionReports.back().after = board_->Count();
+  squaresDue_ = true;
 }
 
 void ReportBuilder::OnPlacementTried(const PlacementTried& event) {
@@ -154,23 +174,33 @@ void ReportBuilder::OnPlacementTried(const PlacementTried& event) {
   const bool found = event.outcome == PlacementOutcome::kFound;
   const Question question{QuestionKind::kPlacement,
                           event.square ? IndexOfSquare(*event.square) : 0, piece};
+  FindSquaresLeft();
   QuestionReport& tried = Begin(event.question, question);
   // An empty position reply asks nothing.
   if (!event.square) tried.asked = std::string(1, LetterOf(event.piece)) + " -";
-  tried.answer = AnswerOf(event.outcome);
+  tried.answer = std::string(NameOf(event.outcome));
   RateLater(question, !event.square, found);
   if (event.square && event.outcome != PlacementOutcome::kAgain)
     board_->LearnPlacement(piece, question.square, found);
   current_.questionReports.back().after = board_->Count();
+  squaresDue_ = true;
 }
 
 void ReportBuilder::OnBoardEnded(const BoardEnded& event) {
   if (!board_) return;
   current_.solved = event.solved;
   current_.questions = event.questions;
-  current_.score = event.questions + (event.solved ? 0 : kGiveUpPenalty);
+  current_.score = event.score;
+  FindSquaresLeft();
   for (Unrated& unrated : unrated_) Rate(unrated, unrated.before);
   unrated_.clear();
+  for (QuestionReport& question : current_.questionReports) {
+    question.luckBits = LuckBits(question.expectedLeft, question.after);
+    current_.luckBits += question.luckBits;
+    if (!options_.rateBest || question.grade == Grade::kNeeded) continue;
+    current_.learntBits += question.learntBits;
+    current_.bestLearntBits += question.bestLearntBits;
+  }
   if (options_.par) {
     if (report_.piecesShown && !markedPar_) markedPar_ = deduction::MarkedPar(OccupiedOf(pieces_));
     if (policy_) policy_->Finish();
@@ -183,6 +213,12 @@ void ReportBuilder::OnBoardEnded(const BoardEnded& event) {
       current_.par = static_cast<double>(current_.parQuestions);
     }
   }
+  current_.pieces = pieces_;
+  current_.accuracy = AccuracyOf(current_.learntBits, current_.bestLearntBits);
+  learntBits_ += current_.learntBits;
+  bestLearntBits_ += current_.bestLearntBits;
+  report_.accuracy = AccuracyOf(learntBits_, bestLearntBits_);
+  report_.luckBits += current_.luckBits;
   report_.boards.push_back(current_);
   report_.par += current_.par;
   board_.reset();
@@ -225,6 +261,93 @@ void ReportBuilder::AdvancePar() {
   }
 }
 
+namespace {
+
+constexpr std::size_t kReportWidth = 80;
+constexpr char kHeldBlank = '\x01';
+
+std::string LowerName(std::string_view name) {
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char letter) { return static_cast<char>(std::tolower(letter)); });
+  return lower;
+}
+
+std::string PieceName(std::size_t piece) {
+  return LowerName(kPieceInfo[piece].name);
+}
+
+std::string WholePercent(double share) {
+  // 99.6 is not yet every bit the best play would have learnt.
+  return std::to_string(static_cast<int>(std::floor(share + 1e-9))) + "%";
+}
+
+std::string AccuracyWords(const std::optional<double>& accuracy) {
+  return accuracy ? "accuracy " + WholePercent(*accuracy) : "accuracy -";
+}
+
+std::string Capitalised(std::string text) {
+  if (!text.empty()) text[0] = static_cast<char>(std::toupper(text[0]));
+  return text;
+}
+
+std::string LuckWords(double luckBits) {
+  return "luck " + Bits(luckBits, true) + " bits, " + std::string(WordsOfLuck(luckBits));
+}
+
+// The squares each unfound piece may still stand on after a question.
+std::string SquaresLeftLine(const QuestionReport& question) {
+  std::string line;
+  for (std::size_t piece = 0; piece < question.squaresLeft.size(); ++piece) {
+    if (question.found[piece]) continue;
+    // Each piece's squares kept on one line: the blanks within are held
+    // until the line is wrapped.
+    std::string words = std::string(kPieceInfo[piece].name) + ": " +
+                        SquaresLeftWords(question.squaresLeft[piece], false) + ".";
+    std::replace(words.begin(), words.end(), ' ', kHeldBlank);
+    line += (line.empty() ? "" : " ") + words;
+  }
+  return line;
+}
+
+}  // namespace
+
+std::string LowerNameOfSquare(int square) {
+  return LowerName(NameOfSquare(square));
+}
+
+std::string NamesOfSquares(deduction::Bitboard squares) {
+  std::string names;
+  const int count = deduction::CountOf(squares);
+  int named = 0;
+  for (; squares != 0; squares &= squares - 1) {
+    if (named != 0) names += named == count - 1 ? " or " : ", ";
+    names += LowerNameOfSquare(deduction::FirstOf(squares));
+    ++named;
+  }
+  return names;
+}
+
+std::string SquaresLeftWords(deduction::Bitboard squares, bool found) {
+  if (found) return "found on " + NamesOfSquares(squares);
+  const int count = deduction::CountOf(squares);
+  if (count <= kSquaresNamed) return NamesOfSquares(squares);
+  return std::to_string(count) + " squares";
+}
+
+std::string PiecesWords(const PieceSquares& pieces) {
+  std::string words;
+  for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
+    words += (piece == 0 ? "" : ", ") + PieceName(piece) + " " +
+             LowerNameOfSquare(IndexOfSquare(pieces[piece]));
+  }
+  return words;
+}
+
+std::string BoardSummary(const BoardReport& board) {
+  return Capitalised(AccuracyWords(board.accuracy)) + "; " + LuckWords(board.luckBits);
+}
+
 std::string FormatTable(const SetReport& report) {
   std::string text;
   for (const BoardReport& board : report.boards) {
@@ -232,40 +355,55 @@ std::string FormatTable(const SetReport& report) {
             (board.solved ? "solved in " + std::to_string(board.questions)
                           : "given up after " + std::to_string(board.questions)) +
             ", score " + std::to_string(board.score) + ", par " + Fixed(board.par) + "\n";
+    text += "  " + BoardSummary(board) + "\n";
+    text += "  Pieces: " + PiecesWords(board.pieces) + "\n";
     if (board.questionReports.empty()) continue;
-    text += "  #  Asked  Answer     Before      After   Exp. left  Best   Best left\n";
+    TextTable table({Align::kRight, Align::kLeft, Align::kLeft, Align::kRight, Align::kRight,
+                     Align::kLeft, Align::kRight, Align::kLeft, Align::kLeft},
+                    "  ");
+    table.Add({"#", "Asked", "Answer", "Before", "After", "Grade", "Lost", "Best", ""});
     for (const QuestionReport& question : board.questionReports) {
-      char line[160];
-      std::snprintf(line, sizeof line, "%3d  %-5s  %-9s %10llu %10llu %11s  %-5s %11s  %s\n",
-                    question.number, question.asked.c_str(), question.answer.c_str(),
-                    static_cast<unsigned long long>(question.before),
-                    static_cast<unsigned long long>(question.after),
-                    Fixed(question.expectedLeft).c_str(), question.best.c_str(),
-                    question.best.empty() ? "" : Fixed(question.bestExpectedLeft).c_str(),
-                    question.ruledOut  ? "ruled out"
-                    : question.certain ? "nothing learnt"
-                                       : "");
-      std::string row = line;
-      row.erase(row.find_last_not_of(" \n") + 1);
-      text += row + "\n";
+      table.Add({std::to_string(question.number), question.asked, question.answer,
+                 Grouped(question.before), Grouped(question.after),
+                 std::string(NameOfGrade(question.grade)), Bits(question.lossBits),
+                 question.best,
+                 question.ruledOut  ? "ruled out"
+                 : question.certain ? "nothing learnt"
+                                    : ""});
+      for (std::string line : Wrapped(SquaresLeftLine(question), kReportWidth, "       ")) {
+        std::replace(line.begin(), line.end(), kHeldBlank, ' ');
+        table.AddNote(line);
+      }
     }
+    text += table.Text();
   }
-  text +=
-      Padded("Set: total " + std::to_string(report.total), 16) + " par " + Fixed(report.par) + "\n";
+  text += "Set: total " + std::to_string(report.total) + ", par " + Fixed(report.par) + "; " +
+          AccuracyWords(report.accuracy) + "; " + LuckWords(report.luckBits) + "\n";
   return text;
 }
 
 std::string FormatJson(const SetReport& report) {
   constexpr int kDecimals = 2;
+  constexpr int kBitsDecimals = 3;
   json::Writer writer;
+  const auto optional = [&writer](const std::optional<double>& value) -> json::Writer& {
+    return value ? writer.Fixed(*value, kDecimals) : writer.Null();
+  };
   writer.Object().Key("piecesShown").Bool(report.piecesShown);
   writer.Key("total").Integer(report.total).Key("par").Fixed(report.par, kDecimals);
+  writer.Key("accuracy");
+  optional(report.accuracy).Key("luckBits").Fixed(report.luckBits, kBitsDecimals);
   writer.Key("boards").Array();
   for (const BoardReport& board : report.boards) {
     writer.Object().Key("board").Integer(board.board).Key("solved").Bool(board.solved);
     writer.Key("questions").Integer(board.questions).Key("score").Integer(board.score);
     writer.Key("par").Fixed(board.par, kDecimals).Key("parQuestions").Unsigned(board.parQuestions);
-    writer.Key("parArrangements").Unsigned(board.parArrangements).Key("asked").Array();
+    writer.Key("parArrangements").Unsigned(board.parArrangements).Key("accuracy");
+    optional(board.accuracy).Key("luckBits").Fixed(board.luckBits, kBitsDecimals);
+    writer.Key("pieces").Object();
+    for (std::size_t piece = 0; piece < board.pieces.size(); ++piece)
+      writer.Key(PieceName(piece)).String(LowerNameOfSquare(IndexOfSquare(board.pieces[piece])));
+    writer.End().Key("asked").Array();
     for (const QuestionReport& question : board.questionReports) {
       writer.Object().Key("number").Integer(question.number);
       writer.Key("asked").String(question.asked).Key("answer").String(question.answer);
@@ -273,7 +411,26 @@ std::string FormatJson(const SetReport& report) {
       writer.Key("expectedLeft").Fixed(question.expectedLeft, kDecimals);
       writer.Key("best").String(question.best);
       writer.Key("bestExpectedLeft").Fixed(question.bestExpectedLeft, kDecimals);
-      writer.Key("certain").Bool(question.certain).Key("ruledOut").Bool(question.ruledOut).End();
+      writer.Key("certain").Bool(question.certain).Key("ruledOut").Bool(question.ruledOut);
+      writer.Key("grade").String(NameOfGrade(question.grade));
+      writer.Key("lossBits").Fixed(question.lossBits, 1);
+      writer.Key("learntBits").Fixed(question.learntBits, kBitsDecimals);
+      writer.Key("bestLearntBits").Fixed(question.bestLearntBits, kBitsDecimals);
+      writer.Key("luckBits").Fixed(question.luckBits, kBitsDecimals);
+      writer.Key("squaresLeft").Object();
+      for (std::size_t piece = 0; piece < question.squaresLeft.size(); ++piece) {
+        const deduction::Bitboard squares = question.squaresLeft[piece];
+        writer.Key(PieceName(piece)).Object().Key("count").Integer(deduction::CountOf(squares));
+        writer.Key("found").Bool(question.found[piece]);
+        if (deduction::CountOf(squares) <= kSquaresNamed) {
+          writer.Key("squares").Array();
+          for (deduction::Bitboard left = squares; left != 0; left &= left - 1)
+            writer.String(LowerNameOfSquare(deduction::FirstOf(left)));
+          writer.End();
+        }
+        writer.End();
+      }
+      writer.End().End();
     }
     writer.End().End();
   }

@@ -3,6 +3,7 @@
 // game's events as they come, so it needs no screen and no record.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "deduction/par.h"
 #include "deduction/policy.h"
 #include "game/events.h"
+#include "report/grade.h"
 
 namespace sleuth::report {
 
@@ -31,6 +33,17 @@ struct QuestionReport {
   // sure to stand is not marked, as every piece has to be placed.
   bool certain = false;
   bool ruledOut = false;  // a placement the answers had already ruled out
+  // Its grade against the best question, in bits (grade.h says how), once
+  // it is rated.
+  bool rated = false;
+  Grade grade = Grade::kBest;
+  double lossBits = 0;
+  double learntBits = 0;
+  double bestLearntBits = 0;
+  double luckBits = 0;
+  // After its answer, the squares each piece may still stand on (R N B Q K).
+  std::array<deduction::Bitboard, kPieceCount> squaresLeft{};
+  std::array<bool, kPieceCount> found{};  // placed by then
 };
 
 struct BoardReport {
@@ -44,6 +57,13 @@ struct BoardReport {
   std::uint64_t parQuestions = 0;
   std::uint64_t parArrangements = 1;
   std::vector<QuestionReport> questionReports;
+  PieceSquares pieces{};  // where the pieces stood, shown once it ends
+  // Over its graded questions (Needed ones stand apart): accuracy 0 to 100,
+  // none when nothing could have been learnt; the luck in bits.
+  std::optional<double> accuracy;
+  double learntBits = 0;
+  double bestLearntBits = 0;
+  double luckBits = 0;
 };
 
 struct SetReport {
@@ -51,6 +71,9 @@ struct SetReport {
   std::vector<BoardReport> boards;
   int total = 0;
   double par = 0;
+  // Over every board's questions.
+  std::optional<double> accuracy;
+  double luckBits = 0;
 };
 
 struct ReportOptions {
@@ -70,6 +93,10 @@ class ReportBuilder : public GameObserver {
   void OnSetEnded(const SetEnded& event) override;
 
   const SetReport& report() const { return report_; }
+  // The board in play so far.
+  const BoardReport& Current() const { return current_; }
+  // Where each piece may stand before the board's first question.
+  std::array<deduction::Bitboard, kPieceCount> SquaresAtStart() const { return start_; }
   // The arrangements that still fit the board in play.
   Arrangements ArrangementsLeft();
   // The best question on the board in play as it now stands, or nothing
@@ -84,6 +111,10 @@ class ReportBuilder : public GameObserver {
   // counted at once, its question rated later); then the best question on
   // the board in play (BestNow is at hand once BestNowReady); then the
   // board's par, a question of the policy or a share of its walks at a time.
+  // Before them all, the squares each piece may stand on after the last
+  // answer.
+  bool SquaresPending() const { return squaresDue_; }
+  void AdvanceSquares() { FindSquaresLeft(); }
   bool RatingsPending() const { return !unrated_.empty(); }
   void AdvanceRatings();
   bool BestNowReady();
@@ -106,6 +137,7 @@ class ReportBuilder : public GameObserver {
   QuestionReport& Begin(int number, const deduction::Question& question);
   void RateLater(const deduction::Question& question, bool cancelled, bool found);
   void Rate(const Unrated& unrated, deduction::BoardDeduction& before);
+  void FindSquaresLeft();
 
   ReportOptions options_;
   SetReport report_;
@@ -115,10 +147,25 @@ class ReportBuilder : public GameObserver {
   std::optional<deduction::ExpectedQuestions> markedPar_;
   BoardReport current_;
   std::deque<Unrated> unrated_;  // oldest first
+  std::array<deduction::Bitboard, kPieceCount> start_{};
+  // The last answer's squares left are still to find.
+  bool squaresDue_ = false;
+  double learntBits_ = 0;  // over the set's boards so far
+  double bestLearntBits_ = 0;
 };
 
-// The name of a square as typed, "E4".
+// The name of a square as typed, "E4", and as a sentence writes it, "e4".
 std::string NameOfSquare(int square);
+std::string LowerNameOfSquare(int square);
+// "a3, c5 or h3", in the board's order from A8.
+std::string NamesOfSquares(deduction::Bitboard squares);
+// Where a piece may still stand, as the report and the coach say it:
+// "a3, c5 or h3" up to six squares, else "12 squares"; "found on e7".
+std::string SquaresLeftWords(deduction::Bitboard squares, bool found);
+// "rook a2, knight h4, bishop a8, queen c2, king f8".
+std::string PiecesWords(const PieceSquares& pieces);
+// "accuracy 87%; luck +1.2 bits, the answers were kind".
+std::string BoardSummary(const BoardReport& board);
 std::string NameOfQuestion(const deduction::Question& question);
 
 // The report as a plain table, and as JSON for scripts.

@@ -1,6 +1,7 @@
 #include "terminal/command_line.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <iterator>
 #include <numeric>
@@ -20,19 +21,19 @@ constexpr std::string_view kUsage =
     "(20 questions' penalty), X leaves. The fewer questions, the better.\n"
     "\n"
     "  GAME             start at once with this game number, 1 to 9999\n"
+    "      --daily      play today's set, the same for everyone on this date\n"
     "      --no-record  play without recording the sets\n"
     "      --coach      show beside the console how many arrangements still fit\n"
-    "      --scores     print the best total of each game number and the last sets\n"
-    "      --report     rate each question of the last set finished (of GAME)\n"
-    "      --json       with --scores or --report: print them as JSON\n"
-    "  -h, --help       print this help and exit\n"
-    "      --version    print the version and exit\n"
+    "      --scores     print your best sets, streaks and a chart of your boards\n"
+    "      --sets       list every set recorded, newest first, with its id\n"
+    "      --report     rate each question of the last set (of GAME, --mode shown or\n"
+    "                   hidden), or of any set with --set ID\n"
+    "      --json       with --scores, --sets or --report: print them as JSON\n"
+    "  -h, --help       print this help and exit (--version: the version)\n"
     "\n"
-    "Editing a reply: Left, Right, Home and End move, Ctrl+Left and Ctrl+Right by\n"
-    "words; Backspace and Del delete a character, Ctrl+End to the end, Esc the\n"
-    "whole reply; Ins switches between overwrite and insert; Enter sends it.\n"
-    "Ctrl+T shows or hides the key line on row 25; Ctrl+C breaks off the game.\n"
-    "\n"
+    "Editing a reply: Left, Right, Home, End, Ctrl+Left, Ctrl+Right move; Backspace,\n"
+    "Del, Ctrl+End (to the end) and Esc (all) delete; Ins switches overwrite and\n"
+    "insert; Enter sends it. Ctrl+T shows the key line, Ctrl+C breaks off the game.\n"
     "Sets are recorded in $XDG_STATE_HOME/sleuth/ (~/.local/state/sleuth/).\n"
     "Needs a terminal of 80x24 or more (--coach: 120x24). The manual: man 6 sleuth\n";
 
@@ -44,6 +45,27 @@ CommandLineAnswer RefuseWith(std::string_view message) {
 CommandLineAnswer Refuse(std::string_view what, std::string_view argument) {
   return RefuseWith(std::string(what) + " '" + std::string(argument) + "'");
 }
+
+// A set's id as --sets lists it: digits, from 1.
+std::optional<std::int64_t> SetIdOf(std::string_view argument) {
+  if (argument.empty() || argument.size() > 15 ||
+      !std::all_of(argument.begin(), argument.end(), [](char digit) {
+        return std::isdigit(static_cast<unsigned char>(digit)) != 0;
+      })) {
+    return std::nullopt;
+  }
+  const std::int64_t id = std::accumulate(
+      argument.begin(), argument.end(), std::int64_t{0},
+      [](std::int64_t sum, char digit) { return sum * 10 + (digit - '0'); });
+  if (id < 1) return std::nullopt;
+  return id;
+}
+
+struct ModeWord {
+  std::string_view word;
+  bool piecesShown;
+};
+constexpr std::array<ModeWord, 2> kModeWords = {{{"shown", true}, {"hidden", false}}};
 
 // Digits only, 1 to 9999 ("007" too): the numbers that name a set.
 bool IsGameNumber(std::string_view argument) {
@@ -67,9 +89,27 @@ std::string_view ProgramVersion() {
 CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
   CommandLine line;
   bool optionsEnded = false;
+  // The option whose value the next argument is, if any.
+  std::string_view awaiting;
   for (const std::string_view argument : arguments) {
     const bool isOption = !optionsEnded && argument.size() > 1 && argument.front() == '-';
-    if (!isOption) {
+    if (awaiting == "--set") {
+      line.setId = SetIdOf(argument);
+      if (!line.setId) {
+        line.answer = Refuse("'--set' takes the id of a set as --sets lists it, not", argument);
+        return line;
+      }
+      awaiting = {};
+    } else if (awaiting == "--mode") {
+      const auto* mode = std::find_if(kModeWords.begin(), kModeWords.end(),
+                                      [argument](const ModeWord& entry) { return entry.word == argument; });
+      if (mode == kModeWords.end()) {
+        line.answer = Refuse("'--mode' takes 'shown' or 'hidden', not", argument);
+        return line;
+      }
+      line.piecesShown = mode->piecesShown;
+      awaiting = {};
+    } else if (!isOption) {
       if (!line.gameNumber.empty() || !IsGameNumber(argument)) {
         line.answer = Refuse("unexpected argument", argument);
         return line;
@@ -87,6 +127,12 @@ CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
       line.scores = true;
     } else if (argument == "--report") {
       line.report = true;
+    } else if (argument == "--sets") {
+      line.sets = true;
+    } else if (argument == "--set" || argument == "--mode") {
+      awaiting = argument;
+    } else if (argument == "--daily") {
+      line.daily = true;
     } else if (argument == "--coach") {
       line.coach = true;
     } else if (argument == "--json") {
@@ -98,14 +144,25 @@ CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
       return line;
     }
   }
-  if (line.json && !line.scores && !line.report) {
-    line.answer = RefuseWith("'--json' goes with '--scores' or '--report'");
-  } else if (line.scores && line.report) {
-    line.answer = RefuseWith("'--scores' and '--report' do not go together");
-  } else if (line.coach && (line.scores || line.report)) {
-    line.answer = RefuseWith("'--coach' goes with playing only");
-  } else if (line.scores && !line.gameNumber.empty()) {
+  const int printing = (line.scores ? 1 : 0) + (line.report ? 1 : 0) + (line.sets ? 1 : 0);
+  if (!awaiting.empty()) {
+    line.answer = Refuse("a value is wanted after", awaiting);
+  } else if (line.json && printing == 0) {
+    line.answer = RefuseWith("'--json' goes with '--scores', '--sets' or '--report'");
+  } else if (printing > 1) {
+    line.answer = RefuseWith("'--scores', '--sets' and '--report' do not go together");
+  } else if ((line.setId || line.piecesShown) && !line.report) {
+    line.answer = RefuseWith("'--set' and '--mode' go with '--report'");
+  } else if (line.setId && (line.piecesShown || !line.gameNumber.empty())) {
+    line.answer = RefuseWith("'--set' names a set alone, without a game number or '--mode'");
+  } else if ((line.sets || line.scores) && !line.gameNumber.empty()) {
     line.answer = Refuse("unexpected argument", line.gameNumber);
+  } else if (line.coach && printing > 0) {
+    line.answer = RefuseWith("'--coach' goes with playing only");
+  } else if (line.daily && printing > 0) {
+    line.answer = RefuseWith("'--daily' goes with playing only");
+  } else if (line.daily && !line.gameNumber.empty()) {
+    line.answer = RefuseWith("'--daily' plays the day's set: a game number does not go with it");
   }
   return line;
 }

@@ -3,6 +3,7 @@
 // for the game, and a refusal of anything else. No curses here.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <span>
@@ -30,7 +31,16 @@ struct CommandLine {
   // Print the report of the last finished set (of the game number, when one
   // is given) instead of playing; as JSON with --json.
   bool report = false;
+  // Print every recorded set, newest first, instead of playing.
+  bool sets = false;
   bool json = false;
+  // With --report: the set of this id (--set ID), or the last of the game
+  // number in this mode (--mode shown|hidden).
+  std::optional<std::int64_t> setId;
+  std::optional<bool> piecesShown;
+  // Play the day's set of today's local date first, without the game
+  // number's prompt.
+  bool daily = false;
   // Play with the coach beside the console.
   bool coach = false;
   // Keep the sets played in the record (not with --no-record).
@@ -43,9 +53,10 @@ struct CommandLine {
 
 // Reads the arguments behind the program's name from left to right; the
 // first that decides wins. --help and -h give the usage, --version the
-// version, both with status 0. --scores, --report, --json (with one of
-// them), --coach (when playing), --no-record and one game number, a whole
-// number 1 to 9999 in digits (not with --scores), are taken. Any other
+// version, both with status 0. --scores, --sets, --report (with --set ID
+// or --mode shown|hidden), --json (with one of them), --daily and --coach
+// (when playing), --no-record and one game number, a whole number 1 to
+// 9999 in digits (not with --scores or --sets), are taken. Any other
 // option or argument, a second game number, or options that do not go
 // together are refused with status 2. "--" ends the options.
 CommandLine ReadCommandLine(std::span<const std::string_view> arguments);

@@ -1,7 +1,10 @@
+#include <langinfo.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <chrono>
+#include <clocale>
+#include <cstring>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "game/both_observers.h"
+#include "game/daily.h"
 #include "game/share_line.h"
 #include "record/recorder.h"
 #include "record/scores.h"
@@ -44,7 +48,20 @@ std::int64_t SecondsNow() {
       .count();
 }
 
-int PrintScores(bool json) {
+// Whether standard output's locale shows UTF-8: the chart's bars are block
+// characters there, else plain ASCII.
+bool Utf8Output() {
+  std::setlocale(LC_ALL, "");
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+// Reads the record and prints what `print` makes of its sets; status 1
+// with the reason when the record cannot be read.
+// The sets come without their questions, which `print` reads from the
+// store where it needs them.
+using Printer =
+    std::function<std::string(sleuth::SqliteRecord&, const std::vector<sleuth::SetRecord>&)>;
+int PrintFromRecord(const Printer& print, std::string_view none = "") {
   const std::optional<std::string> path = RecordPath();
   if (!path) {
     std::fprintf(stderr, "sleuth: cannot read games: %.*s\n", static_cast<int>(kNoFolder.size()),
@@ -52,45 +69,51 @@ int PrintScores(bool json) {
     return 1;
   }
   sleuth::SqliteRecord store(*path, sleuth::SqliteRecord::Access::kRead);
-  const sleuth::Scores scores = sleuth::TallyScores(store.ReadSetsWithoutQuestions());
+  const std::vector<sleuth::SetRecord> sets = store.ReadSetsWithoutQuestions();
+  std::string text;
+  if (store.Problem().empty()) text = print(store, sets);
   if (!store.Problem().empty()) {
     std::fprintf(stderr, "sleuth: %s\n", store.Problem().c_str());
     return 1;
   }
-  std::fputs((json ? sleuth::ScoresJson(scores) : sleuth::ScoresTable(scores)).c_str(), stdout);
+  if (text.empty()) {
+    std::fprintf(stderr, "sleuth: %.*s\n", static_cast<int>(none.size()), none.data());
+    return 1;
+  }
+  std::fputs(text.c_str(), stdout);
   return 0;
 }
 
-// The report of the last set finished, of one game number if given.
-int PrintReport(const std::string& gameNumber, bool json) {
-  const std::optional<std::string> path = RecordPath();
-  if (!path) {
-    std::fprintf(stderr, "sleuth: cannot read games: %.*s\n", static_cast<int>(kNoFolder.size()),
-                 kNoFolder.data());
-    return 1;
-  }
-  std::optional<double> wanted;
-  if (!gameNumber.empty()) {
-    int number = 0;
-    std::from_chars(gameNumber.data(), gameNumber.data() + gameNumber.size(), number);
-    wanted = number;
-  }
-  sleuth::SqliteRecord store(*path, sleuth::SqliteRecord::Access::kRead);
-  const std::optional<sleuth::SetRecord> set = store.ReadLastFinishedSet(wanted);
-  if (!store.Problem().empty()) {
-    std::fprintf(stderr, "sleuth: %s\n", store.Problem().c_str());
-    return 1;
-  }
-  if (!set) {
-    std::fputs("sleuth: no finished set in the record\n", stderr);
-    return 1;
-  }
-  const sleuth::report::SetReport report = sleuth::ReportOfSet(*set);
-  std::fputs(
-      (json ? sleuth::report::FormatJson(report) + "\n" : sleuth::report::FormatTable(report))
-          .c_str(),
-      stdout);
-  return 0;
+int PrintScores(bool json) {
+  const bool unicode = !json && Utf8Output();
+  return PrintFromRecord([json, unicode](sleuth::SqliteRecord& /*store*/,
+                                         const std::vector<sleuth::SetRecord>& sets) {
+    const sleuth::Scores scores = sleuth::TallyScores(sets, sleuth::LocalDateAt(SecondsNow()));
+    return json ? sleuth::ScoresJson(scores) : sleuth::ScoresTable(scores, unicode);
+  });
+}
+
+int PrintSets(bool json) {
+  return PrintFromRecord([json](sleuth::SqliteRecord& /*store*/,
+                                const std::vector<sleuth::SetRecord>& sets) {
+    return json ? sleuth::SetsJson(sets) : sleuth::SetsTable(sets);
+  });
+}
+
+// The report of one set: by its id, else the last of a game number and mode.
+int PrintReport(const sleuth::CommandLine& line) {
+  const sleuth::SetChoice choice{line.setId, line.gameNumber, line.piecesShown};
+  const std::string none = line.setId ? "no set " + std::to_string(*line.setId) + " in the record"
+                                      : "no finished set in the record";
+  return PrintFromRecord(
+      [&](sleuth::SqliteRecord& store, const std::vector<sleuth::SetRecord>& sets) {
+        const std::optional<std::size_t> index = sleuth::ChosenSet(sets, choice);
+        if (!index) return std::string();
+        const std::optional<sleuth::SetRecord> set = store.ReadSetOfId(sets[*index].id);
+        if (!set) return std::string();
+        return sleuth::HeadedReport(*set, sleuth::KindsOf(sets)[*index], line.json);
+      },
+      none);
 }
 
 // Plays, recording unless told not to; once the terminal is given back,
@@ -112,7 +135,10 @@ int Play(const sleuth::CommandLine& line) {
   std::optional<sleuth::BothObservers> both;
   sleuth::GameObserver* observer = &recorder;
   if (line.coach) observer = &both.emplace(recorder, panel.emplace());
-  const int status = sleuth::PlayOnTerminal(*observer, typedAhead, panel ? &*panel : nullptr);
+  std::optional<sleuth::CivilDate> daily;
+  if (line.daily) daily = sleuth::LocalDateAt(SecondsNow());
+  const int status =
+      sleuth::PlayOnTerminal(*observer, typedAhead, panel ? &*panel : nullptr, daily);
   // With the coach the sets' pars are known once it has counted them; the
   // end waits a little for the last board's, never long.
   constexpr std::chrono::milliseconds kParPatience{1500};
@@ -121,7 +147,10 @@ int Play(const sleuth::CommandLine& line) {
                                        : std::vector<double>{};
   for (std::size_t index = 0; index < recorder.FinishedSets().size(); ++index) {
     std::optional<double> par;
-    if (index < pars.size()) par = pars[index];
+    if (index < pars.size()) {
+      par = pars[index];
+      if (store != nullptr) store->NotePar(recorder.FinishedIds()[index], *par);
+    }
     std::puts(sleuth::ShareLine(recorder.FinishedSets()[index], par).c_str());
   }
   if (store != nullptr && problem.empty()) problem = store->Problem();
@@ -154,7 +183,8 @@ int main(int argc, char** argv) {
     return line.answer->status;
   }
   if (line.scores) return PrintScores(line.json);
-  if (line.report) return PrintReport(line.gameNumber, line.json);
+  if (line.report) return PrintReport(line);
+  if (line.sets) return PrintSets(line.json);
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::fputs("sleuth: needs an interactive terminal\n", stderr);
     return 1;

@@ -634,7 +634,8 @@ void Terminal::ShowCursor(CursorLook look) {
 
 }  // namespace
 
-int PlayOnTerminal(GameObserver& observer, std::string_view typedAhead, SidePanel* side) {
+int PlayOnTerminal(GameObserver& observer, std::string_view typedAhead, SidePanel* side,
+                   std::optional<CivilDate> daily) {
   std::set_new_handler(terminal::EndForWantOfMemory);
   Console console;
   std::optional<Terminal> terminal;
@@ -648,7 +649,7 @@ int PlayOnTerminal(GameObserver& observer, std::string_view typedAhead, SidePane
   terminal->ShowBeside(side);
   TypedAhead keys(typedAhead, *terminal);
   console.keys = &keys;
-  const int status = RunGame(console, ReadSystemClock, observer);
+  const int status = RunGame(console, ReadSystemClock, observer, daily);
   terminal->Close();
   return status;
 }

@@ -2,8 +2,10 @@
 // and output.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
+#include "game/daily.h"
 #include "game/events.h"
 
 namespace sleuth {
@@ -24,7 +26,8 @@ class SidePanel {
 // happens, gives the terminal back as it was and returns the exit status.
 // `side`, if any, is drawn beside the console. `typedAhead` comes before the keyboard's keys, as if
 // typed first. A terminal that cannot be driven gives one line on standard error and status 1.
+// With `daily` the first set is the day's set of that date.
 int PlayOnTerminal(GameObserver& observer, std::string_view typedAhead = "",
-                   SidePanel* side = nullptr);
+                   SidePanel* side = nullptr, std::optional<CivilDate> daily = std::nullopt);
 
 }  // namespace sleuth

@@ -27,6 +27,13 @@ let prompt = null;
 // Whether "Square or Piece:" has been said on the board in play.
 let questionPromptSaid = false;
 const reader = makeReader();
+// The board in play and the last board ended, by the game's events; what
+// the Analysis panel's coach last told (null with the panel off); the last
+// board whose par has been said.
+let boardInPlay = 0;
+let lastEnded = 0;
+let coach = null;
+let parSaid = 0;
 let flashes = 0;
 let lastFlash = -Infinity;
 let flashWaiting = null;
@@ -110,9 +117,28 @@ export function announceEvent(event) {
     return;
   }
   lastPrompt = null;
-  if (event.kind === 'boardBegan') questionPromptSaid = false;
+  if (event.kind === 'boardBegan') {
+    questionPromptSaid = false;
+    boardInPlay = event.board;
+  }
+  if (event.kind === 'boardEnded') lastEnded = event.board;
+  if (event.kind === 'setBegan') {
+    lastEnded = 0;
+    parSaid = 0;
+  }
   if (event.kind === 'programEnded') prompt = null;
   announce(wordsOfEvent(event));
+}
+
+// What the Analysis panel's coach has worked out (analysis.js), or null
+// once the panel is off. A board's par is said once, as soon as it is known
+// for the board that has just ended.
+export function coachSays(facts) {
+  coach = facts;
+  const ended = facts?.ended;
+  if (!ended || ended.board !== lastEnded || parSaid === ended.board) return;
+  parSaid = ended.board;
+  announce(READER_WORDS.boardPar(ended));
 }
 
 // ---- The reader's keys: Alt with a letter, some followed by a rank, a
@@ -124,6 +150,7 @@ const FILE_KEYS = 'abcdefgh';
 // once, or the question's argument to wait for ({ ask, wants, answer }).
 const READER_KEYS = {
   KeyL: () => READER_WORDS.last(reader.lastAnswer()),
+  KeyP: () => READER_WORDS.piecesLeft(coach?.board === boardInPlay ? coach.squaresLeft : null, coach !== null),
   KeyA: () => READER_WORDS.all(reader.answers()),
   KeyR: () => ({
     ask: 'Which rank?',

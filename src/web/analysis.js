@@ -2,14 +2,16 @@
 // away. Turned on, it hands the game's events to the coach's worker, which
 // counts and rates them away from the page, and shows the lines it sends
 // back: after every answer the arrangements that still fit, after each
-// board its report.
+// board its report. What the worker tells the page's reader (where the
+// pieces may still stand, a board's score and par) goes to `tellReader`,
+// and null when the panel is turned off.
 
 import { focusKeys } from './controls.js';
 
 const kinds = new Set(['setBegan', 'boardBegan', 'squareAsked', 'placementTried', 'boardEnded',
   'setEnded']);
 
-export function makeAnalysis(toggle, panel) {
+export function makeAnalysis(toggle, panel, tellReader = () => {}) {
   let worker = null;
   // The events of the set in play, so that turning the panel on mid-set
   // counts from the set's start.
@@ -22,7 +24,12 @@ export function makeAnalysis(toggle, panel) {
 
   const start = () => {
     worker = new Worker('coach_worker.js');
+    tellReader({ board: 0, squaresLeft: null, ended: null });
     worker.onmessage = (message) => {
+      if (message.data.reader) {
+        tellReader(message.data.reader);
+        return;
+      }
       if (message.data.working) {
         if (lines.length > 1) lines[1] = 'Arrangements that fit: counting...';
       } else {
@@ -43,6 +50,7 @@ export function makeAnalysis(toggle, panel) {
       worker = null;
       lines = [];
       show();
+      tellReader(null);
     }
   };
 

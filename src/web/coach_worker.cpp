@@ -4,10 +4,15 @@
 // module of its own, without Asyncify: it never waits for anything.
 #include <emscripten.h>
 
+#include <array>
+#include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "coach/panel.h"
 #include "game/event_wire.h"
+#include "json/json.h"
 
 namespace {
 
@@ -19,6 +24,34 @@ sleuth::coach::CoachPanelLines& Panel() {
 std::string& LinesText() {
   static std::string text;
   return text;
+}
+
+std::string& ReaderText() {
+  static std::string text;
+  return text;
+}
+
+// Where each piece may still stand on the board in play, in the report's
+// words, or null while that is being worked out.
+void WriteSquaresLeft(sleuth::json::Writer& writer, const sleuth::report::ReportBuilder& report) {
+  if (report.SquaresPending()) {
+    writer.Null();
+    return;
+  }
+  const std::vector<sleuth::report::QuestionReport>& asked = report.Current().questionReports;
+  const std::array<sleuth::deduction::Bitboard, sleuth::kPieceCount> squares =
+      asked.empty() ? report.SquaresAtStart() : asked.back().squaresLeft;
+  const std::array<bool, sleuth::kPieceCount> found =
+      asked.empty() ? std::array<bool, sleuth::kPieceCount>{} : asked.back().found;
+  writer.Array();
+  for (std::size_t piece = 0; piece < squares.size(); ++piece) {
+    const sleuth::Piece named = sleuth::deduction::PieceOfIndex(static_cast<int>(piece));
+    writer.Object().Key("piece").String(std::string(1, sleuth::LetterOf(named)));
+    writer.Key("found").Bool(found[piece]);
+    writer.Key("squares").String(sleuth::report::SquaresLeftWords(squares[piece], found[piece]));
+    writer.End();
+  }
+  writer.End();
 }
 
 }  // namespace
@@ -39,6 +72,28 @@ EMSCRIPTEN_KEEPALIVE int coach_work_pending() {
 }
 EMSCRIPTEN_KEEPALIVE void coach_work_ahead() {
   Panel().WorkAhead();
+}
+
+// What the page's reader says with the coach's help, as JSON: the board in
+// play, where each of its pieces may still stand (rook to king), and the
+// last board ended with its score and par.
+EMSCRIPTEN_KEEPALIVE const char* coach_reader() {
+  const sleuth::report::ReportBuilder& report = Panel().Report();
+  sleuth::json::Writer writer;
+  writer.Object().Key("board").Integer(report.Current().board).Key("squaresLeft");
+  WriteSquaresLeft(writer, report);
+  writer.Key("ended");
+  const std::vector<sleuth::report::BoardReport>& boards = report.report().boards;
+  if (boards.empty()) {
+    writer.Null();
+  } else {
+    const sleuth::report::BoardReport& board = boards.back();
+    writer.Object().Key("board").Integer(board.board).Key("score").Integer(board.score);
+    writer.Key("par").Fixed(board.par, 1).End();
+  }
+  writer.End();
+  ReaderText() = std::move(writer).Text();
+  return ReaderText().c_str();
 }
 
 // The panel's lines, one a line feed.

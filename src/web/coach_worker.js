@@ -39,11 +39,22 @@ function aheadLater() {
 // The panel's lines, sent when they differ from those sent last: most shares
 // of the work ahead change nothing shown.
 let posted = null;
+let toldReader = null;
 function post() {
+  tellReader();
   const text = coach.UTF8ToString(coach._coach_lines());
   if (text === posted) return;
   posted = text;
   postMessage({ lines: text.split('\n').slice(0, -1) });
+}
+
+// What the page's reader may say (where the pieces may still stand, the
+// last board's score and par), when it changes.
+function tellReader() {
+  const text = coach.UTF8ToString(coach._coach_reader());
+  if (text === toldReader) return;
+  toldReader = text;
+  postMessage({ reader: JSON.parse(text) });
 }
 
 function workAhead() {

@@ -1,6 +1,7 @@
 // The page's controls around the console: the status line, the buttons
 // that hide how to play and turn the sound off, and the key target that
 // holds the focus.
+import { bringIntoSight } from './panels.js';
 import { isMuted, setMuted } from './sound.js';
 
 const keyTarget = document.getElementById('keys');
@@ -38,7 +39,8 @@ export function wireControls(relayout) {
     helpToggle.textContent = hidden ? 'Show how to play' : 'Hide how to play';
     helpToggle.setAttribute('aria-expanded', String(!hidden));
     relayout();
-    focusKeys();
+    if (hidden) focusKeys();
+    else bringIntoSight(document.getElementById('help'));
   });
   soundToggle.addEventListener('click', () => {
     setMuted(!isMuted());

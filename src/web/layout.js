@@ -1,12 +1,38 @@
 // Where the console and what goes around it stand, and how big the console
 // is drawn: as large as the window allows, in the console's 80x25 shape.
-// On a phone held upright the key pad goes below the console, held
-// sideways beside it with the status line and the buttons; how to play goes
-// beside the console only where that leaves the console as large as below.
+// On a phone held upright the console is shown in two parts, the board's
+// columns across the whole width and the status columns below them, with
+// the key pad held at the foot of the window; held sideways the pad, the
+// status line and the buttons go beside the console. How to play goes
+// beside the console only where that leaves the console as large as below;
+// an open panel (Analysis, Your games, Share) goes beside it where the
+// window is wide enough, else below it.
 import { squareName } from './words.js';
 
 export const COLUMNS = 80;
 export const ROWS = 25;
+// Upright on a phone: the board's columns (from the first) and the status
+// columns, each part a canvas of its own.
+export const BOARD_COLUMNS = 44;
+export const PARTS = Object.freeze([
+  { first: 0, columns: BOARD_COLUMNS }, { first: BOARD_COLUMNS, columns: COLUMNS - BOARD_COLUMNS },
+]);
+const WHOLE = Object.freeze([{ first: 0, columns: COLUMNS }]);
+// A square is 5 columns wide; a finger wants at least this many CSS px.
+export const SMALLEST_SQUARE = 40;
+const SQUARE_COLUMNS = 5;
+// The status rows that the game writes during play (1 to 15), which the
+// status part shows above the pad; its cells are never drawn smaller than
+// this (CSS px wide).
+const STATUS_ROWS_IN_SIGHT = 15;
+const SMALLEST_STATUS_CELL = 6;
+// The width of the column of open panels beside the console (CSS px), and
+// how much of the console's size (against it below) that may cost.
+export const PANEL_WIDTH = 360;
+const PANELS_BESIDE_KEEP = 0.75;
+// What the status line and the buttons below the console take (CSS px),
+// for the choice of where panels go.
+const BELOW_CONSOLE = 70;
 // From this many device pixels per column on, cells are whole device
 // pixels, alike and sharp; below it the canvas is scaled to fill its space,
 // since a whole pixel less would then lose a tenth of the console or more.
@@ -23,23 +49,73 @@ const HELP_WIDTH_EM = 19;
 // `height` CSS pixels at `ratio` device pixels each.
 // The console never gets smaller as the space grows.
 export function fitConsole(width, height, ratio) {
-  const exact = Math.max(1, Math.min(width / COLUMNS, height / (2 * ROWS)));
+  return fitCells(COLUMNS, width, height, ratio);
+}
+
+// The same for `columns` of the console's columns, all 25 rows.
+export function fitCells(columns, width, height, ratio) {
+  const exact = Math.max(1, Math.min(width / columns, height / (2 * ROWS)));
   const device = exact * ratio;
   if (device >= SMALLEST_WHOLE_CELL) {
     const cell = Math.floor(device);
-    return { cellWidth: cell, cssWidth: (cell * COLUMNS) / ratio, whole: true };
+    return { cellWidth: cell, cssWidth: (cell * columns) / ratio, whole: true };
   }
-  return { cellWidth: Math.max(2, Math.ceil(device)), cssWidth: exact * COLUMNS, whole: false };
+  return { cellWidth: Math.max(2, Math.ceil(device)), cssWidth: exact * columns, whole: false };
+}
+
+// Whether the console beside the column of panels keeps enough of the size
+// it has with them below.
+function panelsFitBeside(width, height) {
+  const below = Math.min(width - 2 * PADDING, ((height - 2 * PADDING - BELOW_CONSOLE) * COLUMNS) / (2 * ROWS));
+  const beside = Math.min(width - 2 * PADDING - GAP - PANEL_WIDTH, ((height - 2 * PADDING) * COLUMNS) / (2 * ROWS));
+  return beside >= PANELS_BESIDE_KEEP * below;
 }
 
 // The arrangement for a window of `width` by `height`, with or without a
-// coarse pointer: 'stacked' (the parts below the console), 'side' (the pad,
-// the status line and the buttons beside it).
-export function arrangementOf(width, height, coarse) {
-  return coarse && width > height ? 'side' : 'stacked';
+// coarse pointer and a panel open: 'stacked' (the parts below the console),
+// 'side' (the pad, the status line and the buttons beside it), 'split'
+// (upright on a phone too narrow for fingers on the whole console's
+// squares: its two parts one above the other), 'panels' (the status line,
+// the buttons and the open panels in a column beside the console).
+export function arrangementOf(width, height, coarse, panelOpen = false) {
+  if (coarse && width > height) return 'side';
+  if (coarse && ((width - 2 * PADDING) * SQUARE_COLUMNS) / COLUMNS < SMALLEST_SQUARE) return 'split';
+  if (!coarse && panelOpen && panelsFitBeside(width, height)) return 'panels';
+  return 'stacked';
 }
 
-const ARRANGEMENTS = ['stacked', 'side'];
+// The parts the console is shown in for an arrangement.
+export function partsOf(arrangement) {
+  return arrangement === 'split' ? PARTS : WHOLE;
+}
+
+// Upright, the sizes of the two parts for a window `width` wide with
+// `above` CSS px between the page's top and the pad: the board's part
+// across the width, the status part as large as lets its first rows show
+// above the pad, never larger than the board's cells nor smaller than
+// legible.
+export function fitParts(width, above, ratio) {
+  const board = fitCells(BOARD_COLUMNS, width, Infinity, ratio);
+  const boardCell = board.cssWidth / BOARD_COLUMNS;
+  const boardHeight = 2 * ROWS * boardCell;
+  const room = (above - boardHeight - GAP / 2) / (2 * STATUS_ROWS_IN_SIGHT);
+  const cell = Math.min(boardCell, Math.max(SMALLEST_STATUS_CELL, room));
+  const statusColumns = COLUMNS - BOARD_COLUMNS;
+  return [board, fitCells(statusColumns, cell * statusColumns, Infinity, ratio)];
+}
+
+const ARRANGEMENTS = ['stacked', 'side', 'split', 'panels'];
+
+// The panels that may open beside the console, by their ids, and whether
+// one of them is open.
+export const PANEL_IDS = ['analysis', 'games', 'share-holder', 'learn'];
+
+function anyPanelOpen() {
+  return PANEL_IDS.some((id) => {
+    const panel = document.getElementById(id);
+    return panel !== null && !panel.hidden;
+  });
+}
 
 function outerHeight(element) {
   if (!element || element.offsetParent === null) return 0;
@@ -55,15 +131,23 @@ export function arrangePage() {
   const width = document.documentElement.clientWidth;
   const height = document.documentElement.clientHeight;
   const coarse = window.matchMedia('(pointer: coarse)').matches;
-  const arrangement = arrangementOf(width, height, coarse);
+  const arrangement = arrangementOf(width, height, coarse, anyPanelOpen());
   for (const name of ARRANGEMENTS) document.body.classList.toggle(`arranged-${name}`, name === arrangement);
   const status = document.getElementById('status');
   const controls = document.getElementById('controls');
-  if (arrangement === 'side') {
+  const parts = partsOf(arrangement);
+  if (arrangement === 'side' || arrangement === 'panels') {
     const side = document.getElementById('side').offsetWidth;
-    return { width: width - 2 * PADDING - GAP - side, height: height - 2 * PADDING };
+    return { parts, width: width - 2 * PADDING - GAP - side, height: height - 2 * PADDING };
+  }
+  if (arrangement === 'split') {
+    // The pad stands at the foot of the window, the page kept clear of it.
+    const pad = document.getElementById('pad').getBoundingClientRect().height;
+    document.body.style.setProperty('--pad-height', `${pad}px`);
+    return { parts, width: width - 2 * PADDING, height: height - PADDING - pad };
   }
   return {
+    parts,
     width: width - 2 * PADDING,
     height: height - 2 * PADDING - outerHeight(status) - outerHeight(controls),
   };

@@ -5,7 +5,7 @@
 // bell (sound.js), the module's loading (loading.js) and the controls
 // (controls.js), and holds the runs of the program (phase.js).
 import {
-  announceEvent, copyOnKey, currentPrompt, flashConsole, flashCount, mirrorScreen, readerKey,
+  announceEvent, coachSays, copyOnKey, currentPrompt, flashConsole, flashCount, mirrorScreen, readerKey,
   setMirrorLook,
 } from './a11y.js';
 import { makeAnalysis } from './analysis.js';
@@ -17,9 +17,10 @@ import {
 import { loadModule, runProgram } from './loading.js';
 import { ENDED, FAILED, LOADING, RESTARTING, RUNNING, enterPhase, phase } from './phase.js';
 import {
-  hasPresented, layout, noteKey, present, schedulePaint, screenState, setLook,
+  cellAtPoint, hasPresented, layout, noteKey, present, schedulePaint, screenState, setLook,
 } from './screen.js';
 import { keepOffline } from './offline.js';
+import { watchPanels } from './panels.js';
 import { makeRecordPanel } from './record_panel.js';
 import {
   beginKeeping, endKeeping, keepAddress, keptRun, noteSetKey, noteTaken, replaying,
@@ -29,9 +30,8 @@ import { beep, beepsAsked, startSound } from './sound.js';
 import { wireTouch } from './touch.js';
 import { PROMPT, learnWireNumbers } from './words.js';
 
-const canvas = document.getElementById('screen');
 const analysis = makeAnalysis(document.getElementById('analysis-toggle'),
-  document.getElementById('analysis'));
+  document.getElementById('analysis'), coachSays);
 const keyTarget = document.getElementById('keys');
 const recordPanel = makeRecordPanel(document.getElementById('side'),
   document.getElementById('controls'));
@@ -274,7 +274,7 @@ window.addEventListener('hashchange', onAddressChange);
 window.addEventListener('resize', layout);
 window.addEventListener('focus', () => { focusKeys(); schedulePaint(); });
 document.addEventListener('visibilitychange', schedulePaint);
-canvas.addEventListener('mousedown', focusKeys);
+document.getElementById('console').addEventListener('mousedown', focusKeys);
 // A change of zoom changes the device pixel ratio.
 (function watchPixelRatio() {
   const query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
@@ -286,10 +286,11 @@ canvas.addEventListener('mousedown', focusKeys);
   query.addEventListener('change', changed);
 })();
 wireControls(layout);
+watchPanels(document.getElementById('side'), layout);
 wireTouch({
   pad: document.getElementById('pad'),
   area: document.getElementById('console'),
-  canvas,
+  cellAt: cellAtPoint,
   squaresWanted,
 });
 

@@ -163,10 +163,24 @@ sleuth::Recorder& PageRecorder() {
   return recorder;
 }
 
+// Today's date on the page's calendar, as year * 10000 + month * 100 + day.
+EM_JS(int, page_today, (), {
+  const now = new Date();
+  return now.getFullYear() * 10000 + (now.getMonth() + 1) * 100 + now.getDate();
+});
+
+sleuth::CivilDate PageToday() {
+  constexpr int kYear = 10000;
+  constexpr int kMonth = 100;
+  const int today = page_today();
+  return {today / kYear, today % kYear / kMonth, today % kMonth};
+}
+
 void PublishRecord() {
   const std::vector<sleuth::SharedSet>& finished = PageRecorder().FinishedSets();
   const std::string line = finished.empty() ? "" : sleuth::ShareLine(finished.back());
-  const std::string scores = sleuth::ScoresJson(sleuth::TallyScores(Record().ReadSets()));
+  const std::string scores =
+      sleuth::ScoresJson(sleuth::TallyScores(Record().ReadSets(), PageToday()));
   sleuth::TellPageRecordShown(scores, line);
 }
 

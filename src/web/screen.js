@@ -1,6 +1,8 @@
 // Canvas painting: the console's cells as the game last showed them, drawn
 // in whole device pixels per cell, with the cursor and the character blink.
-import { COLUMNS, ROWS, arrangePage, fitConsole, placeHelp } from './layout.js';
+// The console is shown whole on one canvas or, upright on a phone, in two
+// parts (layout.js), each a canvas with cells of its own size.
+import { COLUMNS, ROWS, arrangePage, fitCells, fitParts, placeHelp } from './layout.js';
 import { ENDED, phase } from './phase.js';
 
 export { COLUMNS, ROWS };
@@ -9,8 +11,9 @@ const CELL_BYTES = 2;
 const BLINK_MS = 229;
 const FONT_FAMILY = 'ui-monospace, "DejaVu Sans Mono", "Cascadia Mono", Consolas, Menlo, monospace';
 
-const canvas = document.getElementById('screen');
-const context = canvas.getContext('2d', { alpha: false });
+const canvases = [document.getElementById('screen'), document.getElementById('screen-status')];
+// Each part shown: its canvas, its columns and how its cells are drawn.
+let views = [];
 
 // ---- What the game last showed ----
 
@@ -53,39 +56,72 @@ export function noteKey() {
 
 // ---- Drawing ----
 
+// The view being painted: its context and cells.
+let context = canvases[0].getContext('2d', { alpha: false });
 let cellWidth = 8;
 let cellHeight = 16;
-let font = '';
-let baseline = 12;
 let paintPending = false;
 let blinkOn = true;
 let blinkTimer = null;
 
-// Sizes the canvas to fit the space left for it (layout.js), keeping the
-// console's shape, with every cell alike.
+// The font that fills a view's cells, and its baseline in a cell.
+function fontFor(view) {
+  const measure = view.context;
+  measure.font = `100px ${FONT_FAMILY}`;
+  const probe = measure.measureText('M');
+  const ascent = probe.fontBoundingBoxAscent || 80;
+  const descent = probe.fontBoundingBoxDescent || 20;
+  const size = Math.max(4, Math.floor(Math.min((view.cellHeight * 100) / (ascent + descent),
+                                               (view.cellWidth * 100) / probe.width)));
+  view.font = `${size}px ${FONT_FAMILY}`;
+  view.baseline = Math.round((view.cellHeight - ((ascent + descent) * size) / 100) / 2 +
+                             (ascent * size) / 100);
+}
+
+// Sizes the canvases to fit the space left for them (layout.js), keeping
+// the console's shape, with every cell of a part alike.
 export function layout() {
   const ratio = window.devicePixelRatio || 1;
   const space = arrangePage();
-  const fit = fitConsole(Math.max(space.width, 160), Math.max(space.height, 100), ratio);
-  cellWidth = fit.cellWidth;
-  cellHeight = 2 * cellWidth;
-  canvas.width = cellWidth * COLUMNS;
-  canvas.height = cellHeight * ROWS;
-  canvas.style.width = `${fit.cssWidth}px`;
-  canvas.style.height = `${(fit.cssWidth * 2 * ROWS) / COLUMNS}px`;
-  // Scaled by a fraction, pixels are blended: dropped, a thin line could go.
-  canvas.style.imageRendering = fit.whole ? '' : 'auto';
-  placeHelp(fit.cssWidth);
-
-  context.font = `100px ${FONT_FAMILY}`;
-  const probe = context.measureText('M');
-  const ascent = probe.fontBoundingBoxAscent || 80;
-  const descent = probe.fontBoundingBoxDescent || 20;
-  const size = Math.max(4, Math.floor(Math.min((cellHeight * 100) / (ascent + descent),
-                                                (cellWidth * 100) / probe.width)));
-  font = `${size}px ${FONT_FAMILY}`;
-  baseline = Math.round((cellHeight - ((ascent + descent) * size) / 100) / 2 + (ascent * size) / 100);
+  const width = Math.max(space.width, 160);
+  const fits = space.parts.length > 1
+    ? fitParts(width, space.height, ratio)
+    : [fitCells(COLUMNS, width, Math.max(space.height, 100), ratio)];
+  views = space.parts.map((part, index) => {
+    const canvas = canvases[index];
+    const fit = fits[index];
+    const view = { ...part, canvas, context: canvas.getContext('2d', { alpha: false }) };
+    view.cellWidth = fit.cellWidth;
+    view.cellHeight = 2 * fit.cellWidth;
+    canvas.width = view.cellWidth * part.columns;
+    canvas.height = view.cellHeight * ROWS;
+    canvas.style.width = `${fit.cssWidth}px`;
+    canvas.style.height = `${(fit.cssWidth * 2 * ROWS) / part.columns}px`;
+    // Scaled by a fraction, pixels are blended: dropped, a thin line could go.
+    canvas.style.imageRendering = fit.whole ? '' : 'auto';
+    canvas.dataset.firstColumn = String(part.first);
+    canvas.dataset.columns = String(part.columns);
+    canvas.hidden = false;
+    fontFor(view);
+    return view;
+  });
+  for (const canvas of canvases.slice(views.length)) canvas.hidden = true;
+  placeHelp(fits[0].cssWidth);
   paint();
+}
+
+// The cell under a point of the page (client coordinates), in columns
+// and rows from 0 at the console's top left, fractions kept; or null.
+export function cellAtPoint(x, y) {
+  for (const view of views) {
+    const box = view.canvas.getBoundingClientRect();
+    if (x < box.left || x >= box.right || y < box.top || y >= box.bottom) continue;
+    return {
+      column: view.first + ((x - box.left) / box.width) * view.columns,
+      row: ((y - box.top) / box.height) * ROWS,
+    };
+  }
+  return null;
 }
 
 export function schedulePaint() {
@@ -178,19 +214,34 @@ function paint() {
     keyToFrame.push(performance.now() - keyStamp);
     keyStamp = null;
   }
+  let blinking = false;
+  for (const view of views) blinking = paintView(view) || blinking;
+  // The blink runs only while something blinks: a plain wait costs nothing.
+  if (blinking && blinkTimer === null) {
+    blinkTimer = setInterval(() => { blinkOn = !blinkOn; schedulePaint(); }, BLINK_MS);
+  } else if (!blinking && blinkTimer !== null) {
+    clearInterval(blinkTimer);
+    blinkTimer = null;
+    blinkOn = true;
+  }
+}
+
+// Paints one part of the console; true if a cell of it blinks.
+function paintView(view) {
+  ({ context, cellWidth, cellHeight } = view);
   if (!glyphs) {
     context.fillStyle = '#000';
-    context.fillRect(0, 0, canvas.width, canvas.height);
-    return;
+    context.fillRect(0, 0, view.canvas.width, view.canvas.height);
+    return false;
   }
-  context.font = font;
+  context.font = view.font;
   context.textAlign = 'center';
   context.textBaseline = 'alphabetic';
   let blinking = false;
   for (let row = 0; row < ROWS; row += 1) {
     const y = row * cellHeight;
-    for (let column = 0; column < COLUMNS; column += 1) {
-      const x = column * cellWidth;
+    for (let column = view.first; column < view.first + view.columns; column += 1) {
+      const x = (column - view.first) * cellWidth;
       const at = (row * COLUMNS + column) * CELL_BYTES;
       const glyph = cells[at];
       const attribute = cells[at + 1];
@@ -208,27 +259,21 @@ function paint() {
         drawBox(arms, x, y);
         continue;
       }
-      context.fillText(glyphs[glyph], x + cellWidth / 2, y + baseline);
+      context.fillText(glyphs[glyph], x + cellWidth / 2, y + view.baseline);
     }
   }
-  if (cursor.shown && phase() !== ENDED) {
+  const column = Math.min(Math.max(cursor.column, 1), COLUMNS) - 1;
+  const inView = column >= view.first && column < view.first + view.columns;
+  if (cursor.shown && inView && phase() !== ENDED) {
     const row = Math.min(Math.max(cursor.row, 1), ROWS) - 1;
-    const column = Math.min(Math.max(cursor.column, 1), COLUMNS) - 1;
     const attribute = cells[(row * COLUMNS + column) * CELL_BYTES + 1];
     context.fillStyle = colours[attribute & 15];
     // Overwrite mode: the underline of scan lines 14 and 15 of 16;
     // insert mode: the whole cell, as the terminal's block.
     const height = cursor.insert ? cellHeight : Math.max(2, Math.round(cellHeight / 8));
-    context.fillRect(column * cellWidth, (row + 1) * cellHeight - height, cellWidth, height);
+    context.fillRect((column - view.first) * cellWidth, (row + 1) * cellHeight - height, cellWidth, height);
   }
-  // The blink runs only while something blinks: a plain wait costs nothing.
-  if (blinking && blinkTimer === null) {
-    blinkTimer = setInterval(() => { blinkOn = !blinkOn; schedulePaint(); }, BLINK_MS);
-  } else if (!blinking && blinkTimer !== null) {
-    clearInterval(blinkTimer);
-    blinkTimer = null;
-    blinkOn = true;
-  }
+  return blinking;
 }
 
 // For the browser tests: the cells as the native screen dump writes them,
@@ -246,7 +291,10 @@ export function screenState() {
     cells: lines.join('\n'),
     cursor: { ...cursor },
     presents, frames,
-    cellWidth, cellHeight,
+    // The cells of the first part: the whole console but upright on a phone.
+    cellWidth: views[0]?.cellWidth ?? cellWidth,
+    cellHeight: views[0]?.cellHeight ?? cellHeight,
+    parts: views.map(({ first, columns }) => ({ first, columns })),
     blinking: blinkTimer !== null,
     firstFrameAt,
     keyToFrame: keyToFrame.slice(),

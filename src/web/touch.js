@@ -3,7 +3,7 @@
 // for keyboards that send no key codes of their own. Every key goes the way
 // of a real key: a keydown at the key target, which the page's keydown
 // handler takes as it takes the keyboard's.
-import { COLUMNS, ROWS, squareAtCell } from './layout.js';
+import { squareAtCell } from './layout.js';
 
 // The pad's keys: what each is labelled, and the browser's name of the key
 // it presses.
@@ -32,9 +32,9 @@ function typeWord(text) {
   for (const character of text) pressKey(character);
 }
 
-// `canvas` shows the console; `squaresWanted` says whether the game now
-// takes a square.
-export function wireTouch({ pad, area, canvas, squaresWanted }) {
+// `cellAt` gives the console's cell under a point of the page (screen.js);
+// `squaresWanted` says whether the game now takes a square.
+export function wireTouch({ pad, area, cellAt, squaresWanted }) {
   for (const [label, key] of PAD_KEYS) {
     const button = document.createElement('button');
     button.type = 'button';
@@ -69,10 +69,8 @@ export function wireTouch({ pad, area, canvas, squaresWanted }) {
   });
   area.addEventListener('click', (event) => {
     if (pointer === 'mouse' || !squaresWanted()) return;
-    const box = canvas.getBoundingClientRect();
-    const column = ((event.clientX - box.left) / box.width) * COLUMNS;
-    const row = ((event.clientY - box.top) / box.height) * ROWS;
-    const square = squareAtCell(column, row);
+    const cell = cellAt(event.clientX, event.clientY);
+    const square = cell && squareAtCell(cell.column, cell.row);
     if (square) typeWord(square);
   });
 

@@ -73,6 +73,12 @@ function withQuestion(words, event) {
   return event.question ? `${words}. Question ${event.question}.` : words;
 }
 
+// A board's end and what it adds to the set's total, where the event
+// tells it.
+function withScore(words, event) {
+  return Number.isInteger(event.score) ? `${words}. Score ${event.score}.` : words;
+}
+
 // The words for one event of the game, or '' for one that says nothing.
 export const EVENT_WORDS = {
   setBegan: (event) => `${event.gameNumber > 0 ? `Game ${event.gameNumber}` : 'Random game'}, ` +
@@ -82,9 +88,9 @@ export const EVENT_WORDS = {
   // A cancelled placement has no square: row and column -1.
   placementTried: (event) => withQuestion(PLACEMENTS[names.outcome[event.outcome]](
     pieceName(event.piece), event.row < 0 ? '' : squareName(event.row, event.column)), event),
-  boardEnded: (event) => (event.solved
+  boardEnded: (event) => withScore(event.solved
     ? `Board ${event.board} solved in ${counted(event.questions, 'question', 'questions')}`
-    : `Board ${event.board} given up after ${counted(event.questions, 'question', 'questions')}`),
+    : `Board ${event.board} given up after ${counted(event.questions, 'question', 'questions')}`, event),
   setEnded: (event) => `Set over: ${event.total} in all`,
   promptShown: (event) => PROMPTS[names.prompt[event.prompt]](event),
   programEnded: (event) => ENDINGS[names.endReason[event.reason]],
@@ -130,4 +136,16 @@ export const READER_WORDS = {
   rank: (rank, entries) => listed(`Rank ${rank}`, entries, 'nothing shown'),
   file: (file, entries) => listed(`File ${FILES[file]}`, entries, 'nothing shown'),
   diagonals: (square, entries) => listed(`Diagonals through ${square}`, entries, 'nothing shown'),
+  // What the Analysis panel's coach has worked out for the board in play
+  // (`squaresLeft`: for each piece its letter, whether it is found and the
+  // squares it may still stand on, in words), or null without it.
+  piecesLeft: (squaresLeft, analysisOn) => {
+    if (!analysisOn) return 'Turn Analysis on to hear where the pieces may be.';
+    if (!squaresLeft) return 'Still working that out.';
+    const unfound = squaresLeft.filter((piece) => !piece.found);
+    if (unfound.length === 0) return 'Every piece is found.';
+    return unfound.map((piece) => `${PIECE_NAMES[piece.piece]}: ${piece.squares}.`).join(' ');
+  },
+  // A board's par, once the coach has it.
+  boardPar: ({ board, par }) => `Par for board ${board}: ${par}.`,
 };

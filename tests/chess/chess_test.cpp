@@ -27,6 +27,28 @@ TEST(Chess, LabelsRunFromRankEightAndFileA) {
   EXPECT_EQ(std::string(kFileLabels.begin(), kFileLabels.end()), "ABCDEFGH");
 }
 
+TEST(Chess, SquaresByNameInEitherCaseAndBack) {
+  for (int row = 0; row < kBoardSize; ++row) {
+    for (int column = 0; column < kBoardSize; ++column) {
+      const Square square{row, column};
+      EXPECT_EQ(SquareNamed(NameOf(square)), square);
+      EXPECT_EQ(SquareNamed(NameOf(square, FileCase::kLower)), square);
+    }
+  }
+  EXPECT_EQ(NameOf(Square{0, 0}), "A8");
+  EXPECT_EQ(NameOf(Square{7, 7}, FileCase::kLower), "h1");
+  EXPECT_EQ(NameOf(Square{4, 4}, FileCase::kLower), "e4");
+  EXPECT_EQ(SquareNamed("e4"), (Square{4, 4}));
+  for (const std::string_view other : {"", "e", "e44", "i4", "e9", "e0", "@4", "`4", "4e", "e-"}) {
+    EXPECT_EQ(SquareNamed(other), std::nullopt) << other;
+  }
+  // A typed reply's first and last characters, whatever they are.
+  EXPECT_EQ(ColumnOfFile('h'), 7);
+  EXPECT_EQ(ColumnOfFile('A'), 0);
+  EXPECT_FALSE(OnBoard(Square{RowOfRank(9), ColumnOfFile('a')}));
+  EXPECT_FALSE(OnBoard(Square{RowOfRank(1), ColumnOfFile('[')}));
+}
+
 TEST(Chess, OnBoardAndAt) {
   EXPECT_TRUE(OnBoard({0, 0}));
   EXPECT_TRUE(OnBoard({7, 7}));

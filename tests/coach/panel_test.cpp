@@ -1,7 +1,10 @@
 #include "coach/panel.h"
 
+#include "report/readable.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -30,6 +33,16 @@ bool WorkAheadUntil(CoachPanelLines& panel, Done done) {
   return done(panel.Lines());
 }
 
+// Whether a row names a grade.
+bool Graded(const std::string& row) {
+  for (int grade = 0; grade <= static_cast<int>(report::Grade::kNeeded); ++grade) {
+    if (row.find(" " + std::string(report::NameOfGrade(static_cast<report::Grade>(grade))) + " ") !=
+        std::string::npos)
+      return true;
+  }
+  return false;
+}
+
 // Tells both the panel and a report of its own.
 struct Told {
   CoachPanelLines panel;
@@ -54,8 +67,27 @@ TEST(CoachPanelLines, CountsAfterEveryAnswerThenShowsTheBoardsReport) {
   told.Tell(&GameObserver::OnSquareAsked, SquareAsked{1, {4, 4}, 2, 1});
   lines = told.panel.Lines();
   EXPECT_EQ(lines.at(1), "Arrangements that fit: 36");
-  EXPECT_EQ(lines.at(3), "  # asked answer       after");
-  EXPECT_EQ(lines.at(4), "  1 E4    2               36");
+  // Where each piece may still stand comes next, apart from the count:
+  // here the marked squares E4 allows.
+  EXPECT_EQ(lines.at(3), "Rook    ...");
+  told.panel.WorkAhead();
+  told.report.AdvanceSquares();
+  lines = told.panel.Lines();
+  const deduction::Bitboard rook = told.report.Current().questionReports.at(0).squaresLeft[0];
+  EXPECT_GE(deduction::CountOf(rook), 2);
+  EXPECT_EQ(lines.at(3), "Rook    " + report::SquaresLeftWords(rook, false));
+  // Then the question's grade, once the best question before it is known.
+  EXPECT_FALSE(Graded(lines.at(9)));
+  EXPECT_TRUE(WorkAheadUntil(told.panel, [](const std::vector<std::string>& now) {
+    return Graded(now.at(9));
+  }));
+  while (told.report.RatingsPending()) told.report.AdvanceRatings();
+  lines = told.panel.Lines();
+  EXPECT_EQ(lines.at(8).rfind("#  asked   grade", 0), 0U) << lines.at(8);
+  const std::string grade(
+      report::NameOfGrade(told.report.Current().questionReports.at(0).grade));
+  EXPECT_EQ(lines.at(9).substr(0, 11 + grade.size()), "1  E4 = 2  " + grade);
+  EXPECT_EQ(lines.at(9).substr(lines.at(9).size() - 2), "36");
   // The best next question comes apart from the count.
   EXPECT_EQ(lines.at(2), "");
   EXPECT_TRUE(told.panel.WorkPending());
@@ -74,9 +106,13 @@ TEST(CoachPanelLines, CountsAfterEveryAnswerThenShowsTheBoardsReport) {
   EXPECT_EQ(told.panel.Lines().at(2), "");
   told.Tell(&GameObserver::OnPlacementTried,
             PlacementTried{1, kQueen, std::nullopt, PlacementOutcome::kCancelled, 3});
+  EXPECT_TRUE(WorkAheadUntil(told.panel, [](const std::vector<std::string>& now) {
+    return now.at(11).find("Blunder") != std::string::npos;
+  }));
   lines = told.panel.Lines();
-  EXPECT_EQ(lines.at(5), "  2 R A2  found            8");
-  EXPECT_EQ(lines.at(6), "  3 Q -   none             8");
+  EXPECT_EQ(lines.at(3), "Rook    found on a2");
+  EXPECT_EQ(lines.at(10).substr(0, 14), "2  R A2 found ");
+  EXPECT_EQ(lines.at(11).substr(0, 25), "3  Q - none    Blunder   ");
   ExpectFits(lines);
 
   told.Tell(&GameObserver::OnBoardEnded, BoardEnded{1, false, 3});
@@ -86,31 +122,41 @@ TEST(CoachPanelLines, CountsAfterEveryAnswerThenShowsTheBoardsReport) {
   std::array<char, 16> par{};
   std::snprintf(par.data(), par.size(), "%.1f", board.par);
   EXPECT_EQ(lines.at(0), "Coach: board 1, given up after 3");
-  EXPECT_EQ(lines.at(1), "Score 23, par " + std::string(par.data()));
-  ASSERT_EQ(lines.size(), 4U + 3U + 2U);
+  EXPECT_EQ(lines.at(1), "Score 23, par " + std::string(par.data()) + "           8 B....K..");
+  // The pieces where they stood, beside the board's figures.
+  EXPECT_EQ(lines.at(5).substr(28), "4 .......N");
+  EXPECT_EQ(lines.at(7).substr(28), "2 R.Q.....");
+  EXPECT_EQ(lines.at(9).substr(28), "  abcdefgh");
+  EXPECT_EQ(lines.at(3).rfind("Accuracy ", 0), 0U) << lines.at(3);
+  EXPECT_EQ(lines.at(4).rfind("Luck " + report::Bits(board.luckBits, true) + " bits: the", 0), 0U)
+      << lines.at(4);
+  ASSERT_EQ(lines.size(), 11U + 3U);
+  EXPECT_EQ(lines.at(10), "#  asked       grade    lost  best");
   for (std::size_t index = 0; index < 3; ++index) {
     const report::QuestionReport& question = board.questionReports[index];
-    const std::string& line = lines[4 + index];
-    EXPECT_EQ(line.substr(0, 10), (index == 0   ? "  1 E4    "
-                                   : index == 1 ? "  2 R A2  "
-                                                : "  3 Q -   "));
-    EXPECT_NE(line.find(" " + question.best + " "), std::string::npos) << line;
+    const std::string& line = lines[11 + index];
+    EXPECT_EQ(line.substr(0, 15), (index == 0   ? "1  E4 = 2      "
+                                   : index == 1 ? "2  R A2 found  "
+                                                : "3  Q - none    "));
+    EXPECT_NE(line.find(std::string(report::NameOfGrade(question.grade)) + " "), std::string::npos);
+    EXPECT_EQ(line.substr(line.size() - question.best.size()), question.best) << line;
   }
   // The best question found after the first answer is the one the report
   // names at the second.
-  std::array<char, 16> bestLeft{};
-  std::snprintf(bestLeft.data(), bestLeft.size(), "%.1f",
-                board.questionReports[1].bestExpectedLeft);
-  EXPECT_EQ(best, "Best now: " + board.questionReports[1].best + ", " + bestLeft.data() + " left");
+  EXPECT_EQ(best, "Best now: " + board.questionReports[1].best + ", " +
+                      report::Expected(board.questionReports[1].bestExpectedLeft) + " left");
   EXPECT_FALSE(told.panel.WorkPending());  // not after the board's end
-  // The cancelled placement taught nothing, and says so.
-  EXPECT_EQ(lines[6].at(17), '?');
-  EXPECT_EQ(lines.back(), "? nothing learnt  x ruled out");
+  // The cancelled placement taught nothing: a blunder.
+  EXPECT_NE(lines[13].find("Blunder"), std::string::npos);
+  // Unlimited, the pieces are in words too.
+  const std::vector<std::string> all = told.panel.AllLines();
+  EXPECT_EQ(all.at(10), "Pieces: rook a2, knight h4, bishop a8,");
+  EXPECT_EQ(all.at(11), "queen c2, king f8.");
 
   told.Tell(&GameObserver::OnBoardBegan, BoardBegan{2, kPieces});
   lines = told.panel.Lines();
   EXPECT_EQ(lines.at(0), "Coach: board 2");
-  EXPECT_EQ(lines.size(), 4U);  // nothing of the board before
+  EXPECT_EQ(lines.size(), 9U);  // nothing of the board before
 
   // A set's end keeps its par for the share line.
   EXPECT_TRUE(told.panel.SetPars().empty());
@@ -133,9 +179,42 @@ TEST(CoachPanelLines, ALongBoardShowsItsLatestQuestionsWithinTheRows) {
   const std::vector<std::string> lines = panel.Lines();
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(kPanelRows));
   ExpectFits(lines);
-  EXPECT_EQ(lines.at(4), "... 10 before");
-  EXPECT_EQ(lines.at(5).substr(0, 3), " 11");
-  EXPECT_EQ(lines.back().substr(0, 3), " 30");
+  EXPECT_EQ(lines.at(9), "... 15 before");
+  EXPECT_EQ(lines.at(10).substr(0, 3), "16 ");
+  EXPECT_EQ(lines.back().substr(0, 3), "30 ");
+  EXPECT_EQ(panel.AllLines().size(), 9U + 30U);
+}
+
+// At a long board's end the questions worth a second look come first,
+// whatever their place, and a note says how many more there were.
+TEST(CoachPanelLines, ALongBoardsReportShowsTheFlaggedQuestionsFirst) {
+  CoachPanelLines panel;
+  SetBegan set;
+  set.piecesShown = true;
+  panel.OnSetBegan(set);
+  panel.OnBoardBegan(BoardBegan{1, kPieces});
+  // The rook placed on its square over and over: a guess that found it,
+  // then again each time, which teaches nothing; all of them flagged, and
+  // the count before them, graded Good, left out.
+  panel.OnSquareAsked(SquareAsked{1, {4, 4}, 2, 1});
+  for (int number = 2; number <= 27; ++number) {
+    panel.OnPlacementTried(PlacementTried{
+        1, kRook, Square{6, 0}, number == 2 ? PlacementOutcome::kFound : PlacementOutcome::kAgain,
+        number});
+  }
+  panel.OnBoardEnded(BoardEnded{1, false, 27});
+  const std::vector<std::string> lines = panel.Lines();
+  ExpectFits(lines);
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kPanelRows));
+  std::vector<std::string> flagged;
+  for (const std::string& line : lines)
+    if (line.find("Blunder") != std::string::npos) flagged.push_back(line);
+  EXPECT_EQ(flagged.size(), lines.size() - 12U);  // every question row shown is flagged
+  EXPECT_EQ(flagged.front().substr(0, 3), " 2 ");
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.rfind(" 1 ", 0) == 0; }),
+            0);
+  EXPECT_EQ(lines.back().rfind("... ", 0), 0U) << lines.back();
 }
 
 TEST(CoachPanelLines, WhileCountingTheLastCountGivesWay) {

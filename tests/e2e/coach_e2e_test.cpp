@@ -113,7 +113,19 @@ std::vector<std::string> PlayFirstBoard(const TmuxPane& pane, bool panel) {
     const std::string after =
         question < 5 ? "Question # " + std::to_string(question) : "Solved in 5 questions.";
     EXPECT_TRUE(pane.WaitForText(after)) << pane.Text();
-    if (panel && question < 5) counts.push_back(SettledCount(pane));
+    if (panel && question < 5) {
+      counts.push_back(SettledCount(pane));
+      // Where each piece may still stand, a row each, worked out after the
+      // count; those placed are found.
+      EXPECT_TRUE(TmuxPane::WaitUntil([&] { return PanelRow(pane, 4).find("...") == std::string::npos; }))
+          << pane.Text();
+      for (int piece = 0; piece < 5; ++piece) {
+        const std::string row = PanelRow(pane, 4 + piece);
+        const std::string name(kPieceInfo[static_cast<std::size_t>(piece)].name);
+        EXPECT_EQ(row.rfind(name, 0), 0U) << row;
+        EXPECT_EQ(row.find("found on") != std::string::npos, piece < question - 1) << row;
+      }
+    }
   }
   return counts;
 }
@@ -148,10 +160,15 @@ TEST_F(Coach, BesideTheConsoleCountsEachAnswerAndReportsTheBoardAsRecorded) {
   EXPECT_EQ(counts.back(), "1");
   EXPECT_TRUE(WaitForPanel(coached, 1, "Coach: board 1, solved in 5")) << coached.Text();
   EXPECT_EQ(PanelRow(coached, 2).rfind("Score 5, par ", 0), 0U) << PanelRow(coached, 2);
-  EXPECT_EQ(PanelRow(coached, 4), "  # asked answer     left best   left");
-  EXPECT_EQ(PanelRow(coached, 5).substr(0, 20), "  1 E4    2         ");
-  // The placement that solves the board is no wasted question.
-  EXPECT_EQ(PanelRow(coached, 9).substr(0, 20), "  5 Q C2  found     ");
+  // Where the pieces stood, beside the board's figures.
+  EXPECT_EQ(Columns(coached, 2, kPanelColumn + 28, kPanelColumn + 37), "8 B....K..");
+  EXPECT_EQ(Columns(coached, 8, kPanelColumn + 28, kPanelColumn + 37), "2 R.Q.....");
+  EXPECT_EQ(PanelRow(coached, 4).rfind("Accuracy ", 0), 0U) << PanelRow(coached, 4);
+  EXPECT_EQ(PanelRow(coached, 5).rfind("Luck ", 0), 0U) << PanelRow(coached, 5);
+  EXPECT_EQ(PanelRow(coached, 11).rfind("#  asked", 0), 0U) << coached.Text();
+  EXPECT_EQ(PanelRow(coached, 12).rfind("1  E4 = 2  ", 0), 0U) << PanelRow(coached, 12);
+  // The placement that solves the board, its square certain, is Needed.
+  EXPECT_EQ(PanelRow(coached, 16).rfind("5  Q C2 found  Needed", 0), 0U) << PanelRow(coached, 16);
 
   // The console is the same cell for cell as without the coach, and the
   // column between them stays blank.
@@ -252,10 +269,16 @@ TEST(Report, OfTheLastSetFinishedOrOfAGameFromTheRecord) {
     const char* absent;
   };
   const std::vector<Case> cases = {
-      {{"--report"}, 0, "\n  1  H1     0                120 ", "\n  1  E4 "},
-      {{"--report", "7"}, 0, "\n  1  E4     2                120         36 ", "\n  1  H1 "},
+      {{"--report"}, 0, "\n  1  H1     0          120     42  Inaccuracy   0.4  B4\n", "\n  1  E4 "},
+      {{"--report", "7"}, 0, "\n  1  E4     2          120     36  Good      0.3  B4\n", "\n  1  H1 "},
       {{"--report", "8", "--json"}, 0, R"("asked":"H1")", R"("asked":"E4")"},
       {{"--report", "9"}, 1, "sleuth: no finished set in the record\n", "Board"},
+      {{"--report", "7", "--mode", "hidden"}, 1, "sleuth: no finished set in the record\n", "Board"},
+      {{"--report", "7", "--mode", "shown"}, 0, "\n  1  E4     2 ", "\n  1  H1 "},
+      {{"--report", "--set", "2"}, 0, "\n  1  H1     0 ", "\n  1  E4 "},
+      // The set left during its first board is reachable by its id.
+      {{"--report", "--set", "3"}, 0, "unfinished: left during board 1 after 2 questions", "H1"},
+      {{"--report", "--set", "4"}, 1, "sleuth: no set 4 in the record\n", "Board"},
   };
   for (const Case& test : cases) {
     std::vector<std::string> command{kProgram};
@@ -266,17 +289,33 @@ TEST(Report, OfTheLastSetFinishedOrOfAGameFromTheRecord) {
     const std::string& text = test.status == 0 ? result.output : result.errors;
     EXPECT_NE(text.find(test.shown), std::string::npos) << text;
     EXPECT_EQ(text.find(test.absent), std::string::npos) << text;
-    if (test.status == 0) {
-      EXPECT_EQ(
-          text.rfind(test.arguments.back() == "--json" ? R"({"piecesShown":true,)"
-                                                       : "Board 1: solved in 2, score 2, par ",
-                     0),
-          0U)
+    if (test.status == 0 && test.arguments.back() == "--json") {
+      EXPECT_EQ(text.rfind(R"({"set":)", 0), 0U) << text;
+      EXPECT_NE(text.find(R"("pieces":"shown","began":"2026-12-21T10:00:00Z","finished":true,)"),
+                std::string::npos)
           << text;
+    } else if (test.status == 0) {
+      // A heading says which set it is, then the boards follow.
+      EXPECT_EQ(text.rfind("Set ", 0), 0U) << text;
+      EXPECT_NE(text.find(", pieces shown, began 2026-12-2"), std::string::npos) << text;
+      if (test.arguments.back() != "3") {
+        EXPECT_NE(text.find("\n\nBoard 1: solved in 2, score 2, par "), std::string::npos) << text;
+      }
     }
   }
   const CommandResult table = RunCommand({kProgram, "--report", "7"});
-  EXPECT_NE(table.output.find("\n  2  R A2   found             36          8 "), std::string::npos)
+  // A lucky guess still lost what it was expected to; after it, where the
+  // pieces may stand, each piece whole on a line.
+  EXPECT_NE(table.output.find("\n  2  R A2   found       36      8  Blunder   1.2  B4\n"
+                              "       Knight: a8, f8, h4 or c2. Bishop: a8 or c2. Queen: a8, h4 or c2.\n"
+                              "       King: a8, f8, h4 or c2.\n"),
+            std::string::npos)
+      << table.output;
+  EXPECT_NE(table.output.find("\n  Pieces: rook a2, knight h4, bishop a8, queen c2, king f8\n"),
+            std::string::npos);
+  EXPECT_TRUE(std::regex_search(
+      table.output,
+      std::regex("\n  Accuracy [0-9]+%; luck [+-][0-9]+\\.[0-9] bits, the answers were [a-z ]+\n")))
       << table.output;
 
   // With nothing finished in the record there is nothing to report.

@@ -368,30 +368,70 @@ TEST_F(RecordEndToEnd, ScoresOnAKnownHistory) {
   fs::create_directories(state + "/sleuth");
   WriteHistory(HistoryFile(state));
   const std::string environment = "XDG_STATE_HOME=" + state;
-  const CommandResult table = RunCommand({"env", environment, "TZ=UTC", kProgram, "--scores"});
+  // Bests by game number and mode: 42 shown twice, its best four boards
+  // solved in 35; the chart in ASCII where the locale shows no blocks.
+  const CommandResult table =
+      RunCommand({"env", environment, "TZ=UTC", "LC_ALL=C", kProgram, "--scores"});
   EXPECT_EQ(table.status, 0);
   EXPECT_EQ(table.errors, "");
   EXPECT_EQ(table.output,
-            "Game    Best  Played\n"
-            "#7        40       1\n"
-            "#42       35       2\n"
+            "Game    Pieces  Best  Solved  Played\n"
+            "#7      hidden    40     4/5       1\n"
+            "#42     shown     35     4/5       2\n"
             "\n"
-            "Latest sets       Game    Pieces  Total  Boards\n"
-            "2026-12-22 10:00  #42     shown      35  7 Z 7 7 7\n"
-            "2026-12-21 09:30  #7      hidden     40  8 Z 8 8 8\n"
-            "2026-12-20 08:00  #42     shown      50  10 Z 10 10 10\n");
+            "Pieces  Sets  Solved  Average  Above par  Streak  Longest\n"
+            "shown      2       8      8.5          -       0        0\n"
+            "hidden     1       4      8.0          -       0        0\n"
+            "(Solved: boards solved. Average: questions a solved board. Above par: questions\n"
+            "a board above the coach's par, where it was worked out. Streak: days in a row\n"
+            "with the day's set finished, and the longest.)\n"
+            "\n"
+            "Questions a solved board, pieces shown:\n"
+            "     4-5  \n"
+            "     6-7  ######################################## 4  (4 of the last set)\n"
+            "     8-9  \n"
+            "   10-11  ######################################## 4\n"
+            "   12-13  \n"
+            "   14-15  \n"
+            "     16+  \n"
+            "\n"
+            "Questions a solved board, pieces hidden:\n"
+            "     5-9  ######################################## 4  (4 of the last set)\n"
+            "   10-14  \n"
+            "   15-19  \n"
+            "   20-24  \n"
+            "   25-29  \n"
+            "   30-34  \n"
+            "     35+  \n"
+            "\n"
+            "Latest sets\n"
+            "   Id  Began             Game              Pieces  Total  Boards\n"
+            "    3  2026-12-22 10:00  #42               shown      35  7 Z 7 7 7\n"
+            "    2  2026-12-21 09:30  #7                hidden     40  8 Z 8 8 8\n"
+            "    1  2026-12-20 08:00  #42               shown      50  10 Z 10 10 10\n");
+  // In a UTF-8 locale the bars are of blocks.
+  const CommandResult blocks =
+      RunCommand({"env", environment, "TZ=UTC", "LC_ALL=C.UTF-8", kProgram, "--scores"});
+  std::string bar;
+  for (int column = 0; column < 40; ++column) bar += "\u2588";
+  EXPECT_NE(blocks.output.find("     6-7  " + bar + " 4  (4 of the last set)\n"),
+            std::string::npos)
+      << blocks.output;
   const CommandResult json =
       RunCommand({"env", environment, "TZ=UTC", kProgram, "--scores", "--json"});
   EXPECT_EQ(json.status, 0);
   const std::string games =
       "{\n"
       "  \"games\": [\n"
-      "    {\"game\": 7, \"best\": 40, \"played\": 1},\n"
-      "    {\"game\": 42, \"best\": 35, \"played\": 2}\n"
+      "    {\"game\": 7, \"pieces\": \"hidden\", \"best\": 40, \"solved\": 4, \"bestId\": 2, "
+      "\"played\": 1},\n"
+      "    {\"game\": 42, \"pieces\": \"shown\", \"best\": 35, \"solved\": 4, \"bestId\": 3, "
+      "\"played\": 2}\n"
       "  ],\n";
   EXPECT_EQ(json.output.substr(0, games.size()), games);
-  EXPECT_NE(json.output.find("{\"date\": \"2026-12-21T09:30:00Z\", \"game\": 7, \"ownBoards\": "
-                             "true, \"pieces\": \"hidden\", \"total\": 40, \"boards\": "
+  EXPECT_NE(json.output.find("{\"id\": 2, \"date\": \"2026-12-21T09:30:00Z\", \"game\": 7, "
+                             "\"ownBoards\": true, \"daily\": null, \"practice\": false, "
+                             "\"pieces\": \"hidden\", \"total\": 40, \"solved\": 4, \"boards\": "
                              "[{\"questions\": 8, \"solved\": true}, {\"questions\": 8, "
                              "\"solved\": false}, "),
             std::string::npos)
@@ -508,7 +548,8 @@ TEST_F(RecordEndToEnd, ScoresAndReportReadARecordInAFolderThatCannotBeWritten) {
   const CommandResult scores = run({"--scores"});
   EXPECT_EQ(scores.errors, "");
   EXPECT_EQ(scores.status, 0);
-  EXPECT_NE(scores.output.find("#42       35       2\n"), std::string::npos) << scores.output;
+  EXPECT_NE(scores.output.find("#42     shown     35     4/5       2\n"), std::string::npos)
+      << scores.output;
   const CommandResult report = run({"--report", "42"});
   EXPECT_EQ(report.errors, "");
   EXPECT_EQ(report.status, 0);

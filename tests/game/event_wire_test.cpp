@@ -37,7 +37,9 @@ TEST(EventWire, EachEventIsOneObjectWithItsFieldsByName) {
             R"({"kind":"placementTried","board":3,"piece":2,"row":-1,"column":-1,"outcome":3,)"
             R"("question":4})");
   EXPECT_EQ(WireText(BoardEnded{5, true, 9}),
-            R"({"kind":"boardEnded","board":5,"solved":true,"questions":9})");
+            R"({"kind":"boardEnded","board":5,"solved":true,"questions":9,"score":9})");
+  EXPECT_EQ(WireText(BoardEnded{2, false, 3}),
+            R"({"kind":"boardEnded","board":2,"solved":false,"questions":3,"score":23})");
   EXPECT_EQ(WireText(SetEnded{57}), R"({"kind":"setEnded","total":57})");
   EXPECT_EQ(WireText(PromptShown{Prompt::kPosition, kBishop}),
             R"({"kind":"promptShown","prompt":3,"piece":3})");
@@ -100,7 +102,8 @@ TEST(EventWire, RefusesTextsThatHoldNoEventOrOneOutOfRange) {
       R"({"kind":"setBegan","gameNumber":1,"seed":1,"randomState":1,"piecesShown":1})",
       R"({"kind":"promptShown","prompt":6,"piece":0})",
       R"({"kind":"programEnded","reason":3,"status":0})",
-      R"({"kind":"boardEnded","board":1,"solved":true,"questions":-1})",
+      R"({"kind":"boardEnded","board":1,"solved":true,"questions":-1,"score":0})",
+      R"({"kind":"boardEnded","board":1,"solved":true,"questions":1})",
   };
   support::EventLog log(true);
   for (const std::string& text : refused) EXPECT_FALSE(TellWireText(text, log)) << text;
@@ -125,7 +128,7 @@ TEST(EventWire, TheNumbersByNameAreTheWiresOwn) {
   EXPECT_EQ(number("piece", "R"), kRook);
   EXPECT_EQ(number("piece", "K"), kKing);
   EXPECT_EQ(numbers->Find("prompt")->keys.size(), kPromptNames.size());
-  EXPECT_EQ(numbers->Find("outcome")->keys.size(), kOutcomeNames.size());
+  EXPECT_EQ(numbers->Find("outcome")->keys.size(), kOutcomeWords.size());
   EXPECT_EQ(numbers->Find("endReason")->keys.size(), kEndReasonNames.size());
   EXPECT_EQ(numbers->Find("piece")->keys.size(), static_cast<std::size_t>(kPieceCount));
   // What the wire carries for a value is the number its name has.

@@ -21,7 +21,6 @@ namespace {
 
 // --- Squares and what the screen shows -------------------------------------
 
-using support::NameOf;
 using support::RowFrom;
 using support::SquareNamed;
 
@@ -489,6 +488,29 @@ TEST(GameEvents, OneBoardTellsEveryQuestionAsItIsAnswered) {
       "end left 0",
   };
   EXPECT_EQ(log.lines, expected);
+}
+
+// The scores of the boards' ends, and the set's total.
+class Scores final : public GameObserver {
+ public:
+  std::vector<int> boards;
+  std::optional<int> total;
+  void OnBoardEnded(const BoardEnded& event) override { boards.push_back(event.score); }
+  void OnSetEnded(const SetEnded& event) override { total = event.total; }
+};
+
+TEST(GameEvents, EachBoardsEndCarriesItsScoreAndTheTotalIsTheirSum) {
+  Console console;
+  // Board 1 solved in 8, then boards given up after 0, 1, 0 and 2 questions.
+  ScriptedKeys keys(
+      "1\r\r"
+      "e4\rr\ra2\rr\ra2\rn\rb2\rq\r\rb\ra8\rn\rh4\rq\rc2\rok\r"
+      "z\re4\rz\rz\re4\re5\rz\rn");
+  console.keys = &keys;
+  Scores scores;
+  RunGame(console, support::Noon, scores);
+  EXPECT_EQ(scores.boards, (std::vector<int>{8, 20, 21, 20, 22}));
+  EXPECT_EQ(scores.total, 91);
 }
 
 TEST(GameEvents, PromptsSetsAndEndings) {

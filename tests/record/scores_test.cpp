@@ -18,6 +18,8 @@ std::uint32_t OwnState(double seed) {
   return random.value;
 }
 
+// A set whose ended boards took 4, 5, 6, ... questions (given up ones too),
+// a board still in play 2.
 SetRecord Played(const char* when, double gameNumber, bool shown, std::optional<int> total,
                  const std::vector<std::optional<bool>>& solved, bool ownBoards = true) {
   SetRecord set;
@@ -35,24 +37,55 @@ SetRecord Played(const char* when, double gameNumber, bool shown, std::optional<
   return set;
 }
 
+// A set with boards that took these questions, "Z" for one given up; its
+// total is theirs with the penalties, or nothing when fewer than five.
+SetRecord WithBoards(double gameNumber, bool shown, const std::vector<std::string>& boards,
+                     const char* daily = "") {
+  SetRecord set;
+  set.playedAt = "2027-01-02T09:00:00Z";
+  set.gameNumber = gameNumber;
+  set.seed = gameNumber;
+  set.randomState = OwnState(gameNumber);
+  set.piecesShown = shown;
+  set.daily = daily;
+  int total = 0;
+  int number = 0;
+  for (const std::string& board : boards) {
+    const bool given = board == "Z";
+    const int questions = given ? 3 : std::atoi(board.c_str());
+    set.boards.push_back({++number, "a2 h4 a8 c2 f8", {}, !given, questions});
+    total += questions + (given ? 20 : 0);
+  }
+  if (boards.size() == 5) set.total = total;
+  return set;
+}
+
 std::string Padded(std::string text, std::size_t width) {
   text.resize(std::max(text.size(), width), ' ');
   return text;
 }
 
-const std::vector<std::optional<bool>> kAllSolved = {true, true, true, true, true};
+std::vector<SetRecord> Numbered(std::vector<SetRecord> sets) {
+  std::int64_t id = 0;
+  for (SetRecord& set : sets) set.id = ++id;
+  return sets;
+}
 
-// A history: 42 three times (one left early), 7 once, a random set, and a
-// 42 played after another set in the same run, whose boards are not 42's.
+const std::vector<std::optional<bool>> kAllSolved = {true, true, true, true, true};
+constexpr CivilDate kToday{2026, 12, 24};
+
+// A history: 42 hidden three times (one left early, one with a board given
+// up and a lower total), 7 once, a random set, and a 42 played after
+// another set in the same run, whose boards are not 42's.
 std::vector<SetRecord> History() {
-  return {
+  return Numbered({
       Played("2026-12-20T08:00:00Z", 42, false, 45, kAllSolved),
       Played("2026-12-21T09:30:00Z", 42, false, 38, {true, false, true, true, true}),
       Played("2026-12-21T10:05:00Z", 7, true, 30, kAllSolved),
       Played("2026-12-22T19:45:10Z", 0, true, 33, kAllSolved),
       Played("2026-12-22T20:00:00Z", 42, true, 12, kAllSolved, false),
       Played("2026-12-23T22:31:12Z", 42, false, std::nullopt, {true, true, std::nullopt}),
-  };
+  });
 }
 
 class ScoresTest : public ::testing::Test {
@@ -60,12 +93,52 @@ class ScoresTest : public ::testing::Test {
   void SetUp() override { setenv("TZ", "UTC", 1); }
 };
 
-TEST_F(ScoresTest, BestAndTimesPlayedByGameNumber) {
-  const Scores scores = TallyScores(History());
-  const std::vector<GameScore> expected = {{7, 30, 1}, {42, 38, 3}};
+TEST(Standing, BoardsSolvedComeBeforeTheTotal) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> better;
+    std::vector<std::string> worse;
+  };
+  const std::vector<Case> cases = {
+      {"five solved in 106 beat five given up in 100",
+       {"20", "22", "21", "23", "20"},
+       {"Z", "Z", "Z", "Z", "Z"}},
+      {"the lower total among sets as solved", {"6", "7", "5", "8", "5"}, {"6", "7", "5", "8", "6"}},
+      {"four solved beat three solved with a lower total",
+       {"9", "9", "9", "9", "Z"},
+       {"1", "1", "1", "Z", "Z"}},
+      {"a board given up costs its penalty", {"4", "4", "4", "4", "4"}, {"4", "4", "4", "4", "Z"}},
+  };
+  for (const Case& entry : cases) {
+    const Standing better = StandingOf(WithBoards(1, false, entry.better));
+    const Standing worse = StandingOf(WithBoards(1, false, entry.worse));
+    EXPECT_TRUE(Better(better, worse)) << entry.what;
+    EXPECT_FALSE(Better(worse, better)) << entry.what;
+  }
+  EXPECT_EQ(StandingOf(WithBoards(1, false, {"Z", "Z", "Z", "Z", "Z"})), (Standing{0, 115}));
+  EXPECT_EQ(StandingOf(WithBoards(1, false, {"6", "Z"})), (Standing{1, 29}));
+  EXPECT_FALSE(Better(Standing{5, 30}, Standing{5, 30}));
+}
+
+TEST_F(ScoresTest, BestsByGameNumberAndModeNeverMixed) {
+  // Game 42 hidden: five given up beat nothing; five solved in 106 beat
+  // them. Shown, an easy 23 stays apart from the hidden sets.
+  const std::vector<SetRecord> sets = Numbered({
+      WithBoards(42, false, {"Z", "Z", "Z", "Z", "Z"}),
+      WithBoards(42, false, {"20", "22", "21", "23", "20"}),
+      WithBoards(42, true, {"4", "5", "4", "6", "4"}),
+      WithBoards(42, false, {"Z", "Z", "Z", "Z", "Z"}),
+      WithBoards(41, true, {"5", "5", "5", "5", "5"}),
+      WithBoards(41, false, {"30", "30"}),
+  });
+  const Scores scores = TallyScores(sets, kToday);
+  const std::vector<GameScore> expected = {
+      {41, true, Standing{5, 25}, 5, 1},
+      {41, false, std::nullopt, 0, 1},
+      {42, true, Standing{5, 23}, 3, 1},
+      {42, false, Standing{5, 106}, 2, 3},
+  };
   EXPECT_EQ(scores.games, expected);
-  ASSERT_EQ(scores.latest.size(), 6U);
-  EXPECT_EQ(scores.latest.front().playedAt, "2026-12-23T22:31:12Z");
 }
 
 TEST_F(ScoresTest, KeepsTheTenLatest) {
@@ -74,66 +147,185 @@ TEST_F(ScoresTest, KeepsTheTenLatest) {
     sets.push_back(Played(day < 10 ? "2026-12-0XT00:00:00Z" : "2026-12-1XT00:00:00Z", day, true,
                           20 + day, kAllSolved));
   }
-  const Scores scores = TallyScores(sets);
+  const Scores scores = TallyScores(Numbered(sets), kToday);
   EXPECT_EQ(scores.games.size(), 12U);
   ASSERT_EQ(scores.latest.size(), 10U);
   EXPECT_EQ(scores.latest.front().gameNumber, 12);
   EXPECT_EQ(scores.latest.back().gameNumber, 3);
 }
 
+TEST_F(ScoresTest, EachModesSetsBoardsAveragesAndPar) {
+  std::vector<SetRecord> sets = Numbered({
+      WithBoards(1, true, {"4", "6", "5", "7", "8"}),   // 30
+      WithBoards(2, true, {"5", "Z", "5", "5", "5"}),   // 43
+      WithBoards(3, false, {"20", "21", "22", "23", "24"}),
+      WithBoards(4, false, {"25", "30"}),  // left during the third board
+  });
+  sets[0].par = 25;  // five questions above par on five boards
+  sets[1].par = 40.5;
+  const Scores scores = TallyScores(sets, kToday);
+  ASSERT_EQ(scores.modes.size(), 2U);
+  const ModeScore& shown = scores.modes[0];
+  EXPECT_TRUE(shown.piecesShown);
+  EXPECT_EQ(shown.sets, 2);
+  EXPECT_EQ(shown.boardsSolved, 9);
+  ASSERT_TRUE(shown.averageSolved);
+  EXPECT_DOUBLE_EQ(*shown.averageSolved, 50.0 / 9);
+  ASSERT_TRUE(shown.againstPar);
+  EXPECT_DOUBLE_EQ(*shown.againstPar, (5.0 / 5 + 2.5 / 5) / 2);
+  EXPECT_EQ(shown.setsWithPar, 2);
+  const ModeScore& hidden = scores.modes[1];
+  EXPECT_FALSE(hidden.piecesShown);
+  EXPECT_EQ(hidden.sets, 2);
+  EXPECT_EQ(hidden.boardsSolved, 7);
+  EXPECT_DOUBLE_EQ(*hidden.averageSolved, 165.0 / 7);
+  EXPECT_FALSE(hidden.againstPar);
+  EXPECT_EQ(TallyScores(Numbered({WithBoards(1, false, {"Z"})}), kToday).modes.size(), 1U);
+}
+
+TEST_F(ScoresTest, ChartBandsCountTheSolvedBoardsAndMarkTheLastSet) {
+  const std::vector<SetRecord> sets = Numbered({
+      WithBoards(1, true, {"4", "5", "6", "9", "17"}),
+      WithBoards(2, true, {"4", "Z", "8", "8", "15"}),
+      WithBoards(3, true, {"5", "5"}),  // unfinished: counted, not the last set
+      WithBoards(4, false, {"5", "12", "34", "35", "40"}),
+  });
+  const Scores scores = TallyScores(sets, kToday);
+  const std::vector<Band> shown = {{4, 5, 5, 1},  {6, 7, 1, 0},   {8, 9, 3, 2},
+                                   {10, 11, 0, 0}, {12, 13, 0, 0}, {14, 15, 1, 1},
+                                   {16, std::nullopt, 1, 0}};
+  EXPECT_EQ(scores.modes[0].bands, shown);
+  const std::vector<Band> hidden = {{5, 9, 1, 1},   {10, 14, 1, 1}, {15, 19, 0, 0},
+                                    {20, 24, 0, 0}, {25, 29, 0, 0}, {30, 34, 1, 1},
+                                    {35, std::nullopt, 2, 2}};
+  EXPECT_EQ(scores.modes[1].bands, hidden);
+}
+
+TEST_F(ScoresTest, ChartInBlocksOrInAscii) {
+  const std::vector<SetRecord> sets = Numbered({
+      WithBoards(1, true, {"4", "4", "4", "4", "6"}),
+      WithBoards(2, true, {"4", "4", "4", "8", "9"}),
+  });
+  const std::string blocks = ScoresTable(TallyScores(sets, kToday), true);
+  // 7 boards of 4-5 fill the 40 columns; 1 of 6-7 is 40/7 = 5 5/7 columns,
+  // drawn as 5 whole blocks and six eighths.
+  std::string full;
+  for (int column = 0; column < 40; ++column) full += "\u2588";
+  EXPECT_NE(blocks.find("     4-5  " + full + " 7  (3 of the last set)\n"), std::string::npos)
+      << blocks;
+  EXPECT_NE(blocks.find("     6-7  \u2588\u2588\u2588\u2588\u2588\u258a 1\n"), std::string::npos)
+      << blocks;
+  EXPECT_NE(blocks.find("     8-9  \u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588"
+                        "\u258d 2  (2 of the last set)\n"),
+            std::string::npos)
+      << blocks;
+  EXPECT_NE(blocks.find("   10-11  \n"), std::string::npos) << blocks;
+  const std::string ascii = ScoresTable(TallyScores(sets, kToday), false);
+  EXPECT_NE(ascii.find("     4-5  " + std::string(40, '#') + " 7  (3 of the last set)\n"),
+            std::string::npos)
+      << ascii;
+  EXPECT_NE(ascii.find("     6-7  ###### 1\n"), std::string::npos) << ascii;
+  EXPECT_NE(ascii.find("     8-9  ########### 2  (2 of the last set)\n"), std::string::npos)
+      << ascii;
+  EXPECT_EQ(ascii.find("\u2588"), std::string::npos);
+}
+
 TEST_F(ScoresTest, PlainTable) {
-  EXPECT_EQ(ScoresTable(TallyScores(History())),
-            "Game    Best  Played\n"
-            "#7        30       1\n"
-            "#42       38       3\n"
+  EXPECT_EQ(ScoresTable(TallyScores(History(), kToday)),
+            "Game    Pieces  Best  Solved  Played\n"
+            "#7      shown     30     5/5       1\n"
+            "#42     hidden    45     5/5       3\n"
             "\n"
-            "Latest sets       Game    Pieces  Total  Boards\n"
-            "2026-12-23 22:31  #42     hidden      -  4 5\n"
-            "2026-12-22 20:00  42      shown      12  4 5 6 7 8\n"
-            "2026-12-22 19:45  random  shown      33  4 5 6 7 8\n"
-            "2026-12-21 10:05  #7      shown      30  4 5 6 7 8\n"
-            "2026-12-21 09:30  #42     hidden     38  4 Z 6 7 8\n"
-            "2026-12-20 08:00  #42     hidden     45  4 5 6 7 8\n");
+            "Pieces  Sets  Solved  Average  Above par  Streak  Longest\n"
+            "shown      3      15      6.0          -       0        0\n"
+            "hidden     3      11      5.8          -       0        0\n"
+            "(Solved: boards solved. Average: questions a solved board. Above par: questions\n"
+            "a board above the coach's par, where it was worked out. Streak: days in a row\n"
+            "with the day's set finished, and the longest.)\n"
+            "\n"
+            "Questions a solved board, pieces shown:\n"
+            "     4-5  ######################################## 6  (2 of the last set)\n"
+            "     6-7  ######################################## 6  (2 of the last set)\n"
+            "     8-9  #################### 3  (1 of the last set)\n"
+            "   10-11  \n"
+            "   12-13  \n"
+            "   14-15  \n"
+            "     16+  \n"
+            "\n"
+            "Questions a solved board, pieces hidden:\n"
+            "     5-9  ######################################## 11  (4 of the last set)\n"
+            "   10-14  \n"
+            "   15-19  \n"
+            "   20-24  \n"
+            "   25-29  \n"
+            "   30-34  \n"
+            "     35+  \n"
+            "\n"
+            "Latest sets\n"
+            "   Id  Began             Game              Pieces  Total  Boards\n"
+            "    6  2026-12-23 22:31  #42               hidden      -  4 5  (unfinished)\n"
+            "    5  2026-12-22 20:00  42                shown      12  4 5 6 7 8\n"
+            "    4  2026-12-22 19:45  random            shown      33  4 5 6 7 8\n"
+            "    3  2026-12-21 10:05  #7                shown      30  4 5 6 7 8\n"
+            "    2  2026-12-21 09:30  #42               hidden     38  4 Z 6 7 8\n"
+            "    1  2026-12-20 08:00  #42               hidden     45  4 5 6 7 8\n");
 }
 
 TEST_F(ScoresTest, TableShowsTheLocalTime) {
   setenv("TZ", "CET-1", 1);
-  const std::string table = ScoresTable(TallyScores(History()));
+  const std::string table = ScoresTable(TallyScores(History(), kToday));
   EXPECT_NE(table.find("2026-12-23 23:31  #42"), std::string::npos) << table;
 }
 
 TEST_F(ScoresTest, Json) {
+  std::vector<SetRecord> sets = History();
+  sets.resize(3);
+  sets[2].par = 27.5;
   EXPECT_EQ(
-      ScoresJson(TallyScores(History())),
+      ScoresJson(TallyScores(sets, kToday)),
       "{\n"
       "  \"games\": [\n"
-      "    {\"game\": 7, \"best\": 30, \"played\": 1},\n"
-      "    {\"game\": 42, \"best\": 38, \"played\": 3}\n"
+      "    {\"game\": 7, \"pieces\": \"shown\", \"best\": 30, \"solved\": 5, \"bestId\": 3, "
+      "\"played\": 1},\n"
+      "    {\"game\": 42, \"pieces\": \"hidden\", \"best\": 45, \"solved\": 5, \"bestId\": 1, "
+      "\"played\": 2}\n"
+      "  ],\n"
+      "  \"modes\": [\n"
+      "    {\"pieces\": \"shown\", \"sets\": 1, \"boardsSolved\": 5, \"averageSolved\": 6.0, "
+      "\"abovePar\": 0.5, \"setsWithPar\": 1, \"streak\": 0, \"longestStreak\": 0, \"bands\": ["
+      "{\"from\": 4, \"to\": 5, \"boards\": 2, \"lastSet\": 2}, "
+      "{\"from\": 6, \"to\": 7, \"boards\": 2, \"lastSet\": 2}, "
+      "{\"from\": 8, \"to\": 9, \"boards\": 1, \"lastSet\": 1}, "
+      "{\"from\": 10, \"to\": 11, \"boards\": 0, \"lastSet\": 0}, "
+      "{\"from\": 12, \"to\": 13, \"boards\": 0, \"lastSet\": 0}, "
+      "{\"from\": 14, \"to\": 15, \"boards\": 0, \"lastSet\": 0}, "
+      "{\"from\": 16, \"to\": null, \"boards\": 0, \"lastSet\": 0}]},\n"
+      "    {\"pieces\": \"hidden\", \"sets\": 2, \"boardsSolved\": 9, \"averageSolved\": 6.1, "
+      "\"abovePar\": null, \"setsWithPar\": 0, \"streak\": 0, \"longestStreak\": 0, \"bands\": ["
+      "{\"from\": 5, \"to\": 9, \"boards\": 9, \"lastSet\": 4}, "
+      "{\"from\": 10, \"to\": 14, \"boards\": 0, \"lastSet\": 0}, "
+      "{\"from\": 15, \"to\": 19, \"boards\": 0, \"lastSet\": 0}, "
+      "{\"from\": 20, \"to\": 24, \"boards\": 0, \"lastSet\": 0}, "
+      "{\"from\": 25, \"to\": 29, \"boards\": 0, \"lastSet\": 0}, "
+      "{\"from\": 30, \"to\": 34, \"boards\": 0, \"lastSet\": 0}, "
+      "{\"from\": 35, \"to\": null, \"boards\": 0, \"lastSet\": 0}]}\n"
       "  ],\n"
       "  \"latest\": [\n"
-      "    {\"date\": \"2026-12-23T22:31:12Z\", \"game\": 42, \"ownBoards\": true, \"pieces\": "
-      "\"hidden\", \"total\": null, \"boards\": [{\"questions\": 4, \"solved\": true}, "
-      "{\"questions\": 5, \"solved\": true}]},\n"
-      "    {\"date\": \"2026-12-22T20:00:00Z\", \"game\": 42, \"ownBoards\": false, \"pieces\": "
-      "\"shown\", \"total\": 12, \"boards\": [{\"questions\": 4, \"solved\": true}, "
-      "{\"questions\": 5, \"solved\": true}, {\"questions\": 6, \"solved\": true}, "
-      "{\"questions\": 7, \"solved\": true}, {\"questions\": 8, \"solved\": true}]},\n"
-      "    {\"date\": \"2026-12-22T19:45:10Z\", \"game\": null, \"ownBoards\": false, \"pieces\": "
-      "\"shown\", \"total\": 33, \"boards\": [{\"questions\": 4, \"solved\": true}, "
-      "{\"questions\": 5, \"solved\": true}, {\"questions\": 6, \"solved\": true}, "
-      "{\"questions\": 7, \"solved\": true}, {\"questions\": 8, \"solved\": true}]},\n"
-      "    {\"date\": \"2026-12-21T10:05:00Z\", \"game\": 7, \"ownBoards\": true, \"pieces\": "
-      "\"shown\", \"total\": 30, \"boards\": [{\"questions\": 4, \"solved\": true}, "
-      "{\"questions\": 5, \"solved\": true}, {\"questions\": 6, \"solved\": true}, "
-      "{\"questions\": 7, \"solved\": true}, {\"questions\": 8, \"solved\": true}]},\n"
-      "    {\"date\": \"2026-12-21T09:30:00Z\", \"game\": 42, \"ownBoards\": true, \"pieces\": "
-      "\"hidden\", \"total\": 38, \"boards\": [{\"questions\": 4, \"solved\": true}, "
-      "{\"questions\": 5, \"solved\": false}, {\"questions\": 6, \"solved\": true}, "
-      "{\"questions\": 7, \"solved\": true}, {\"questions\": 8, \"solved\": true}]},\n"
-      "    {\"date\": \"2026-12-20T08:00:00Z\", \"game\": 42, \"ownBoards\": true, \"pieces\": "
-      "\"hidden\", \"total\": 45, \"boards\": [{\"questions\": 4, \"solved\": true}, "
-      "{\"questions\": 5, \"solved\": true}, {\"questions\": 6, \"solved\": true}, "
-      "{\"questions\": 7, \"solved\": true}, {\"questions\": 8, \"solved\": true}]}\n"
+      "    {\"id\": 3, \"date\": \"2026-12-21T10:05:00Z\", \"game\": 7, \"ownBoards\": true, "
+      "\"daily\": null, \"practice\": false, \"pieces\": \"shown\", \"total\": 30, \"solved\": 5, "
+      "\"boards\": [{\"questions\": 4, \"solved\": true}, {\"questions\": 5, \"solved\": true}, "
+      "{\"questions\": 6, \"solved\": true}, {\"questions\": 7, \"solved\": true}, "
+      "{\"questions\": 8, \"solved\": true}]},\n"
+      "    {\"id\": 2, \"date\": \"2026-12-21T09:30:00Z\", \"game\": 42, \"ownBoards\": true, "
+      "\"daily\": null, \"practice\": false, \"pieces\": \"hidden\", \"total\": 38, \"solved\": 4, "
+      "\"boards\": [{\"questions\": 4, \"solved\": true}, {\"questions\": 5, \"solved\": false}, "
+      "{\"questions\": 6, \"solved\": true}, {\"questions\": 7, \"solved\": true}, "
+      "{\"questions\": 8, \"solved\": true}]},\n"
+      "    {\"id\": 1, \"date\": \"2026-12-20T08:00:00Z\", \"game\": 42, \"ownBoards\": true, "
+      "\"daily\": null, \"practice\": false, \"pieces\": \"hidden\", \"total\": 45, \"solved\": 5, "
+      "\"boards\": [{\"questions\": 4, \"solved\": true}, {\"questions\": 5, \"solved\": true}, "
+      "{\"questions\": 6, \"solved\": true}, {\"questions\": 7, \"solved\": true}, "
+      "{\"questions\": 8, \"solved\": true}]}\n"
       "  ]\n"
       "}\n");
 }
@@ -149,9 +341,9 @@ TEST_F(ScoresTest, JsonEscapesEveryStringFromTheRecord) {
   };
   for (const auto& [date, written] : dates) {
     const std::string json =
-        ScoresJson(TallyScores({Played(date.c_str(), 42, true, 30, kAllSolved)}));
+        ScoresJson(TallyScores({Played(date.c_str(), 42, true, 30, kAllSolved)}, kToday));
     EXPECT_NE(json.find(written), std::string::npos) << json;
-    EXPECT_EQ(std::count(json.begin(), json.end(), '\n'), 8) << json;
+    EXPECT_EQ(std::count(json.begin(), json.end(), '\n'), 11) << json;
   }
 }
 
@@ -161,21 +353,28 @@ TEST_F(ScoresTest, GameNumbersArePlainDecimalsInTheTableAndJson) {
       {1, "1"}, {10, "10"}, {100, "100"}, {6900, "6900"}, {9999, "9999"}, {42.5, "42.5"}};
   for (const auto& [number, text] : numbers) {
     const Scores scores =
-        TallyScores({Played("2026-12-20T08:00:00Z", number, false, 45, kAllSolved)});
+        TallyScores({Played("2026-12-20T08:00:00Z", number, false, 45, kAllSolved)}, kToday);
     const std::string table = ScoresTable(scores);
-    EXPECT_NE(table.find(Padded("#" + text, 6) + "    45       1\n"), std::string::npos) << table;
-    EXPECT_NE(table.find("2026-12-20 08:00  " + Padded("#" + text, 8) + "hidden"),
+    EXPECT_NE(table.find(Padded("#" + text, 8) + "hidden    45     5/5       1\n"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("2026-12-20 08:00  " + Padded("#" + text, 18) + "hidden"),
               std::string::npos)
         << table;
     const std::string json = ScoresJson(scores);
-    EXPECT_NE(json.find("{\"game\": " + text + ", \"best\": 45"), std::string::npos) << json;
+    EXPECT_NE(json.find("{\"game\": " + text + ", \"pieces\": \"hidden\", \"best\": 45"),
+              std::string::npos)
+        << json;
     EXPECT_NE(json.find("\"game\": " + text + ", \"ownBoards\": true"), std::string::npos) << json;
   }
 }
 
 TEST_F(ScoresTest, EmptyHistory) {
-  EXPECT_EQ(ScoresTable(TallyScores({})), "No sets recorded yet.\n");
-  EXPECT_EQ(ScoresJson(TallyScores({})), "{\n  \"games\": [],\n  \"latest\": []\n}\n");
+  EXPECT_EQ(ScoresTable(TallyScores({}, kToday)), "No sets recorded yet.\n");
+  EXPECT_EQ(ScoresJson(TallyScores({}, kToday)),
+            "{\n  \"games\": [],\n  \"modes\": [],\n  \"latest\": []\n}\n");
+  EXPECT_EQ(SetsTable({}), "No sets recorded yet.\n");
+  EXPECT_EQ(SetsJson({}), "{\n  \"sets\": []\n}\n");
 }
 
 }  // namespace

@@ -158,14 +158,24 @@ TEST_F(SqliteRecordTest, ReadsBackEverySetAsRecorded) {
     expected.boards = {{1, "a2 h4 a8 c2 f8", questions, false, 5},
                        {2, "g4 c1 c2 a6 d5", {Asked(1, "d4", 2)}, true, 1}};
     expected.total = 26;
-    store.BeginSet(SampleSet(7));
+    expected.id = store.SetId();
+    store.NotePar(expected.id, 24.5);
+    expected.par = 24.5;
+    SetRecord daily = SampleSet(0);
+    daily.daily = "2027-01-02";
+    store.BeginSet(daily);
+    EXPECT_EQ(store.SetId(), expected.id + 1);
     EXPECT_EQ(store.Problem(), "");
   }
   SqliteRecord reader(path_, SqliteRecord::Access::kRead);
   const std::vector<SetRecord> sets = reader.ReadSets();
   ASSERT_EQ(sets.size(), 2U);
   EXPECT_EQ(sets[0], expected);
-  EXPECT_EQ(sets[1], SampleSet(7));
+  EXPECT_EQ(sets[0].id, 1);
+  SetRecord daily = SampleSet(0);
+  daily.daily = "2027-01-02";
+  daily.id = 2;
+  EXPECT_EQ(sets[1], daily);
   EXPECT_EQ(reader.Problem(), "");
 }
 
@@ -445,7 +455,9 @@ TEST_F(SqliteRecordTest, AnOlderRecordIsReadAsItIsAndBroughtUpWhenRecordedIn) {
   const std::vector<SetRecord> sets = reader.ReadSets();
   ASSERT_EQ(sets.size(), 2U);
   EXPECT_EQ(sets[0].boards, std::vector<BoardRecord>{kVersionOneBoard});
-  EXPECT_EQ(sets[1], SampleSet(7));
+  SetRecord added = SampleSet(7);
+  added.id = 2;
+  EXPECT_EQ(sets[1], added);
 }
 
 TEST_F(SqliteRecordTest, TheFileMadeIsTheOwnersAlone) {
@@ -720,6 +732,75 @@ struct PathCase {
   const char* home;
   std::optional<std::string> path;
 };
+
+// The tables as the first version wrote them, with one finished set and
+// one left during its second board.
+constexpr const char* kFirstVersionFile = R"(
+CREATE TABLE sets (id INTEGER PRIMARY KEY, played_at TEXT NOT NULL, game_number REAL NOT NULL,
+  seed REAL NOT NULL, random_state INTEGER NOT NULL, name TEXT NOT NULL,
+  pieces_shown INTEGER NOT NULL, total INTEGER);
+CREATE TABLE boards (set_id INTEGER NOT NULL REFERENCES sets (id), board INTEGER NOT NULL,
+  pieces TEXT NOT NULL, solved INTEGER, questions INTEGER, PRIMARY KEY (set_id, board));
+CREATE TABLE questions (id INTEGER PRIMARY KEY, set_id INTEGER NOT NULL, board INTEGER NOT NULL,
+  number INTEGER NOT NULL, answer TEXT NOT NULL, piece TEXT, square TEXT, count INTEGER,
+  FOREIGN KEY (set_id, board) REFERENCES boards (set_id, board));
+INSERT INTO sets VALUES (1, '2026-12-23T22:31:12Z', 42, 42, 1234567, '42', 0, 26);
+INSERT INTO boards VALUES (1, 1, 'a2 h4 a8 c2 f8', 1, 1);
+INSERT INTO questions VALUES (1, 1, 1, 1, 'count', NULL, 'e4', 3);
+INSERT INTO sets VALUES (2, '2026-12-24T08:00:00Z', 7, 7, 99, '7', 1, NULL);
+INSERT INTO boards VALUES (2, 1, 'g4 c1 c2 a6 d5', 0, 4);
+INSERT INTO boards VALUES (2, 2, 'b3 d7 d8 c8 a1', NULL, 0);
+PRAGMA user_version = 1;
+)";
+
+TEST_F(SqliteRecordTest, AnOlderFileIsReadAsItIsAndBroughtUpToDateWhenRecording) {
+  fs::create_directories(fs::path(path_).parent_path());
+  MakeDatabase(path_, kFirstVersionFile);
+  SetRecord finished = SampleSet();
+  finished.id = 1;
+  finished.total = 26;
+  finished.boards = {{1, "a2 h4 a8 c2 f8", {Asked(1, "e4", 3)}, true, 1}};
+  SetRecord left = SampleSet(7);
+  left.id = 2;
+  left.playedAt = "2026-12-24T08:00:00Z";
+  left.randomState = 99;
+  left.name = "7";
+  left.piecesShown = true;
+  left.boards = {{1, "g4 c1 c2 a6 d5", {}, false, 4}, {2, "b3 d7 d8 c8 a1", {}, std::nullopt, 0}};
+  const std::vector<SetRecord> before = {finished, left};
+  const std::string bytes = ReadBytes(path_);
+  {
+    SqliteRecord reader(path_, SqliteRecord::Access::kRead);
+    EXPECT_EQ(reader.ReadSets(), before);
+    EXPECT_EQ(reader.Problem(), "");
+  }
+  EXPECT_EQ(ReadBytes(path_), bytes) << "reading leaves an older file as it is";
+  {
+    SqliteRecord store(path_, SqliteRecord::Access::kRecord);
+    ASSERT_EQ(store.Problem(), "");
+    SetRecord daily = SampleSet(0);
+    daily.daily = "2027-01-02";
+    store.BeginSet(daily);
+    store.EndSet(31);
+    store.NotePar(store.SetId(), 30);
+    EXPECT_EQ(store.Problem(), "");
+  }
+  SqliteRecord reader(path_, SqliteRecord::Access::kRead);
+  const std::vector<SetRecord> after = reader.ReadSets();
+  ASSERT_EQ(after.size(), 3U);
+  EXPECT_EQ(std::vector<SetRecord>(after.begin(), after.begin() + 2), before);
+  EXPECT_EQ(after[2].id, 3);
+  EXPECT_EQ(after[2].daily, "2027-01-02");
+  EXPECT_EQ(after[2].par, 30.0);
+  sqlite3* database = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &database, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(database, "PRAGMA user_version", -1, &statement, nullptr);
+  ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(statement, 0), kRecordSchemaVersion);
+  sqlite3_finalize(statement);
+  sqlite3_close(database);
+}
 
 TEST(HistoryPath, FollowsTheStateHomeElseTheHome) {
   const std::vector<PathCase> cases = {

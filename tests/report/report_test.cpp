@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "deduction/count.h"
 #include "deduction/questions.h"
 #include "game/game.h"
+#include "report/readable.h"
 #include "report/report.h"
 #include "support/noon.h"
 #include "support/scripted_keys.h"
@@ -130,9 +133,100 @@ TEST(Report, TheParWorkedOutAheadIsTheParAtTheEnd) {
   EXPECT_GT(ahead.report().boards.at(0).parQuestions, 0U);
 }
 
+// Tells a builder a marked board played by the engine's own policy: place a
+// piece once only one square is left for it, else ask the best question;
+// `offAt` names the one question asked off the policy (0 for none).
+void PlayThePolicy(ReportBuilder& builder, const PieceSquares& pieces, int offAt) {
+  deduction::Bitboard occupied = 0;
+  // cppcheck-suppress useStlAlgorithm
+  for (const Square& square : pieces) occupied |= deduction::BitOf(deduction::IndexOfSquare(square));
+  deduction::BoardDeduction mirror(deduction::MarkedStart(occupied));
+  const Grid<int> counts = CountAttacks(pieces);
+  int found = 0;
+  for (int question = 1; found < kPieceCount; ++question) {
+    std::optional<deduction::Question> place;
+    const deduction::Tally& tally = mirror.CurrentTally();
+    for (int piece = 0; piece < kPieceCount && !place; ++piece) {
+      if (mirror.knowledge().found[static_cast<unsigned>(piece)] != deduction::kNoSquare) continue;
+      const auto& spread = tally.onSquare[static_cast<unsigned>(piece)];
+      const auto sure = std::find(spread.begin(), spread.end(), tally.arrangements);
+      if (sure != spread.end())
+        place = {deduction::QuestionKind::kPlacement, static_cast<int>(sure - spread.begin()), piece};
+    }
+    deduction::Question asked = place ? *place : mirror.Best().question;
+    // Off the policy: the rook placed on H1, which bears no mark.
+    if (question == offAt) asked = {deduction::QuestionKind::kPlacement, 63, deduction::kRookIndex};
+    const Square square = deduction::SquareOf(asked.square);
+    if (asked.kind == deduction::QuestionKind::kSquare) {
+      builder.OnSquareAsked({1, square, At(counts, square), question});
+      mirror.LearnCount(asked.square, At(counts, square));
+      continue;
+    }
+    const bool stands = pieces[static_cast<unsigned>(asked.piece)] == square;
+    builder.OnPlacementTried({1, deduction::PieceOfIndex(asked.piece), square,
+                              stands ? PlacementOutcome::kFound : PlacementOutcome::kMissed,
+                              question});
+    mirror.LearnPlacement(asked.piece, asked.square, stands);
+    found += stands ? 1 : 0;
+  }
+}
+
+TEST(Report, ThePolicyScoresEveryBitAndAnyOtherQuestionLess) {
+  for (const int offAt : {0, 1}) {
+    ReportBuilder builder({true, false});
+    SetBegan set;
+    set.piecesShown = true;
+    builder.OnSetBegan(set);
+    builder.OnBoardBegan({1, kFirstBoard});
+    PlayThePolicy(builder, kFirstBoard, offAt);
+    builder.OnBoardEnded({1, true, 0});
+    builder.OnSetEnded({0});
+    const BoardReport& board = builder.report().boards.at(0);
+    ASSERT_TRUE(board.accuracy.has_value());
+    int needed = 0;
+    for (const QuestionReport& question : board.questionReports) {
+      needed += question.grade == Grade::kNeeded ? 1 : 0;
+      if (question.number != offAt) {
+        EXPECT_TRUE(question.grade == Grade::kBest || question.grade == Grade::kNeeded)
+            << question.asked;
+      }
+    }
+    EXPECT_GE(needed, 1);
+    if (offAt == 0) {
+      EXPECT_DOUBLE_EQ(*board.accuracy, 100);
+    } else {
+      EXPECT_TRUE(board.questionReports.at(0).ruledOut);
+      EXPECT_EQ(board.questionReports.at(0).grade, Grade::kBlunder);
+      EXPECT_LT(*board.accuracy, 100);
+    }
+    EXPECT_DOUBLE_EQ(*builder.report().accuracy, *board.accuracy);
+    double luck = 0;
+    // cppcheck-suppress useStlAlgorithm
+    for (const QuestionReport& question : board.questionReports) luck += question.luckBits;
+    EXPECT_NEAR(board.luckBits, luck, 1e-9);
+    EXPECT_EQ(board.pieces, kFirstBoard);
+  }
+}
+
+// The luck of an answer: more arrangements left than expected is bad luck.
+TEST(Report, LuckHasTheSignOfTheAnswersKindness) {
+  const SetReport report = Play("1\r\re4\rz\rx\r", {});
+  const QuestionReport& asked = report.boards.at(0).questionReports.at(0);
+  const double expected = std::log2(asked.expectedLeft / static_cast<double>(asked.after));
+  EXPECT_NEAR(asked.luckBits, expected, 1e-9);
+  EXPECT_NE(asked.luckBits, 0);
+  const std::string summary = BoardSummary(report.boards.at(0));
+  EXPECT_NE(summary.find("luck " + Bits(asked.luckBits, true) + " bits, " +
+                         std::string(WordsOfLuck(asked.luckBits))),
+            std::string::npos)
+      << summary;
+}
+
 // One share of the work ahead, in the coach's order.
 void WorkAhead(ReportBuilder& builder) {
-  if (builder.RatingsPending()) {
+  if (builder.SquaresPending()) {
+    builder.AdvanceSquares();
+  } else if (builder.RatingsPending()) {
     builder.AdvanceRatings();
   } else if (!builder.BestNowReady()) {
     builder.AdvanceBestNow();
@@ -144,7 +238,8 @@ void WorkAhead(ReportBuilder& builder) {
 auto Figures(const QuestionReport& question) {
   return std::tie(question.number, question.asked, question.answer, question.before,
                   question.after, question.expectedLeft, question.best,
-                  question.bestExpectedLeft, question.certain, question.ruledOut);
+                  question.bestExpectedLeft, question.certain, question.ruledOut, question.grade,
+                  question.lossBits, question.luckBits, question.squaresLeft, question.found);
 }
 
 // However much of the work ahead falls between the answers (none, a share,
@@ -228,9 +323,9 @@ TEST(Report, TableAndJsonCarryTheSameFigures) {
   report.boards.push_back(board);
   const std::string table = FormatTable(report);
   EXPECT_NE(table.find("Board 1: solved in 9, score 9, par 7.25"), std::string::npos) << table;
-  EXPECT_NE(
-      table.find("  1  E4     2                120         30       40.50  D5          31.25"),
-      std::string::npos)
+  EXPECT_NE(table.find("  #  Asked  Answer  Before  After  Grade  Lost  Best\n"
+                       "  1  E4     2          120     30  Best    0.0  D5\n"),
+            std::string::npos)
       << table;
   EXPECT_NE(table.find("ruled out"), std::string::npos);
   EXPECT_NE(table.find("Set: total 9"), std::string::npos);

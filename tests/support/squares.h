@@ -10,7 +10,5 @@ namespace sleuth::support {
 
 // The square named like "E4" (capital file letter).
 Square SquareNamed(std::string_view name);
-// The name of a square, like "E4".
-std::string NameOf(const Square& square);
 
 }  // namespace sleuth::support

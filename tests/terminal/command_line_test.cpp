@@ -43,6 +43,7 @@ TEST(CommandLine, HelpIsShortAndNamesTheOptionsTheKeysAndTheManual) {
     EXPECT_EQ(text.rfind("Usage: sleuth", 0), 0U);
     for (const char* part :
          {"--help", "--version", "--scores", "--json", "--no-record", "--coach", "--report", "GAME",
+          "--daily", "--sets", "--set ID", "--mode shown",
           "Ctrl+T", "Ctrl+C", "Esc", "Ins", "Ctrl+End", "man 6 sleuth", "e4", "(R, N, B, Q, K)",
           "Z gives a board up", "X leaves", ".local/state/sleuth"}) {
       EXPECT_NE(text.find(part), std::string::npos) << part;
@@ -82,10 +83,26 @@ TEST(CommandLine, UnknownOptionsAndStrayArgumentsAreNamedWithStatusTwo) {
       {{"000000042"}, "sleuth: unexpected argument '000000042'\n"},
       {{"42", "43"}, "sleuth: unexpected argument '43'\n"},
       {{"-42"}, "sleuth: unknown option '-42'\n"},
-      {{"--json"}, "sleuth: '--json' goes with '--scores' or '--report'\n"},
-      {{"--json", "--no-record"}, "sleuth: '--json' goes with '--scores' or '--report'\n"},
-      {{"--json", "--coach"}, "sleuth: '--json' goes with '--scores' or '--report'\n"},
-      {{"--report", "--scores"}, "sleuth: '--scores' and '--report' do not go together\n"},
+      {{"--json"}, "sleuth: '--json' goes with '--scores', '--sets' or '--report'\n"},
+      {{"--json", "--no-record"}, "sleuth: '--json' goes with '--scores', '--sets' or '--report'\n"},
+      {{"--json", "--coach"}, "sleuth: '--json' goes with '--scores', '--sets' or '--report'\n"},
+      {{"--report", "--scores"}, "sleuth: '--scores', '--sets' and '--report' do not go together\n"},
+      {{"--sets", "--report"}, "sleuth: '--scores', '--sets' and '--report' do not go together\n"},
+      {{"--sets", "42"}, "sleuth: unexpected argument '42'\n"},
+      {{"--report", "--set"}, "sleuth: a value is wanted after '--set'\n"},
+      {{"--report", "--mode"}, "sleuth: a value is wanted after '--mode'\n"},
+      {{"--report", "--set", "x"}, "sleuth: '--set' takes the id of a set as --sets lists it, not 'x'\n"},
+      {{"--report", "--set", "0"}, "sleuth: '--set' takes the id of a set as --sets lists it, not '0'\n"},
+      {{"--report", "--set", "-3"}, "sleuth: '--set' takes the id of a set as --sets lists it, not '-3'\n"},
+      {{"--report", "--mode", "Shown"}, "sleuth: '--mode' takes 'shown' or 'hidden', not 'Shown'\n"},
+      {{"--set", "4"}, "sleuth: '--set' and '--mode' go with '--report'\n"},
+      {{"--scores", "--mode", "hidden"}, "sleuth: '--set' and '--mode' go with '--report'\n"},
+      {{"--report", "--set", "4", "42"},
+       "sleuth: '--set' names a set alone, without a game number or '--mode'\n"},
+      {{"--report", "--set", "4", "--mode", "shown"},
+       "sleuth: '--set' names a set alone, without a game number or '--mode'\n"},
+      {{"--daily", "--scores"}, "sleuth: '--daily' goes with playing only\n"},
+      {{"--daily", "42"}, "sleuth: '--daily' plays the day's set: a game number does not go with it\n"},
       {{"--coach", "--report"}, "sleuth: '--coach' goes with playing only\n"},
       {{"--scores", "--coach"}, "sleuth: '--coach' goes with playing only\n"},
       {{"--report", "42", "43"}, "sleuth: unexpected argument '43'\n"},
@@ -131,6 +148,30 @@ CommandLine Coaching(const std::string& gameNumber) {
   return line;
 }
 
+CommandLine Listing(bool json) {
+  CommandLine line = Line(false, json, true, "");
+  line.sets = true;
+  return line;
+}
+
+CommandLine ReportingSet(std::int64_t id) {
+  CommandLine line = Reporting(false, "");
+  line.setId = id;
+  return line;
+}
+
+CommandLine ReportingMode(const std::string& gameNumber, bool piecesShown) {
+  CommandLine line = Reporting(false, gameNumber);
+  line.piecesShown = piecesShown;
+  return line;
+}
+
+CommandLine Daily(bool record) {
+  CommandLine line = Line(false, false, record, "");
+  line.daily = true;
+  return line;
+}
+
 struct TakenCase {
   std::vector<std::string_view> arguments;
   CommandLine line;
@@ -155,6 +196,14 @@ TEST(CommandLine, TakesTheRecordOptionsAndOneGameNumber) {
       {{"--json", "--report", "7"}, Reporting(true, "7")},
       {{"--coach"}, Coaching("")},
       {{"42", "--coach"}, Coaching("42")},
+      {{"--sets"}, Listing(false)},
+      {{"--sets", "--json"}, Listing(true)},
+      {{"--report", "--set", "17"}, ReportingSet(17)},
+      {{"--set", "0017", "--report"}, ReportingSet(17)},
+      {{"--report", "42", "--mode", "hidden"}, ReportingMode("42", false)},
+      {{"--report", "--mode", "shown"}, ReportingMode("", true)},
+      {{"--daily"}, Daily(true)},
+      {{"--daily", "--no-record"}, Daily(false)},
   };
   for (const TakenCase& taken : cases) {
     SCOPED_TRACE(taken.arguments.empty() ? "(none)" : std::string(taken.arguments.front()));

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "json/json.h"
 #include "terminal/set_report.h"
 
 namespace sleuth {
@@ -50,15 +52,80 @@ TEST(ReportOfSet, TellsTheRecordedQuestionsToTheReport) {
   EXPECT_EQ(report.total, 8);
 }
 
-TEST(LastFinishedSet, TakesTheLatestFinishedOfTheGameAsked) {
-  const std::vector<SetRecord> sets = {MarkedSet(7, 30), MarkedSet(1, 25), MarkedSet(7, 28),
-                                       MarkedSet(1, std::nullopt)};
-  ASSERT_TRUE(LastFinishedSet(sets, "").has_value());
-  EXPECT_EQ(LastFinishedSet(sets, "")->total, 28);
-  EXPECT_EQ(LastFinishedSet(sets, "1")->total, 25);
-  EXPECT_EQ(LastFinishedSet(sets, "7")->total, 28);
-  EXPECT_FALSE(LastFinishedSet(sets, "3").has_value());
-  EXPECT_FALSE(LastFinishedSet({MarkedSet(1, std::nullopt)}, "").has_value());
+// The last finished set of the game asked, in the mode asked; or the set of
+// an id, finished or not.
+TEST(ChosenSet, TakesTheLatestOfTheGameAndModeAskedOrTheSetOfAnId) {
+  std::vector<SetRecord> sets = {MarkedSet(7, 30), MarkedSet(1, 25), MarkedSet(7, 28),
+                                 MarkedSet(1, std::nullopt), MarkedSet(42, 40)};
+  sets[4].piecesShown = false;
+  for (std::size_t index = 0; index < sets.size(); ++index) {
+    sets[index].id = static_cast<std::int64_t>(index) + 11;
+  }
+  struct Case {
+    SetChoice choice;
+    std::optional<std::size_t> index;
+  };
+  const std::vector<Case> cases = {
+      {{std::nullopt, "", std::nullopt}, 4},
+      {{std::nullopt, "1", std::nullopt}, 1},
+      {{std::nullopt, "7", std::nullopt}, 2},
+      {{std::nullopt, "007", std::nullopt}, 2},
+      {{std::nullopt, "3", std::nullopt}, std::nullopt},
+      {{std::nullopt, "42", true}, std::nullopt},  // 42 was played hidden only
+      {{std::nullopt, "42", false}, 4},
+      {{std::nullopt, "", true}, 2},
+      {{std::nullopt, "7", false}, std::nullopt},
+      {{11, "", std::nullopt}, 0},
+      {{13, "", std::nullopt}, 2},
+      {{14, "", std::nullopt}, 3},  // left unfinished: reported as far as it went
+      {{16, "", std::nullopt}, std::nullopt},
+  };
+  for (const Case& entry : cases) {
+    SCOPED_TRACE(entry.choice.gameNumber + " " + std::to_string(entry.choice.id.value_or(0)));
+    EXPECT_EQ(ChosenSet(sets, entry.choice), entry.index);
+  }
+  EXPECT_EQ(ChosenSet({}, {}), std::nullopt);
+}
+
+TEST(HeadedReport, SaysWhichSetItIsAndHowFarAnUnfinishedOneWent) {
+  setenv("TZ", "UTC0", 1);
+  SetRecord numbered = MarkedSet(1, 8);
+  numbered.id = 4;
+  numbered.seed = 1;
+  numbered.playedAt = "2027-01-02T09:05:00Z";
+  const std::string table = HeadedReport(numbered, SetKind::kNumbered, false);
+  EXPECT_EQ(table.substr(0, table.find('\n')),
+            "Set 4: #1, pieces shown, began 2027-01-02 09:05, total 8, 1 of 5 boards solved");
+  EXPECT_NE(table.find("Board 1: solved in 8"), std::string::npos) << table;
+
+  SetRecord left = MarkedSet(0, std::nullopt);
+  left.id = 9;
+  left.daily = "2027-01-02";
+  left.playedAt = "2027-01-02T23:59:00Z";
+  BoardRecord second;
+  second.board = 2;
+  second.pieces = "b3 d7 d8 c8 a1";
+  second.questions = {{1, Answer::kCount, 0, "e4", 1}};
+  left.boards.push_back(second);
+  const std::string daily = HeadedReport(left, SetKind::kPractice, false);
+  EXPECT_EQ(daily.substr(0, daily.find('\n')),
+            "Set 9: daily 2027-01-02 (day 11), practice, pieces shown, began 2027-01-02 23:59, "
+            "unfinished: left during board 2 after 1 question, 8 so far");
+  EXPECT_NE(daily.find("Set: total 8"), std::string::npos) << daily;
+  EXPECT_NE(daily.find("Board 1: solved in 8"), std::string::npos) << daily;
+
+  const std::optional<json::Value> parsed = json::Parse(HeadedReport(left, SetKind::kDaily, true));
+  ASSERT_TRUE(parsed.has_value());
+  EXPECT_EQ(parsed->Find("set")->number, 9);
+  EXPECT_EQ(parsed->Find("kind")->text, "daily");
+  EXPECT_EQ(parsed->Find("daily")->text, "2027-01-02");
+  EXPECT_EQ(parsed->Find("game")->type, json::Value::Type::kNull);
+  EXPECT_FALSE(parsed->Find("finished")->boolean);
+  EXPECT_EQ(parsed->Find("boardsEnded")->number, 1);
+  EXPECT_EQ(parsed->Find("totalSoFar")->number, 8);
+  ASSERT_NE(parsed->Find("boards"), nullptr);
+  EXPECT_EQ(parsed->Find("boards")->items.size(), 1U);
+  unsetenv("TZ");
 }
 
 }  // namespace

@@ -305,7 +305,7 @@ async function playSet(context, url, shown) {
         figures.memory.push(await memoryOf(page));
         break;
       }
-      const row = `\\n *${index + 1} ${escaped(question.asked)} `;
+      const row = `\\n *${index + 1} +${escaped(question.asked)} `;
       const what = `board ${board} question ${index + 1} (${question.asked})`;
       figures.count.push(await latency(page, mark, `\\nArrangements that fit: [\\d,]+\\n[\\s\\S]*${row}`,
                                        what));

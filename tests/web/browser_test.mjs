@@ -161,7 +161,9 @@ const cases = {
     assert.equal(first.hidden, false);
     assert.ok(first.width > 0);
     assert.match(first.text, /^Coach: board 1\n/);
-    assert.match(first.text, /\n {2}1 E4 {4}2 {15}36(\n|$)/);
+    assert.match(first.text, /\n1 {2}E4 = 2 {2}[A-Z][a-z]+ +36(\n|$)/);
+    // Where each piece may still stand, a row each.
+    assert.match(first.text, /\nRook {4}[a-h][1-8](, [a-h][1-8])*( or [a-h][1-8])?\n/);
     // The best next question follows the count, worked out apart from it.
     await page.waitForFunction(() => /\nBest now: [A-H][1-8]|\nBest now: [RNBQK] /
       .test(document.getElementById('analysis').textContent), null, { timeout: WAIT_MS });
@@ -179,9 +181,11 @@ const cases = {
     await page.waitForFunction(() => document.getElementById('analysis').textContent
       .startsWith('Coach: board 1, solved in 5\n'), null, { timeout: 60000 });
     const report = (await panel()).text.split('\n');
-    assert.match(report[1], /^Score 5, par \d+\.\d$/);
-    assert.match(report[4], /^ {2}1 E4 {4}2 /);
-    assert.match(report[8], /^ {2}5 Q C2 {2}found /);
+    assert.match(report[1], /^Score 5, par \d+\.\d +8 B\.{4}K\.{2}$/);
+    assert.match(report[3], /^Accuracy \d+% +6 \.{8}$/);
+    assert.match(report[7], / 2 R\.Q\.{5}$/);
+    assert.match(report[11], /^1 {2}E4 = 2 /);
+    assert.match(report[15], /^5 {2}Q C2 found {2}Needed/);
 
     // Turned off again, it goes, and the game plays on as before.
     await page.click('#analysis-toggle');

@@ -48,15 +48,29 @@ async function tapKey(page, name) {
     .getByRole('button', { name, exact: true }).tap();
 }
 
+// The point of the page at a cell of the console (columns and rows from 0
+// at the top left, fractions kept), on whichever canvas shows that column:
+// the whole console, or upright on a phone its board's part (its columns
+// from the first) or its status part.
+async function cellPoint(page, column, row) {
+  const parts = await page.evaluate(() => Array.from(document.querySelectorAll('#console canvas'))
+    .filter((canvas) => !canvas.hidden)
+    .map((canvas) => {
+      const box = canvas.getBoundingClientRect();
+      return { first: Number(canvas.dataset.firstColumn), columns: Number(canvas.dataset.columns),
+        x: box.x, y: box.y, width: box.width, height: box.height };
+    }));
+  const part = parts.find(({ first, columns }) => column >= first && column < first + columns);
+  return { x: part.x + ((column - part.first) / part.columns) * part.width, y: part.y + (row / 25) * part.height };
+}
+
 // Taps the middle of a square of the board on the canvas.
 async function tapSquare(page, square) {
-  const box = await page.locator('#screen').boundingBox();
   const file = square.charCodeAt(0) - 'a'.charCodeAt(0);
   const rank = 8 - Number(square[1]);
   // A square: columns 5 * file + 2 to + 7 and rows 2 * rank + 1.5 to
   // + 3.5, counted from 0 at the top left.
-  const x = box.x + ((5 * file + 4.5) / 80) * box.width;
-  const y = box.y + ((2 * rank + 2.5) / 25) * box.height;
+  const { x, y } = await cellPoint(page, 5 * file + 4.5, 2 * rank + 2.5);
   await page.touchscreen.tap(x, y);
 }
 
@@ -97,15 +111,26 @@ function overlaps(a, b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
+function inside(box, viewport) {
+  return box.x >= 0 && box.y >= 0 && box.x + box.width <= viewport.width + 0.5 &&
+    box.y + box.height <= viewport.height + 0.5;
+}
+
 // The phone's layout: the pad's keys big enough for a finger, none over the
-// console, all of the console in the window.
+// board, the whole pad in the window, and the console's parts in their
+// shapes (80 columns whole, or 44 and 36 of the 25 rows upright), the
+// board's part all in the window.
 async function checkPhoneLayout(page, viewport) {
+  const parts = await page.evaluate(() => Array.from(document.querySelectorAll('#console canvas'))
+    .filter((canvas) => !canvas.hidden).map((canvas) => Number(canvas.dataset.columns)));
   const consoleBox = await page.locator('#screen').boundingBox();
-  assert.ok(consoleBox.x >= 0 && consoleBox.y >= 0 &&
-            consoleBox.x + consoleBox.width <= viewport.width + 0.5 &&
-            consoleBox.y + consoleBox.height <= viewport.height + 0.5,
-            `the console ${JSON.stringify(consoleBox)} lies inside the window`);
-  assert.ok(Math.abs(consoleBox.width / consoleBox.height - 80 / 50) < 0.01, 'the 80x25 shape');
+  assert.ok(inside(consoleBox, viewport), `the console ${JSON.stringify(consoleBox)} lies inside the window`);
+  assert.equal(parts.reduce((sum, columns) => sum + columns, 0), 80, `the parts ${parts} show every column`);
+  const canvases = await page.locator('#console canvas:not([hidden])').all();
+  for (const [index, canvas] of canvases.entries()) {
+    const box = await canvas.boundingBox();
+    assert.ok(Math.abs(box.width / box.height - parts[index] / 50) < 0.01, `part ${index}: ${parts[index]}x25`);
+  }
   const keys = page.locator('#pad button');
   assert.ok(await keys.count() >= 22);
   for (const key of await keys.all()) {
@@ -113,6 +138,7 @@ async function checkPhoneLayout(page, viewport) {
     const label = await key.innerText();
     assert.ok(box.width >= 44 && box.height >= 44, `the key ${label} is ${box.width}x${box.height}`);
     assert.ok(!overlaps(box, consoleBox), `the key ${label} lies over the console`);
+    assert.ok(inside(box, viewport), `the key ${label} ${JSON.stringify(box)} is in the window`);
   }
   return consoleBox;
 }
@@ -245,17 +271,24 @@ async function checkInstallable(context, url) {
 // ---- The cases ----
 
 const cases = {
-  // Upright: the console nearly the window's width, the pad below it, and
-  // a whole board played by taps alone.
+  // Upright: the board's part nearly the window's width, squares of 40 CSS
+  // px at least, the status part below it, the pad at the foot of the
+  // window, and a whole board played by taps alone.
   async PhonePortraitByTouch({ browser, url }) {
     const context = await browser.newContext({ ...PORTRAIT, serviceWorkers: 'block' });
     const page = await openPage(context, url);
     await expectScreen(page, '');
     const consoleBox = await checkPhoneLayout(page, PORTRAIT.viewport);
     assert.ok(consoleBox.width >= 0.9 * PORTRAIT.viewport.width,
-              `the console is ${consoleBox.width} px wide`);
+              `the board's part is ${consoleBox.width} px wide`);
+    assert.ok((consoleBox.width / 44) * 5 >= 40, `a square is ${(consoleBox.width / 44) * 5} px wide`);
+    const statusBox = await page.locator('#screen-status').boundingBox();
+    assert.ok(statusBox.y >= consoleBox.y + consoleBox.height, 'the status part below the board\'s');
     const padBox = await page.locator('#pad').boundingBox();
     assert.ok(padBox.y >= consoleBox.y + consoleBox.height, 'the pad below the console');
+    // The status rows of play (to "Square or Piece:" and the placement's
+    // prompt) show above the pad.
+    assert.ok(statusBox.y + (15 / 25) * statusBox.height <= padBox.y + 0.5, 'the prompts above the pad');
     await playByTaps(page, FIRST_BOARD_BY_TAPS);
     // Nothing has brought up the system keyboard.
     assert.notEqual(await page.evaluate(() => document.activeElement.id), 'keys');
@@ -323,9 +356,10 @@ const cases = {
     await tapKey(page, 'Enter');
     let script = '4{Backspace}1\rY\r';
     await expectScreen(page, script);
-    const box = await page.locator('#screen').boundingBox();
-    const at = (column, row) => page.touchscreen.tap(box.x + (column / 80) * box.width,
-                                                     box.y + (row / 25) * box.height);
+    const at = async (column, row) => {
+      const { x, y } = await cellPoint(page, column, row);
+      await page.touchscreen.tap(x, y);
+    };
     // The frame's corner, a rank label, the file labels' row, the status
     // column: nothing typed.
     for (const [column, row] of [[0.5, 0.5], [0.5, 2.5], [4.5, 18.5], [60, 11.5], [43.5, 10]]) {
@@ -542,7 +576,7 @@ const cases = {
     await expectAnnounced(page, 'Rook found at a2. Question 3.');
     await typeScript(page, 'N\rh4\rB\ra8\rQ\rc2\r');
     await expectScreen(page, '1\r\re4\rR\rh8\rR\ra2\rN\rh4\rB\ra8\rQ\rc2\r');
-    await expectAnnounced(page, 'Board 1 solved in 6 questions');
+    await expectAnnounced(page, 'Board 1 solved in 6 questions. Score 6.');
     await expectAnnounced(page, 'Press Enter to continue:');
 
     // The board table: 8 ranks of 8 files, what the game has revealed.

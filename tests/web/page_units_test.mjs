@@ -7,7 +7,8 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import {
-  COLUMNS, ROWS, SMALLEST_WHOLE_CELL, arrangementOf, fitConsole, squareAtCell,
+  BOARD_COLUMNS, COLUMNS, ROWS, SMALLEST_SQUARE, SMALLEST_WHOLE_CELL, arrangementOf, fitConsole, fitParts,
+  squareAtCell,
 } from '../../src/web/layout.js';
 import { makeReader } from '../../src/web/reader.js';
 import {
@@ -150,6 +151,28 @@ test('the reader\'s questions in words', () => {
   for (const [said, wanted] of cases) assert.equal(said, wanted);
 });
 
+test('the coach\'s hints and a board\'s end in words', () => {
+  const left = [
+    { piece: 'R', found: true, squares: 'found on a2' },
+    { piece: 'N', found: false, squares: 'a8, h4 or c2' },
+    { piece: 'B', found: false, squares: '12 squares' },
+    { piece: 'Q', found: true, squares: 'found on c2' },
+    { piece: 'K', found: false, squares: 'f8' },
+  ];
+  const cases = [
+    [READER_WORDS.piecesLeft(left, true), 'Knight: a8, h4 or c2. Bishop: 12 squares. King: f8.'],
+    [READER_WORDS.piecesLeft(left.map((piece) => ({ ...piece, found: true })), true), 'Every piece is found.'],
+    [READER_WORDS.piecesLeft(null, true), 'Still working that out.'],
+    [READER_WORDS.piecesLeft(left, false), 'Turn Analysis on to hear where the pieces may be.'],
+    [READER_WORDS.boardPar({ board: 2, score: 9, par: 7.4 }), 'Par for board 2: 7.4.'],
+    [wordsOfEvent({ kind: 'boardEnded', board: 1, solved: false, questions: 4, score: 24 }),
+      'Board 1 given up after 4 questions. Score 24.'],
+    [wordsOfEvent({ kind: 'boardEnded', board: 3, solved: true, questions: 6, score: 6 }),
+      'Board 3 solved in 6 questions. Score 6.'],
+  ];
+  for (const [said, wanted] of cases) assert.equal(said, wanted);
+});
+
 test('squares by row and column', () => {
   assert.equal(squareName(0, 0), 'a8');
   assert.equal(squareName(7, 7), 'h1');
@@ -200,7 +223,39 @@ test('a larger window never gives a smaller console', () => {
 });
 
 test('the arrangement for a window', () => {
-  assert.equal(arrangementOf(390, 844, true), 'stacked');
-  assert.equal(arrangementOf(844, 390, true), 'side');
-  assert.equal(arrangementOf(1024, 768, false), 'stacked');
+  const cases = [
+    // [width, height, coarse pointer, a panel open, arrangement]
+    [390, 844, true, false, 'split'],
+    [390, 844, true, true, 'split'],
+    [844, 390, true, false, 'side'],
+    // A tablet upright has room for fingers on the whole console.
+    [800, 1280, true, false, 'stacked'],
+    [1024, 768, false, false, 'stacked'],
+    [1024, 768, false, true, 'stacked'],
+    [1366, 768, false, false, 'stacked'],
+    [1366, 768, false, true, 'panels'],
+    [1920, 1080, false, true, 'panels'],
+    [1280, 800, false, true, 'panels'],
+  ];
+  for (const [width, height, coarse, panelOpen, arrangement] of cases) {
+    assert.equal(arrangementOf(width, height, coarse, panelOpen), arrangement, `${width}x${height} ${coarse} ${panelOpen}`);
+  }
+});
+
+test('upright, the board\'s squares take a finger and the status rows of play show above the pad', () => {
+  // [width, height above the pad, device pixel ratio, the square's least
+  // width]: a phone narrower than 44 columns of 8 px gets what it has.
+  const cases = [[374, 640, 3, SMALLEST_SQUARE], [374, 640, 2, SMALLEST_SQUARE], [412, 700, 1, SMALLEST_SQUARE],
+    [344, 560, 2.625, 38]];
+  for (const [width, above, ratio, square] of cases) {
+    const [board, status] = fitParts(width, above, ratio);
+    const what = `${width} px, ${above} above the pad at ${ratio}`;
+    assert.ok(board.cssWidth <= width + 1e-9 && board.cssWidth >= 0.95 * width, `${what}: board ${board.cssWidth}`);
+    assert.ok((board.cssWidth / BOARD_COLUMNS) * 5 >= square, `${what}: square ${(board.cssWidth / BOARD_COLUMNS) * 5}`);
+    const boardHeight = (board.cssWidth / BOARD_COLUMNS) * 2 * ROWS;
+    const statusCell = status.cssWidth / (COLUMNS - BOARD_COLUMNS);
+    assert.ok(statusCell <= board.cssWidth / BOARD_COLUMNS + 1e-9, `${what}: status cells no larger`);
+    assert.ok(boardHeight + 8 + 2 * 15 * statusCell <= above + 1 || statusCell <= 6 + 1e-9,
+              `${what}: 15 status rows above the pad`);
+  }
 });

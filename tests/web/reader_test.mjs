@@ -83,11 +83,11 @@ const cases = {
       'Bishop found at a8. Question 6.',
       'Queen at position:',
       'Queen found at c2. Question 7.',
-      'Board 1 solved in 7 questions',
+      'Board 1 solved in 7 questions. Score 7.',
       'Press Enter to continue:',
       'Board 2',
       'Square or Piece:',
-      'Board 2 given up after 0 questions',
+      'Board 2 given up after 0 questions. Score 20.',
       'Board 3',
       'Square or Piece:',
     ]);
@@ -132,6 +132,47 @@ const cases = {
     assert.deepEqual(page.errors, []);
   },
 
+  // Where each piece may still stand, said only with the Analysis panel
+  // on (it is a hint), and each board's par once its coach has it.
+  async PiecesLeftWithAnalysis({ browser, url }) {
+    const page = await openPage(browser, url);
+    let script = '1\r\r';
+    await typeScript(page, script);
+    await awaitScreen(page, nativeScreen(options.dump, script), 'the first board', WAIT_MS);
+    assert.equal(await ask(page, ['Alt+p']), 'Turn Analysis on to hear where the pieces may be.');
+    await page.click('#analysis-toggle');
+    // Until the coach has counted it says so; then, with the marks shown,
+    // every piece may stand on any of the five marks.
+    const marks = 'a8, f8, h4, a2 or c2';
+    const everyPiece = `Rook: ${marks}. Knight: ${marks}. Bishop: ${marks}. Queen: ${marks}. King: ${marks}.`;
+    let first = await ask(page, ['Alt+p']);
+    while (first === 'Still working that out.') first = await ask(page, ['Alt+p']);
+    assert.equal(first, everyPiece);
+    // The rook found and the knight missed: the rook is gone from the list.
+    script += 'R\ra2\rN\ra8\r';
+    await typeScript(page, 'R\ra2\rN\ra8\r');
+    await awaitScreen(page, nativeScreen(options.dump, script), 'a rook found, a knight missed', WAIT_MS);
+    let left = await ask(page, ['Alt+p']);
+    while (left === 'Still working that out.' || left === first) left = await ask(page, ['Alt+p']);
+    assert.match(left, /^Knight: [a-h][1-8](, [a-h][1-8])*( or [a-h][1-8])?\. Bishop: /);
+    assert.doesNotMatch(left, /Rook|Knight: [^.]*a8/, 'no rook, and no knight on a8');
+    // The board's end, then its par.
+    const from = (await said(page)).length;
+    script += 'N\rh4\rB\ra8\rQ\rc2\r';
+    await typeScript(page, 'N\rh4\rB\ra8\rQ\rc2\r');
+    await page.waitForFunction((at) => window.said.slice(at).some((line) => line.startsWith('Par for board 1: ')),
+      from, { timeout: WAIT_MS });
+    const after = (await said(page)).slice(from);
+    const ended = after.findIndex((line) => line.startsWith('Board 1 solved in 5 questions'));
+    const par = after.findIndex((line) => line.startsWith('Par for board 1: '));
+    assert.ok(ended >= 0 && par > ended, `the end, then the par: ${after.join(' | ')}`);
+    assert.match(after[par], /^Par for board 1: [0-9]+(\.[0-9])?\.$/);
+    // Off again, and the hint is gone.
+    await page.click('#analysis-toggle');
+    assert.equal(await ask(page, ['Alt+p']), 'Turn Analysis on to hear where the pieces may be.');
+    assert.deepEqual(page.errors, []);
+  },
+
   // A hidden board found by ear: each piece tried square by square, the
   // squares of the pieces found read back from the file each is on, and
   // the end heard. Nothing is read from the canvas or the screen's cells.
@@ -171,7 +212,7 @@ const cases = {
       if (letter === 'K') break;
     }
     await page.waitForFunction((words) => window.said.includes(words),
-      `Board 1 solved in ${questions} questions`, { timeout: WAIT_MS });
+      `Board 1 solved in ${questions} questions. Score ${questions}.`, { timeout: WAIT_MS });
     // The board table holds the five pieces and nothing else.
     const table = page.getByRole('table', { name: 'The board' });
     const cells = (await table.getByRole('cell').allInnerTexts()).filter((text) => text !== '');

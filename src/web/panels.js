@@ -1,0 +1,69 @@
+// Whatever the player opens around the console (the Analysis panel, Your
+// games, Share's text box, How to play, Learn to play) opens in sight: the
+// page is arranged again (an open panel may go beside the console, layout.js),
+// the panel is scrolled into view where it is not all there, and the focus
+// moves to it, so that a screen reader reads it next. The panels are found
+// as they appear, whichever module opens them.
+import { PANEL_IDS } from './layout.js';
+
+// Inside an opened panel the focus goes to its text box where it has one
+// (Share's line, selected to copy), else to the panel itself.
+const FOCUS_INSIDE = 'textarea, input[type="text"]';
+
+// The foot of the window's clear part: above the key pad where it is held
+// at the window's foot (upright on a phone), else the window's own.
+function clearBottom() {
+  const pad = document.getElementById('pad');
+  const held = pad && getComputedStyle(pad).position === 'fixed';
+  return held ? pad.getBoundingClientRect().top : document.documentElement.clientHeight;
+}
+
+// Brings `element` into the window and gives it the focus: all of it where
+// it fits, else from its top.
+export function bringIntoSight(element) {
+  const box = element.getBoundingClientRect();
+  const bottom = clearBottom();
+  if (box.top < 0 || box.bottom > bottom) {
+    element.scrollIntoView({ block: box.height > bottom ? 'start' : 'nearest' });
+  }
+  const target = element.querySelector(FOCUS_INSIDE) || element;
+  if (target === element && !element.hasAttribute('tabindex')) element.tabIndex = -1;
+  if (document.activeElement !== target) target.focus({ preventScroll: true });
+}
+
+// The panel that a change of the page opened, or null.
+function openedBy(change) {
+  if (change.type === 'attributes') {
+    const { target } = change;
+    return PANEL_IDS.includes(target.id) && !target.hidden ? target : null;
+  }
+  for (const node of change.addedNodes) {
+    if (node.nodeType === Node.ELEMENT_NODE && PANEL_IDS.includes(node.id) && !node.hidden) return node;
+  }
+  return null;
+}
+
+// Watches `holder` (where the panels go) and arranges the page with
+// `relayout` whenever a panel opens, closes or changes. A panel that opens
+// empty (the Analysis panel, until its worker has counted) is brought into
+// sight again when its first lines come, and never after: the player may
+// have scrolled since.
+export function watchPanels(holder, relayout) {
+  let filling = null;
+  const observer = new MutationObserver((changes) => {
+    const panelChanges = changes.filter((change) => PANEL_IDS.includes(change.target.id) ||
+      [...change.addedNodes, ...change.removedNodes].some((node) => PANEL_IDS.includes(node.id)));
+    if (panelChanges.length === 0) return;
+    relayout();
+    const opened = panelChanges.map(openedBy).filter(Boolean).pop();
+    if (opened) {
+      filling = opened.textContent.trim() === '' ? opened : null;
+      bringIntoSight(opened);
+    } else if (filling && filling.textContent.trim() !== '') {
+      const filled = filling;
+      filling = null;
+      if (!filled.hidden) bringIntoSight(filled);
+    }
+  });
+  observer.observe(holder, { childList: true, attributes: true, attributeFilter: ['hidden'], subtree: true });
+}

@@ -1,0 +1,194 @@
+// Where the page's parts stand on a desktop and on a phone: whatever opens
+// (Analysis, Your games, Share, How to play) opens in sight with the focus
+// on it, beside the console where the window is wide; upright on a phone a
+// tap lands on the square under the finger; no two buttons touch.
+//
+//   node layout_test.mjs CASE --site build/web --dump path/to/screen_dump
+//
+// Exits 0 when the case passes, 1 when it fails, 77 (skipped) when
+// playwright-core, chromium or the web build is missing.
+import assert from 'node:assert/strict';
+
+import { awaitScreen, collectErrors, nativeScreen, parseArguments, runCase, typeScript } from './harness.mjs';
+
+const options = parseArguments(process.argv.slice(2));
+const [caseName] = options.rest;
+const WAIT_MS = 10000;
+
+const PHONE = { hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
+// The windows a player meets: two desktops, a phone upright and sideways.
+const WINDOWS = [
+  { name: '1366x768', viewport: { width: 1366, height: 768 }, beside: true },
+  { name: '1920x1080', viewport: { width: 1920, height: 1080 }, beside: true },
+  { name: '390x844', viewport: { width: 390, height: 844 }, ...PHONE, beside: false },
+  { name: '844x390', viewport: { width: 844, height: 390 }, ...PHONE, beside: false },
+];
+
+async function openPage(browser, window, url) {
+  const { name, beside, ...device } = window;
+  const context = await browser.newContext({ ...device, serviceWorkers: 'block' });
+  await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+  const page = collectErrors(await context.newPage());
+  await page.goto(url);
+  return page;
+}
+
+const expectScreen = (page, script, what = JSON.stringify(script)) =>
+  awaitScreen(page, nativeScreen(options.dump, script), what, WAIT_MS);
+
+// Where an element lies in the window, what holds the focus, and what
+// the key pad covers at the window's foot.
+function placeOf(page, selector) {
+  return page.evaluate((wanted) => {
+    const element = document.querySelector(wanted);
+    const box = element.getBoundingClientRect();
+    const pad = document.getElementById('pad');
+    const padBox = pad.getBoundingClientRect();
+    const padFixed = getComputedStyle(pad).position === 'fixed' && padBox.height > 0;
+    const consoleBox = document.getElementById('screen').getBoundingClientRect();
+    return {
+      top: box.top, bottom: box.bottom, left: box.left, height: box.height,
+      window: document.documentElement.clientHeight,
+      // Above the pad where it stands at the foot of the window.
+      clear: padFixed ? padBox.top : document.documentElement.clientHeight,
+      focused: element.contains(document.activeElement),
+      consoleRight: consoleBox.right,
+    };
+  }, selector);
+}
+
+// All of it in the window's clear part where it fits there, else its top
+// at the window's top; and the focus on it.
+function assertInSight(place, what) {
+  const where = JSON.stringify(place);
+  assert.ok(place.top >= -0.5, `${what}: its top is above the window (${where})`);
+  if (place.height <= place.clear) {
+    assert.ok(place.bottom <= place.clear + 0.5, `${what}: not all in sight (${where})`);
+  } else {
+    assert.ok(place.top <= 16, `${what}: taller than the window, yet not from its top (${where})`);
+  }
+  assert.ok(place.focused, `${what}: the focus is on it`);
+}
+
+// What opens, by the button that opens it: [what, button, panel].
+const OPENERS = [
+  ['Analysis', '#analysis-toggle', '#analysis'],
+  ['Your games', '#games-toggle', '#games'],
+  ['How to play', '#help-toggle', '#help'],
+];
+
+const cases = {
+  async PanelsOpenInSight({ browser, url }) {
+    for (const window of WINDOWS) {
+      const page = await openPage(browser, window, url);
+      await typeScript(page, '1\r\r');
+      await expectScreen(page, '1\r\r');
+      for (const [what, button, panel] of OPENERS) {
+        const label = `${what} at ${window.name}`;
+        // How to play starts shown: hidden first, then shown again.
+        if (panel === '#help') await page.click(button);
+        await page.click(button);
+        // The Analysis panel fills once its worker has counted.
+        await page.waitForFunction((selector) => {
+          const element = document.querySelector(selector);
+          return element && !element.hidden && element.textContent.trim() !== '';
+        }, panel, { timeout: WAIT_MS }).catch((error) => { throw new Error(`${label}: ${error.message}`); });
+        const place = await placeOf(page, panel);
+        assertInSight(place, label);
+        if (window.beside && panel !== '#help') {
+          assert.ok(place.left >= place.consoleRight, `${label}: beside the console`);
+        }
+        if (panel !== '#help') await page.click(button);
+        await page.evaluate(() => window.scrollTo(0, 0));
+      }
+      // Share, once a set is over: five boards given up.
+      await typeScript(page, 'Z\rZ\rZ\rZ\rZ\r');
+      const set = '1\r\rZ\rZ\rZ\rZ\rZ\r';
+      await expectScreen(page, set, `a set given up at ${window.name}`);
+      await page.click('#share-button');
+      await page.waitForSelector('#share-holder', { state: 'visible' });
+      const place = await placeOf(page, '#share-holder');
+      assertInSight(place, `Share at ${window.name}`);
+      if (window.beside) assert.ok(place.left >= place.consoleRight, `Share at ${window.name}: beside`);
+      assert.deepEqual(page.errors, []);
+      await page.context().close();
+    }
+  },
+
+  // Upright on a phone a tap anywhere inside a square types that square,
+  // near its corners as at its middle; the squares are 40 CSS px wide at
+  // least.
+  async TapsUnderTheFinger({ browser, url }) {
+    const page = await openPage(browser, WINDOWS[2], url);
+    let script = '1\r\r';
+    await typeScript(page, script);
+    await expectScreen(page, script);
+    const board = await page.locator('#screen').boundingBox();
+    const columns = Number(await page.locator('#screen').getAttribute('data-columns'));
+    const squareWidth = (board.width / columns) * 5;
+    assert.ok(squareWidth >= 40, `a square is ${squareWidth} px wide`);
+    // [square, across, down]: where in the square the finger lands, from 0
+    // (its left or top edge) to 1.
+    const taps = [
+      ['a8', 0.5, 0.5], ['a8', 0.08, 0.08], ['h8', 0.92, 0.1], ['a1', 0.1, 0.92], ['h1', 0.92, 0.92],
+      ['e4', 0.5, 0.5], ['d5', 0.05, 0.5], ['d5', 0.95, 0.5], ['e5', 0.5, 0.06], ['e5', 0.5, 0.94],
+      ['b7', 0.3, 0.7], ['g2', 0.7, 0.3],
+    ];
+    const cellWidth = board.width / columns;
+    const cellHeight = board.height / 25;
+    for (const [square, across, down] of taps) {
+      const file = square.charCodeAt(0) - 'a'.charCodeAt(0);
+      const rank = 8 - Number(square[1]);
+      // A square spans columns 5 * file + 2 to + 7 and rows 2 * rank + 1.5
+      // to + 3.5 of the console.
+      const x = board.x + (5 * file + 2 + 5 * across) * cellWidth;
+      const y = board.y + (2 * rank + 1.5 + 2 * down) * cellHeight;
+      await page.touchscreen.tap(x, y);
+      script += square;
+      await expectScreen(page, script, `a tap at ${across},${down} of ${square}`);
+      await page.getByRole('group', { name: 'Key pad' }).getByRole('button', { name: 'Esc', exact: true }).tap();
+      script += '{Esc}';
+      await expectScreen(page, script, `Esc after ${square}`);
+    }
+    assert.deepEqual(page.errors, []);
+  },
+
+  // Every button shown keeps a gap to every other, the controls' and the
+  // panels' alike (the pad's among themselves: held at the window's foot
+  // upright, it lies over the page as it scrolls), and Your games reads
+  // within a phone's width.
+  async ButtonsWithGaps({ browser, url }) {
+    for (const window of WINDOWS) {
+      const page = await openPage(browser, window, url);
+      await expectScreen(page, '');
+      const set = '1\r\rZ\rZ\rZ\rZ\rZ\r';
+      await typeScript(page, set);
+      await expectScreen(page, set, `a set given up at ${window.name}`);
+      await page.click('#games-toggle');
+      await page.waitForSelector('#games table');
+      const boxes = await page.evaluate(() => Array.from(document.querySelectorAll('button'))
+        .filter((button) => button.offsetParent !== null)
+        .map((button) => {
+          const box = button.getBoundingClientRect();
+          return { label: button.textContent, x: box.x, y: box.y, right: box.right, bottom: box.bottom,
+            pad: button.parentElement.id === 'pad' };
+        }));
+      assert.ok(boxes.length >= 5, `${boxes.length} buttons at ${window.name}`);
+      for (const [index, one] of boxes.entries()) {
+        for (const other of boxes.slice(index + 1).filter((box) => box.pad === one.pad)) {
+          const apart = one.right < other.x || other.right < one.x || one.bottom < other.y || other.bottom < one.y;
+          assert.ok(apart, `at ${window.name} "${one.label}" touches "${other.label}"`);
+        }
+      }
+      const tables = await page.evaluate(() => Array.from(document.querySelectorAll('#games table'))
+        .map((table) => ({ width: table.getBoundingClientRect().width, font: parseFloat(getComputedStyle(table).fontSize) })));
+      for (const table of tables) {
+        assert.ok(table.width <= window.viewport.width, `at ${window.name} a table is ${table.width} px wide`);
+        assert.ok(table.font >= 12, `at ${window.name} a table's text is ${table.font} px`);
+      }
+      await page.context().close();
+    }
+  },
+};
+
+await runCase(cases, caseName, options.site, ({ browser, server }) => ({ browser, url: server.url }));
