@@ -47,7 +47,8 @@ class CoachPanelLines final : public GameObserver {
   void Note();
   std::vector<std::string> LinesUpTo(bool limited) const;
 
-  report::ReportBuilder builder_;
+  // The reasons are the plain report's: the panel has no room for them.
+  report::ReportBuilder builder_{report::ReportOptions{true, true, false}};
   std::optional<std::string> best_;
   int board_ = 0;
   bool inPlay_ = false;

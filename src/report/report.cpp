@@ -68,6 +68,9 @@ void ReportBuilder::OnBoardBegan(const BoardBegan& event) {
   policy_.reset();
   markedPar_.reset();
   unrated_.clear();
+  clues_.clear();
+  clueNumbers_.clear();
+  squaresDue_ = false;
   if (options_.par && !report_.piecesShown) policy_.emplace(TruthOf(pieces_));
   current_ = BoardReport{};
   current_.board = event.board;
@@ -153,6 +156,45 @@ void ReportBuilder::FindSquaresLeft() {
       if (spread[static_cast<std::size_t>(square)] != 0)
         last.squaresLeft[piece] |= deduction::BitOf(square);
   }
+  if (!options_.reasons) return;
+  const std::size_t count = current_.questionReports.size();
+  const std::array<deduction::Bitboard, kPieceCount>& before =
+      count >= 2 ? current_.questionReports[count - 2].squaresLeft : start_;
+  const Question& asked = last_.question;
+  if (last_.placed && !deduction::Has(before[static_cast<std::size_t>(asked.piece)], asked.square))
+    Explain(last, {asked.piece, asked.square, false}, clues_.size() - (last_.found ? 0 : 1));
+  for (int piece = 0; piece < deduction::kPieceKinds; ++piece) {
+    const auto index = static_cast<std::size_t>(piece);
+    const bool placedNow = last_.placed && last_.found && asked.piece == piece;
+    if (placedNow || deduction::CountOf(last.squaresLeft[index]) != 1 ||
+        deduction::CountOf(before[index]) == 1)
+      continue;
+    Explain(last, {piece, deduction::FirstOf(last.squaresLeft[index]), true}, clues_.size());
+  }
+}
+
+void ReportBuilder::Learn(const deduction::Clue& clue, int number) {
+  clues_.push_back(clue);
+  clueNumbers_.push_back(number);
+}
+
+// The reason for the conclusion from the board's first `clues` answers.
+void ReportBuilder::Explain(QuestionReport& question, const deduction::Conclusion& conclusion,
+                            std::size_t clues) {
+  const std::span<const deduction::Clue> given(clues_.data(), clues);
+  const deduction::Knowledge start = report_.piecesShown
+                                         ? deduction::MarkedStart(OccupiedOf(pieces_))
+                                         : deduction::HiddenStart();
+  if (!deduction::Forces(start, given, conclusion)) return;
+  const deduction::Reason reason = deduction::Explain(start, given, conclusion);
+  ReasonReport explained;
+  explained.piece = conclusion.piece;
+  explained.square = conclusion.square;
+  explained.certain = conclusion.stands;
+  for (const std::size_t index : reason.cited) explained.cited.push_back(clueNumbers_[index]);
+  explained.name = std::string(NameOfReason(reason.name));
+  explained.words = ReasonWords(given, reason, conclusion, question.number, report_.piecesShown);
+  question.reasons.push_back(std::move(explained));
 }
 
 void ReportBuilder::OnSquareAsked(const SquareAsked& event) {
@@ -160,6 +202,9 @@ void ReportBuilder::OnSquareAsked(const SquareAsked& event) {
   const int square = IndexOfSquare(event.square);
   const Question question{QuestionKind::kSquare, square, 0};
   FindSquaresLeft();
+  last_ = {question, false, false};
+  if (!deduction::Has(board_->knowledge().asked, square))
+    Learn({deduction::Clue::Kind::kCount, square, event.count, 0}, event.question);
   QuestionReport& asked = Begin(event.question, question);
   asked.answer = std::to_string(event.count);
   RateLater(question, false, false);
@@ -175,6 +220,13 @@ void ReportBuilder::OnPlacementTried(const PlacementTried& event) {
   const Question question{QuestionKind::kPlacement,
                           event.square ? IndexOfSquare(*event.square) : 0, piece};
   FindSquaresLeft();
+  last_ = {question, event.square.has_value(), found};
+  const bool teaches = event.square && event.outcome != PlacementOutcome::kAgain &&
+                       board_->knowledge().found[static_cast<std::size_t>(piece)] == deduction::kNoSquare;
+  if (teaches)
+    Learn({found ? deduction::Clue::Kind::kFound : deduction::Clue::Kind::kMissed, question.square, 0,
+           piece},
+          event.question);
   QuestionReport& tried = Begin(event.question, question);
   // An empty position reply asks nothing.
   if (!event.square) tried.asked = std::string(1, LetterOf(event.piece)) + " -";
@@ -310,7 +362,63 @@ std::string SquaresLeftLine(const QuestionReport& question) {
   return line;
 }
 
+std::string Listed(const std::vector<std::string>& items) {
+  std::string text;
+  for (std::size_t at = 0; at < items.size(); ++at) {
+    if (at != 0) text += at + 1 == items.size() ? " and " : ", ";
+    text += items[at];
+  }
+  return text;
+}
+
 }  // namespace
+
+std::string_view NameOfReason(deduction::ReasonName name) {
+  static constexpr std::array<std::string_view, 4> kNames = {"", "a zero", "the only square left",
+                                                             "a full count"};
+  return kNames[static_cast<std::size_t>(name)];
+}
+
+std::string ClueWords(const deduction::Clue& clue) {
+  const std::string square = LowerNameOfSquare(clue.square);
+  switch (clue.kind) {
+    case deduction::Clue::Kind::kCount:
+      return square + " = " + std::to_string(clue.count);
+    case deduction::Clue::Kind::kFound:
+      return "the " + PieceName(static_cast<std::size_t>(clue.piece)) + " found on " + square;
+    case deduction::Clue::Kind::kMissed:
+      break;
+  }
+  return "no " + PieceName(static_cast<std::size_t>(clue.piece)) + " on " + square;
+}
+
+std::string ReasonWords(std::span<const deduction::Clue> clues, const deduction::Reason& reason,
+                        const deduction::Conclusion& conclusion, int number, bool marksShown) {
+  std::vector<std::string> cited;
+  for (const std::size_t index : reason.cited) cited.push_back(ClueWords(clues[index]));
+  const std::string piece = PieceName(static_cast<std::size_t>(conclusion.piece));
+  const std::string square = LowerNameOfSquare(conclusion.square);
+  const std::string verb = cited.size() == 1 ? "s" : "";
+  std::string full;
+  if (reason.name == deduction::ReasonName::kFullCount) {
+    const deduction::Clue& count = clues[reason.named];
+    full = "; " + ClueWords(count) + " is as many pieces as can reach " +
+           LowerNameOfSquare(count.square);
+  }
+  if (!conclusion.stands) {
+    const std::string head = "The " + piece + " could not be on " + square + ": ";
+    if (cited.empty()) return head + (marksShown ? "it bears no mark." : "nothing allows it.");
+    if (reason.name == deduction::ReasonName::kZero)
+      return head + cited[0] + " rules out every square that attacks " +
+             LowerNameOfSquare(clues[reason.cited[0]].square) + ".";
+    return head + Listed(cited) + " rule" + verb + " it out" + full + ".";
+  }
+  std::string head = "After question " + std::to_string(number) + " the " + piece +
+                     " could only be on " + square;
+  if (reason.name == deduction::ReasonName::kOnlySquareLeft) head += ", the only square left";
+  if (cited.empty()) return head + ": the marks force it.";
+  return head + ": " + Listed(cited) + " force" + verb + " it" + full + ".";
+}
 
 std::string LowerNameOfSquare(int square) {
   return LowerName(NameOfSquare(square));
@@ -374,6 +482,9 @@ std::string FormatTable(const SetReport& report) {
         std::replace(line.begin(), line.end(), kHeldBlank, ' ');
         table.AddNote(line);
       }
+      for (const ReasonReport& reason : question.reasons)
+        for (const std::string& line : Wrapped(reason.words, kReportWidth, "       "))
+          table.AddNote(line);
     }
     text += table.Text();
   }
@@ -429,6 +540,14 @@ std::string FormatJson(const SetReport& report) {
           writer.End();
         }
         writer.End();
+      }
+      writer.End().Key("reasons").Array();
+      for (const ReasonReport& reason : question.reasons) {
+        writer.Object().Key("piece").String(PieceName(static_cast<std::size_t>(reason.piece)));
+        writer.Key("square").String(LowerNameOfSquare(reason.square));
+        writer.Key("certain").Bool(reason.certain).Key("cited").Array();
+        for (const int number : reason.cited) writer.Integer(number);
+        writer.End().Key("name").String(reason.name).Key("words").String(reason.words).End();
       }
       writer.End().End();
     }

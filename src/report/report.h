@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "deduction/board_deduction.h"
+#include "deduction/explain.h"
 #include "deduction/par.h"
 #include "deduction/policy.h"
 #include "game/events.h"
@@ -19,6 +21,17 @@
 namespace sleuth::report {
 
 using deduction::Arrangements;
+
+// Why a piece was certain after a question, or why a placement could not
+// find it: the answers that force it (explain.h).
+struct ReasonReport {
+  int piece = 0;  // R N B Q K as 0..4
+  int square = 0;
+  bool certain = true;      // false: ruled out
+  std::vector<int> cited;   // the numbers of the questions whose answers force it
+  std::string name;         // the common reason's name, or empty
+  std::string words;        // the whole sentence
+};
 
 struct QuestionReport {
   int number = 0;      // on its board, from 1
@@ -44,6 +57,7 @@ struct QuestionReport {
   // After its answer, the squares each piece may still stand on (R N B Q K).
   std::array<deduction::Bitboard, kPieceCount> squaresLeft{};
   std::array<bool, kPieceCount> found{};  // placed by then
+  std::vector<ReasonReport> reasons;
 };
 
 struct BoardReport {
@@ -79,6 +93,9 @@ struct SetReport {
 struct ReportOptions {
   bool rateBest = true;  // the best question at every question
   bool par = true;
+  // The reason for each piece made certain and each placement already
+  // ruled out: a few counts more each.
+  bool reasons = true;
 };
 
 class ReportBuilder : public GameObserver {
@@ -138,6 +155,9 @@ class ReportBuilder : public GameObserver {
   void RateLater(const deduction::Question& question, bool cancelled, bool found);
   void Rate(const Unrated& unrated, deduction::BoardDeduction& before);
   void FindSquaresLeft();
+  void Learn(const deduction::Clue& clue, int number);
+  void Explain(QuestionReport& question, const deduction::Conclusion& conclusion,
+               std::size_t clues);
 
   ReportOptions options_;
   SetReport report_;
@@ -150,6 +170,15 @@ class ReportBuilder : public GameObserver {
   std::array<deduction::Bitboard, kPieceCount> start_{};
   // The last answer's squares left are still to find.
   bool squaresDue_ = false;
+  // The board's answers so far, with their questions' numbers, and the
+  // last question asked.
+  std::vector<deduction::Clue> clues_;
+  std::vector<int> clueNumbers_;
+  struct Asked {
+    deduction::Question question;
+    bool placed = false;  // a placement with a square
+    bool found = false;
+  } last_;
   double learntBits_ = 0;  // over the set's boards so far
   double bestLearntBits_ = 0;
 };
@@ -162,6 +191,14 @@ std::string NamesOfSquares(deduction::Bitboard squares);
 // Where a piece may still stand, as the report and the coach say it:
 // "a3, c5 or h3" up to six squares, else "12 squares"; "found on e7".
 std::string SquaresLeftWords(deduction::Bitboard squares, bool found);
+// The common reason's name ("the only square left"), empty for none; an
+// answer as a reason cites it ("d5 = 1", "the rook found on f6", "no rook
+// on a3"); and the whole sentence of a reason for the conclusion, drawn
+// after question `number`.
+std::string_view NameOfReason(deduction::ReasonName name);
+std::string ClueWords(const deduction::Clue& clue);
+std::string ReasonWords(std::span<const deduction::Clue> clues, const deduction::Reason& reason,
+                        const deduction::Conclusion& conclusion, int number, bool marksShown);
 // "rook a2, knight h4, bishop a8, queen c2, king f8".
 std::string PiecesWords(const PieceSquares& pieces);
 // "accuracy 87%; luck +1.2 bits, the answers were kind".

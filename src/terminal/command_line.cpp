@@ -26,8 +26,7 @@ constexpr std::string_view kUsage =
     "      --coach      show beside the console how many arrangements still fit\n"
     "      --scores     print your best sets, streaks and a chart of your boards\n"
     "      --sets       list every set recorded, newest first, with its id\n"
-    "      --report     rate each question of the last set (of GAME, --mode shown or\n"
-    "                   hidden), or of any set with --set ID\n"
+    "      --report     grade the last set (of GAME, --mode shown|hidden, --set ID)\n"
     "      --json       with --scores, --sets or --report: print them as JSON\n"
     "  -h, --help       print this help and exit (--version: the version)\n"
     "\n"
@@ -35,7 +34,7 @@ constexpr std::string_view kUsage =
     "Del, Ctrl+End (to the end) and Esc (all) delete; Ins switches overwrite and\n"
     "insert; Enter sends it. Ctrl+T shows the key line, Ctrl+C breaks off the game.\n"
     "Sets are recorded in $XDG_STATE_HOME/sleuth/ (~/.local/state/sleuth/).\n"
-    "Needs a terminal of 80x24 or more (--coach: 120x24). The manual: man 6 sleuth\n";
+    "Needs 80x24 or more (--coach: 120x24). Manual: man 6 sleuth (grades: ANALYSIS).\n";
 
 CommandLineAnswer RefuseWith(std::string_view message) {
   return {kUsageError, "",

@@ -1,15 +1,30 @@
 // The Analysis panel beside the console: off at first, as it gives clues
 // away. Turned on, it hands the game's events to the coach's worker, which
 // counts and rates them away from the page, and shows the lines it sends
-// back: after every answer the arrangements that still fit, after each
-// board its report. What the worker tells the page's reader (where the
-// pieces may still stand, a board's score and par) goes to `tellReader`,
-// and null when the panel is turned off.
+// back: after every answer the arrangements that still fit, where each
+// piece may stand and each question's grade, after each board its whole
+// report, scrolling where it is long; and below them what each figure
+// means, one line each, for the eye and the screen reader alike. What the
+// worker tells the page's reader (where the pieces may still stand, a
+// board's score and par) goes to `tellReader`, and null when the panel is
+// turned off.
 
 import { focusKeys } from './controls.js';
 
 const kinds = new Set(['setBegan', 'boardBegan', 'squareAsked', 'placementTried', 'boardEnded',
   'setEnded']);
+
+// Each figure the panel shows, and what it means.
+export const figures = [
+  ['Arrangements that fit', 'the ways the five pieces could still stand that agree with every answer so far.'],
+  ['Best now', 'the question expected to leave the fewest arrangements, and how many it leaves on average.'],
+  ['Rook to King', 'the squares each piece not yet found may still stand on, named up to six.'],
+  ['Grade', 'Best, Excellent, Good, Inaccuracy, Mistake or Blunder, by the bits a question lost against the best one; Needed for placing a piece whose square was certain.'],
+  ['Lost', 'how many bits less the question was expected to teach than the best one then: one bit is twice the arrangements left.'],
+  ['Accuracy', 'what your graded questions were expected to teach, as a share of what the best questions at the same points would have; the program\'s own play scores 100%.'],
+  ['Luck', 'in bits, how many fewer arrangements the answers left than the questions were expected to (the answers were kind), or more when below zero.'],
+  ['The board picture', 'where the pieces stood, by their letters, once a board ends.'],
+];
 
 export function makeAnalysis(toggle, panel, tellReader = () => {}) {
   let worker = null;
@@ -18,8 +33,19 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}) {
   let told = [];
   let lines = [];
 
+  const shown = document.createElement('pre');
+  const meanings = document.createElement('ul');
+  meanings.setAttribute('aria-label', 'What the figures mean');
+  for (const [figure, meaning] of figures) {
+    const item = document.createElement('li');
+    const name = document.createElement('b');
+    name.textContent = figure;
+    item.append(name, `: ${meaning}`);
+    meanings.append(item);
+  }
+
   const show = () => {
-    panel.textContent = lines.join('\n');
+    shown.textContent = lines.join('\n');
   };
 
   const start = () => {
@@ -44,12 +70,16 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}) {
     toggle.setAttribute('aria-pressed', String(on));
     toggle.textContent = on ? 'Analysis: on' : 'Analysis: off';
     panel.hidden = !on;
-    if (on && !worker) start();
+    if (on && !worker) {
+      panel.replaceChildren(shown, meanings);
+      start();
+    }
     if (!on && worker) {
       worker.terminate();
       worker = null;
       lines = [];
       show();
+      panel.replaceChildren();
       tellReader(null);
     }
   };

@@ -100,7 +100,8 @@ EMSCRIPTEN_KEEPALIVE const char* coach_reader() {
 EMSCRIPTEN_KEEPALIVE const char* coach_lines() {
   std::string& text = LinesText();
   text.clear();
-  for (const std::string& line : Panel().Lines()) text += line + "\n";
+  // All of them: the page's panel scrolls.
+  for (const std::string& line : Panel().AllLines()) text += line + "\n";
   return text.c_str();
 }
 }

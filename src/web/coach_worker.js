@@ -9,7 +9,7 @@ const waiting = [];
 let coach = null;
 // Whether the work ahead is all done since the last event, for the page's
 // benchmark to wait on as a player who thinks before answering.
-let idle = false;
+let idle = false; /* exported idle -- read by the page's benchmark */
 
 function take() {
   if (!coach || waiting.length === 0) return;

@@ -110,6 +110,7 @@ export function keyOf(event) {
 // Typed or pasted text as a terminal passes it on: line ends as Enter,
 // tabs as Tab, other control characters dropped. It is queued as it is and
 // taken a key at a time, so that a long paste costs little when it comes.
+// eslint-disable-next-line no-control-regex -- the control characters are what it drops
 const DROPPED = /[\u0000-\u0008\u000b-\u001f\u007f]/g;
 const SURROGATE_PAIR = /[\ud800-\udbff][\udc00-\udfff]/g;
 

@@ -36,9 +36,8 @@ bool WorkAheadUntil(CoachPanelLines& panel, Done done) {
 // Whether a row names a grade.
 bool Graded(const std::string& row) {
   for (int grade = 0; grade <= static_cast<int>(report::Grade::kNeeded); ++grade) {
-    if (row.find(" " + std::string(report::NameOfGrade(static_cast<report::Grade>(grade))) + " ") !=
-        std::string::npos)
-      return true;
+    const std::string name(report::NameOfGrade(static_cast<report::Grade>(grade)));
+    if (row.find(std::string(" ").append(name).append(" ")) != std::string::npos) return true;
   }
   return false;
 }
@@ -78,22 +77,19 @@ TEST(CoachPanelLines, CountsAfterEveryAnswerThenShowsTheBoardsReport) {
   EXPECT_EQ(lines.at(3), "Rook    " + report::SquaresLeftWords(rook, false));
   // Then the question's grade, once the best question before it is known.
   EXPECT_FALSE(Graded(lines.at(9)));
-  EXPECT_TRUE(WorkAheadUntil(told.panel, [](const std::vector<std::string>& now) {
-    return Graded(now.at(9));
-  }));
+  EXPECT_TRUE(WorkAheadUntil(
+      told.panel, [](const std::vector<std::string>& now) { return Graded(now.at(9)); }));
   while (told.report.RatingsPending()) told.report.AdvanceRatings();
   lines = told.panel.Lines();
   EXPECT_EQ(lines.at(8).rfind("#  asked   grade", 0), 0U) << lines.at(8);
-  const std::string grade(
-      report::NameOfGrade(told.report.Current().questionReports.at(0).grade));
+  const std::string grade(report::NameOfGrade(told.report.Current().questionReports.at(0).grade));
   EXPECT_EQ(lines.at(9).substr(0, 11 + grade.size()), "1  E4 = 2  " + grade);
   EXPECT_EQ(lines.at(9).substr(lines.at(9).size() - 2), "36");
   // The best next question comes apart from the count.
   EXPECT_EQ(lines.at(2), "");
   EXPECT_TRUE(told.panel.WorkPending());
-  EXPECT_TRUE(WorkAheadUntil(told.panel, [](const std::vector<std::string>& now) {
-    return now.at(2) != "";
-  }));
+  EXPECT_TRUE(WorkAheadUntil(told.panel,
+                             [](const std::vector<std::string>& now) { return now.at(2) != ""; }));
   const std::string best = told.panel.Lines().at(2);
   // Then the board's par, ahead of its end.
   EXPECT_TRUE(told.panel.WorkPending());
@@ -198,9 +194,9 @@ TEST(CoachPanelLines, ALongBoardsReportShowsTheFlaggedQuestionsFirst) {
   // the count before them, graded Good, left out.
   panel.OnSquareAsked(SquareAsked{1, {4, 4}, 2, 1});
   for (int number = 2; number <= 27; ++number) {
-    panel.OnPlacementTried(PlacementTried{
-        1, kRook, Square{6, 0}, number == 2 ? PlacementOutcome::kFound : PlacementOutcome::kAgain,
-        number});
+    panel.OnPlacementTried(
+        PlacementTried{1, kRook, Square{6, 0},
+                       number == 2 ? PlacementOutcome::kFound : PlacementOutcome::kAgain, number});
   }
   panel.OnBoardEnded(BoardEnded{1, false, 27});
   const std::vector<std::string> lines = panel.Lines();

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "random/random.h"
 #include "record_sqlite/sqlite_record.h"
+#include "support/boards.h"
 #include "terminal/set_report.h"
 #include "tmux_pane.h"
 
@@ -130,9 +133,19 @@ std::vector<std::string> PlayFirstBoard(const TmuxPane& pane, bool panel) {
   return counts;
 }
 
+std::string Upper(std::string name) {
+  for (char& letter : name) letter = static_cast<char>(std::toupper(letter));
+  return name;
+}
+
+std::string Lower(std::string name) {
+  for (char& letter : name) letter = static_cast<char>(std::tolower(letter));
+  return name;
+}
+
 std::string Grouped(const std::string& digits) {
   std::string grouped = digits;
-  for (std::size_t at = grouped.size(); at > 3; at -= 3) grouped.insert(at - 3, ",");
+  for (std::size_t at = grouped.size(); at > 3; at -= 3) grouped.insert(at - 3, 1, ',');
   return grouped;
 }
 
@@ -224,6 +237,92 @@ TEST_F(Coach, ANarrowerTerminalIsToldTheWidthNeeded) {
     const std::string shown = pane.Text();
     EXPECT_EQ(shown.find(needed) != std::string::npos, std::string(test.errors) == needed) << shown;
   }
+}
+
+// A whole hidden set played by keys: on the first board a square asked, the
+// rook placed where it stands, the knight tried on the rook's square (which
+// the rook's placement had ruled out) and the other pieces placed; the
+// other four boards given up. The report, as a table and as JSON, then
+// grades each question, gives each board's accuracy and luck, says why the
+// knight could not stand there and shows where every piece stood.
+TEST_F(Coach, AHiddenSetPlayedByKeysIsReportedWithGradesReasonsAndPieces) {
+  RandomState random;
+  SeedRandom(random, 3);
+  const std::vector<support::Placement> boards = support::PlaySet(random, 3);
+  support::SquareNames first = boards.at(0).squares;
+  for (std::string& square : first) square = Lower(square);
+  const TmuxPane pane("xterm-256color", 80, 25);
+  Start(pane, "3");
+  ASSERT_TRUE(pane.WaitForText("Show Pieces? (Y/n)")) << pane.Text();
+  Reply(pane, "n");
+  ASSERT_TRUE(pane.WaitForText("Square or Piece:")) << pane.Text();
+  const auto place = [&pane](const std::string& piece, const std::string& square, int question) {
+    Reply(pane, piece);
+    EXPECT_TRUE(pane.WaitForText("at position:")) << pane.Text();
+    Reply(pane, square);
+    EXPECT_TRUE(pane.WaitForText("Question # " + std::to_string(question))) << pane.Text();
+  };
+  Reply(pane, "e4");
+  ASSERT_TRUE(pane.WaitForText("Question # 1")) << pane.Text();
+  place("R", first[0], 2);
+  place("N", first[0], 3);
+  const char* const letters[] = {"N", "B", "Q"};
+  for (int piece = 1; piece <= 3; ++piece) place(letters[piece - 1], first[static_cast<std::size_t>(piece)], 3 + piece);
+  Reply(pane, "K");
+  ASSERT_TRUE(pane.WaitForText("at position:")) << pane.Text();
+  Reply(pane, first[4]);
+  ASSERT_TRUE(pane.WaitForText("Solved in 7 questions.")) << pane.Text();
+  for (int board = 2; board <= 5; ++board) {
+    Reply(pane, "");
+    ASSERT_TRUE(pane.WaitForText("Board # " + std::to_string(board))) << pane.Text();
+    ASSERT_TRUE(pane.WaitForText("Square or Piece:")) << pane.Text();
+    Reply(pane, "z");
+  }
+  ASSERT_TRUE(pane.WaitForText("Another round? (Y/n)")) << pane.Text();
+  Reply(pane, "n");
+  EXPECT_EQ(pane.WaitForExitStatus(), 0);
+
+  const char* const stateHome = std::getenv("XDG_STATE_HOME");
+  const std::string before = stateHome != nullptr ? stateHome : "";
+  setenv("XDG_STATE_HOME", (pane.Folder() + "/state").c_str(), 1);
+  const CommandResult table = RunCommand({kProgram, "--report"});
+  const CommandResult json = RunCommand({kProgram, "--report", "--json"});
+  if (stateHome != nullptr) {
+    setenv("XDG_STATE_HOME", before.c_str(), 1);
+  } else {
+    unsetenv("XDG_STATE_HOME");
+  }
+  ASSERT_EQ(table.status, 0) << table.errors;
+  const std::string& text = table.output;
+  EXPECT_TRUE(std::regex_search(text, std::regex("\n  #  Asked  Answer +Before +After  Grade +Lost  Best\n")))
+      << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("\n  3  N " + Upper(first[0]) +
+                                                 " +missed +[0-9,]+ +[0-9,]+  Blunder ")))
+      << text;
+  EXPECT_NE(text.find("The knight could not be on " + first[0] + ": the rook found on " + first[0] +
+                      " rules it out."),
+            std::string::npos)
+      << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("\n  7  K " + Upper(first[4]) + " +found ")))
+      << text;
+  for (std::size_t board = 0; board < boards.size(); ++board) {
+    support::SquareNames squares = boards[board].squares;
+    for (std::string& square : squares) square = Lower(square);
+    EXPECT_NE(text.find("  Pieces: rook " + squares[0] + ", knight " + squares[1] + ", bishop " +
+                        squares[2] + ", queen " + squares[3] + ", king " + squares[4] + "\n"),
+              std::string::npos)
+        << text;
+  }
+  EXPECT_TRUE(std::regex_search(text, std::regex("\n  Accuracy [0-9]+%; luck [+-]?[0-9]+\\.[0-9] bits, ")))
+      << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex("\nSet: total 87, par [0-9.]+; accuracy [0-9]+%; luck ")))
+      << text;
+  ASSERT_EQ(json.status, 0) << json.errors;
+  for (const std::string& part :
+       {std::string(R"("grade":"Blunder")"), std::string(R"("reasons":[{"piece":"knight","square":")") + first[0],
+        std::string(R"("pieces":{"rook":")") + first[0], std::string(R"("accuracy":)"),
+        std::string(R"("luckBits":)"), std::string(R"("squaresLeft":{"rook":{"count":1,"found":true,"squares":[")") + first[0]})
+    EXPECT_NE(json.output.find(part), std::string::npos) << part << "\n" << json.output;
 }
 
 // A history of three sets: game 7 finished, game 8 finished after it, and

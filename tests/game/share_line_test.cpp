@@ -2,52 +2,73 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace sleuth {
 namespace {
 
+// A set's fields as SharedSet lays them out, its five boards in an array:
+// a table of sets with vectors in it makes g++ 12, optimising, warn that
+// the vectors may be used uninitialized.
+using FiveBoards = std::array<SharedBoard, 5>;
 struct ShareCase {
   const char* what;
-  SharedSet set;
+  std::optional<float> gameNumber;
+  bool ownBoards;
+  bool piecesShown;
+  int total;
+  FiveBoards boards;
   std::string line;
 };
 
-const std::vector<SharedBoard> kSolvedBoards = {
-    {true, 6}, {true, 7}, {true, 5}, {true, 8}, {true, 5}};
+constexpr FiveBoards kSolvedFive = {{{true, 6}, {true, 7}, {true, 5}, {true, 8}, {true, 5}}};
+const std::vector<SharedBoard> kSolvedBoards(kSolvedFive.begin(), kSolvedFive.end());
 
 TEST(ShareLine, WritesTheSetInOneLine) {
   const std::vector<ShareCase> cases = {
-
-      ShareCase{"hidden",
-                {42.0F, true, false, 31, kSolvedBoards},
-                "Sleuth #42 hidden: 31 questions (6 7 5 8 5)"},
-      ShareCase{"shown",
-                {1.0F, true, true, 31, kSolvedBoards},
-                "Sleuth #1 shown: 31 questions (6 7 5 8 5)"},
-      ShareCase{"random",
-                {std::nullopt, false, true, 31, kSolvedBoards},
-                "Sleuth random shown: 31 questions (6 7 5 8 5)"},
-      ShareCase{
-          "given up",
-          {9999.0F, true, false, 57, {{true, 6}, {false, 4}, {true, 5}, {false, 0}, {true, 2}}},
-          "Sleuth #9999 hidden: 57 questions (6 Z 5 Z 2)"},
-      ShareCase{"fraction",
-                {0.5F, true, true, 20, {{true, 4}, {true, 4}, {true, 4}, {true, 4}, {true, 4}}},
-                "Sleuth #0.5 shown: 20 questions (4 4 4 4 4)"},
-      ShareCase{"number beyond single precision, as the game holds it",
-                {9999.0001F, true, true, 31, kSolvedBoards},
-                "Sleuth #9999 shown: 31 questions (6 7 5 8 5)"},
-      ShareCase{"boards not the number's own",
-                {42.0F, false, false, 31, kSolvedBoards},
-                "Sleuth 42 hidden: 31 questions (6 7 5 8 5)"},
-      ShareCase{
-          "all given up",
-          {7.0F, true, true, 100, {{false, 0}, {false, 0}, {false, 0}, {false, 0}, {false, 0}}},
-          "Sleuth #7 shown: 100 questions (Z Z Z Z Z)"},
+      {"hidden", 42.0F, true, false, 31, kSolvedFive,
+       "Sleuth #42 hidden: 31 questions (6 7 5 8 5)"},
+      {"shown", 1.0F, true, true, 31, kSolvedFive, "Sleuth #1 shown: 31 questions (6 7 5 8 5)"},
+      {"random", std::nullopt, false, true, 31, kSolvedFive,
+       "Sleuth random shown: 31 questions (6 7 5 8 5)"},
+      {"given up",
+       9999.0F,
+       true,
+       false,
+       57,
+       {{{true, 6}, {false, 4}, {true, 5}, {false, 0}, {true, 2}}},
+       "Sleuth #9999 hidden: 57 questions (6 Z 5 Z 2)"},
+      {"fraction",
+       0.5F,
+       true,
+       true,
+       20,
+       {{{true, 4}, {true, 4}, {true, 4}, {true, 4}, {true, 4}}},
+       "Sleuth #0.5 shown: 20 questions (4 4 4 4 4)"},
+      {"number beyond single precision, as the game holds it", 9999.0001F, true, true, 31,
+       kSolvedFive, "Sleuth #9999 shown: 31 questions (6 7 5 8 5)"},
+      {"boards not the number's own", 42.0F, false, false, 31, kSolvedFive,
+       "Sleuth 42 hidden: 31 questions (6 7 5 8 5)"},
+      {"all given up",
+       7.0F,
+       true,
+       true,
+       100,
+       {{{false, 0}, {false, 0}, {false, 0}, {false, 0}, {false, 0}}},
+       "Sleuth #7 shown: 100 questions (Z Z Z Z Z)"},
   };
-  for (const ShareCase& entry : cases) EXPECT_EQ(ShareLine(entry.set), entry.line) << entry.what;
+  for (const ShareCase& entry : cases) {
+    SharedSet set;
+    set.gameNumber = entry.gameNumber;
+    set.ownBoards = entry.ownBoards;
+    set.piecesShown = entry.piecesShown;
+    set.total = entry.total;
+    set.boards.assign(entry.boards.begin(), entry.boards.end());
+    EXPECT_EQ(ShareLine(set), entry.line) << entry.what;
+  }
 }
 
 TEST(ShareLine, EndsWithTheParWhereItIsKnown) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "attacks/attacks.h"
 #include "console/console.h"
 #include "deduction/count.h"
+#include "deduction/explain.h"
 #include "deduction/questions.h"
 #include "game/game.h"
 #include "report/readable.h"
@@ -35,6 +37,19 @@ SetReport Play(const std::string& keys, ReportOptions options) {
 
 // The orders of the five pieces over the first board's squares that give
 // E4 the count the game shows, by the game's own rule.
+deduction::Bitboard OccupiedOf(const PieceSquares& pieces) {
+  deduction::Bitboard occupied = 0;
+  // cppcheck-suppress useStlAlgorithm
+  for (const Square& square : pieces) occupied |= deduction::BitOf(deduction::IndexOfSquare(square));
+  return occupied;
+}
+
+std::string LowerName(std::string_view name) {
+  std::string lower(name);
+  for (char& letter : lower) letter = static_cast<char>(std::tolower(letter));
+  return lower;
+}
+
 Arrangements OrdersFittingE4() {
   std::array<int, 5> order = {0, 1, 2, 3, 4};
   const int shown = At(CountAttacks(kFirstBoard), Square{4, 4});
@@ -305,6 +320,93 @@ TEST(Report, WorkAheadInSharesBetweenAnswersChangesNoFigure) {
   EXPECT_FALSE(boards[0].questionReports[5].best.empty());
 }
 
+// The answers a report cites, as the engine learns them.
+std::vector<deduction::Clue> CluesOf(const BoardReport& board, const std::vector<int>& numbers) {
+  std::vector<deduction::Clue> clues;
+  for (const int number : numbers) {
+    const QuestionReport& question = board.questionReports.at(static_cast<std::size_t>(number - 1));
+    const std::string square = question.asked.substr(question.asked.size() - 2);
+    const int index = ('8' - square[1]) * 8 + (square[0] - 'A');
+    if (question.asked.size() == 2) {
+      clues.push_back({deduction::Clue::Kind::kCount, index, std::stoi(question.answer), 0});
+    } else {
+      const int piece = deduction::IndexOfPiece(*PieceOfLetter(question.asked[0]));
+      clues.push_back({question.answer == "found" ? deduction::Clue::Kind::kFound
+                                                  : deduction::Clue::Kind::kMissed,
+                       index, 0, piece});
+    }
+  }
+  return clues;
+}
+
+// Each reason the report gives cites answers that force its conclusion,
+// each of them needed, by the engine's counts; and says so in words.
+TEST(Report, ReasonsCiteAnswersThatForceTheirConclusion) {
+  const SetReport report = Play("1\r\re4\rr\rb3\rr\ra2\rn\rh4\rb\ra8\rz\rx\r", {true, false, true});
+  const BoardReport& board = report.boards.at(0);
+  ASSERT_EQ(board.questionReports.size(), 5U);
+  const std::vector<ReasonReport>& ruledOut = board.questionReports[1].reasons;
+  ASSERT_EQ(ruledOut.size(), 1U);
+  EXPECT_EQ(ruledOut[0].words, "The rook could not be on b3: it bears no mark.");
+  const deduction::Knowledge marked = deduction::MarkedStart(OccupiedOf(kFirstBoard));
+  int certainties = 0;
+  for (const QuestionReport& question : board.questionReports) {
+    for (const ReasonReport& reason : question.reasons) {
+      if (!reason.certain) continue;
+      ++certainties;
+      EXPECT_EQ(reason.words.rfind("After question " + std::to_string(question.number) + " the " +
+                                       LowerName(kPieceInfo[static_cast<std::size_t>(reason.piece)].name) +
+                                       " could only be on " + LowerNameOfSquare(reason.square),
+                                   0),
+                0U)
+          << reason.words;
+      for (const int number : reason.cited) EXPECT_LE(number, question.number);
+      const std::vector<deduction::Clue> cited = CluesOf(board, reason.cited);
+      const deduction::Conclusion conclusion{reason.piece, reason.square, true};
+      EXPECT_TRUE(deduction::Forces(marked, cited, conclusion)) << reason.words;
+      for (std::size_t without = 0; without < cited.size(); ++without) {
+        std::vector<deduction::Clue> fewer = cited;
+        fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(without));
+        EXPECT_FALSE(deduction::Forces(marked, fewer, conclusion)) << reason.words;
+      }
+    }
+  }
+  // The king once the knight is found, the queen once the bishop is.
+  EXPECT_EQ(certainties, 2);
+}
+
+TEST(Report, ReasonsInWords) {
+  using deduction::Clue;
+  using deduction::ReasonName;
+  const std::vector<Clue> clues = {{Clue::Kind::kCount, 42, 0, 0},
+                                   {Clue::Kind::kCount, 27, 2, 0},
+                                   {Clue::Kind::kFound, 21, 0, deduction::kRookIndex},
+                                   {Clue::Kind::kMissed, 40, 0, deduction::kKnightIndex}};
+  struct Case {
+    deduction::Reason reason;
+    deduction::Conclusion conclusion;
+    const char* words;
+  };
+  for (const Case& test : std::vector<Case>{
+           {{{0}, ReasonName::kZero, 0}, {deduction::kQueenIndex, 41, false},
+            "The queen could not be on b3: c3 = 0 rules out every square that attacks c3."},
+           {{{1, 2}, ReasonName::kNone, 0}, {deduction::kKnightIndex, 12, true},
+            "After question 6 the knight could only be on e7: d5 = 2 and the rook found on f6 "
+            "force it."},
+           {{{0, 3}, ReasonName::kOnlySquareLeft, 0}, {deduction::kKnightIndex, 12, true},
+            "After question 6 the knight could only be on e7, the only square left: c3 = 0 and no "
+            "knight on a3 force it."},
+           {{{1}, ReasonName::kFullCount, 1}, {deduction::kKingIndex, 19, true},
+            "After question 6 the king could only be on d6: d5 = 2 forces it; d5 = 2 is as many "
+            "pieces as can reach d5."},
+           {{{1, 2, 3}, ReasonName::kNone, 0}, {deduction::kBishopIndex, 0, false},
+            "The bishop could not be on a8: d5 = 2, the rook found on f6 and no knight on a3 rule it "
+            "out."},
+       }) {
+    EXPECT_EQ(ReasonWords(clues, test.reason, test.conclusion, 6, false), test.words);
+  }
+}
+
 TEST(Report, TableAndJsonCarryTheSameFigures) {
   SetReport report;
   report.piecesShown = true;
@@ -318,8 +420,23 @@ TEST(Report, TableAndJsonCarryTheSameFigures) {
   board.par = 7.25;
   board.parQuestions = 870;
   board.parArrangements = 120;
-  board.questionReports.push_back({1, "E4", "2", 120, 30, 40.5, "D5", 31.25, false, false});
-  board.questionReports.push_back({2, "N B2", "missed", 30, 30, 30, "D5", 12, true, true});
+  const auto question = [](int number, const char* asked, const char* answer, Arrangements before,
+                           Arrangements after, bool taughtNothing) {
+    QuestionReport made;
+    made.number = number;
+    made.asked = asked;
+    made.answer = answer;
+    made.before = before;
+    made.after = after;
+    made.expectedLeft = taughtNothing ? 30 : 40.5;
+    made.best = "D5";
+    made.bestExpectedLeft = taughtNothing ? 12 : 31.25;
+    made.certain = taughtNothing;
+    made.ruledOut = taughtNothing;
+    return made;
+  };
+  board.questionReports.push_back(question(1, "E4", "2", 120, 30, false));
+  board.questionReports.push_back(question(2, "N B2", "missed", 30, 30, true));
   report.boards.push_back(board);
   const std::string table = FormatTable(report);
   EXPECT_NE(table.find("Board 1: solved in 9, score 9, par 7.25"), std::string::npos) << table;

@@ -45,7 +45,7 @@ TEST(CommandLine, HelpIsShortAndNamesTheOptionsTheKeysAndTheManual) {
          {"--help", "--version", "--scores", "--json", "--no-record", "--coach", "--report", "GAME",
           "--daily", "--sets", "--set ID", "--mode shown",
           "Ctrl+T", "Ctrl+C", "Esc", "Ins", "Ctrl+End", "man 6 sleuth", "e4", "(R, N, B, Q, K)",
-          "Z gives a board up", "X leaves", ".local/state/sleuth"}) {
+          "Z gives a board up", "X leaves", ".local/state/sleuth", "ANALYSIS"}) {
       EXPECT_NE(text.find(part), std::string::npos) << part;
     }
     // Fits a terminal of 80x24 without scrolling, every line within 79 columns.

@@ -236,6 +236,8 @@ async function latency(page, mark, pattern, what) {
 
 const coachWorkerOf = (page) => page.workers().find((worker) => worker.url().endsWith('coach_worker.js'));
 
+/* global idle, coach -- the coach worker's own, read through worker.evaluate */
+
 // Waits until the coach's worker has done all its work ahead.
 async function workerIdle(page) {
   const waited = coachWorkerOf(page).evaluate(() => new Promise((resolve) => {

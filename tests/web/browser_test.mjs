@@ -141,10 +141,14 @@ const cases = {
   async AnalysisPanel({ context, url }) {
     const page = await openPage(context, url);
     await expectScreen(page, '');
+    // The lines the coach sends, apart from what the figures mean below them.
     const panel = () => page.evaluate(() => {
       const shown = document.getElementById('analysis');
-      return { hidden: shown.hidden, text: shown.textContent, width: shown.offsetWidth };
+      return { hidden: shown.hidden, text: shown.querySelector('pre')?.textContent ?? shown.textContent,
+        width: shown.offsetWidth };
     });
+    const linesInclude = (text) => page.waitForFunction((wanted) => (document
+      .querySelector('#analysis pre')?.textContent ?? '').includes(wanted), text, { timeout: WAIT_MS });
     const coachLoaded = () => page.evaluate(() => performance.getEntriesByType('resource')
       .some((entry) => /coach(_worker)?\.(js|wasm)$/.test(entry.name)));
     let script = await playAndCompare(page, ['1\r', '\r', 'e4\r']);
@@ -155,37 +159,51 @@ const cases = {
     await page.click('#analysis-toggle');
     assert.equal(await page.getAttribute('#analysis-toggle', 'aria-pressed'), 'true');
     // Turned on mid-board, it counts from the board's start.
-    await page.waitForFunction(() => document.getElementById('analysis').textContent
-      .includes('Arrangements that fit: 36'), null, { timeout: WAIT_MS });
+    await linesInclude('Arrangements that fit: 36');
     const first = await panel();
     assert.equal(first.hidden, false);
     assert.ok(first.width > 0);
     assert.match(first.text, /^Coach: board 1\n/);
-    assert.match(first.text, /\n1 {2}E4 = 2 {2}[A-Z][a-z]+ +36(\n|$)/);
+    // The question's grade follows its count, once the work ahead has rated it.
+    await page.waitForFunction(() => /\n1 {2}E4 = 2 {2}[A-Z][a-z]+ +36(\n|$)/
+      .test(document.querySelector('#analysis pre').textContent), null, { timeout: WAIT_MS });
     // Where each piece may still stand, a row each.
-    assert.match(first.text, /\nRook {4}[a-h][1-8](, [a-h][1-8])*( or [a-h][1-8])?\n/);
+    await page.waitForFunction(() => /\nRook {4}[a-h][1-8](, [a-h][1-8])*( or [a-h][1-8])?\n/
+      .test(document.querySelector('#analysis pre').textContent), null, { timeout: WAIT_MS });
+    // Below the lines, each figure's meaning in a line of its own, a list a
+    // screen reader reads as such.
+    const meanings = await page.evaluate(() => {
+      const list = document.querySelector('#analysis ul');
+      return { label: list.getAttribute('aria-label'),
+        items: [...list.querySelectorAll('li')].map((item) => item.textContent) };
+    });
+    assert.equal(meanings.label, 'What the figures mean');
+    for (const figure of ['Arrangements that fit', 'Best now', 'Grade', 'Lost', 'Accuracy', 'Luck']) {
+      assert.ok(meanings.items.some((item) => item.startsWith(`${figure}: `)), figure);
+    }
     // The best next question follows the count, worked out apart from it.
     await page.waitForFunction(() => /\nBest now: [A-H][1-8]|\nBest now: [RNBQK] /
-      .test(document.getElementById('analysis').textContent), null, { timeout: WAIT_MS });
+      .test(document.querySelector('#analysis pre').textContent), null, { timeout: WAIT_MS });
 
     for (const step of ['R\ra2\r', 'N\rh4\r', 'B\ra8\r']) {
       await typeScript(page, step);
       script += step;
       await expectScreen(page, script);
     }
-    await page.waitForFunction(() => document.getElementById('analysis').textContent
-      .includes('Arrangements that fit: 1\n'), null, { timeout: WAIT_MS });
+    await linesInclude('Arrangements that fit: 1\n');
     await typeScript(page, 'Q\rc2\r');
     script += 'Q\rc2\r';
     await expectScreen(page, script);
-    await page.waitForFunction(() => document.getElementById('analysis').textContent
+    await page.waitForFunction(() => document.querySelector('#analysis pre').textContent
       .startsWith('Coach: board 1, solved in 5\n'), null, { timeout: 60000 });
     const report = (await panel()).text.split('\n');
     assert.match(report[1], /^Score 5, par \d+\.\d +8 B\.{4}K\.{2}$/);
     assert.match(report[3], /^Accuracy \d+% +6 \.{8}$/);
     assert.match(report[7], / 2 R\.Q\.{5}$/);
-    assert.match(report[11], /^1 {2}E4 = 2 /);
-    assert.match(report[15], /^5 {2}Q C2 found {2}Needed/);
+    // The pieces in words too, then every question of the board.
+    assert.equal(report[10], 'Pieces: rook a2, knight h4, bishop a8,');
+    assert.match(report[13], /^1 {2}E4 = 2 /);
+    assert.match(report[17], /^5 {2}Q C2 found {2}Needed/);
 
     // Turned off again, it goes, and the game plays on as before.
     await page.click('#analysis-toggle');

@@ -1,0 +1,72 @@
+// The reason behind a conclusion about a piece: which of the player's
+// answers force it. A set of answers is a reason when every arrangement
+// that fits them agrees with the conclusion, by an exact count; it is
+// minimal when dropping any one of its answers lets some arrangement
+// disagree. Where the shape of the reason is a common one, and a further
+// exact count confirms it, it carries a name.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "deduction/count.h"
+#include "deduction/knowledge.h"
+
+namespace sleuth::deduction {
+
+// One answer the board gave: a square's count, or a placement that found
+// the piece or missed it.
+struct Clue {
+  enum class Kind { kCount, kFound, kMissed };
+  Kind kind = Kind::kCount;
+  int square = 0;
+  int count = 0;  // read for a count
+  int piece = 0;  // read for a placement
+};
+
+// That a piece stands on a square (`stands`), or cannot stand there.
+struct Conclusion {
+  int piece = 0;
+  int square = 0;
+  bool stands = true;
+};
+
+// The common reasons, each named where it applies.
+enum class ReasonName {
+  kNone,
+  // A count of 0 alone: no piece attacks that square, so a piece cannot
+  // stand where it would attack it whatever else stands on the board.
+  kZero,
+  // Zeros and placements alone leave the piece one square.
+  kOnlySquareLeft,
+  // A count as high as the other cited answers let that square's count be:
+  // every piece able to reach it must, the piece made certain among them.
+  kFullCount,
+};
+
+struct Reason {
+  std::vector<std::size_t> cited;  // indices into the clues, in their order
+  ReasonName name = ReasonName::kNone;
+  std::size_t named = 0;  // the cited clue the name is about (a count)
+};
+
+// The knowledge of the start with the clues learnt in order.
+Knowledge WithClues(const Knowledge& start, std::span<const Clue> clues);
+
+// Whether the start and the clues leave no arrangement against the
+// conclusion.
+bool Forces(const Knowledge& start, std::span<const Clue> clues, const Conclusion& conclusion);
+
+// A minimal set of the clues that, with the start, forces the conclusion,
+// trying to drop them in `order` (indices into the clues); `clues` as a
+// whole must force it.
+std::vector<std::size_t> MinimalIn(const Knowledge& start, std::span<const Clue> clues,
+                                   const Conclusion& conclusion,
+                                   const std::vector<std::size_t>& order);
+
+// The smaller of the minimal sets two orders of dropping find, and its name
+// where it has one. `clues` as a whole must force the conclusion.
+Reason Explain(const Knowledge& start, std::span<const Clue> clues, const Conclusion& conclusion);
+
+}  // namespace sleuth::deduction

@@ -1,0 +1,141 @@
+#include "deduction/explain.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/small_board.h"
+
+namespace sleuth::deduction {
+namespace {
+
+using support::At;
+using support::SquaresAt;
+using Kind = Clue::Kind;
+
+Clue CountOn(const char* square, int count) {
+  return {Kind::kCount, At(square), count, 0};
+}
+Clue Missed(int piece, const char* square) {
+  return {Kind::kMissed, At(square), 0, piece};
+}
+Clue FoundOn(int piece, const char* square) {
+  return {Kind::kFound, At(square), 0, piece};
+}
+
+// Whether every arrangement of the domains that fits the start and the
+// clues agrees with the conclusion, listed one by one.
+bool ForcedByListing(const support::Domains& domains, const std::vector<Clue>& clues,
+                     const Conclusion& conclusion) {
+  const Knowledge knowledge = WithClues(support::RestrictedStart(domains), clues);
+  for (const Arrangement& pieces : support::Fitting(domains, knowledge)) {
+    const bool stands = pieces[static_cast<unsigned>(conclusion.piece)] == conclusion.square;
+    if (stands != conclusion.stands) return false;
+  }
+  return true;
+}
+
+struct ReasonCase {
+  const char* name;
+  support::Domains domains;
+  std::vector<Clue> clues;
+  Conclusion conclusion;
+  std::vector<std::size_t> cited;
+  ReasonName reason;
+};
+
+// Far from D5 and C3, where these boards ask: a rook on A8, a bishop on B1
+// and a queen on H2 reach neither.
+const std::vector<ReasonCase>& ReasonCases() {
+  static const std::vector<ReasonCase> cases = {
+      {"a zero rules the queen out beside it",
+       {SquaresAt({"a8", "g8"}), SquaresAt({"h6", "g6"}), SquaresAt({"b1"}),
+        SquaresAt({"b3", "h8"}), SquaresAt({"f1", "h1"})},
+       {CountOn("e8", 1), CountOn("c3", 0), Missed(kKingIndex, "f1")},
+       {kQueenIndex, At("b3"), false},
+       {1},
+       ReasonName::kZero},
+      {"misses leave the rook one square",
+       {SquaresAt({"a1", "h1", "h8"}), SquaresAt({"c6"}), SquaresAt({"b1"}), SquaresAt({"d4"}),
+        SquaresAt({"f5"})},
+       {CountOn("e6", 1), Missed(kRookIndex, "a1"), Missed(kRookIndex, "h8")},
+       {kRookIndex, At("h1"), true},
+       {1, 2},
+       ReasonName::kOnlySquareLeft},
+      {"a count as high as can be makes both reach it",
+       {SquaresAt({"a8"}), SquaresAt({"e7", "a1"}), SquaresAt({"b1"}), SquaresAt({"h2"}),
+        SquaresAt({"d6", "h1"})},
+       {CountOn("d5", 2), CountOn("a3", 1)},
+       {kKnightIndex, At("e7"), true},
+       {0},
+       ReasonName::kFullCount},
+      {"a count the found knight fills leaves no room for the king",
+       {SquaresAt({"a8"}), SquaresAt({"e7", "a1"}), SquaresAt({"b1"}), SquaresAt({"h2"}),
+        SquaresAt({"d6", "h1"})},
+       {FoundOn(kKnightIndex, "e7"), CountOn("g4", 0), CountOn("d5", 1)},
+       {kKingIndex, At("d6"), false},
+       {0, 2},
+       ReasonName::kNone},
+  };
+  return cases;
+}
+
+// The reason found cites only answers each of which is needed: it forces
+// the conclusion, and without any one of them it does not, each checked by
+// the engine's count and by listing the arrangements.
+TEST(Explain, EachReasonForcesAndNeedsEveryAnswerItCites) {
+  for (const ReasonCase& test : ReasonCases()) {
+    SCOPED_TRACE(test.name);
+    const Knowledge start = support::RestrictedStart(test.domains);
+    ASSERT_TRUE(ForcedByListing(test.domains, test.clues, test.conclusion));
+    ASSERT_TRUE(Forces(start, test.clues, test.conclusion));
+    const Reason reason = Explain(start, test.clues, test.conclusion);
+    EXPECT_EQ(reason.cited, test.cited);
+    EXPECT_EQ(reason.name, test.reason);
+    std::vector<Clue> cited;
+    for (const std::size_t index : reason.cited) cited.push_back(test.clues.at(index));
+    EXPECT_TRUE(Forces(start, cited, test.conclusion));
+    EXPECT_TRUE(ForcedByListing(test.domains, cited, test.conclusion));
+    for (std::size_t without = 0; without < cited.size(); ++without) {
+      std::vector<Clue> fewer = cited;
+      fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(without));
+      EXPECT_FALSE(Forces(start, fewer, test.conclusion)) << "without " << without;
+      EXPECT_FALSE(ForcedByListing(test.domains, fewer, test.conclusion)) << "without " << without;
+    }
+  }
+}
+
+// On hidden boards played a while, every piece made certain has a reason
+// that the engine's counts confirm, citing few answers.
+TEST(Explain, ReasonsOnRestrictedRandomBoardsAreMinimal) {
+  const support::Domains domains = {SquaresAt({"a1", "c3", "e5", "g7"}), SquaresAt({"b1", "d2", "f3"}),
+                                    SquaresAt({"c1", "e3", "g5"}), SquaresAt({"d1", "d4", "d7"}),
+                                    SquaresAt({"e1", "f2", "h4"})};
+  const Knowledge start = support::RestrictedStart(domains);
+  const Arrangement truth = {At("c3"), At("f3"), At("g5"), At("d7"), At("e1")};
+  const std::array<int, kSquareCount> counts = AttackCounts(truth);
+  std::vector<Clue> clues;
+  int explained = 0;
+  for (const char* square : {"b2", "e4", "f6", "h6", "a5", "c7", "d3", "g2"}) {
+    clues.push_back(CountOn(square, counts[static_cast<unsigned>(At(square))]));
+    for (int piece = 0; piece < kPieceKinds; ++piece) {
+      const Conclusion conclusion{piece, truth[static_cast<unsigned>(piece)], true};
+      if (!Forces(start, clues, conclusion)) continue;
+      ++explained;
+      const Reason reason = Explain(start, clues, conclusion);
+      std::vector<Clue> cited;
+      for (const std::size_t index : reason.cited) cited.push_back(clues.at(index));
+      EXPECT_TRUE(ForcedByListing(domains, cited, conclusion));
+      for (std::size_t without = 0; without < cited.size(); ++without) {
+        std::vector<Clue> fewer = cited;
+        fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(without));
+        EXPECT_FALSE(ForcedByListing(domains, fewer, conclusion));
+      }
+    }
+  }
+  EXPECT_GT(explained, 0);
+}
+
+}  // namespace
+}  // namespace sleuth::deduction
