@@ -173,36 +173,45 @@ class Reader {
     }
   }
 
+  // The items of an array or the members of an object, from the opening
+  // bracket to `closing`, each taken by `item`, with commas between.
+  template <typename Item>
+  bool ItemsHere(char closing, Item item) {
+    ++at_;
+    if (Take(closing)) return true;
+    do {
+      if (!item()) return false;
+    } while (Take(','));
+    return Take(closing);
+  }
+
   std::optional<Value> ArrayHere(int depth) {
     Value array;
     array.type = Value::Type::kArray;
-    ++at_;
-    if (Take(']')) return array;
-    do {
+    const bool read = ItemsHere(']', [&] {
       std::optional<Value> item = ValueHere(depth + 1);
-      if (!item) return std::nullopt;
-      array.items.push_back(std::move(*item));
-    } while (Take(','));
-    if (!Take(']')) return std::nullopt;
+      if (item) array.items.push_back(std::move(*item));
+      return item.has_value();
+    });
+    if (!read) return std::nullopt;
     return array;
   }
 
   std::optional<Value> ObjectHere(int depth) {
     Value object;
     object.type = Value::Type::kObject;
-    ++at_;
-    if (Take('}')) return object;
-    do {
+    const bool read = ItemsHere('}', [&] {
       SkipBlanks();
-      if (at_ >= text_.size() || text_[at_] != '"') return std::nullopt;
+      if (at_ >= text_.size() || text_[at_] != '"') return false;
       std::optional<std::string> key = StringHere();
-      if (!key || !Take(':')) return std::nullopt;
+      if (!key || !Take(':')) return false;
       std::optional<Value> item = ValueHere(depth + 1);
-      if (!item) return std::nullopt;
+      if (!item) return false;
       object.keys.push_back(std::move(*key));
       object.items.push_back(std::move(*item));
-    } while (Take(','));
-    if (!Take('}')) return std::nullopt;
+      return true;
+    });
+    if (!read) return std::nullopt;
     return object;
   }
 

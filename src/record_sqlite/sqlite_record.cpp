@@ -261,6 +261,7 @@ std::string UriOf(const std::string& path) {
 // What a path that is there but no regular file is, for the message.
 struct FileKind {
   mode_t type;
+  // cppcheck-suppress unusedStructMember
   std::string_view said;
 };
 constexpr std::array<FileKind, 6> kFileKinds = {{
@@ -701,32 +702,33 @@ std::string SqliteRecord::SetColumns() const {
 }
 
 std::vector<SetRecord> SqliteRecord::ReadSets() {
-  return Read({SetColumns() + " ORDER BY id",
-               std::string(kBoardColumns) + " ORDER BY set_id, board",
-               std::string(kQuestionColumns) + " ORDER BY set_id, id"},
-              std::nullopt);
+  return Read(
+      {SetColumns() + " ORDER BY id", std::string(kBoardColumns) + " ORDER BY set_id, board",
+       std::string(kQuestionColumns) + " ORDER BY set_id, id"},
+      std::nullopt);
 }
 
 std::vector<SetRecord> SqliteRecord::ReadSetsWithoutQuestions() {
-  return Read({SetColumns() + " ORDER BY id",
-               std::string(kBoardColumns) + " ORDER BY set_id, board", ""},
-              std::nullopt);
+  return Read(
+      {SetColumns() + " ORDER BY id", std::string(kBoardColumns) + " ORDER BY set_id, board", ""},
+      std::nullopt);
 }
 
 std::optional<SetRecord> SqliteRecord::ReadLastFinishedSet(std::optional<double> gameNumber) {
-  std::vector<SetRecord> sets = Read(
-      {SetColumns() + " WHERE total IS NOT NULL AND (?1 IS NULL OR game_number = ?1)"
-                                  " ORDER BY id DESC LIMIT 1",
-       std::string(kBoardColumns) + " WHERE set_id = ?1 ORDER BY board",
-       std::string(kQuestionColumns) + " WHERE set_id = ?1 ORDER BY id", true},
-      gameNumber);
+  std::vector<SetRecord> sets =
+      Read({SetColumns() + " WHERE total IS NOT NULL AND (?1 IS NULL OR game_number = ?1)"
+                           " ORDER BY id DESC LIMIT 1",
+            std::string(kBoardColumns) + " WHERE set_id = ?1 ORDER BY board",
+            std::string(kQuestionColumns) + " WHERE set_id = ?1 ORDER BY id", true},
+           gameNumber);
   if (sets.empty()) return std::nullopt;
   return std::move(sets.front());
 }
 
 std::optional<SetRecord> SqliteRecord::ReadSetOfId(std::int64_t id) {
   std::vector<SetRecord> sets =
-      Read({SetColumns() + " WHERE id = ?1", std::string(kBoardColumns) + " WHERE set_id = ?1 ORDER BY board",
+      Read({SetColumns() + " WHERE id = ?1",
+            std::string(kBoardColumns) + " WHERE set_id = ?1 ORDER BY board",
             std::string(kQuestionColumns) + " WHERE set_id = ?1 ORDER BY id", true},
            static_cast<double>(id));
   if (sets.empty()) return std::nullopt;

@@ -16,9 +16,11 @@ const FLASH_MS = 150;
 // At most one flash in this time, however fast the bell rings.
 const FLASH_GAP_MS = 350;
 
-const live = document.getElementById('announcements');
-const table = document.getElementById('board-table');
-const consoleBox = document.getElementById('console');
+// The live region, the board's table and the console's box, as
+// wireMirror is handed them.
+let live = null;
+let table = null;
+let consoleBox = null;
 
 let glyphs = null;
 let cells = null;
@@ -265,11 +267,18 @@ export function flashCount() {
   return flashes;
 }
 
-buildTable();
-fillTable();
-// A copy with nothing selected (from the browser's menu, say) is the screen.
-document.addEventListener('copy', (event) => {
-  if (!nothingSelected() || !cells) return;
-  event.clipboardData.setData('text/plain', screenText());
-  event.preventDefault();
-});
+// The page's elements: the live region, the board's table and the console's
+// box (which flashes); before any event comes.
+export function wireMirror({ announcements, boardTable, area }) {
+  live = announcements;
+  table = boardTable;
+  consoleBox = area;
+  buildTable();
+  fillTable();
+  // A copy with nothing selected (from the browser's menu, say) is the screen.
+  document.addEventListener('copy', (event) => {
+    if (!nothingSelected() || !cells) return;
+    event.clipboardData.setData('text/plain', screenText());
+    event.preventDefault();
+  });
+}

@@ -4,10 +4,10 @@
 import { bringIntoSight } from './panels.js';
 import { isMuted, setMuted } from './sound.js';
 
-const keyTarget = document.getElementById('keys');
-const statusLine = document.getElementById('status');
-const helpToggle = document.getElementById('help-toggle');
-const soundToggle = document.getElementById('sound-toggle');
+// The elements, as wireControls is handed them.
+let keyTarget = null;
+let statusLine = null;
+let consoleArea = null;
 
 export function showStatus(text, problem) {
   statusLine.textContent = text;
@@ -28,19 +28,24 @@ export function focusKeys() {
 // Before the game has shown anything the empty console is put away, so
 // that the words of a problem come first.
 export function hideConsole() {
-  document.getElementById('console').hidden = true;
+  consoleArea.hidden = true;
 }
 
-// `relayout` is called when hiding or showing how to play changes the
-// space left for the console.
-export function wireControls(relayout) {
+// The page's elements: the key target, the status line, the console's area,
+// the two buttons and how to play. `relayout` is called when hiding or
+// showing how to play changes the space left for the console. Before
+// anything else of the page runs.
+export function wireControls({ keys, status, area, helpToggle, soundToggle, help }, relayout) {
+  keyTarget = keys;
+  statusLine = status;
+  consoleArea = area;
   helpToggle.addEventListener('click', () => {
     const hidden = document.body.classList.toggle('help-hidden');
     helpToggle.textContent = hidden ? 'Show how to play' : 'Hide how to play';
     helpToggle.setAttribute('aria-expanded', String(!hidden));
     relayout();
     if (hidden) focusKeys();
-    else bringIntoSight(document.getElementById('help'));
+    else bringIntoSight(help);
   });
   soundToggle.addEventListener('click', () => {
     setMuted(!isMuted());

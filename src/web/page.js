@@ -6,7 +6,7 @@
 // (controls.js), and holds the runs of the program (phase.js).
 import {
   announceEvent, coachSays, copyOnKey, currentPrompt, flashConsole, flashCount, mirrorScreen, readerKey,
-  setMirrorLook,
+  setMirrorLook, wireMirror,
 } from './a11y.js';
 import { makeAnalysis } from './analysis.js';
 import { focusKeys, hideConsole, showStatus, statusText, wireControls } from './controls.js';
@@ -17,7 +17,7 @@ import {
 import { loadModule, runProgram } from './loading.js';
 import { ENDED, FAILED, LOADING, RESTARTING, RUNNING, enterPhase, phase } from './phase.js';
 import {
-  cellAtPoint, hasPresented, layout, noteKey, present, schedulePaint, screenState, setLook,
+  cellAtPoint, hasPresented, layout, noteKey, paintOn, present, schedulePaint, screenState, setLook,
 } from './screen.js';
 import { keepOffline } from './offline.js';
 import { watchPanels } from './panels.js';
@@ -30,11 +30,19 @@ import { beep, beepsAsked, startSound } from './sound.js';
 import { wireTouch } from './touch.js';
 import { PROMPT, learnWireNumbers } from './words.js';
 
-const analysis = makeAnalysis(document.getElementById('analysis-toggle'),
-  document.getElementById('analysis'), coachSays);
-const keyTarget = document.getElementById('keys');
-const recordPanel = makeRecordPanel(document.getElementById('side'),
-  document.getElementById('controls'));
+// Every part is handed the elements it works on here, before anything of
+// the page runs; no module looks one up for itself.
+const element = (id) => document.getElementById(id);
+const keyTarget = element('keys');
+const consoleArea = element('console');
+paintOn(element('screen'), element('screen-status'));
+wireMirror({ announcements: element('announcements'), boardTable: element('board-table'), area: consoleArea });
+wireControls({
+  keys: keyTarget, status: element('status'), area: consoleArea, helpToggle: element('help-toggle'),
+  soundToggle: element('sound-toggle'), help: element('help'),
+}, layout);
+const analysis = makeAnalysis(element('analysis-toggle'), element('analysis'), coachSays);
+const recordPanel = makeRecordPanel(element('side'), element('controls'));
 
 // ---- Runs of the program ----
 
@@ -274,7 +282,7 @@ window.addEventListener('hashchange', onAddressChange);
 window.addEventListener('resize', layout);
 window.addEventListener('focus', () => { focusKeys(); schedulePaint(); });
 document.addEventListener('visibilitychange', schedulePaint);
-document.getElementById('console').addEventListener('mousedown', focusKeys);
+consoleArea.addEventListener('mousedown', focusKeys);
 // A change of zoom changes the device pixel ratio.
 (function watchPixelRatio() {
   const query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
@@ -285,11 +293,11 @@ document.getElementById('console').addEventListener('mousedown', focusKeys);
   };
   query.addEventListener('change', changed);
 })();
-wireControls(layout);
-watchPanels(document.getElementById('side'), layout);
+watchPanels(element('side'), layout);
 wireTouch({
-  pad: document.getElementById('pad'),
-  area: document.getElementById('console'),
+  keys: keyTarget,
+  pad: element('pad'),
+  area: consoleArea,
   cellAt: cellAtPoint,
   squaresWanted,
 });

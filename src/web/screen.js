@@ -11,7 +11,8 @@ const CELL_BYTES = 2;
 const BLINK_MS = 229;
 const FONT_FAMILY = 'ui-monospace, "DejaVu Sans Mono", "Cascadia Mono", Consolas, Menlo, monospace';
 
-const canvases = [document.getElementById('screen'), document.getElementById('screen-status')];
+// The canvas of the whole console or its first part, and of the second.
+let canvases = [];
 // Each part shown: its canvas, its columns and how its cells are drawn.
 let views = [];
 
@@ -57,7 +58,13 @@ export function noteKey() {
 // ---- Drawing ----
 
 // The view being painted: its context and cells.
-let context = canvases[0].getContext('2d', { alpha: false });
+let context = null;
+
+// The canvases to paint, as the page hands them; before the first layout.
+export function paintOn(whole, second) {
+  canvases = [whole, second];
+  context = whole.getContext('2d', { alpha: false });
+}
 let cellWidth = 8;
 let cellHeight = 16;
 let paintPending = false;

@@ -22,7 +22,7 @@ const EDIT_KEYS = {
   insertParagraph: 'Enter',
 };
 
-const keyTarget = document.getElementById('keys');
+let keyTarget = null;
 
 export function pressKey(key) {
   keyTarget.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
@@ -34,7 +34,8 @@ function typeWord(text) {
 
 // `cellAt` gives the console's cell under a point of the page (screen.js);
 // `squaresWanted` says whether the game now takes a square.
-export function wireTouch({ pad, area, cellAt, squaresWanted }) {
+export function wireTouch({ keys, pad, area, cellAt, squaresWanted }) {
+  keyTarget = keys;
   for (const [label, key] of PAD_KEYS) {
     const button = document.createElement('button');
     button.type = 'button';

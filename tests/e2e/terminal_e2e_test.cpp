@@ -1182,8 +1182,10 @@ TEST(Resize, ShortOfMemoryEndsWithTheMessageOrIsSurvived) {
   std::string folder = (std::filesystem::temp_directory_path() / "sleuth-limit.XXXXXX").string();
   ASSERT_NE(mkdtemp(folder.data()), nullptr);
   const std::string script = folder + "/limited";
-  // Room for the program and the SQLite library of its record of games.
-  std::ofstream(script) << "#!/bin/sh\nulimit -c 0\nulimit -v 10000\nexec '" << kProgram << "'\n";
+  // Room for the program and the SQLite library of its record of games
+  // (about 10 MB of address space to the first prompt), with some to spare
+  // as the program grows, and short of what a 1000 x 1000 screen takes.
+  std::ofstream(script) << "#!/bin/sh\nulimit -c 0\nulimit -v 12000\nexec '" << kProgram << "'\n";
   chmod(script.c_str(), 0700);
   for (const auto& [columns, rows] : {std::pair{500, 300}, std::pair{1000, 1000}}) {
     SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "json/json.h"
 #include "random/random.h"
 
 namespace sleuth {
@@ -344,6 +345,15 @@ TEST_F(ScoresTest, JsonEscapesEveryStringFromTheRecord) {
         ScoresJson(TallyScores({Played(date.c_str(), 42, true, 30, kAllSolved)}, kToday));
     EXPECT_NE(json.find(written), std::string::npos) << json;
     EXPECT_EQ(std::count(json.begin(), json.end(), '\n'), 11) << json;
+    // Read back, the date is the one recorded and the set has its own total.
+    const std::optional<json::Value> read = json::Parse(json);
+    ASSERT_TRUE(read.has_value()) << json;
+    const json::Value* latest = read->Find("latest");
+    ASSERT_TRUE(latest != nullptr && latest->items.size() == 1) << json;
+    ASSERT_NE(latest->items[0].Find("date"), nullptr);
+    EXPECT_EQ(latest->items[0].Find("date")->text, date);
+    ASSERT_NE(latest->items[0].Find("total"), nullptr);
+    EXPECT_EQ(latest->items[0].Find("total")->number, 30);
   }
 }
 
