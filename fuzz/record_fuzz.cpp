@@ -5,8 +5,8 @@
 // hang, and what is read must hold together: a read that succeeds gives only
 // sets that pass the record's checks; when every set reads, the sets
 // without their questions are those sets less their questions, and the last
-// finished set read alone is the last finished of them all, its report
-// made; reading never changes the file.
+// set read alone by its id is the last of them all, its report made;
+// reading never changes the file.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -132,15 +132,17 @@ void ReadRecord(const std::string& path) {
     Check(summaryReader.Problem().empty(), "the sets without questions read as the sets do");
     Check(summaries == WithoutQuestions(sets), "the sets without questions are the sets' own");
   }
-  SqliteRecord lastReader(path, SqliteRecord::Access::kRead);
-  const std::optional<SetRecord> last = lastReader.ReadLastFinishedSet(std::nullopt);
-  if (last) {
-    Check(FaultOf(*last).empty(), "the last set passes the checks");
-    ReportOfSet(*last, {false, false});
+  // As --report reads a set: alone, by its id.
+  const std::int64_t lastId = sets.empty() ? 1 : sets.back().id;
+  SqliteRecord oneReader(path, SqliteRecord::Access::kRead);
+  const std::optional<SetRecord> one = oneReader.ReadSetOfId(lastId);
+  if (one) {
+    Check(FaultOf(*one).empty(), "the set read alone passes the checks");
+    ReportOfSet(*one, {false, false});
   }
   if (allRead) {
-    Check(lastReader.Problem().empty(), "the last finished set reads when every set does");
-    Check(last == LastFinishedSet(sets, ""), "the last finished set is the last of them all");
+    Check(oneReader.Problem().empty(), "a set reads alone when every set does");
+    Check(sets.empty() ? !one : one == sets.back(), "the set read alone is the one of them all");
   }
   Check(ReadBytes(path) == before, "reading leaves the file as it was");
 }

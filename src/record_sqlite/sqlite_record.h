@@ -55,9 +55,6 @@ class SqliteRecord : public RecordStore {
   // The sets with their boards but without the questions: what the scores
   // need, read in one pass however long the record.
   std::vector<SetRecord> ReadSetsWithoutQuestions();
-  // The last finished set, of the game number when one is given, read
-  // alone; nothing when there is none or the record cannot be read.
-  std::optional<SetRecord> ReadLastFinishedSet(std::optional<double> gameNumber);
   // The set of an id, read alone, questions and all; nothing when there is
   // none or the record cannot be read.
   std::optional<SetRecord> ReadSetOfId(std::int64_t id);
@@ -86,7 +83,7 @@ class SqliteRecord : public RecordStore {
   std::string path_;
   std::string doing_;  // how Problem begins
   sqlite3* database_ = nullptr;
-  std::int64_t set_ = 0;  // the row of the set being played
+  std::int64_t set_ = 0;      // the row of the set being played
   std::int64_t version_ = 0;  // of the tables in the file, once checked
   std::string problem_;
 };
