@@ -54,19 +54,6 @@ std::vector<std::string> QuestionRows(const std::vector<std::vector<std::string>
   return rows;
 }
 
-// The latest of `rows` that fit below `lines`, with a note of how many
-// earlier ones were left out; all of them when `rows` has no limit.
-void AppendLatest(std::vector<std::string>& lines, const std::vector<std::string>& rows,
-                  bool limited) {
-  const std::size_t room = kRows - std::min(kRows, lines.size());
-  std::size_t first = 0;
-  if (limited && rows.size() > room) {
-    first = rows.size() - (room - 1);
-    lines.push_back("... " + std::to_string(first) + " before");
-  }
-  lines.insert(lines.end(), rows.begin() + static_cast<std::ptrdiff_t>(first), rows.end());
-}
-
 // The board's questions in order when all fit; else the flagged ones first,
 // then the others in order as far as they go, and a note of the rest.
 void AppendFlaggedFirst(std::vector<std::string>& lines, const std::vector<std::string>& rows,
@@ -270,18 +257,24 @@ std::vector<std::string> CoachPanelLines::LinesUpTo(bool limited) const {
                                         ? std::string("...")
                                         : report::SquaresLeftWords(squares, found))));
   }
+  // Only the questions shown are laid out, so that an answer costs the
+  // same however long the board: below the heading, the latest that fit,
+  // after a note of how many came before when not all do.
+  const std::size_t room = kRows - std::min(kRows, lines.size() + 1);
+  const std::size_t first = limited && asked.size() > room ? asked.size() - (room - 1) : 0;
   std::vector<std::vector<std::string>> cells;
-  for (const report::QuestionReport& question : asked) {
-    cells.push_back({std::to_string(question.number),
-                     AskedAndAnswered(question.asked, question.answer),
-                     question.rated ? std::string(report::NameOfGrade(question.grade)) : "",
-                     report::Grouped(question.after)});
+  for (auto question = asked.begin() + static_cast<std::ptrdiff_t>(first); question != asked.end();
+       ++question) {
+    cells.push_back({std::to_string(question->number),
+                     AskedAndAnswered(question->asked, question->answer),
+                     question->rated ? std::string(report::NameOfGrade(question->grade)) : "",
+                     report::Grouped(question->after)});
   }
   std::vector<std::string> rows = QuestionRows(
       cells, {Align::kRight, Align::kLeft, Align::kLeft, Align::kRight}, {"#", "asked", "grade", "after"});
   lines.push_back(rows.front());
-  rows.erase(rows.begin());
-  AppendLatest(lines, rows, limited);
+  if (first > 0) lines.push_back("... " + std::to_string(first) + " before");
+  lines.insert(lines.end(), rows.begin() + 1, rows.end());
   return lines;
 }
 

@@ -85,12 +85,79 @@ export function mirrorScreen(shown) {
   cells = shown;
 }
 
+// What the game's events say goes into the live region once a frame, the
+// frame's words together. While pasted text is being worked through they
+// are held, and then said as one summary when there were many: how many
+// went by and the last words, so that a paste says no more than a reader
+// can follow.
+const SAID_APART = 6;
+const SUMMED_UP = 3;
+let toSay = [];
+let heldCount = 0;
+let pasteSaid = false;
+let sayingScheduled = false;
+let pasting = () => false;
+// Whether the board table is behind the events: it follows them once a frame.
+let tableStale = false;
+
+// `busy` says whether pasted text waits to be taken.
+export function holdWordsWhile(busy) {
+  pasting = busy;
+}
+
+function scheduleSaying() {
+  if (sayingScheduled) return;
+  sayingScheduled = true;
+  // A hidden page paints no frames.
+  if (document.hidden) setTimeout(sayHeld, 50);
+  else requestAnimationFrame(sayHeld);
+}
+
+function append(texts) {
+  const lines = document.createDocumentFragment();
+  for (const text of texts) {
+    const line = document.createElement('p');
+    line.textContent = text;
+    lines.append(line);
+  }
+  live.append(lines);
+  while (live.childElementCount > KEPT) live.firstElementChild.remove();
+}
+
+function sayHeld() {
+  sayingScheduled = false;
+  if (tableStale) {
+    tableStale = false;
+    fillTable();
+  }
+  if (toSay.length === 0) return;
+  if (pasting()) {
+    scheduleSaying();
+    return;
+  }
+  const summed = pasteSaid && heldCount > SAID_APART;
+  const texts = summed ? [`${heldCount.toLocaleString('en')} messages went by; the last: ${toSay.join(' ')}`] : toSay;
+  toSay = [];
+  heldCount = 0;
+  pasteSaid = false;
+  append(texts);
+}
+
+function sayAtTheFrame(text) {
+  if (!text) return;
+  toSay.push(text);
+  heldCount += 1;
+  if (pasting()) pasteSaid = true;
+  if (pasteSaid && heldCount > SAID_APART && toSay.length > SUMMED_UP) toSay.splice(0, toSay.length - SUMMED_UP);
+  scheduleSaying();
+}
+
+// Said at once, after what the game's events still have to say: the
+// answer to one of the reader's keys.
 export function announce(text) {
   if (!text) return;
-  const line = document.createElement('p');
-  line.textContent = text;
-  live.appendChild(line);
-  while (live.childElementCount > KEPT) live.firstElementChild.remove();
+  if (toSay.length > 0 && !pasting()) sayHeld();
+  append([text]);
 }
 
 // Whether a prompt is worth saying: "Square or Piece:" once a board, as
@@ -111,11 +178,12 @@ function promptSaid(event, words) {
 export function announceEvent(event) {
   if (!(event.kind in EVENT_WORDS)) return;
   reader.take(event);
-  fillTable();
+  tableStale = true;
+  scheduleSaying();
   if (event.kind === 'promptShown') {
     prompt = event;
     const words = wordsOfEvent(event);
-    if (promptSaid(event, words)) announce(words);
+    if (promptSaid(event, words)) sayAtTheFrame(words);
     return;
   }
   lastPrompt = null;
@@ -129,7 +197,7 @@ export function announceEvent(event) {
     parSaid = 0;
   }
   if (event.kind === 'programEnded') prompt = null;
-  announce(wordsOfEvent(event));
+  sayAtTheFrame(wordsOfEvent(event));
 }
 
 // What the Analysis panel's coach has worked out (analysis.js), or null

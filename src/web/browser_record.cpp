@@ -21,6 +21,7 @@ EM_JS(void, record_install, (), {
   const record = {key : null,
                   text : "",
                   failed : false,
+                  skipped : 0,
                   fail(error){const reason = error && error.name ? error.name + ': ' + error.message
                                                                  : String(error);
   this.text = "cannot record games in this browser's storage: " + reason;
@@ -48,22 +49,41 @@ EM_JS(void, record_install, (), {
   Module.sleuthPage.noteSetKey(this.key);
   return this.write(function(key) { localStorage.setItem(key, JSON.stringify(set)); });
     },
+    // An entry written once: a run resumed over a reload writes again what
+    // is there already, and an entry is never overwritten by another run.
+    add(key, entry) {
+  if (localStorage.getItem(key) == null) localStorage.setItem(key, JSON.stringify(entry));
+    },
     change(key, edit) {
   const entry = JSON.parse(localStorage.getItem(key));
   edit(entry);
   localStorage.setItem(key, JSON.stringify(entry));
     },
+    // The record as lines of fields for ReadRecordText. An entry that is not
+    // sound (edited, or from a page of another kind) is left out and
+    // counted in `skipped`, and the rest is read as if it were not there.
     read() {
   const separator = String.fromCharCode(31);
   const lines = [];
+  const problemOf = Module.sleuthPage.entryProblem;
+  this.skipped = 0;
   try {
     const sets = new Map();
     for (let index = 0; index < localStorage.length; ++index) {
       const key = localStorage.key(index);
       if (!key.startsWith(prefix)) continue;
+      let entry = null;
+      try {
+        entry = JSON.parse(localStorage.getItem(key));
+      } catch (error) {
+        entry = undefined;
+      }
+      if (problemOf(key, entry) != null) {
+        this.skipped += 1;
+        continue;
+      }
       const[setKey, part] = key.split('/');
       if (!sets.has(setKey)) sets.set(setKey, {boards : [], asked : []});
-      const entry = JSON.parse(localStorage.getItem(key));
       const parts = sets.get(setKey);
       if (part == undefined)
         parts.set = entry;
@@ -76,7 +96,10 @@ EM_JS(void, record_install, (), {
     for (const key of keys) {
       const parts = sets.get(key);
       const set = parts.set;
-      if (!set) continue;
+      if (!set) {
+        this.skipped += parts.boards.length + parts.asked.length;
+        continue;
+      }
       lines.push([
         'S', set.playedAt, set.gameNumber, set.seed, set.randomState, set.piecesShown ? 1 : 0,
         set.total == null ? "" : set.total, set.name
@@ -101,6 +124,7 @@ EM_JS(void, record_install, (), {
       }
     }
   } catch (error) {
+    // Storage that cannot be read at all: nothing recorded to show.
     lines.length = 0;
   }
   this.text = lines.join('\n');
@@ -128,7 +152,7 @@ EM_JS(int, record_begin_set,
 EM_JS(int, record_begin_board, (int board, const char* pieces), {
   const entry = {board, pieces : UTF8ToString(pieces), solved : null, questions : 0};
   return Module.sleuthRecord.write(
-      function(key) { localStorage.setItem(key + '/b' + board, JSON.stringify(entry)); });
+      function(key) { Module.sleuthRecord.add(key + '/b' + board, entry); });
 });
 
 EM_JS(int, record_append_question,
@@ -147,7 +171,7 @@ EM_JS(int, record_append_question,
         // over a reload writes again only what is there already.
         return record.write(function(key) {
           const sequence = String(board) + String(number).padStart(8, '0');
-          localStorage.setItem(key + '/q' + sequence, JSON.stringify(question));
+          record.add(key + '/q' + sequence, question);
         });
       });
 
@@ -174,6 +198,12 @@ EM_JS(int, record_read, (), { return Module.sleuthRecord.read(); });
 
 EM_JS(void, record_take_text, (char* buffer, int size),
       { stringToUTF8(Module.sleuthRecord.text, buffer, size); });
+
+// The questions of a board kept one by one: far more than a board is
+// played in, while a pasted megabyte asks hundreds of thousands, which would
+// fill the browser's storage so that no set after it could be recorded.
+// The board keeps the count of them all.
+constexpr int kQuestionsKeptPerBoard = 1000;
 
 // The text the storage's side keeps, `length` bytes long.
 std::string TakenText(int length) {
@@ -208,6 +238,12 @@ void BrowserRecord::BeginBoard(int board, std::string_view pieces) {
 }
 
 void BrowserRecord::AppendQuestion(int board, const QuestionRecord& question) {
+  if (question.number > kQuestionsKeptPerBoard) {
+    if (question.number == kQuestionsKeptPerBoard + 1) {
+      TellPageQuestionsNotKept(board, kQuestionsKeptPerBoard);
+    }
+    return;
+  }
   const std::string piece = question.piece != 0 ? std::string(1, question.piece) : "";
   if (const int length = record_append_question(
           board, question.number, std::string(AnswerName(question.answer)).c_str(), piece.c_str(),

@@ -11,12 +11,13 @@ let coach = null;
 // benchmark to wait on as a player who thinks before answering.
 let idle = false; /* exported idle -- read by the page's benchmark */
 
+// However many events wait, the page hears once that counting is under
+// way, and once the lines after the last of them.
 function take() {
   if (!coach || waiting.length === 0) return;
   idle = false;
-  while (waiting.length > 0) {
-    const event = waiting.shift();
-    postMessage({ working: true });
+  postMessage({ working: true });
+  for (const event of waiting.splice(0)) {
     coach.ccall('coach_event', 'number', ['string'], [JSON.stringify(event)]);
   }
   // The page showed that it was counting: the lines go again, changed or not.

@@ -158,6 +158,8 @@ function numberOf(key) {
 let queue = [];
 let head = 0;
 let waitingKeys = 0;
+// The runs of text (pastes, an input method's text) among them.
+let textsWaiting = 0;
 let waiter = null;
 
 // The game works through waiting keys in slices of at most SLICE_MS, each
@@ -181,6 +183,11 @@ const sliceIsOver = () => performance.now() - sliceStart > SLICE_MS;
 
 export function keysQueued() {
   return waitingKeys;
+}
+
+// Whether pasted text is still being taken.
+export function textQueued() {
+  return textsWaiting > 0;
 }
 
 function dropEntry() {
@@ -207,7 +214,10 @@ function takeKey() {
   let key = entry;
   if (entry.text !== undefined) {
     key = nextKeyOf(entry);
-    if (entry.at >= entry.text.length) dropEntry();
+    if (entry.at >= entry.text.length) {
+      dropEntry();
+      textsWaiting -= 1;
+    }
   } else {
     dropEntry();
   }
@@ -242,6 +252,7 @@ export function pushText(text) {
   const run = textRun(text);
   if (run.keys === 0) return;
   queue.push(run);
+  textsWaiting += 1;
   waitingKeys += run.keys;
   wakeTheGame();
 }
@@ -277,6 +288,7 @@ export function discardKeys() {
   queue = [];
   head = 0;
   waitingKeys = 0;
+  textsWaiting = 0;
 }
 
 // The run of the program ends when the game takes this key: every key

@@ -5,14 +5,15 @@
 // bell (sound.js), the module's loading (loading.js) and the controls
 // (controls.js), and holds the runs of the program (phase.js).
 import {
-  announceEvent, coachSays, copyOnKey, currentPrompt, flashConsole, flashCount, mirrorScreen, readerKey,
-  setMirrorLook, wireMirror,
+  announceEvent, coachSays, copyOnKey, currentPrompt, flashConsole, flashCount, holdWordsWhile,
+  mirrorScreen, readerKey, setMirrorLook, wireMirror,
 } from './a11y.js';
 import { makeAnalysis } from './analysis.js';
 import { focusKeys, hideConsole, showStatus, statusText, wireControls } from './controls.js';
 import {
   SWALLOWED, beginSlice, discardKeys, endRun, gameIsWaiting, keyOf, keysOfDigits, keysQueued,
-  onKeyTaken, pollKey, pushKeys, pushKeysFirst, pushReplayFirst, pushText, setKeyCodes, waitKey,
+  onKeyTaken, pollKey, pushKeys, pushKeysFirst, pushReplayFirst, pushText, setKeyCodes, textQueued,
+  waitKey,
 } from './keys.js';
 import { loadModule, runProgram } from './loading.js';
 import { ENDED, FAILED, LOADING, RESTARTING, RUNNING, enterPhase, phase } from './phase.js';
@@ -21,6 +22,7 @@ import {
 } from './screen.js';
 import { keepOffline } from './offline.js';
 import { watchPanels } from './panels.js';
+import { entryProblem } from './record_entries.js';
 import { makeRecordPanel } from './record_panel.js';
 import {
   beginKeeping, endKeeping, keepAddress, keptRun, noteSetKey, noteTaken, replaying,
@@ -201,8 +203,10 @@ const side = {
   replaying,
   resumedSetKey,
   noteSetKey,
+  entryProblem,
 };
 onKeyTaken(noteTaken);
+holdWordsWhile(textQueued);
 
 // The prompts at which a square is a reply: "Square or Piece:" and the
 // placement's " at position: ". The game waits at one of them exactly while

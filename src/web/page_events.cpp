@@ -37,4 +37,11 @@ void TellPageRecordProblem(std::string_view text) {
   TellPage(std::move(writer).Text());
 }
 
+void TellPageQuestionsNotKept(int board, int kept) {
+  json::Writer writer;
+  writer.Object().Key("kind").String("questionsNotKept").Key("board").Integer(board);
+  writer.Key("kept").Integer(kept).End();
+  TellPage(std::move(writer).Text());
+}
+
 }  // namespace sleuth

@@ -24,4 +24,9 @@ void TellPageRecordShown(std::string_view scoresJson, std::string_view shareLine
 // and why.
 void TellPageRecordProblem(std::string_view text);
 
+// {"kind":"questionsNotKept","board":2,"kept":1000}: the record keeps the
+// first `kept` questions of the board one by one, and of the rest their
+// count only.
+void TellPageQuestionsNotKept(int board, int kept);
+
 }  // namespace sleuth

@@ -4,7 +4,7 @@
 // writes the record itself (browser_record.cpp) and hands over what to show
 // as events of its own ("recordShown", "recordProblem"); this shows it.
 
-const setPrefix = 'sleuth.set.';
+import { SET_PREFIX, entryOfKey, entryProblem } from './record_entries.js';
 
 // What the module last handed over: it is not called into while the game
 // waits for a key.
@@ -73,7 +73,7 @@ function storedSets() {
   const sets = {};
   for (let index = 0; index < localStorage.length; ++index) {
     const key = localStorage.key(index);
-    if (key.startsWith(setPrefix)) sets[key] = JSON.parse(localStorage.getItem(key));
+    if (key.startsWith(SET_PREFIX)) sets[key] = JSON.parse(localStorage.getItem(key));
   }
   return sets;
 }
@@ -94,17 +94,98 @@ function exportRecord(panel) {
   URL.revokeObjectURL(link.href);
 }
 
-// Adds the sets of an export that are not here yet; a set already here is
-// kept as it is, so an import never loses anything.
-export function mergeRecord(text) {
-  const record = JSON.parse(text);
-  let added = 0;
-  for (const [key, set] of Object.entries(record.sets || {})) {
-    if (!key.startsWith(setPrefix) || localStorage.getItem(key) !== null) continue;
-    localStorage.setItem(key, JSON.stringify(set));
-    added += 1;
+// The largest file an import reads: far more than the browser's storage
+// holds (a few megabytes), so a larger one is no record it could take.
+export const MOST_IMPORTED_BYTES = 16 * 1024 * 1024;
+// What an import leaves free for the sets still to be played, in
+// characters of storage: a few long sets.
+export const ROOM_KEPT = 256 * 1024;
+const ROOM_PROBE = 'sleuth.room-check';
+
+const plural = (count, one, many = `${one}s`) => `${count.toLocaleString('en')} ${count === 1 ? one : many}`;
+
+// The entries of an export to add: those not here yet, each checked; a
+// board or a question whose set is neither here nor in the export is left
+// out with the unsound ones.
+function entriesToAdd(record) {
+  if (record === null || typeof record !== 'object' || record.sleuthRecord !== 1 ||
+      record.sets === null || typeof record.sets !== 'object' || Array.isArray(record.sets)) {
+    throw new Error('this file is not a record of Sleuth games');
   }
-  return added;
+  const adding = [];
+  const skipped = [];
+  const sets = new Set();
+  for (const [key, value] of Object.entries(record.sets)) {
+    const problem = entryProblem(key, value);
+    if (problem) {
+      skipped.push(problem);
+      continue;
+    }
+    if (entryOfKey(key).kind === 'set') sets.add(key);
+    if (localStorage.getItem(key) === null) adding.push([key, JSON.stringify(value)]);
+  }
+  const ofASet = ([key]) => {
+    const { set } = entryOfKey(key);
+    return sets.has(set) || localStorage.getItem(set) !== null;
+  };
+  for (const orphan of adding.filter((entry) => !ofASet(entry))) skipped.push(`${orphan[0]}, a part of no set`);
+  return { adding: adding.filter(ofASet), skipped };
+}
+
+// Whether the storage has room for `characters` more beside ROOM_KEPT: a
+// probe of that size is written and taken away again.
+function hasRoomFor(characters) {
+  try {
+    localStorage.setItem(ROOM_PROBE, 'x'.repeat(characters + ROOM_KEPT));
+    return true;
+  } catch {
+    return false;
+  } finally {
+    localStorage.removeItem(ROOM_PROBE);
+  }
+}
+
+function checkSize(bytes) {
+  if (bytes > MOST_IMPORTED_BYTES) {
+    throw new Error(`the file is larger than any record this browser can keep (${Math.round(bytes / 1e6)} MB)`);
+  }
+}
+
+// Adds the entries of an export that are not here yet; an entry already
+// here is kept as it is, so an import never loses anything. The whole
+// import goes in or nothing of it does: it is checked for size and room
+// first, and a write the storage refuses takes back those before it.
+// Returns the sets added and the reasons of the entries left out; throws
+// with the words of what kept it out.
+export function mergeRecord(text) {
+  checkSize(text.length);
+  const { adding, skipped } = entriesToAdd(JSON.parse(text));
+  const characters = adding.reduce((sum, [key, value]) => sum + key.length + value.length, 0);
+  if (!hasRoomFor(characters)) {
+    throw new Error(`this browser's storage has no room for it (${Math.ceil(characters / 1024).toLocaleString('en')} kB) ` +
+                    'beside the games it keeps and room for the next ones');
+  }
+  const written = [];
+  try {
+    for (const [key, value] of adding) {
+      localStorage.setItem(key, value);
+      written.push(key);
+    }
+  } catch (error) {
+    for (const key of written) localStorage.removeItem(key);
+    throw new Error(`this browser's storage refused it (${error.name || error})`);
+  }
+  return { added: adding.filter(([key]) => entryOfKey(key).kind === 'set').length, skipped };
+}
+
+// What an import says once done.
+function importedText({ added, skipped }) {
+  let text = `${plural(added, 'set')} added; they count from the next set on.`;
+  if (skipped.length > 0) {
+    text += ` ${plural(skipped.length, 'entry', 'entries')} of the file left out, as not a sound record ` +
+      `(the first: ${skipped[0]}).`;
+  }
+  return text;
 }
 
 function importRecord(panel) {
@@ -115,13 +196,19 @@ function importRecord(panel) {
     const file = input.files[0];
     if (!file) return;
     try {
-      const added = mergeRecord(await file.text());
-      fillPanel(panel, `${added} set${added === 1 ? '' : 's'} added; they count from the next set on.`);
+      checkSize(file.size);
+      fillPanel(panel, importedText(mergeRecord(await file.text())));
     } catch (error) {
       fillPanel(panel, `Nothing imported: ${error.message}`);
     }
   });
   input.click();
+}
+
+// How many entries of the record could not be read, as the module last
+// read it.
+function entriesLeftOut() {
+  return (window.Module && window.Module.sleuthRecord && window.Module.sleuthRecord.skipped) || 0;
 }
 
 function fillPanel(panel, message = '') {
@@ -130,6 +217,14 @@ function fillPanel(panel, message = '') {
   const heading = document.createElement('h2');
   heading.textContent = 'Your games';
   panel.append(heading);
+  const leftOut = entriesLeftOut();
+  if (leftOut > 0) {
+    const note = document.createElement('p');
+    note.id = 'record-left-out';
+    note.textContent = `${plural(leftOut, 'entry', 'entries')} of the record could not be read and ` +
+      `${leftOut === 1 ? 'is' : 'are'} left out.`;
+    panel.append(note);
+  }
   if (latest.length === 0) {
     const none = document.createElement('p');
     none.textContent = 'No sets recorded yet.';
@@ -233,6 +328,17 @@ const NEWS = {
   },
   recordProblem(event) {
     showNotice(event.text);
+  },
+  questionsNotKept({ board, kept }) {
+    let note = document.getElementById('record-note');
+    if (!note) {
+      note = document.createElement('p');
+      note.id = 'record-note';
+      note.setAttribute('role', 'status');
+      side.append(note);
+    }
+    note.textContent = `Board ${board} has more than ${kept.toLocaleString('en')} questions: the record keeps ` +
+      `the first ${kept.toLocaleString('en')} of them one by one, and the count of them all.`;
   },
 };
 

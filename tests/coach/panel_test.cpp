@@ -162,23 +162,33 @@ TEST(CoachPanelLines, CountsAfterEveryAnswerThenShowsTheBoardsReport) {
   EXPECT_EQ(told.panel.SetPars()[0], board.par);
 }
 
+// However long the board, the panel shows the latest questions that fit
+// and how many came before, and the whole panel all of them.
 TEST(CoachPanelLines, ALongBoardShowsItsLatestQuestionsWithinTheRows) {
-  CoachPanelLines panel;
-  SetBegan set;
-  set.piecesShown = true;
-  panel.OnSetBegan(set);
-  panel.OnBoardBegan(BoardBegan{1, kPieces});
-  for (int number = 1; number <= 30; ++number) {
-    panel.OnPlacementTried(
-        PlacementTried{1, kKnight, Square{4, 4}, PlacementOutcome::kMissed, number});
+  for (const int questions : {30, 1000}) {
+    SCOPED_TRACE(questions);
+    CoachPanelLines panel;
+    SetBegan set;
+    set.piecesShown = true;
+    panel.OnSetBegan(set);
+    panel.OnBoardBegan(BoardBegan{1, kPieces});
+    for (int number = 1; number <= questions; ++number) {
+      panel.OnPlacementTried(
+          PlacementTried{1, kKnight, Square{4, 4}, PlacementOutcome::kMissed, number});
+    }
+    // A question's number as the column of the latest ones shows it.
+    const auto numbered = [questions](int number) {
+      const std::string text = std::to_string(number);
+      return std::string(std::to_string(questions).size() - text.size(), ' ') + text + " ";
+    };
+    const std::vector<std::string> lines = panel.Lines();
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kPanelRows));
+    ExpectFits(lines);
+    EXPECT_EQ(lines.at(9), "... " + std::to_string(questions - 15) + " before");
+    EXPECT_EQ(lines.at(10).substr(0, numbered(1).size()), numbered(questions - 14));
+    EXPECT_EQ(lines.back().substr(0, numbered(1).size()), numbered(questions));
+    EXPECT_EQ(panel.AllLines().size(), 9U + static_cast<std::size_t>(questions));
   }
-  const std::vector<std::string> lines = panel.Lines();
-  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kPanelRows));
-  ExpectFits(lines);
-  EXPECT_EQ(lines.at(9), "... 15 before");
-  EXPECT_EQ(lines.at(10).substr(0, 3), "16 ");
-  EXPECT_EQ(lines.back().substr(0, 3), "30 ");
-  EXPECT_EQ(panel.AllLines().size(), 9U + 30U);
 }
 
 // At a long board's end the questions worth a second look come first,

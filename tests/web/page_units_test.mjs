@@ -11,6 +11,7 @@ import {
   squareAtCell,
 } from '../../src/web/layout.js';
 import { makeReader } from '../../src/web/reader.js';
+import { entryOfKey, entryProblem } from '../../src/web/record_entries.js';
 import {
   READER_WORDS, learnWireNumbers, squareName, wordsOfEvent, wordsOfSquare,
 } from '../../src/web/words.js';
@@ -257,5 +258,49 @@ test('upright, the board\'s squares take a finger and the status rows of play sh
     assert.ok(statusCell <= board.cssWidth / BOARD_COLUMNS + 1e-9, `${what}: status cells no larger`);
     assert.ok(boardHeight + 8 + 2 * 15 * statusCell <= above + 1 || statusCell <= 6 + 1e-9,
               `${what}: 15 status rows above the pad`);
+  }
+});
+
+// The record's entries as the page writes them, and each field of them out
+// of its range or of another type: only the first kind is read or imported.
+test('the record entries that are sound', () => {
+  const set = 'sleuth.set.2027-01-02T10:13:03Z.k3x9a1';
+  const sound = {
+    [set]: { playedAt: '2027-01-02T10:13:03Z', gameNumber: 42.5, seed: 42.5, randomState: 4294967295,
+      name: '42.5', piecesShown: false, total: null },
+    [`${set}/b5`]: { board: 5, pieces: 'a2 h4 a8 c2 f8', solved: null, questions: 0 },
+    [`${set}/q300000012`]: { board: 3, number: 12, answer: 'cancelled', piece: 'K', square: '', count: 0 },
+  };
+  for (const [key, value] of Object.entries(sound)) assert.equal(entryProblem(key, value), null, key);
+  assert.deepEqual(entryOfKey(`${set}/q300000012`), { kind: 'question', set, board: 3 });
+  const cases = [
+    [set, { gameNumber: 1e300 }, /gameNumber/],
+    [set, { gameNumber: -1 }, /gameNumber/],
+    [set, { gameNumber: '42' }, /gameNumber/],
+    [set, { seed: Infinity }, /seed/],
+    [set, { randomState: 2 ** 32 }, /randomState/],
+    [set, { randomState: 1.5 }, /randomState/],
+    [set, { name: '1\nS' }, /name/],
+    [set, { name: 'x'.repeat(41) }, /name/],
+    [set, { piecesShown: 1 }, /piecesShown/],
+    [set, { total: -3 }, /total/],
+    [set, { playedAt: '9"9' }, /playedAt/],
+    [`${set}/b5`, { board: 4 }, /another board/],
+    [`${set}/b5`, { pieces: 'a2 h4 a8 c2' }, /pieces/],
+    [`${set}/b5`, { solved: 'yes' }, /solved/],
+    [`${set}/b5`, { questions: 1e300 }, /questions/],
+    [`${set}/q300000012`, { count: 6 }, /count/],
+    [`${set}/q300000012`, { answer: 'maybe' }, /answer/],
+    [`${set}/q300000012`, { piece: 'RN' }, /piece/],
+    [`${set}/q300000012`, { square: 'i9' }, /square/],
+    [`${set}/q300000012`, { number: 0 }, /number/],
+  ];
+  for (const [key, fields, wanted] of cases) {
+    assert.match(entryProblem(key, { ...sound[key], ...fields }) ?? 'sound', wanted, `${key} ${JSON.stringify(fields)}`);
+  }
+  for (const value of [null, [], 'text', 7]) assert.match(entryProblem(set, value), /no object/);
+  for (const key of ['sleuth.set.x', `${set}/b6`, `${set}/q3`, `${set}/b5/q1`, `${set}/b500000001`, 'sleuth.run']) {
+    assert.equal(entryOfKey(key), null, key);
+    assert.match(entryProblem(key, {}), /no entry of the record/, key);
   }
 });

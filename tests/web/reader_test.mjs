@@ -94,6 +94,40 @@ const cases = {
     assert.deepEqual(page.errors, []);
   },
 
+  // A long paste says no more than a reader can follow: its thousands of
+  // answers are held while it is taken and said in one summary, and the
+  // answers typed after it are said one by one again.
+  async APasteIsSaidInOneSummary({ browser, url }) {
+    const page = await openPage(browser, url);
+    await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
+    let script = '1\r\r';
+    await typeScript(page, script);
+    await awaitScreen(page, nativeScreen(options.dump, script), 'the first board', WAIT_MS);
+    await page.waitForFunction(() => window.said.includes('Square or Piece:'), null, { timeout: WAIT_MS });
+    for (const [pasted, typed, summary] of [
+      ['e4\n'.repeat(3000), 'e4\r'.repeat(3000),
+        /^3,000 messages went by; the last: (e4: 2 pieces attack it\. Question \d+\. ){2}e4: 2 pieces attack it\. Question 3000\.$/],
+      ['d5\nR\na2\n', 'd5\rR\ra2\r', null],
+    ]) {
+      const from = (await said(page)).length;
+      await page.evaluate((text) => navigator.clipboard.writeText(text), pasted);
+      await page.keyboard.press('Control+v');
+      script += typed;
+      await awaitScreen(page, nativeScreen(options.dump, script), `a paste of ${JSON.stringify(pasted.slice(0, 9))}`, 60000);
+      const lines = await saidAfter(page, from, 1);
+      if (summary) {
+        assert.equal(lines.length, 1, lines.slice(0, 5).join('\n'));
+        assert.match(lines[0], summary);
+      } else {
+        assert.deepEqual(await saidAfter(page, from, 3), [
+          'd5: 1 piece attacks it. Question 3001.', 'Rook at position:', 'Rook found at a2. Question 3002.',
+        ], 'a short paste is said line by line');
+      }
+    }
+    assert.equal(await ask(page, ['Alt+l']), 'Rook found at a2. Question 3002.');
+    assert.deepEqual(page.errors, []);
+  },
+
   // The reader's keys: said in the live region, never typed into the game
   // (the screen stays the native console's for the game's keys alone).
   async ReaderKeys({ browser, url }) {

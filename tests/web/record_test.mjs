@@ -249,7 +249,7 @@ const cases = {
         sleuthRecord: 1,
         sets: { [mine]: elsewhere, 'sleuth.set.2026-01-01T00:00:00Z.other': { ...elsewhere, total: 77 } },
       };
-      const added = mergeRecord(JSON.stringify(imported));
+      const { added } = mergeRecord(JSON.stringify(imported));
       return { added, kept: localStorage.getItem(mine) === before,
         other: JSON.parse(localStorage.getItem('sleuth.set.2026-01-01T00:00:00Z.other')).total };
     });
@@ -263,6 +263,168 @@ const cases = {
     // does not count for #1.
     assert.match(text, /#1\s+77\s+2/);
     assert.match(text, /\t1\tshown\t100\t/);
+    assert.deepEqual(page.errors, []);
+  },
+
+  // A pasted megabyte of questions (a third of a million on one board)
+  // keeps the record within bounds: the board's first thousand questions
+  // one by one, the count of them all, a note that says so, and room for
+  // every set after it.
+  async AMegabytePasteIsRecordedWithinBounds({ context, url }) {
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    const page = await openPage(context, url);
+    await type(page, '1\r\r');
+    const QUESTIONS = 333334;
+    await page.evaluate((text) => navigator.clipboard.writeText(text), 'e4\n'.repeat(QUESTIONS));
+    await page.keyboard.press('Control+v');
+    await awaitScreen(page, nativeScreen(options.dump, `1\r\r${'e4\r'.repeat(QUESTIONS)}`), 'the paste', 120000);
+    let [set] = await storedSets(page);
+    assert.equal(set.boards[0].asked.length, 1000);
+    assert.deepEqual(set.boards[0].asked.at(-1), { number: 1000, answer: 'count', piece: '', square: 'e4', count: 2 });
+    assert.match(await page.locator('#record-note').innerText(),
+                 /^Board 1 has more than 1,000 questions: the record keeps the first 1,000 of them one by one/);
+    await type(page, 'z\rz\rz\rz\rz\r');
+    [set] = await storedSets(page);
+    assert.equal(set.boards[0].questions, QUESTIONS);
+    assert.equal(set.total, QUESTIONS + 20 + 4 * 20);
+    await type(page, `y${wholeSetGivenUp}`);
+    const sets = await storedSets(page);
+    assert.deepEqual(sets.map((each) => each.total).sort(), [100, QUESTIONS + 100].sort());
+    assert.equal(await page.locator('#record-notice').count(), 0, 'the storage refused nothing');
+    assert.deepEqual(page.errors, []);
+  },
+
+  // Entries of the record that are not sound (edited, or left by another
+  // page) are left out and counted, and the rest is shown.
+  async ABadEntryIsLeftOutAndTheRestShown({ context, url }) {
+    const page = await openPage(context, url);
+    await type(page, wholeSetGivenUp);
+    await page.evaluate(() => {
+      const keys = [];
+      for (let index = 0; index < localStorage.length; ++index) keys.push(localStorage.key(index));
+      const mine = keys.find((key) => key.startsWith('sleuth.set.') && !key.includes('/'));
+      const set = JSON.parse(localStorage.getItem(mine));
+      const other = (tag, fields) => {
+        const playedAt = '2026-01-01T00:00:00Z';
+        localStorage.setItem(`sleuth.set.${playedAt}.${tag}`, JSON.stringify({ ...set, playedAt, ...fields }));
+      };
+      localStorage.setItem(`${mine}/q100000099`, 'null');
+      localStorage.setItem(`${mine}/b3x`, '{}');
+      localStorage.setItem('sleuth.set.2026-01-01T00:00:00Z.cut/b4', '{"board": 4, "pieces": "a1');
+      other('huge', { gameNumber: 1e300 });
+      other('forged', { name: '1\nS\u001f2026' });
+      other('total', { total: -3 });
+    });
+    await page.reload();
+    await settle(page);
+    await page.click('#games-toggle');
+    const panel = page.locator('#games');
+    await panel.waitFor();
+    const text = await panel.innerText();
+    assert.match(text, /6 entries of the record could not be read and are left out/);
+    assert.match(text, /#1\s+100\s+1/);
+    assert.match(text, /#1\s+shown\s+100\s+Z Z Z Z Z/);
+    assert.doesNotMatch(text, /No sets recorded yet|inf|e\+/);
+    assert.deepEqual(page.errors, []);
+  },
+
+  // An import is checked whole before anything is written: its size, every
+  // entry by the type and range of its fields, and the storage's room for
+  // it beside room for the sets still to come. It goes in whole or not at
+  // all, and the next set is recorded.
+  async ImportIsCheckedWholeAndAllOrNothing({ context, url }) {
+    const page = await openPage(context, url);
+    await type(page, wholeSetGivenUp);
+    const exported = await page.evaluate(() => {
+      const entries = {};
+      for (let index = 0; index < localStorage.length; ++index) {
+        const key = localStorage.key(index);
+        entries[key] = JSON.parse(localStorage.getItem(key));
+      }
+      return entries;
+    });
+    const setKey = Object.keys(exported).find((key) => !key.includes('/'));
+    // The played set again under the key of another tag, with `fields`
+    // over the set's own.
+    const copyOfTheSet = (tag, fields = {}) => Object.fromEntries(Object.entries(exported)
+      .map(([key, value]) => [key.replace(setKey, setKey.replace(/\.[0-9a-z]+$/, `.${tag}`)),
+        key === setKey ? { ...value, ...fields } : value]));
+    const recordOf = (sets) => JSON.stringify({ sleuthRecord: 1, sets });
+    // Ten megabytes of sets: twice what the storage holds.
+    const manySets = {};
+    const copies = Math.ceil(10e6 / recordOf(copyOfTheSet('m')).length);
+    for (let index = 0; index < copies; index += 1) Object.assign(manySets, copyOfTheSet(`m${index.toString(36)}`));
+    const stored = () => page.evaluate(() => {
+      const all = [];
+      for (let index = 0; index < localStorage.length; ++index) {
+        const key = localStorage.key(index);
+        all.push(`${key}=${localStorage.getItem(key)}`);
+      }
+      return all.sort();
+    });
+    await page.click('#games-toggle');
+    await page.locator('#games').waitFor();
+    const importFile = async (text) => {
+      await page.evaluate(() => document.querySelector('#games [role=status]')?.remove());
+      const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#record-import')]);
+      await chooser.setFiles({ name: 'sleuth-record.json', mimeType: 'application/json', buffer: Buffer.from(text) });
+      const said = page.locator('#games [role=status]');
+      await said.waitFor({ timeout: WAIT_MS });
+      return said.innerText();
+    };
+    const rows = [
+      ['sets filling twice the storage', recordOf(manySets), /^Nothing imported: this browser's storage has no room/],
+      ['a file larger than any storage', ' '.repeat(17 * 1024 * 1024), /^Nothing imported: the file is larger/],
+      ['a file that is no record', JSON.stringify({ sets: [] }), /^Nothing imported: this file is not a record/],
+      ['a file that is no JSON', '{"sleuthRecord": 1, "sets": {', /^Nothing imported: /],
+      ['a game number of 1e300, an entry of null and a sound set', recordOf({
+        ...copyOfTheSet('huge', { gameNumber: 1e300 }),
+        'sleuth.set.2026-01-01T00:00:00Z.nothing': null,
+        ...copyOfTheSet('sound'),
+      }), /^1 set added; .* 7 entries of the file left out/],
+    ];
+    let before = await stored();
+    for (const [what, text, wanted] of rows) {
+      const said = await importFile(text);
+      assert.match(said, wanted, `${what}: ${said}`);
+      const after = await stored();
+      const added = after.filter((entry) => !before.includes(entry));
+      if (what.includes('sound set')) {
+        assert.equal(added.length, Object.keys(copyOfTheSet('sound')).length, `${what}: the sound set whole`);
+        assert.ok(added.every((entry) => entry.includes('.sound')), `${what}: only the sound set`);
+      } else {
+        assert.deepEqual(added, [], `${what}: nothing written`);
+        assert.equal(after.length, before.length, `${what}: nothing taken away`);
+      }
+      before = after;
+    }
+    // Room for the import but not for the sets to come: nothing of it.
+    await page.evaluate(() => {
+      const sizes = [];
+      for (let size = 4 * 1024 * 1024; size > 1000;) {
+        try {
+          localStorage.setItem(`filler.${sizes.length}`, 'x'.repeat(size));
+          sizes.push(size);
+        } catch {
+          size = Math.floor(size / 2);
+        }
+      }
+      // Some 64 kB freed again, far less than the room kept for the sets to come.
+      for (let freed = 0; freed < 64 * 1024;) {
+        const index = sizes.length - 1;
+        localStorage.removeItem(`filler.${index}`);
+        freed += sizes.pop();
+      }
+    });
+    assert.match(await importFile(recordOf(copyOfTheSet('late'))), /^Nothing imported: this browser's storage has no room/);
+    assert.ok(!(await stored()).some((entry) => entry.includes('.late')), 'nothing of the late import');
+    await page.evaluate(() => {
+      for (const key of Object.keys(localStorage)) if (key.startsWith('filler.')) localStorage.removeItem(key);
+    });
+    // The next set is recorded whole.
+    await type(page, `y${wholeSetGivenUp}`);
+    const sets = await storedSets(page);
+    assert.deepEqual(sets.map((set) => set.total), [100, 100, 100]);
     assert.deepEqual(page.errors, []);
   },
 
