@@ -714,6 +714,17 @@ std::vector<SetRecord> SqliteRecord::ReadSetsWithoutQuestions() {
       std::nullopt);
 }
 
+std::optional<SetRecord> SqliteRecord::ReadLastFinishedSet(std::optional<double> gameNumber) {
+  std::vector<SetRecord> sets =
+      Read({SetColumns() + " WHERE total IS NOT NULL AND (?1 IS NULL OR game_number = ?1)"
+                           " ORDER BY id DESC LIMIT 1",
+            std::string(kBoardColumns) + " WHERE set_id = ?1 ORDER BY board",
+            std::string(kQuestionColumns) + " WHERE set_id = ?1 ORDER BY id", true},
+           gameNumber);
+  if (sets.empty()) return std::nullopt;
+  return std::move(sets.front());
+}
+
 std::optional<SetRecord> SqliteRecord::ReadSetOfId(std::int64_t id) {
   std::vector<SetRecord> sets =
       Read({SetColumns() + " WHERE id = ?1",

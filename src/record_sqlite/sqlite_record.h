@@ -55,6 +55,9 @@ class SqliteRecord : public RecordStore {
   // The sets with their boards but without the questions: what the scores
   // need, read in one pass however long the record.
   std::vector<SetRecord> ReadSetsWithoutQuestions();
+  // The last finished set, of the game number when one is given, read
+  // alone; nothing when there is none or the record cannot be read.
+  std::optional<SetRecord> ReadLastFinishedSet(std::optional<double> gameNumber);
   // The set of an id, read alone, questions and all; nothing when there is
   // none or the record cannot be read.
   std::optional<SetRecord> ReadSetOfId(std::int64_t id);

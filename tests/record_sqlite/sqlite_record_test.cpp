@@ -715,6 +715,38 @@ TEST_F(SqliteRecordTest, ASetIsReadAloneByItsId) {
   }
 }
 
+struct LastCase {
+  std::optional<double> gameNumber;
+  std::optional<int> total;  // of the set read, or nothing for none
+};
+
+// The last finished set, of a game number or of any, is read alone too.
+TEST_F(SqliteRecordTest, TheLastFinishedSetIsReadAlone) {
+  {
+    SqliteRecord store(path_, SqliteRecord::Access::kRecord);
+    const std::vector<std::pair<double, std::optional<int>>> played = {
+        {7, 30}, {1, 25}, {7, 28}, {1, std::nullopt}};
+    for (const auto& [number, total] : played) {
+      store.BeginSet(SampleSet(number));
+      store.BeginBoard(1, "a2 h4 a8 c2 f8");
+      store.AppendQuestion(1, Asked(1, "e4", 3));
+      if (total) store.EndSet(*total);
+    }
+  }
+  MakeDatabase(path_, "UPDATE questions SET count = 9 WHERE set_id = 1");
+  const std::vector<LastCase> cases = {{std::nullopt, 28}, {1, 25}, {7, 28}, {3, std::nullopt}};
+  for (const LastCase& entry : cases) {
+    SqliteRecord reader(path_, SqliteRecord::Access::kRead);
+    const std::optional<SetRecord> set = reader.ReadLastFinishedSet(entry.gameNumber);
+    EXPECT_EQ(reader.Problem(), "");
+    EXPECT_EQ(set.has_value(), entry.total.has_value());
+    if (!set || !entry.total) continue;
+    EXPECT_EQ(set->total, entry.total);
+    ASSERT_EQ(set->boards.size(), 1U);
+    EXPECT_EQ(set->boards[0].questions, std::vector<QuestionRecord>{Asked(1, "e4", 3)});
+  }
+}
+
 TEST_F(SqliteRecordTest, TheSetsWithoutQuestionsAreTheSetsLessTheirQuestions) {
   {
     SqliteRecord store(path_, SqliteRecord::Access::kRecord);
