@@ -98,7 +98,6 @@ std::string FaultOfBoard(const BoardRecord& board) {
 std::string FaultOf(const SetRecord& set) {
   if (!Matches(set.playedAt, "9999-99-99T99:99:99Z"))
     return "a time of play " + Quote(set.playedAt);
-  if (!set.daily.empty() && !Matches(set.daily, "9999-99-99")) return "a day " + Quote(set.daily);
   if (!std::isfinite(set.gameNumber) || set.gameNumber < 0 ||
       set.gameNumber > static_cast<double>(kHighestGameNumber)) {
     return "a game number beyond 0 to 9999";
@@ -106,7 +105,6 @@ std::string FaultOf(const SetRecord& set) {
   if (!std::isfinite(set.seed)) return "a seed that is no number";
   if (set.name.size() > kLongestName || !IsPlainText(set.name)) return "a name that is no game's";
   if (!set.daily.empty() && !DateNamed(set.daily)) return "a day " + Quote(set.daily);
-  if (set.par && (!std::isfinite(*set.par) || *set.par < 0)) return "a par that is no number of questions";
   if (set.boards.size() > kBoardsInSet) return std::to_string(set.boards.size()) + " boards";
   std::set<int> numbers;
   for (const BoardRecord& board : set.boards) {
