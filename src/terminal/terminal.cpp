@@ -477,7 +477,11 @@ bool Terminal::Suspend(int signal) {
 }
 
 // After a stop: ncurses takes the terminal over again and draws it all.
+// What was typed while the terminal was given back was typed for whoever had
+// it then: on the controlling terminal the shell has read it, and on another
+// one it is dropped, as the shell would have taken it.
 void Terminal::Resume() {
+  if (!terminal::ControllingTerminal()) flushinp();
   terminal::NoteHeld();
   if (isendwin() == FALSE) endwin();
   doupdate();

@@ -265,7 +265,8 @@ TEST(Report, WorkAheadInSharesBetweenAnswersChangesNoFigure) {
   const std::array<int, deduction::kSquareCount> counts = [] {
     std::array<int, deduction::kSquareCount> all{};
     for (int square = 0; square < deduction::kSquareCount; ++square)
-      all[static_cast<unsigned>(square)] = At(CountAttacks(kFirstBoard), deduction::SquareOf(square));
+      all[static_cast<unsigned>(square)] =
+          At(CountAttacks(kFirstBoard), deduction::SquareOf(square));
     return all;
   }();
   const auto ask = [&counts](ReportBuilder& builder, int square, int number) {
@@ -286,9 +287,11 @@ TEST(Report, WorkAheadInSharesBetweenAnswersChangesNoFigure) {
     ahead();
     ask(builder, 41, 2);  // B3
     ahead();
-    builder.OnPlacementTried(PlacementTried{1, kKnight, Square{6, 1}, PlacementOutcome::kMissed, 3});
+    builder.OnPlacementTried(
+        PlacementTried{1, kKnight, Square{6, 1}, PlacementOutcome::kMissed, 3});
     ahead();
-    builder.OnPlacementTried(PlacementTried{1, kQueen, std::nullopt, PlacementOutcome::kCancelled, 4});
+    builder.OnPlacementTried(
+        PlacementTried{1, kQueen, std::nullopt, PlacementOutcome::kCancelled, 4});
     ask(builder, 49, 5);  // B2
     ahead();
     builder.OnPlacementTried(PlacementTried{1, kRook, Square{6, 0}, PlacementOutcome::kFound, 6});
