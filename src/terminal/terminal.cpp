@@ -635,7 +635,7 @@ void Terminal::ShowCursor(CursorLook look) {
 }  // namespace
 
 int PlayOnTerminal(GameObserver& observer, std::string_view typedAhead, SidePanel* side,
-                   std::optional<CivilDate> daily) {
+                   std::optional<CivilDate> daily, const Practice* practice) {
   std::set_new_handler(terminal::EndForWantOfMemory);
   Console console;
   std::optional<Terminal> terminal;
@@ -649,7 +649,8 @@ int PlayOnTerminal(GameObserver& observer, std::string_view typedAhead, SidePane
   terminal->ShowBeside(side);
   TypedAhead keys(typedAhead, *terminal);
   console.keys = &keys;
-  const int status = RunGame(console, ReadSystemClock, observer, daily);
+  const int status = practice != nullptr ? RunPractice(console, *practice, observer)
+                                         : RunGame(console, ReadSystemClock, observer, daily);
   terminal->Close();
   return status;
 }
