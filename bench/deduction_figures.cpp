@@ -2,9 +2,17 @@
 // program runs natively and as WebAssembly under Node (deduction_wasm.sh),
 // one thread either way unless natively told more. `deduction_figures BOARDS
 // SURVEYED [THREADS [MARKED]]` plays BOARDS boards for the counts and ratings
-// and SURVEYED of them for the best question, and times the marks-shown
-// optimum on MARKED boards of their own (30 unless given); it reports and
-// never fails.
+// and SURVEYED of them for the best question, the work ahead's shares and
+// the hidden par from scratch, and times the marks-shown optimum on MARKED
+// boards of their own (30 unless given); it reports and never fails.
+//
+// The same boards natively and as WebAssembly: a draw is the generator's own
+// number modulo the range, as the standard distributions differ between the
+// two builds' libraries.
+//
+// Each board is played as a player might: mostly squares asked, now and then
+// a piece placed on a square where it is not, and twice a piece placed where
+// it is, so that the figures cover the states after misses and placements.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -19,10 +27,11 @@
 #include "deduction/count.h"
 #include "deduction/knowledge.h"
 #include "deduction/par.h"
-#include "support/random_arrangement.h"
+#include "deduction/policy.h"
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten/heap.h>
+#include <malloc.h>
 #else
 #include <sys/resource.h>
 #endif
@@ -32,8 +41,31 @@ namespace {
 using namespace sleuth::deduction;
 using Clock = std::chrono::steady_clock;
 
+int Draw(std::mt19937& random, int range) {
+  return static_cast<int>(random() % static_cast<unsigned>(range));
+}
+
+Arrangement RandomArrangement(std::mt19937& random) {
+  Arrangement pieces{};
+  Bitboard taken = 0;
+  for (int& square : pieces) {
+    do {
+      square = Draw(random, kSquareCount);
+    } while (Has(taken, square));
+    taken |= BitOf(square);
+  }
+  return pieces;
+}
+
 double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+template <typename Work>
+double Timed(Work work) {
+  const Clock::time_point start = Clock::now();
+  work();
+  return MillisecondsSince(start);
 }
 
 struct Figure {
@@ -49,14 +81,51 @@ void Report(Figure& figure) {
               figure.milliseconds.size(), median, figure.milliseconds.back());
 }
 
-double PeakMegabytes() {
+constexpr double kMebibyte = 1024.0 * 1024.0;
+
+// The most memory the program has held: as WebAssembly the heap, which
+// starts small (deduction_wasm.sh) and only grows, with the most of it the
+// allocator ever took; natively the resident set at its peak.
+void ReportPeakMemory() {
 #if defined(__EMSCRIPTEN__)
-  return static_cast<double>(emscripten_get_heap_size()) / (1024.0 * 1024.0);
+  std::printf("%-44s %.1f MiB (the allocator's most %.1f MiB)\n", "peak memory (heap grown to)",
+              static_cast<double>(emscripten_get_heap_size()) / kMebibyte,
+              static_cast<double>(mallinfo().usmblks) / kMebibyte);
 #else
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+  std::printf("%-44s %.1f MiB\n", "peak memory (resident)",
+              static_cast<double>(usage.ru_maxrss) * 1024.0 / kMebibyte);
 #endif
+}
+
+constexpr int kStages = 16;
+using ByStage = std::array<double, kStages + 1>;
+
+void NoteWorst(ByStage& byStage, int stage, double milliseconds) {
+  auto& worst = byStage[static_cast<unsigned>(stage)];
+  worst = std::max(worst, milliseconds);
+}
+
+// The question a player asks at `stage`: a square not asked yet, or a
+// piece not found placed where it is not, or (at stages 8 and 12) where it
+// is.
+Question NextQuestion(std::mt19937& random, const Knowledge& knowledge, const Arrangement& pieces,
+                      int stage) {
+  int piece = Draw(random, kPieceKinds);
+  while (knowledge.found[static_cast<unsigned>(piece)] != kNoSquare)
+    piece = (piece + 1) % kPieceKinds;
+  if (stage == 8 || stage == 12)
+    return {QuestionKind::kPlacement, pieces[static_cast<unsigned>(piece)], piece};
+  int square = Draw(random, kSquareCount);
+  if (stage > 1 && Draw(random, 4) == 0) {
+    while (square == pieces[static_cast<unsigned>(piece)] ||
+           Has(knowledge.missed[static_cast<unsigned>(piece)], square))
+      square = Draw(random, kSquareCount);
+    return {QuestionKind::kPlacement, square, piece};
+  }
+  while (Has(knowledge.asked, square)) square = Draw(random, kSquareCount);
+  return {QuestionKind::kSquare, square, kRookIndex};
 }
 
 }  // namespace
@@ -66,60 +135,69 @@ int main(int argc, char** argv) {
   const int surveyed = argc > 2 ? std::atoi(argv[2]) : 2;
   LimitWalkThreads(argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 1U);
   const int markedBoards = argc > 4 ? std::atoi(argv[4]) : 30;
-  constexpr int kStages = 16;
   std::mt19937 random(2026);
-  std::uniform_int_distribution<int> squares(0, kSquareCount - 1);
   Figure count{"exact count after an answer", {}};
-  Figure rating{"rating the player's next question", {}};
+  Figure rating{"rating the next square, no survey made", {}};
   Figure best{"best question from the second answer on", {}};
   Figure bestLate{"best question from the sixth answer on", {}};
+  Figure share{"longest share of the work ahead", {}};
+  Figure par{"hidden par from scratch per board", {}};
   Figure marked{"marks-shown optimum per board", {}};
-  std::array<double, kStages + 1> countByStage{};
-  std::array<double, kStages + 1> ratingByStage{};
+  ByStage countByStage{};
+  ByStage ratingByStage{};
+  ByStage bestByStage{};
   for (int index = 0; index < boards; ++index) {
-    const Arrangement pieces = sleuth::support::RandomArrangement(random);
+    const Arrangement pieces = RandomArrangement(random);
     const std::array<int, kSquareCount> counts = AttackCounts(pieces);
     BoardDeduction board;
-    for (int stage = 1; stage <= kStages; ++stage) {
-      int square = squares(random);
-      while (Has(board.knowledge().asked, square)) square = squares(random);
-      Clock::time_point start = Clock::now();
-      board.Rate({QuestionKind::kSquare, square, kRookIndex});
-      rating.milliseconds.push_back(MillisecondsSince(start));
-      ratingByStage[static_cast<unsigned>(stage)] =
-          std::max(ratingByStage[static_cast<unsigned>(stage)], rating.milliseconds.back());
-      board.LearnCount(square, counts[static_cast<unsigned>(square)]);
-      start = Clock::now();
-      board.Count();
-      count.milliseconds.push_back(MillisecondsSince(start));
-      countByStage[static_cast<unsigned>(stage)] =
-          std::max(countByStage[static_cast<unsigned>(stage)], count.milliseconds.back());
-      if (index < surveyed && stage >= 2) {
-        start = Clock::now();
-        board.Best();
-        const double taken = MillisecondsSince(start);
-        best.milliseconds.push_back(taken);
-        if (stage >= 6) bestLate.milliseconds.push_back(taken);
+    Question question = NextQuestion(random, board.knowledge(), pieces, 1);
+    for (int stage = 1; stage <= kStages && FoundCount(board.knowledge()) < kPieceKinds; ++stage) {
+      if (question.kind == QuestionKind::kSquare) {
+        board.LearnCount(question.square, counts[static_cast<unsigned>(question.square)]);
+      } else {
+        board.LearnPlacement(question.piece, question.square,
+                             pieces[static_cast<unsigned>(question.piece)] == question.square);
       }
+      count.milliseconds.push_back(Timed([&] { board.Count(); }));
+      NoteWorst(countByStage, stage, count.milliseconds.back());
+      // The next question's rating while no survey is made: the best
+      // question below makes one.
+      question = NextQuestion(random, board.knowledge(), pieces, stage + 1);
+      if (question.kind == QuestionKind::kSquare) {
+        BoardDeduction unsurveyed = board;
+        rating.milliseconds.push_back(Timed([&] { unsurveyed.Rate(question); }));
+        NoteWorst(ratingByStage, stage, rating.milliseconds.back());
+      }
+      if (index >= surveyed || stage < 2) continue;
+      // The best question as the work ahead makes it, a share at a time.
+      double longest = 0;
+      const double taken = Timed([&] {
+        while (!board.BestReady()) longest = std::max(longest, Timed([&] { board.AdvanceBest(); }));
+        board.Best();
+      });
+      share.milliseconds.push_back(longest);
+      best.milliseconds.push_back(taken);
+      NoteWorst(bestByStage, stage, taken);
+      if (stage >= 6) bestLate.milliseconds.push_back(taken);
     }
+    if (index < surveyed) par.milliseconds.push_back(Timed([&] { HiddenPar(pieces); }));
   }
   std::mt19937 markedRandom(2027);
   for (int index = 0; index < markedBoards; ++index) {
-    const Arrangement pieces = sleuth::support::RandomArrangement(markedRandom);
+    const Arrangement pieces = RandomArrangement(markedRandom);
     Bitboard occupied = 0;
     for (const int square : pieces) occupied |= BitOf(square);
-    const Clock::time_point start = Clock::now();
-    MarkedPar(occupied);
-    marked.milliseconds.push_back(MillisecondsSince(start));
+    marked.milliseconds.push_back(Timed([&] { MarkedPar(occupied); }));
   }
-  for (Figure* figure : {&count, &rating, &best, &bestLate, &marked}) Report(*figure);
-  for (const auto& [name, byStage] :
-       {std::pair{"count", &countByStage}, {"rating", &ratingByStage}}) {
+  for (Figure* figure : {&count, &rating, &best, &bestLate, &share, &par, &marked}) Report(*figure);
+  for (const auto& [name, byStage] : {std::pair{"count", &countByStage},
+                                      {"rating", &ratingByStage},
+                                      {"best question", &bestByStage}}) {
     std::printf("worst %s by answers:", name);
     for (int stage = 1; stage <= kStages; ++stage)
       std::printf(" %.1f", (*byStage)[static_cast<unsigned>(stage)]);
     std::printf(" ms\n");
   }
-  std::printf("%-44s %.1f MiB\n", "peak memory", PeakMegabytes());
+  ReportPeakMemory();
   return 0;
 }

@@ -23,10 +23,6 @@ inline Text CharText(std::uint8_t code) {
 inline std::uint8_t FirstCode(const Text& text) {
   return static_cast<std::uint8_t>(text.front());
 }
-// The left part of n characters; the whole text when n exceeds its length.
-inline Text LeftText(const Text& text, std::size_t n) {
-  return text.substr(0, n);
-}
 // The right part of n characters; the whole text when n exceeds its length.
 inline Text RightText(const Text& text, std::size_t n) {
   return n >= text.size() ? text : text.substr(text.size() - n);

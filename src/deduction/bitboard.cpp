@@ -1,11 +1,9 @@
 #include "deduction/bitboard.h"
 
+#include "chess/chess.h"
+
 namespace sleuth::deduction {
 namespace {
-
-constexpr bool OnBoard(int row, int column) {
-  return row >= 0 && row < 8 && column >= 0 && column < 8;
-}
 
 struct Jump {
   int row;
@@ -14,33 +12,32 @@ struct Jump {
 constexpr std::array<Jump, 8> kKnightJumps{
     {{-1, +2}, {+1, +2}, {-2, +1}, {+2, +1}, {-2, -1}, {+2, -1}, {-1, -2}, {+1, -2}}};
 
+constexpr int IndexOf(int row, int column) {
+  return row * kBoardSize + column;
+}
+
 MoveTables BuildMoves() {
   MoveTables moves;
-  for (int square = 0; square < kSquareCount; ++square) {
-    const int row = square / 8;
-    const int column = square % 8;
-    const auto at = static_cast<unsigned>(square);
+  for (SquareIndex at = 0; at < kSquareCount; ++at) {
+    const int row = static_cast<int>(at) / kBoardSize;
+    const int column = static_cast<int>(at) % kBoardSize;
     for (const Jump& jump : kKnightJumps) {
-      if (OnBoard(row + jump.row, column + jump.column))
-        moves.knight[at] |= BitOf((row + jump.row) * 8 + column + jump.column);
+      if (OnBoard(Square{row + jump.row, column + jump.column}))
+        moves.knight[at] |= BitOf(IndexOf(row + jump.row, column + jump.column));
     }
     for (unsigned direction = 0; direction < kDirections.size(); ++direction) {
       const Direction step = kDirections[direction];
-      if (OnBoard(row + step.row, column + step.column))
-        moves.king[at] |= BitOf((row + step.row) * 8 + column + step.column);
+      if (OnBoard(Square{row + step.row, column + step.column}))
+        moves.king[at] |= BitOf(IndexOf(row + step.row, column + step.column));
       Bitboard passed = 0;
-      for (int r = row + step.row, c = column + step.column; OnBoard(r, c);
-           r += step.row, c += step.column) {
-        const int target = r * 8 + c;
-        moves.between[at][static_cast<unsigned>(target)] = passed;
-        passed |= BitOf(target);
+      for (Square target{row + step.row, column + step.column}; OnBoard(target);
+           target = {target.row + step.row, target.column + step.column}) {
+        const auto index = static_cast<SquareIndex>(IndexOf(target.row, target.column));
+        moves.between[at][index] = passed;
+        passed |= BitOf(index);
       }
-      for (Bitboard seen = passed; seen != 0; seen &= seen - 1) {
-        const auto target = static_cast<unsigned>(FirstOf(seen));
-        moves.behind[at][target] =
-            passed & ~moves.between[at][target] & ~BitOf(static_cast<int>(target));
-      }
-      moves.ray[direction][at] = passed;
+      for (const SquareIndex target : SquaresOf(passed))
+        moves.behind[at][target] = passed & ~moves.between[at][target] & ~BitOf(target);
       moves.lines[at] |= passed;
       (direction < kStraightFirst ? moves.diagonals : moves.straights)[at] |= passed;
     }

@@ -1,10 +1,14 @@
 // Sets of squares as 64-bit masks, and the moves of the pieces as tables of
-// them. Square index = row * 8 + column: A8 is 0, H8 is 7, H1 is 63.
+// them. A square's index is row * 8 + column: A8 is 0, H8 is 7, H1 is 63.
 #pragma once
 
 #include <array>
 #include <bit>
+#include <cassert>
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 namespace sleuth::deduction {
 
@@ -12,10 +16,22 @@ using Bitboard = std::uint64_t;
 
 constexpr int kSquareCount = 64;
 
+// A square by its index, row * 8 + column; unsigned, so that it indexes the
+// tables by square as it is.
+using SquareIndex = unsigned;
+
 constexpr Bitboard BitOf(int square) {
+  assert(square >= 0 && square < kSquareCount);
+  return Bitboard{1} << square;
+}
+constexpr Bitboard BitOf(SquareIndex square) {
+  assert(square < kSquareCount);
   return Bitboard{1} << square;
 }
 constexpr bool Has(Bitboard set, int square) {
+  return ((set >> square) & 1U) != 0;
+}
+constexpr bool Has(Bitboard set, SquareIndex square) {
   return ((set >> square) & 1U) != 0;
 }
 // Without a population-count instruction the compiler calls a library
@@ -33,9 +49,63 @@ constexpr int CountOf(Bitboard set) {
 constexpr int FirstOf(Bitboard set) {
   return std::countr_zero(set);
 }
-constexpr int LastOf(Bitboard set) {
-  return 63 - std::countl_zero(set);
+
+// Takes the lowest member out of a set of bits that has one, and names it.
+template <std::unsigned_integral Bits>
+constexpr unsigned PopLowest(Bits& set) {
+  assert(set != 0);
+  const auto lowest = static_cast<unsigned>(std::countr_zero(set));
+  set &= set - 1;
+  return lowest;
 }
+
+// The entry of a table by square or by piece, for the int indices that the
+// game's answers carry.
+template <typename Table>
+constexpr auto& Entry(Table& table, int index) {
+  assert(index >= 0 && static_cast<std::size_t>(index) < table.size());
+  return table[static_cast<std::size_t>(index)];
+}
+
+// The squares of a set, lowest first: `for (const SquareIndex square :
+// SquaresOf(set))`.
+class SquaresOf {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = SquareIndex;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = SquareIndex;
+
+    constexpr Iterator() = default;
+    constexpr explicit Iterator(Bitboard left) : left_(left) {}
+    constexpr SquareIndex operator*() const {
+      return static_cast<SquareIndex>(std::countr_zero(left_));
+    }
+    constexpr Iterator& operator++() {
+      PopLowest(left_);
+      return *this;
+    }
+    constexpr Iterator operator++(int) {
+      Iterator before = *this;
+      ++*this;
+      return before;
+    }
+    constexpr bool operator==(const Iterator& other) const { return left_ == other.left_; }
+
+   private:
+    Bitboard left_ = 0;
+  };
+
+  constexpr explicit SquaresOf(Bitboard set) : set_(set) {}
+  constexpr Iterator begin() const { return Iterator(set_); }
+  static constexpr Iterator end() { return Iterator(0); }
+
+ private:
+  Bitboard set_;
+};
 
 // The eight directions: the four diagonals, then the four straight lines.
 struct Direction {
@@ -53,8 +123,6 @@ constexpr int kPieceKinds = 5;
 struct MoveTables {
   std::array<Bitboard, kSquareCount> knight{};
   std::array<Bitboard, kSquareCount> king{};
-  // Every square along a direction from a square, to the edge.
-  std::array<std::array<Bitboard, kSquareCount>, 8> ray{};
   // Every square of the queen's lines from a square on an empty board.
   std::array<Bitboard, kSquareCount> lines{};
   // The squares strictly between two squares on one line, else none.
@@ -71,33 +139,33 @@ const MoveTables& Moves();
 
 // The squares of `lines` from `square` up to and including the first
 // occupied square of each line.
-inline Bitboard LineAttacks(const MoveTables& moves, int square, Bitboard occupied,
+inline Bitboard LineAttacks(const MoveTables& moves, SquareIndex square, Bitboard occupied,
                             Bitboard lines) {
-  const auto& behind = moves.behind[static_cast<unsigned>(square)];
+  const auto& behind = moves.behind[square];
   Bitboard attacks = lines;
-  for (Bitboard blockers = occupied & lines; blockers != 0; blockers &= blockers - 1)
-    attacks &= ~behind[static_cast<unsigned>(FirstOf(blockers))];
+  for (const SquareIndex blocker : SquaresOf(occupied & lines)) attacks &= ~behind[blocker];
   return attacks;
 }
 
 // The squares a piece on `square` attacks while `occupied` are taken.
-inline Bitboard AttacksOf(const MoveTables& moves, int piece, int square, Bitboard occupied) {
+inline Bitboard AttacksOf(const MoveTables& moves, int piece, SquareIndex square,
+                          Bitboard occupied) {
   switch (piece) {
     case kKnightIndex:
-      return moves.knight[static_cast<unsigned>(square)];
+      return moves.knight[square];
     case kKingIndex:
-      return moves.king[static_cast<unsigned>(square)];
+      return moves.king[square];
     case kBishopIndex:
-      return LineAttacks(moves, square, occupied, moves.diagonals[static_cast<unsigned>(square)]);
+      return LineAttacks(moves, square, occupied, moves.diagonals[square]);
     case kRookIndex:
-      return LineAttacks(moves, square, occupied, moves.straights[static_cast<unsigned>(square)]);
+      return LineAttacks(moves, square, occupied, moves.straights[square]);
     default:
-      return LineAttacks(moves, square, occupied, moves.lines[static_cast<unsigned>(square)]);
+      return LineAttacks(moves, square, occupied, moves.lines[square]);
   }
 }
-
-constexpr bool IsLinePiece(int piece) {
-  return piece != kKnightIndex && piece != kKingIndex;
+inline Bitboard AttacksOf(const MoveTables& moves, int piece, int square, Bitboard occupied) {
+  assert(square >= 0 && square < kSquareCount);
+  return AttacksOf(moves, piece, static_cast<SquareIndex>(square), occupied);
 }
 
 }  // namespace sleuth::deduction

@@ -97,8 +97,8 @@ Rating BoardDeduction::Best() {
   if (Count() == 1) {
     const Tally& tally = CurrentTally();
     for (int piece = 0; piece < kPieceKinds; ++piece) {
-      if (knowledge_.found[static_cast<unsigned>(piece)] != kNoSquare) continue;
-      const auto& spread = tally.onSquare[static_cast<unsigned>(piece)];
+      if (Entry(knowledge_.found, piece) != kNoSquare) continue;
+      const auto& spread = Entry(tally.onSquare, piece);
       const auto square =
           static_cast<int>(std::find(spread.begin(), spread.end(), 1U) - spread.begin());
       return Rate({QuestionKind::kPlacement, square, piece});
@@ -116,7 +116,7 @@ void BoardDeduction::LearnCount(int square, int count) {
 }
 
 void BoardDeduction::LearnPlacement(int piece, int square, bool stands) {
-  if (knowledge_.found[static_cast<unsigned>(piece)] != kNoSquare) return;
+  if (Entry(knowledge_.found, piece) != kNoSquare) return;
   deduction::LearnPlacement(knowledge_, piece, square, stands);
   Forget();
 }
@@ -139,7 +139,7 @@ std::vector<Question> BestQuestionsTabled(const Knowledge& knowledge) {
   if (NothingLearnt(knowledge)) return {kBestOnEmptyBoard.begin(), kBestOnEmptyBoard.end()};
   if (CountOf(knowledge.asked) != 1) return {};
   const int square = FirstOf(knowledge.asked);
-  const int count = knowledge.count[static_cast<unsigned>(square)];
+  const int count = Entry(knowledge.count, square);
   const Canonical canonical = CanonicalOf(square);
   const int back = Inverse(canonical.symmetry);
   for (const OneAnswerBest& entry : OneAnswerTable()) {

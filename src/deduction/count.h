@@ -52,14 +52,16 @@ Tally TallyArrangements(const Knowledge& knowledge, const Walks* from = nullptr)
 AnswerSplit SplitBySquare(const Knowledge& knowledge, int square, const Walks* from = nullptr);
 Survey SurveyArrangements(const Knowledge& knowledge, const Walks* from = nullptr);
 
+namespace walk {
 class Walk;
+}  // namespace walk
 
 // A survey made a share at a time (the queen on one square, natively one
 // such a thread), so that whoever makes it can take something more urgent
 // between shares. It starts from the walks kept for its knowledge.
 class SurveyInShares {
  public:
-  SurveyInShares(const Knowledge& knowledge, const Walks& from);
+  SurveyInShares(const Knowledge& knowledge, Walks from);
   SurveyInShares(const SurveyInShares& other);
   SurveyInShares& operator=(const SurveyInShares& other);
   SurveyInShares(SurveyInShares&&) noexcept;
@@ -75,7 +77,7 @@ class SurveyInShares {
  private:
   Knowledge knowledge_;
   Walks from_;
-  std::unique_ptr<Walk> walk_;
+  std::unique_ptr<walk::Walk> walk_;
   Bitboard left_ = 0;  // the queen's squares still to walk
 };
 

@@ -16,26 +16,26 @@ Knowledge MarkedStart(Bitboard occupied) {
 }
 
 void LearnCount(Knowledge& knowledge, int square, int count) {
+  assert(count >= 0 && count <= kMaxCount);
   knowledge.asked |= BitOf(square);
-  knowledge.count[static_cast<unsigned>(square)] = count;
+  Entry(knowledge.count, square) = count;
 }
 
 void LearnPlacement(Knowledge& knowledge, int piece, int square, bool stands) {
-  const auto index = static_cast<unsigned>(piece);
   if (stands) {
-    knowledge.found[index] = square;
+    Entry(knowledge.found, piece) = square;
   } else {
-    knowledge.missed[index] |= BitOf(square);
+    Entry(knowledge.missed, piece) |= BitOf(square);
   }
 }
 
 Bitboard DomainOf(const Knowledge& knowledge, int piece) {
-  const auto index = static_cast<unsigned>(piece);
-  if (knowledge.found[index] != kNoSquare) return BitOf(knowledge.found[index]);
-  Bitboard domain = ~knowledge.missed[index];
+  const int found = Entry(knowledge.found, piece);
+  if (found != kNoSquare) return BitOf(found);
+  Bitboard domain = ~Entry(knowledge.missed, piece);
   if (knowledge.marksShown) domain &= knowledge.marked;
   for (int other = 0; other < kPieceKinds; ++other) {
-    const int square = knowledge.found[static_cast<unsigned>(other)];
+    const int square = Entry(knowledge.found, other);
     if (other != piece && square != kNoSquare) domain &= ~BitOf(square);
   }
   return domain;
@@ -53,9 +53,9 @@ std::array<int, kSquareCount> AttackCounts(const Arrangement& pieces) {
   for (const int square : pieces) occupied |= BitOf(square);
   std::array<int, kSquareCount> counts{};
   for (int piece = 0; piece < kPieceKinds; ++piece) {
-    Bitboard attacks = AttacksOf(moves, piece, pieces[static_cast<unsigned>(piece)], occupied);
-    for (; attacks != 0; attacks &= attacks - 1)
-      counts[static_cast<unsigned>(FirstOf(attacks))] += 1;
+    for (const SquareIndex square :
+         SquaresOf(AttacksOf(moves, piece, Entry(pieces, piece), occupied)))
+      counts[square] += 1;
   }
   return counts;
 }
@@ -63,16 +63,16 @@ std::array<int, kSquareCount> AttackCounts(const Arrangement& pieces) {
 bool Fits(const Knowledge& knowledge, const Arrangement& pieces) {
   Bitboard occupied = 0;
   for (int piece = 0; piece < kPieceKinds; ++piece) {
-    const int square = pieces[static_cast<unsigned>(piece)];
+    const int square = Entry(pieces, piece);
     if (!Has(DomainOf(knowledge, piece), square) || Has(occupied, square)) return false;
     occupied |= BitOf(square);
   }
   const std::array<int, kSquareCount> counts = AttackCounts(pieces);
-  for (Bitboard asked = knowledge.asked; asked != 0; asked &= asked - 1) {
-    const auto square = static_cast<unsigned>(FirstOf(asked));
-    if (counts[square] != knowledge.count[square]) return false;
+  Bitboard wrong = 0;  // the asked squares whose count is not the one shown
+  for (const SquareIndex square : SquaresOf(knowledge.asked)) {
+    if (counts[square] != knowledge.count[square]) wrong |= BitOf(square);
   }
-  return true;
+  return wrong == 0;
 }
 
 }  // namespace sleuth::deduction

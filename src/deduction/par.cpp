@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <limits>
 #include <numeric>
 #include <vector>
@@ -169,10 +170,13 @@ constexpr std::array<LeastByHits, kMaxCount + 2> kEven = [] {
 class MarkedSearch {
  public:
   explicit MarkedSearch(const Knowledge& knowledge) {
+    assert(CountOf(knowledge.marked) == kPieceKinds);
     std::array<int, kPieceKinds> squares{};
     unsigned next = 0;
-    for (Bitboard left = knowledge.marked; left != 0 && next < kPieceKinds; left &= left - 1)
-      squares[next++] = FirstOf(left);
+    for (const SquareIndex square : SquaresOf(knowledge.marked)) {
+      if (next == kPieceKinds) break;
+      squares[next++] = static_cast<int>(square);
+    }
     std::array<int, kPieceKinds> order = {0, 1, 2, 3, 4};
     int index = 0;
     std::array<std::array<Set, kMaxCount + 1>, kSquareCount> byCount{};
@@ -257,57 +261,110 @@ class MarkedSearch {
     return live;
   }
 
+  // A question worth trying on a set: the least it could waste, by the
+  // bounds, and which it is.
+  static constexpr int kEverySquare = kSquareCount;
+  struct Candidate {
+    std::uint64_t least = 0;
+    // A square's entry in squareParts_, or -1 - (piece * kPieceKinds +
+    // marked square) for a placement, or kEverySquare for all the squares
+    // at once.
+    int question = 0;
+  };
+
+  // A set as it is searched: the questions that split it and what they
+  // leave, the candidates still to try, and the least of the figures that
+  // no play beats for the questions passed over or tried in vain.
+  struct Node {
+    Set set;
+    std::uint64_t size = 0;
+    Live next;
+    Shape shape;
+    std::array<unsigned, kPlacements> foundSizes{};
+    std::array<Candidate, kPlacements + 1 + kSquareCount> candidates{};
+    std::size_t listed = 0;
+    std::uint64_t floor = std::numeric_limits<std::uint64_t>::max();
+
+    void Offer(std::uint64_t least, int question, std::uint64_t bound) {
+      if (least < bound) {
+        candidates[listed++] = {least, question};
+      } else {
+        floor = std::min(floor, least);
+      }
+    }
+  };
+
   // The least waste over `set` when it is below `bound`; otherwise some
   // figure of at least `bound` that no play beats. `live` holds every
   // question that splits `set`.
   std::uint64_t Waste(const Set& set, std::uint64_t bound, const Live& live) {
     const auto size = static_cast<std::uint64_t>(SizeOf(set));
-    if (size <= 1) return 0;
-    // One placement tells two arrangements apart. Of three, a placement
-    // found in two wastes one question and one more for the two; any other
-    // first question wastes three at least, and a square or a placement
-    // found in one of them only needs no more.
-    if (size == 2) return 1;
-    if (size == 3) {
-      const bool inTwo = std::any_of(standing_.begin(), standing_.end(), [&](const auto& piece) {
-        return std::any_of(piece.begin(), piece.end(),
-                           [&](const Set& standing) { return SizeOf(set & standing) == 2; });
-      });
-      return inTwo ? 2 : 3;
-    }
+    if (size <= 3) return SmallWaste(set, size);
     const Found* known = memo_.Find(set);
     if (known != nullptr && (known->exact || known->waste >= bound)) return known->waste;
-    // The questions that split the set, the most promising first, so that a
-    // good play is found early and bounds the rest.
-    struct Candidate {
-      std::uint64_t least;
-      int square;  // or -1 - (piece * kPieceKinds + marked square) for a placement
-    };
-    constexpr int kEverySquare = kSquareCount;
-    std::array<Candidate, kPlacements + 1 + kSquareCount> candidates{};
-    std::size_t listed = 0;
-    Live next;
-    Shape shape;
-    std::array<unsigned, kPlacements> foundSizes{};
+    Node node = Open(set, size, live);
+    OfferFirst(node, bound);
+    std::uint64_t best = bound;
+    bool exact = false;
+    for (std::size_t pick = 0; pick < node.listed; ++pick) {
+      const Candidate tried = TakeLeast(node, pick);
+      if (tried.least >= best) {
+        node.floor = std::min(node.floor, tried.least);
+        break;
+      }
+      if (tried.question == kEverySquare) {
+        OfferSquares(node, best);
+        continue;
+      }
+      const std::uint64_t total =
+          tried.question < 0 ? TryPlacement(node, tried, best) : TrySquare(node, tried, best);
+      if (total < best) {
+        best = total;
+        exact = true;
+      } else {
+        node.floor = std::min(node.floor, total);
+      }
+    }
+    if (!exact && node.floor != std::numeric_limits<std::uint64_t>::max())
+      best = std::max(best, node.floor);
+    memo_.Store(set, {best, exact});
+    return best;
+  }
+
+  // One placement tells two arrangements apart. Of three, a placement found
+  // in two wastes one question and one more for the two; any other first
+  // question wastes three at least, and a square or a placement found in
+  // one of them only needs no more.
+  std::uint64_t SmallWaste(const Set& set, std::uint64_t size) const {
+    assert(size <= 3);
+    if (size <= 1) return 0;
+    if (size == 2) return 1;
+    const bool inTwo = std::any_of(standing_.begin(), standing_.end(), [&](const auto& piece) {
+      return std::any_of(piece.begin(), piece.end(),
+                         [&](const Set& standing) { return SizeOf(set & standing) == 2; });
+    });
+    return inTwo ? 2 : 3;
+  }
+
+  // The questions of `live` that still split `set`, and the set's shape.
+  Node Open(const Set& set, std::uint64_t size, const Live& live) const {
+    Node node;
+    node.set = set;
+    node.size = size;
     // A piece is not yet certain where a placement of it splits the set.
     unsigned uncertain = 0;
     for (unsigned piece = 0; piece < kPieceKinds; ++piece) {
       for (unsigned at = 0; at < kPieceKinds; ++at) {
         const unsigned code = piece * kPieceKinds + at;
         if ((live.placements >> code & 1U) == 0) continue;
-        const Set found = set & standing_[piece][at];
-        const auto inside = static_cast<unsigned>(SizeOf(found));
+        const auto inside = static_cast<unsigned>(SizeOf(set & standing_[piece][at]));
         if (inside == 0 || inside == size) continue;
-        next.placements |= std::uint32_t{1} << code;
-        foundSizes[code] = inside;
+        node.next.placements |= std::uint32_t{1} << code;
+        node.foundSizes[code] = inside;
         uncertain |= 1U << piece;
       }
     }
-    shape.hits = static_cast<unsigned>(std::popcount(uncertain)) - 1;
-    // The least of the figures that no play beats for the questions passed
-    // over or tried in vain: the set's own such figure when none does better
-    // than `bound`.
-    std::uint64_t floor = std::numeric_limits<std::uint64_t>::max();
+    node.shape.hits = static_cast<unsigned>(std::popcount(uncertain)) - 1;
     // Which squares still split the set, and in how many parts at most.
     for (unsigned entry = 0; entry < live.squareCount; ++entry) {
       const unsigned index = live.squares[entry];
@@ -315,103 +372,87 @@ class MarkedSearch {
           std::count_if(squareParts_[index].begin(), squareParts_[index].end(),
                         [&](const Set& part) { return !Empty(set & part); }));
       if (parts < 2) continue;
-      next.squares[next.squareCount++] = static_cast<std::uint8_t>(index);
-      shape.counts = std::max(shape.counts, parts);
+      node.next.squares[node.next.squareCount++] = static_cast<std::uint8_t>(index);
+      node.shape.counts = std::max(node.shape.counts, parts);
     }
-    for (std::uint32_t kept = next.placements; kept != 0; kept &= kept - 1) {
-      const auto code = static_cast<unsigned>(std::countr_zero(kept));
-      const unsigned found = foundSizes[code];
-      const std::uint64_t least =
-          size - found + shape.LeastFound(found) + shape.Least(size - found);
-      if (least < bound) {
-        candidates[listed++] = {least, -1 - static_cast<int>(code)};
-      } else {
-        floor = std::min(floor, least);
-      }
+    return node;
+  }
+
+  // Every placement that splits the set, and the squares standing for now
+  // as one candidate with the least any of them could need: parts as even
+  // as can be. Their own figures are counted only when that candidate comes
+  // up.
+  static void OfferFirst(Node& node, std::uint64_t bound) {
+    for (std::uint32_t kept = node.next.placements; kept != 0;) {
+      const unsigned code = PopLowest(kept);
+      const unsigned found = node.foundSizes[code];
+      node.Offer(
+          node.size - found + node.shape.LeastFound(found) + node.shape.Least(node.size - found),
+          -1 - static_cast<int>(code), bound);
     }
-    // The squares stand for now as one candidate with the least any of them
-    // could need: parts as even as can be. Their own figures are counted
-    // only when that candidate comes up.
-    if (next.squareCount != 0) {
-      const std::uint64_t least =
-          size + kEven[shape.counts][shape.hits][static_cast<std::size_t>(size)];
-      if (least < bound) {
-        candidates[listed++] = {least, kEverySquare};
-      } else {
-        floor = std::min(floor, least);
-      }
+    if (node.next.squareCount != 0)
+      node.Offer(node.size +
+                     kEven[node.shape.counts][node.shape.hits][static_cast<std::size_t>(node.size)],
+                 kEverySquare, bound);
+  }
+
+  // The squares' own candidates, in place of the one standing for them.
+  void OfferSquares(Node& node, std::uint64_t best) const {
+    for (unsigned entry = 0; entry < node.next.squareCount; ++entry) {
+      const auto& split = squareParts_[node.next.squares[entry]];
+      const std::uint64_t least = std::accumulate(split.begin(), split.end(), node.size,
+                                                  [&](std::uint64_t sum, const Set& part) {
+                                                    return sum + node.shape.Least(node.set & part);
+                                                  });
+      node.Offer(least, node.next.squares[entry], best);
     }
-    std::uint64_t best = bound;
-    bool exact = false;
-    // Few are ever tried: each next one is picked from the rest, no sort.
-    for (std::size_t pick = 0; pick < listed; ++pick) {
-      auto* const candidate = std::min_element(
-          candidates.begin() + static_cast<std::ptrdiff_t>(pick),
-          candidates.begin() + static_cast<std::ptrdiff_t>(listed),
-          [](const Candidate& one, const Candidate& other) { return one.least < other.least; });
-      std::iter_swap(candidate, candidates.begin() + static_cast<std::ptrdiff_t>(pick));
-      const Candidate& tried = candidates[pick];
-      if (tried.least >= best) {
-        floor = std::min(floor, tried.least);
-        break;
-      }
-      if (tried.square == kEverySquare) {
-        for (unsigned entry = 0; entry < next.squareCount; ++entry) {
-          const auto& split = squareParts_[next.squares[entry]];
-          const std::uint64_t least = std::accumulate(
-              split.begin(), split.end(), size,
-              [&](std::uint64_t sum, const Set& part) { return sum + shape.Least(set & part); });
-          if (least < best) {
-            candidates[listed++] = {least, next.squares[entry]};
-          } else {
-            floor = std::min(floor, least);
-          }
-        }
-        continue;
-      }
-      std::uint64_t total = 0;
-      if (tried.square < 0) {
-        const auto code = static_cast<unsigned>(-1 - tried.square);
-        const Set& standing = standing_[code / kPieceKinds][code % kPieceKinds];
-        const Set found = set & standing;
-        const Set missed = set & ~standing;
-        const auto lost = static_cast<std::uint64_t>(SizeOf(missed));
-        // The smaller side first, as the smallest part of a square below.
-        const bool foundFirst = SizeOf(found) <= static_cast<int>(lost);
-        const std::uint64_t rest =
-            foundFirst ? shape.Least(missed)
-                       : shape.LeastFound(static_cast<std::uint64_t>(SizeOf(found)));
-        total = lost + Waste(foundFirst ? found : missed, best - lost - rest, next);
-        total +=
-            total + rest < best ? Waste(foundFirst ? missed : found, best - total, next) : rest;
-      } else {
-        // The smallest part first: its search is quick and, passing the
-        // bound, spares the larger ones.
-        std::array<Set, kMaxCount + 1> parts = squareParts_[static_cast<unsigned>(tried.square)];
-        std::transform(parts.begin(), parts.end(), parts.begin(),
-                       [&](const Set& part) { return set & part; });
-        std::sort(parts.begin(), parts.end(),
-                  [](const Set& one, const Set& other) { return SizeOf(one) < SizeOf(other); });
-        total = size;
-        std::uint64_t rest = tried.least - size;
-        for (const Set& inside : parts) {
-          rest -= shape.Least(inside);
-          total += Waste(inside, best - total - rest, next);
-          if (total + rest >= best) break;
-        }
-        total += rest;
-      }
-      if (total < best) {
-        best = total;
-        exact = true;
-      } else {
-        floor = std::min(floor, total);
-      }
+  }
+
+  // The candidate with the least figure of those from `pick` on, moved to
+  // `pick`: few are ever tried, so each next one is picked, no sort.
+  static Candidate TakeLeast(Node& node, std::size_t pick) {
+    auto* const first = node.candidates.begin() + static_cast<std::ptrdiff_t>(pick);
+    auto* const least = std::min_element(
+        first, node.candidates.begin() + static_cast<std::ptrdiff_t>(node.listed),
+        [](const Candidate& one, const Candidate& other) { return one.least < other.least; });
+    std::iter_swap(least, first);
+    return *first;
+  }
+
+  // The waste of a placement first: its smaller side first, as the
+  // smallest part of a square's below.
+  std::uint64_t TryPlacement(const Node& node, const Candidate& tried, std::uint64_t best) {
+    const auto code = static_cast<unsigned>(-1 - tried.question);
+    const Set& standing = standing_[code / kPieceKinds][code % kPieceKinds];
+    const Set found = node.set & standing;
+    const Set missed = node.set & ~standing;
+    const auto lost = static_cast<std::uint64_t>(SizeOf(missed));
+    const bool foundFirst = SizeOf(found) <= static_cast<int>(lost);
+    const std::uint64_t rest =
+        foundFirst ? node.shape.Least(missed)
+                   : node.shape.LeastFound(static_cast<std::uint64_t>(SizeOf(found)));
+    std::uint64_t total = lost + Waste(foundFirst ? found : missed, best - lost - rest, node.next);
+    total +=
+        total + rest < best ? Waste(foundFirst ? missed : found, best - total, node.next) : rest;
+    return total;
+  }
+
+  // The waste of a square first: the smallest part first, as its search is
+  // quick and, passing the bound, spares the larger ones.
+  std::uint64_t TrySquare(const Node& node, const Candidate& tried, std::uint64_t best) {
+    std::array<Set, kMaxCount + 1> parts = squareParts_[static_cast<std::size_t>(tried.question)];
+    std::transform(parts.begin(), parts.end(), parts.begin(),
+                   [&](const Set& part) { return node.set & part; });
+    std::sort(parts.begin(), parts.end(),
+              [](const Set& one, const Set& other) { return SizeOf(one) < SizeOf(other); });
+    std::uint64_t total = node.size;
+    std::uint64_t rest = tried.least - node.size;
+    for (const Set& inside : parts) {
+      rest -= node.shape.Least(inside);
+      total += Waste(inside, best - total - rest, node.next);
+      if (total + rest >= best) break;
     }
-    if (!exact)
-      best = std::max(best, floor == std::numeric_limits<std::uint64_t>::max() ? best : floor);
-    memo_.Store(set, {best, exact});
-    return best;
+    return total + rest;
   }
 
   Set all_;

@@ -1,5 +1,7 @@
 #include "deduction/policy.h"
 
+#include <algorithm>
+
 #include "deduction/tables.h"
 
 namespace sleuth::deduction {
@@ -10,12 +12,11 @@ Question PolicyQuestion(BoardDeduction& board) {
   if (board.Count() > 1 && BestQuestionsTabled(board.knowledge()).empty()) board.CurrentSurvey();
   const Tally& tally = board.CurrentTally();
   for (int piece = 0; piece < kPieceKinds; ++piece) {
-    if (board.knowledge().found[static_cast<unsigned>(piece)] != kNoSquare) continue;
-    const auto& spread = tally.onSquare[static_cast<unsigned>(piece)];
-    for (int square = 0; square < kSquareCount; ++square) {
-      if (spread[static_cast<unsigned>(square)] == tally.arrangements)
-        return {QuestionKind::kPlacement, square, piece};
-    }
+    if (Entry(board.knowledge().found, piece) != kNoSquare) continue;
+    const auto& spread = Entry(tally.onSquare, piece);
+    const auto* sure = std::find(spread.begin(), spread.end(), tally.arrangements);
+    if (sure != spread.end())
+      return {QuestionKind::kPlacement, static_cast<int>(sure - spread.begin()), piece};
   }
   return board.Best().question;
 }
@@ -51,17 +52,17 @@ bool PolicyPlay::TakeTabled() {
     return false;
   }
   Take({QuestionKind::kSquare, square, kRookIndex});
-  tabled_ = PolicyTableNext(tabled_, counts_[static_cast<unsigned>(square)]);
+  tabled_ = PolicyTableNext(tabled_, Entry(counts_, square));
   return true;
 }
 
 void PolicyPlay::Take(const Question& question) {
   questions_ += 1;
   if (question.kind == QuestionKind::kSquare) {
-    board_.LearnCount(question.square, counts_[static_cast<unsigned>(question.square)]);
+    board_.LearnCount(question.square, Entry(counts_, question.square));
   } else {
     board_.LearnPlacement(question.piece, question.square,
-                          pieces_[static_cast<unsigned>(question.piece)] == question.square);
+                          Entry(pieces_, question.piece) == question.square);
   }
 }
 

@@ -34,13 +34,11 @@ Rating RateSquare(Arrangements arrangements, const AnswerSplit& split, int squar
 }
 
 Rating RateSquare(const Survey& survey, int square) {
-  return RateSquare(survey.tally.arrangements, survey.bySquare[static_cast<unsigned>(square)],
-                    square);
+  return RateSquare(survey.tally.arrangements, Entry(survey.bySquare, square), square);
 }
 
 Rating RatePlacement(const Tally& tally, int piece, int square) {
-  const Arrangements found =
-      tally.onSquare[static_cast<unsigned>(piece)][static_cast<unsigned>(square)];
+  const Arrangements found = Entry(Entry(tally.onSquare, piece), square);
   return RateParts({QuestionKind::kPlacement, square, piece}, tally.arrangements,
                    {tally.arrangements - found, found});
 }

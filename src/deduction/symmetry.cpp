@@ -4,8 +4,8 @@ namespace sleuth::deduction {
 
 Bitboard TransformSet(int symmetry, Bitboard squares) {
   Bitboard moved = 0;
-  for (; squares != 0; squares &= squares - 1)
-    moved |= BitOf(Transform(symmetry, FirstOf(squares)));
+  for (const SquareIndex square : SquaresOf(squares))
+    moved |= BitOf(Transform(symmetry, static_cast<int>(square)));
   return moved;
 }
 
@@ -14,8 +14,7 @@ Knowledge TransformKnowledge(int symmetry, const Knowledge& knowledge) {
   moved.marked = TransformSet(symmetry, knowledge.marked);
   moved.asked = TransformSet(symmetry, knowledge.asked);
   for (int square = 0; square < kSquareCount; ++square)
-    moved.count[static_cast<unsigned>(Transform(symmetry, square))] =
-        knowledge.count[static_cast<unsigned>(square)];
+    Entry(moved.count, Transform(symmetry, square)) = Entry(knowledge.count, square);
   for (unsigned piece = 0; piece < kPieceKinds; ++piece) {
     moved.missed[piece] = TransformSet(symmetry, knowledge.missed[piece]);
     if (knowledge.found[piece] != kNoSquare)

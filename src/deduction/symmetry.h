@@ -19,8 +19,8 @@ constexpr int Transform(int symmetry, int square) {
   constexpr std::array<std::array<int, 2>, kSymmetries> kPicks{
       {{0, 1}, {0, 3}, {2, 1}, {2, 3}, {1, 0}, {3, 2}, {1, 2}, {3, 0}}};
   const std::array<int, 4> parts = {row, column, 7 - row, 7 - column};
-  const auto& pick = kPicks[static_cast<unsigned>(symmetry)];
-  return parts[static_cast<unsigned>(pick[0])] * 8 + parts[static_cast<unsigned>(pick[1])];
+  const auto& pick = Entry(kPicks, symmetry);
+  return Entry(parts, pick[0]) * 8 + Entry(parts, pick[1]);
 }
 
 // The symmetry that undoes `symmetry`.

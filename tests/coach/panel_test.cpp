@@ -88,8 +88,8 @@ TEST(CoachPanelLines, CountsAfterEveryAnswerThenShowsTheBoardsReport) {
   // The best next question comes apart from the count.
   EXPECT_EQ(lines.at(2), "");
   EXPECT_TRUE(told.panel.WorkPending());
-  EXPECT_TRUE(WorkAheadUntil(told.panel,
-                             [](const std::vector<std::string>& now) { return now.at(2) != ""; }));
+  EXPECT_TRUE(WorkAheadUntil(
+      told.panel, [](const std::vector<std::string>& now) { return !now.at(2).empty(); }));
   const std::string best = told.panel.Lines().at(2);
   // Then the board's par, ahead of its end.
   EXPECT_TRUE(told.panel.WorkPending());

@@ -1,5 +1,5 @@
 // Figures of the web build (reported, never judged): the size of what the
-// page loads, the time from loading the page to the first full frame of the
+// page loads (every file, and a first visit's by part, raw and compressed), the time from loading the page to the first full frame of the
 // console in headless Chromium, from a key to the frame that shows it, and
 // how long pastes of growing length take to arrive, with the longest time
 // the page went without painting meanwhile; and with the Analysis panel on,
@@ -14,6 +14,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
 
 import {
   LAUNCH_ARGUMENTS, collectErrors, parseArguments, requirements, serve, typeScript,
@@ -44,8 +45,50 @@ function printSizes() {
   const allBytes = Object.values(sizes).reduce((sum, size) => sum + size, 0);
   console.log('sizes (uncompressed):');
   for (const [file, size] of Object.entries(sizes)) console.log(`  ${file.padEnd(12)} ${kib(size)}`);
-  console.log(`  sleuth.wasm + sleuth.js: ${kib(moduleBytes)} (goal under 300 KB: ` +
-              `${moduleBytes < 300 * 1000 ? 'met' : 'missed'}); whole page ${kib(allBytes)}`);
+  console.log(`  sleuth.wasm + sleuth.js: ${kib(moduleBytes)}; whole page ${kib(allBytes)}`);
+}
+
+// What a first visit loads, as the page fetches it up to the game's first
+// prompt (no offline copy yet; the Analysis worker's files only come with
+// its panel), raw and compressed as a server would send it, by part.
+const PARTS = [
+  ['the game\'s module', /^sleuth\.(js|wasm)$/],
+  ['the record\'s scripts', /^(record_panel|resume|storage[a-z_]*)\.js$/],
+  ['the reader\'s scripts', /^(a11y|reader|words)\.js$/],
+  ['the page\'s other scripts', /\.js$/],
+  ['the page and its style', /./],
+];
+
+async function firstLoad(browser, server) {
+  const context = await browser.newContext({ ...VIEWPORT, serviceWorkers: 'block' });
+  const page = await context.newPage();
+  const fetched = new Set();
+  page.on('requestfinished', (request) => {
+    fetched.add(decodeURIComponent(new URL(request.url()).pathname.slice(1)) || 'index.html');
+  });
+  await page.goto(server.url);
+  await page.waitForFunction(() => window.sleuthScreen?.().waiting && window.sleuthScreen().firstFrameAt !== null);
+  await page.waitForLoadState('networkidle');
+  await context.close();
+  const totals = new Map(PARTS.map(([name]) => [name, { raw: 0, gzip: 0, brotli: 0, files: [] }]));
+  const all = { raw: 0, gzip: 0, brotli: 0 };
+  for (const file of [...fetched].sort()) {
+    const bytes = fs.readFileSync(path.join(site, file));
+    const sizes = { raw: bytes.length, gzip: zlib.gzipSync(bytes, { level: 9 }).length,
+      brotli: zlib.brotliCompressSync(bytes).length };
+    const part = totals.get(PARTS.find(([, pattern]) => pattern.test(file))[0]);
+    for (const [what, size] of Object.entries(sizes)) {
+      part[what] += size;
+      all[what] += size;
+    }
+    part.files.push(file);
+  }
+  const line = ({ raw, gzip, brotli }) => `${kib(raw)} raw, ${kib(gzip)} gzip, ${kib(brotli)} brotli`;
+  console.log('first load (everything fetched up to the first prompt):');
+  for (const [name, part] of totals) {
+    if (part.files.length > 0) console.log(`  ${name}: ${line(part)} (${part.files.join(' ')})`);
+  }
+  console.log(`  in all: ${line(all)} (goal under 300 KB raw: ${all.raw < 300 * 1000 ? 'met' : 'missed'})`);
 }
 
 // The page's own figures: its first frame, a key's way to the screen and
@@ -403,6 +446,7 @@ const browser = await chromium.launch({
 try {
   if (!options.only || options.only === 'page') {
     printSizes();
+    await firstLoad(browser, server);
     await pageFigures(browser, server);
   }
   if (!options.only || options.only === 'analysis') await analysisFigures(browser, site);
