@@ -27,6 +27,7 @@ constexpr std::string_view kUsage =
     "      --scores     print your best sets, streaks and a chart of your boards\n"
     "      --sets       list every set recorded, newest first, with its id\n"
     "      --report     grade the last set (of GAME, --mode shown|hidden, --set ID)\n"
+    "      --retry      practise the last set's costliest question again (of GAME)\n"
     "      --json       with --scores, --sets or --report: print them as JSON\n"
     "  -h, --help       print this help and exit (--version: the version)\n"
     "\n"
@@ -132,6 +133,8 @@ CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
       awaiting = argument;
     } else if (argument == "--daily") {
       line.daily = true;
+    } else if (argument == "--retry") {
+      line.retry = true;
     } else if (argument == "--coach") {
       line.coach = true;
     } else if (argument == "--json") {
@@ -143,9 +146,12 @@ CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
       return line;
     }
   }
-  const int printing = (line.scores ? 1 : 0) + (line.report ? 1 : 0) + (line.sets ? 1 : 0);
+  const int printing = (line.scores ? 1 : 0) + (line.report ? 1 : 0) + (line.sets ? 1 : 0) +
+                       (line.retry ? 1 : 0);
   if (!awaiting.empty()) {
     line.answer = Refuse("a value is wanted after", awaiting);
+  } else if (line.retry && (printing > 1 || line.json || line.coach || line.daily)) {
+    line.answer = RefuseWith("'--retry' goes with a game number alone");
   } else if (line.json && printing == 0) {
     line.answer = RefuseWith("'--json' goes with '--scores', '--sets' or '--report'");
   } else if (printing > 1) {

@@ -41,6 +41,9 @@ struct CommandLine {
   // Play the day's set of today's local date first, without the game
   // number's prompt.
   bool daily = false;
+  // Practise the costliest question of the last finished set (of the game
+  // number, when one is given), with the coach beside the console.
+  bool retry = false;
   // Play with the coach beside the console.
   bool coach = false;
   // Keep the sets played in the record (not with --no-record).

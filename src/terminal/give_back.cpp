@@ -253,6 +253,10 @@ bool InForeground() {
   return inForeground;
 }
 
+bool ControllingTerminal() {
+  return tcgetpgrp(STDIN_FILENO) >= 0;
+}
+
 SigttouBlocked::SigttouBlocked() {
   sigset_t only;
   sigemptyset(&only);

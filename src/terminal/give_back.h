@@ -50,6 +50,11 @@ void WriteOutUnlessStalled(const char* data, std::size_t length);
 // stops nobody: the program may always change it. Async-signal-safe.
 bool InForeground();
 
+// The terminal is the program's controlling one: while the program is
+// stopped its shell has it and reads what is typed. Another terminal keeps
+// what is typed meanwhile in its buffer.
+bool ControllingTerminal();
+
 // SIGTTOU blocked for a scope: changing the modes never stops the program,
 // even where the shell has just taken the terminal. Async-signal-safe.
 class SigttouBlocked {

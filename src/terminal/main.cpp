@@ -116,6 +116,67 @@ int PrintReport(const sleuth::CommandLine& line) {
       none);
 }
 
+// Tells how a practice went once it ends.
+class PracticeEnd final : public sleuth::GameObserver {
+ public:
+  void OnBoardEnded(const sleuth::BoardEnded& event) override { ended_ = event; }
+  const std::optional<sleuth::BoardEnded>& Ended() const { return ended_; }
+
+ private:
+  std::optional<sleuth::BoardEnded> ended_;
+};
+
+// Practises the costliest question of the last finished set (of a game
+// number) with the coach beside the console. Practice is never recorded:
+// it counts towards no best and has no share line.
+int Retry(const sleuth::CommandLine& line) {
+  const std::optional<std::string> path = RecordPath();
+  if (!path) {
+    std::fprintf(stderr, "sleuth: cannot read games: %.*s\n", static_cast<int>(kNoFolder.size()),
+                 kNoFolder.data());
+    return 1;
+  }
+  std::optional<sleuth::SetRecord> set;
+  {
+    sleuth::SqliteRecord store(*path, sleuth::SqliteRecord::Access::kRead);
+    std::optional<double> game;
+    if (!line.gameNumber.empty()) game = std::stod(line.gameNumber);
+    set = store.ReadLastFinishedSet(game);
+    if (!store.Problem().empty()) {
+      std::fprintf(stderr, "sleuth: %s\n", store.Problem().c_str());
+      return 1;
+    }
+  }
+  if (!set) {
+    std::fputs("sleuth: no finished set in the record\n", stderr);
+    return 1;
+  }
+  const std::optional<sleuth::Practice> practice = sleuth::RetryOfSet(*set);
+  if (!practice) {
+    std::fputs("sleuth: the last set has no question to practise\n", stderr);
+    return 1;
+  }
+  sleuth::CoachPanel panel;
+  PracticeEnd end;
+  sleuth::BothObservers both(end, panel);
+  const int status = sleuth::PlayOnTerminal(both, "", &panel, std::nullopt, &*practice);
+  const int from = static_cast<int>(practice->before.size()) + 1;
+  if (end.Ended()) {
+    std::printf("Practice of board %d from question %d: %s in %d questions (not recorded)\n",
+                practice->board, from, end.Ended()->solved ? "solved" : "given up",
+                end.Ended()->questions);
+  }
+  if (panel.WidthUnsaid()) {
+    std::fprintf(stderr, "sleuth: the coach needs a terminal of %d columns or more\n",
+                 sleuth::kCoachColumns);
+  }
+  if (!panel.Idle()) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  return status;
+}
+
 // Plays, recording unless told not to; once the terminal is given back,
 // prints the share line of each set finished and what kept the record from
 // being written, if anything did.
@@ -189,5 +250,5 @@ int main(int argc, char** argv) {
     std::fputs("sleuth: needs an interactive terminal\n", stderr);
     return 1;
   }
-  return Play(line);
+  return line.retry ? Retry(line) : Play(line);
 }

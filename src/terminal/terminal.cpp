@@ -477,7 +477,11 @@ bool Terminal::Suspend(int signal) {
 }
 
 // After a stop: ncurses takes the terminal over again and draws it all.
+// What was typed while the terminal was given back was typed for whoever had
+// it then: on the controlling terminal the shell has read it, and on another
+// one it is dropped, as the shell would have taken it.
 void Terminal::Resume() {
+  if (!terminal::ControllingTerminal()) flushinp();
   terminal::NoteHeld();
   if (isendwin() == FALSE) endwin();
   doupdate();
@@ -631,7 +635,7 @@ void Terminal::ShowCursor(CursorLook look) {
 }  // namespace
 
 int PlayOnTerminal(GameObserver& observer, std::string_view typedAhead, SidePanel* side,
-                   std::optional<CivilDate> daily) {
+                   std::optional<CivilDate> daily, const Practice* practice) {
   std::set_new_handler(terminal::EndForWantOfMemory);
   Console console;
   std::optional<Terminal> terminal;
@@ -645,7 +649,8 @@ int PlayOnTerminal(GameObserver& observer, std::string_view typedAhead, SidePane
   terminal->ShowBeside(side);
   TypedAhead keys(typedAhead, *terminal);
   console.keys = &keys;
-  const int status = RunGame(console, ReadSystemClock, observer, daily);
+  const int status = practice != nullptr ? RunPractice(console, *practice, observer)
+                                         : RunGame(console, ReadSystemClock, observer, daily);
   terminal->Close();
   return status;
 }

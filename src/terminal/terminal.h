@@ -7,6 +7,7 @@
 
 #include "game/daily.h"
 #include "game/events.h"
+#include "game/practice.h"
 
 namespace sleuth {
 
@@ -26,8 +27,10 @@ class SidePanel {
 // happens, gives the terminal back as it was and returns the exit status.
 // `side`, if any, is drawn beside the console. `typedAhead` comes before the keyboard's keys, as if
 // typed first. A terminal that cannot be driven gives one line on standard error and status 1.
-// With `daily` the first set is the day's set of that date.
+// With `daily` the first set is the day's set of that date; with
+// `practice` that practice is played instead of sets.
 int PlayOnTerminal(GameObserver& observer, std::string_view typedAhead = "",
-                   SidePanel* side = nullptr, std::optional<CivilDate> daily = std::nullopt);
+                   SidePanel* side = nullptr, std::optional<CivilDate> daily = std::nullopt,
+                   const Practice* practice = nullptr);
 
 }  // namespace sleuth

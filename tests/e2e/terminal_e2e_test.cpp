@@ -872,18 +872,15 @@ TEST_F(EndToEnd, CtrlZWhileTheProgramEndsLeavesTheTerminalGivenBack) {
       keys.Press("C-z");
       std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the pace of the typing
     }
-    // The last presses may still stop the script, or a child it forked and
-    // that has not yet run its command: its shell cannot see that stop, so
-    // the job is continued as a whole.
+    // The last presses may still stop the script before it ignores them: the
+    // shell has seen that stop and brings the job back with fg. Continued
+    // from anywhere else, the job would run on in the background while the
+    // shell holds the terminal.
     ASSERT_TRUE(TmuxPane::WaitUntil([&] {
       if (!pane->ReadFile("status").empty()) return true;
-      if (ProcessState(*script) == 'T') {
-        resume();
-      } else {
-        kill(-*script, SIGCONT);
-      }
+      if (ProcessState(*script) == 'T') resume();
       return false;
-    }));
+    })) << pane->Text();
     EXPECT_EQ(pane->WaitForExitStatus(), 0);
     ExpectTerminalGivenBack(*pane);
   }
@@ -953,6 +950,42 @@ TEST_F(EndToEnd, ASecondTerminalThatTheProgramWasGivenIsGivenBack) {
   EXPECT_EQ(other.Format("#{cursor_flag}"), "1");
   EXPECT_EQ(other.Format("#{keypad_flag}"), "0");
   ExpectModesReset(other.Output());
+}
+
+// Stopped on a terminal that is not its controlling one, the program gives
+// that terminal back, and what is typed there meanwhile waits in its buffer,
+// where a shell would have read it: once continued, by fg at its shell or
+// by a continue from outside, the game takes none of it.
+TEST_F(EndToEnd, KeysTypedWhileStoppedOnAnotherTerminalAreDropped) {
+  for (const bool fromOutside : {false, true}) {
+    SCOPED_TRACE(fromOutside ? "a continue from outside" : "fg");
+    const TmuxPane pane("xterm-256color", 80, 25);
+    const TmuxPane other("xterm-256color", 80, 25, "sleep 600");
+    const std::string tty = other.Format("#{pane_tty}");
+    pane.Type("sh -c 'echo $$ >pid; exec \"$0\"' '" + kProgram + "' <" + tty + " >" + tty);
+    pane.Press({"Enter"});
+    ASSERT_TRUE(other.WaitForText(kFirstPrompt)) << other.Text();
+    const std::optional<int> pid = pane.ProgramPid();
+    ASSERT_TRUE(pid.has_value());
+    other.Type("1");
+    ASSERT_TRUE(ReplyShows(other, "1")) << other.Text();
+    ASSERT_EQ(kill(*pid, SIGTSTP), 0);
+    ASSERT_TRUE(pane.WaitForText("Stopped")) << pane.Text();
+    other.Type("5");
+    // Echoed below the picture, where the terminal was given back.
+    ASSERT_TRUE(other.WaitUntil([&] {
+      return (other.Text() + "\n").find("\n5\n") != std::string::npos;
+    })) << other.Text();
+    if (fromOutside) {
+      ASSERT_EQ(kill(*pid, SIGCONT), 0);
+    } else {
+      pane.Type("fg");
+      pane.Press({"Enter"});
+    }
+    ASSERT_TRUE(TmuxPane::WaitUntil([&] { return ProcessState(*pid) != 'T'; }));
+    other.Type("3");
+    EXPECT_TRUE(ReplyShows(other, "13")) << other.Text();
+  }
 }
 
 struct OutsideStop {
@@ -1118,6 +1151,55 @@ TEST(Start, ASignalAfterAnyWriteOfTheStartGivesEverythingBack) {
     ExpectModesReset(output);
     ExpectCookedModes(program->Modes());
   }
+}
+
+// A signal right after each step of the end, from the X that leaves the game
+// on (each write to the terminal and each change of its modes): the terminal
+// is given back every time, and nothing takes it over again.
+TEST(End, ASignalAtAnyStepOfTheEndLeavesTheTerminalGivenBack) {
+  struct Case {
+    const char* name;
+    int signal;
+    int status;
+  };
+  std::string folder = (std::filesystem::temp_directory_path() / "sleuth-end.XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string sent = folder + "/sent";
+  for (const Case& test : {Case{"continue", SIGCONT, 0}, Case{"stop", SIGTSTP, 0},
+                           Case{"resize", SIGWINCH, 0}, Case{"end", SIGTERM, 128 + SIGTERM}}) {
+    int step = 1;
+    for (;; ++step) {
+      SCOPED_TRACE(std::string(test.name) + " at step " + std::to_string(step));
+      std::filesystem::remove(sent);
+      const auto program =
+          StartOnPty({{"LD_PRELOAD", kSignalAtWrite},
+                      {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+                      {"SLEUTH_SIGNAL_AFTER_KEY", std::to_string('X') + " " + std::to_string(step) +
+                                                      " " + std::to_string(test.signal)},
+                      {"SLEUTH_SIGNAL_SENT", sent}});
+      ASSERT_TRUE(program->Started());
+      ASSERT_TRUE(program->WaitForOutput(kFirstPrompt)) << program->Output();
+      for (const auto& [keys, next] :
+           {std::pair{"42\r", "Show Pieces? (Y/n)"}, std::pair{"y\r", "Square or Piece:"}}) {
+        const std::size_t from = program->Output().size();
+        program->Type(keys);
+        ASSERT_TRUE(program->WaitForOutput(next, from)) << program->Output().substr(from);
+      }
+      // Both keys reach the program at once, so that the steps after the X
+      // are the same in every run.
+      ASSERT_TRUE(program->WaitUntilSettled(0, std::chrono::milliseconds(50)));
+      program->Type("X\r");
+      const std::optional<int> status = program->WaitForExit();
+      if (!std::filesystem::exists(sent)) break;  // the end has fewer steps
+      EXPECT_EQ(status, test.status) << program->Output();
+      ExpectModesReset(program->Output());
+      ExpectCookedModes(program->Modes());
+    }
+    // The writes and the mode changes of the last picture and of the giving
+    // back were all signalled at.
+    EXPECT_GT(step, 3);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 // The system call a process is in (/proc/PID/syscall), or -1.

@@ -275,6 +275,12 @@ bool TmuxPane::WaitForText(std::string_view text) const {
 // The program runs from a script rather than the pane's interactive shell,
 // which would drop the rest of the command line when the program dies of
 // SIGINT. The status file appears last, when the modes after are recorded.
+// What the script does after the program is not stopped by a Ctrl+Z typed
+// late: the modes after are the ones the program left only while the script
+// is the terminal's foreground job, and a job stopped there is either
+// brought back by the shell (which sets its own modes on the way) or
+// continued by someone else into the background, where stty reads the
+// modes of the shell's prompt.
 void TmuxPane::RunProgram(const std::string& program, const std::string& environment) const {
   std::ofstream script(folder_ + "/run");
   script << "echo $$ >script_pid\n"
@@ -282,7 +288,8 @@ void TmuxPane::RunProgram(const std::string& program, const std::string& environ
          << "stty -g >before\n"
          << "env " << environment << " sh -c 'echo $$ >pid; exec \"$0\"' " << Quoted(program)
          << "\n"
-         << "echo $? >ended\n"
+         << "status=$?; trap '' TSTP\n"
+         << "echo $status >ended\n"
          << "stty -g >after\n"
          << "mv ended status\n";
   script.close();

@@ -45,7 +45,7 @@ TEST(CommandLine, HelpIsShortAndNamesTheOptionsTheKeysAndTheManual) {
          {"--help", "--version", "--scores", "--json", "--no-record", "--coach", "--report", "GAME",
           "--daily", "--sets", "--set ID", "--mode shown",
           "Ctrl+T", "Ctrl+C", "Esc", "Ins", "Ctrl+End", "man 6 sleuth", "e4", "(R, N, B, Q, K)",
-          "Z gives a board up", "X leaves", ".local/state/sleuth", "ANALYSIS"}) {
+          "Z gives a board up", "X leaves", ".local/state/sleuth", "ANALYSIS", "--retry"}) {
       EXPECT_NE(text.find(part), std::string::npos) << part;
     }
     // Fits a terminal of 80x24 without scrolling, every line within 79 columns.
@@ -102,6 +102,10 @@ TEST(CommandLine, UnknownOptionsAndStrayArgumentsAreNamedWithStatusTwo) {
       {{"--report", "--set", "4", "--mode", "shown"},
        "sleuth: '--set' names a set alone, without a game number or '--mode'\n"},
       {{"--daily", "--scores"}, "sleuth: '--daily' goes with playing only\n"},
+      {{"--retry", "--report"}, "sleuth: '--retry' goes with a game number alone\n"},
+      {{"--retry", "--coach"}, "sleuth: '--retry' goes with a game number alone\n"},
+      {{"--json", "--retry", "7"}, "sleuth: '--retry' goes with a game number alone\n"},
+      {{"--retry", "--daily"}, "sleuth: '--retry' goes with a game number alone\n"},
       {{"--daily", "42"}, "sleuth: '--daily' plays the day's set: a game number does not go with it\n"},
       {{"--coach", "--report"}, "sleuth: '--coach' goes with playing only\n"},
       {{"--scores", "--coach"}, "sleuth: '--coach' goes with playing only\n"},
@@ -166,6 +170,12 @@ CommandLine ReportingMode(const std::string& gameNumber, bool piecesShown) {
   return line;
 }
 
+CommandLine Retrying(const std::string& gameNumber, bool record) {
+  CommandLine line = Line(false, false, record, gameNumber);
+  line.retry = true;
+  return line;
+}
+
 CommandLine Daily(bool record) {
   CommandLine line = Line(false, false, record, "");
   line.daily = true;
@@ -203,6 +213,9 @@ TEST(CommandLine, TakesTheRecordOptionsAndOneGameNumber) {
       {{"--report", "42", "--mode", "hidden"}, ReportingMode("42", false)},
       {{"--report", "--mode", "shown"}, ReportingMode("", true)},
       {{"--daily"}, Daily(true)},
+      {{"--retry"}, Retrying("", true)},
+      {{"42", "--retry"}, Retrying("42", true)},
+      {{"--retry", "--no-record", "7"}, Retrying("7", false)},
       {{"--daily", "--no-record"}, Daily(false)},
   };
   for (const TakenCase& taken : cases) {
