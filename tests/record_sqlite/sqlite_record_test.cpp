@@ -834,14 +834,7 @@ TEST_F(SqliteRecordTest, AnOlderFileIsReadAsItIsAndBroughtUpToDateWhenRecording)
   EXPECT_EQ(after[2].id, 3);
   EXPECT_EQ(after[2].daily, "2027-01-02");
   EXPECT_EQ(after[2].par, 30.0);
-  sqlite3* database = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &database, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* statement = nullptr;
-  sqlite3_prepare_v2(database, "PRAGMA user_version", -1, &statement, nullptr);
-  ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-  EXPECT_EQ(sqlite3_column_int(statement, 0), kRecordSchemaVersion);
-  sqlite3_finalize(statement);
-  sqlite3_close(database);
+  EXPECT_EQ(QueryNumber(path_, "PRAGMA user_version"), kRecordSchemaVersion);
 }
 
 TEST(HistoryPath, FollowsTheStateHomeElseTheHome) {
