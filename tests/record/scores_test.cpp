@@ -104,7 +104,9 @@ TEST(Standing, BoardsSolvedComeBeforeTheTotal) {
       {"five solved in 106 beat five given up in 100",
        {"20", "22", "21", "23", "20"},
        {"Z", "Z", "Z", "Z", "Z"}},
-      {"the lower total among sets as solved", {"6", "7", "5", "8", "5"}, {"6", "7", "5", "8", "6"}},
+      {"the lower total among sets as solved",
+       {"6", "7", "5", "8", "5"},
+       {"6", "7", "5", "8", "6"}},
       {"four solved beat three solved with a lower total",
        {"9", "9", "9", "9", "Z"},
        {"1", "1", "1", "Z", "Z"}},
@@ -157,8 +159,8 @@ TEST_F(ScoresTest, KeepsTheTenLatest) {
 
 TEST_F(ScoresTest, EachModesSetsBoardsAveragesAndPar) {
   std::vector<SetRecord> sets = Numbered({
-      WithBoards(1, true, {"4", "6", "5", "7", "8"}),   // 30
-      WithBoards(2, true, {"5", "Z", "5", "5", "5"}),   // 43
+      WithBoards(1, true, {"4", "6", "5", "7", "8"}),  // 30
+      WithBoards(2, true, {"5", "Z", "5", "5", "5"}),  // 43
       WithBoards(3, false, {"20", "21", "22", "23", "24"}),
       WithBoards(4, false, {"25", "30"}),  // left during the third board
   });
@@ -192,13 +194,17 @@ TEST_F(ScoresTest, ChartBandsCountTheSolvedBoardsAndMarkTheLastSet) {
       WithBoards(4, false, {"5", "12", "34", "35", "40"}),
   });
   const Scores scores = TallyScores(sets, kToday);
-  const std::vector<Band> shown = {{4, 5, 5, 1},  {6, 7, 1, 0},   {8, 9, 3, 2},
-                                   {10, 11, 0, 0}, {12, 13, 0, 0}, {14, 15, 1, 1},
+  const std::vector<Band> shown = {{4, 5, 5, 1},
+                                   {6, 7, 1, 0},
+                                   {8, 9, 3, 2},
+                                   {10, 11, 0, 0},
+                                   {12, 13, 0, 0},
+                                   {14, 15, 1, 1},
                                    {16, std::nullopt, 1, 0}};
   EXPECT_EQ(scores.modes[0].bands, shown);
-  const std::vector<Band> hidden = {{5, 9, 1, 1},   {10, 14, 1, 1}, {15, 19, 0, 0},
-                                    {20, 24, 0, 0}, {25, 29, 0, 0}, {30, 34, 1, 1},
-                                    {35, std::nullopt, 2, 2}};
+  const std::vector<Band> hidden = {
+      {5, 9, 1, 1},   {10, 14, 1, 1}, {15, 19, 0, 0},          {20, 24, 0, 0},
+      {25, 29, 0, 0}, {30, 34, 1, 1}, {35, std::nullopt, 2, 2}};
   EXPECT_EQ(scores.modes[1].bands, hidden);
 }
 
@@ -216,9 +222,10 @@ TEST_F(ScoresTest, ChartInBlocksOrInAscii) {
       << blocks;
   EXPECT_NE(blocks.find("     6-7  \u2588\u2588\u2588\u2588\u2588\u258a 1\n"), std::string::npos)
       << blocks;
-  EXPECT_NE(blocks.find("     8-9  \u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588"
-                        "\u258d 2  (2 of the last set)\n"),
-            std::string::npos)
+  EXPECT_NE(
+      blocks.find("     8-9  \u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588"
+                  "\u258d 2  (2 of the last set)\n"),
+      std::string::npos)
       << blocks;
   EXPECT_NE(blocks.find("   10-11  \n"), std::string::npos) << blocks;
   const std::string ascii = ScoresTable(TallyScores(sets, kToday), false);
