@@ -65,8 +65,10 @@ void Name(const Knowledge& start, std::span<const Clue> clues, const Conclusion&
   // A full count is the reason's heart only where it makes the piece reach
   // the square counted, from where it stands.
   Bitboard occupied = BitOf(conclusion.square);
-  for (const Clue& clue : cited)
+  for (const Clue& clue : cited) {
+    // cppcheck-suppress useStlAlgorithm
     if (clue.kind == Clue::Kind::kFound) occupied |= BitOf(clue.square);
+  }
   const Bitboard reach = AttacksOf(Moves(), conclusion.piece, conclusion.square, occupied);
   for (std::size_t at = 0; at < reason.cited.size(); ++at) {
     if (Has(reach, clues[reason.cited[at]].square) && IsFullCount(start, clues, reason, at)) {
@@ -117,7 +119,8 @@ bool Forces(const Knowledge& start, std::span<const Clue> clues, const Conclusio
   if (start.marksShown && !Has(start.marked, conclusion.square)) return !conclusion.stands;
   Knowledge against = WithClues(start, clues);
   const auto piece = static_cast<std::size_t>(conclusion.piece);
-  if (against.found[piece] != kNoSquare) return (against.found[piece] == conclusion.square) == conclusion.stands;
+  if (against.found[piece] != kNoSquare)
+    return (against.found[piece] == conclusion.square) == conclusion.stands;
   LearnPlacement(against, conclusion.piece, conclusion.square, !conclusion.stands);
   return CountArrangements(against) == 0;
 }

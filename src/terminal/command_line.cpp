@@ -54,9 +54,9 @@ std::optional<std::int64_t> SetIdOf(std::string_view argument) {
       })) {
     return std::nullopt;
   }
-  const std::int64_t id = std::accumulate(
-      argument.begin(), argument.end(), std::int64_t{0},
-      [](std::int64_t sum, char digit) { return sum * 10 + (digit - '0'); });
+  const std::int64_t id =
+      std::accumulate(argument.begin(), argument.end(), std::int64_t{0},
+                      [](std::int64_t sum, char digit) { return sum * 10 + (digit - '0'); });
   if (id < 1) return std::nullopt;
   return id;
 }
@@ -101,8 +101,9 @@ CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
       }
       awaiting = {};
     } else if (awaiting == "--mode") {
-      const auto* mode = std::find_if(kModeWords.begin(), kModeWords.end(),
-                                      [argument](const ModeWord& entry) { return entry.word == argument; });
+      const auto* mode =
+          std::find_if(kModeWords.begin(), kModeWords.end(),
+                       [argument](const ModeWord& entry) { return entry.word == argument; });
       if (mode == kModeWords.end()) {
         line.answer = Refuse("'--mode' takes 'shown' or 'hidden', not", argument);
         return line;
@@ -146,8 +147,8 @@ CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
       return line;
     }
   }
-  const int printing = (line.scores ? 1 : 0) + (line.report ? 1 : 0) + (line.sets ? 1 : 0) +
-                       (line.retry ? 1 : 0);
+  const int printing =
+      (line.scores ? 1 : 0) + (line.report ? 1 : 0) + (line.sets ? 1 : 0) + (line.retry ? 1 : 0);
   if (!awaiting.empty()) {
     line.answer = Refuse("a value is wanted after", awaiting);
   } else if (line.retry && (printing > 1 || line.json || line.coach || line.daily)) {

@@ -3,10 +3,10 @@
 
 #include <chrono>
 #include <clocale>
-#include <cstring>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -86,18 +86,18 @@ int PrintFromRecord(const Printer& print, std::string_view none = "") {
 
 int PrintScores(bool json) {
   const bool unicode = !json && Utf8Output();
-  return PrintFromRecord([json, unicode](sleuth::SqliteRecord& /*store*/,
-                                         const std::vector<sleuth::SetRecord>& sets) {
-    const sleuth::Scores scores = sleuth::TallyScores(sets, sleuth::LocalDateAt(SecondsNow()));
-    return json ? sleuth::ScoresJson(scores) : sleuth::ScoresTable(scores, unicode);
-  });
+  return PrintFromRecord(
+      [json, unicode](sleuth::SqliteRecord& /*store*/, const std::vector<sleuth::SetRecord>& sets) {
+        const sleuth::Scores scores = sleuth::TallyScores(sets, sleuth::LocalDateAt(SecondsNow()));
+        return json ? sleuth::ScoresJson(scores) : sleuth::ScoresTable(scores, unicode);
+      });
 }
 
 int PrintSets(bool json) {
-  return PrintFromRecord([json](sleuth::SqliteRecord& /*store*/,
-                                const std::vector<sleuth::SetRecord>& sets) {
-    return json ? sleuth::SetsJson(sets) : sleuth::SetsTable(sets);
-  });
+  return PrintFromRecord(
+      [json](sleuth::SqliteRecord& /*store*/, const std::vector<sleuth::SetRecord>& sets) {
+        return json ? sleuth::SetsJson(sets) : sleuth::SetsTable(sets);
+      });
 }
 
 // The report of one set: by its id, else the last of a game number and mode.
