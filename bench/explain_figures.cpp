@@ -57,7 +57,8 @@ std::vector<Conclusion> Certain(BoardDeduction& board) {
     if (board.knowledge().found[static_cast<unsigned>(piece)] != kNoSquare) continue;
     const auto& spread = tally.onSquare[static_cast<unsigned>(piece)];
     const auto* sure = std::find(spread.begin(), spread.end(), tally.arrangements);
-    if (sure != spread.end()) certain.push_back({piece, static_cast<int>(sure - spread.begin()), true});
+    if (sure != spread.end())
+      certain.push_back({piece, static_cast<int>(sure - spread.begin()), true});
   }
   return certain;
 }
@@ -95,11 +96,13 @@ void PlayBoard(const Arrangement& truth, bool marked, Figures& figures) {
     const Rating rating = board.Rate(asked);
     if (asked.kind == QuestionKind::kSquare) {
       board.LearnCount(asked.square, counts[static_cast<unsigned>(asked.square)]);
-      clues.push_back({Clue::Kind::kCount, asked.square, counts[static_cast<unsigned>(asked.square)], 0});
+      clues.push_back(
+          {Clue::Kind::kCount, asked.square, counts[static_cast<unsigned>(asked.square)], 0});
     } else {
       const bool stands = truth[static_cast<unsigned>(asked.piece)] == asked.square;
       board.LearnPlacement(asked.piece, asked.square, stands);
-      clues.push_back({stands ? Clue::Kind::kFound : Clue::Kind::kMissed, asked.square, 0, asked.piece});
+      clues.push_back(
+          {stands ? Clue::Kind::kFound : Clue::Kind::kMissed, asked.square, 0, asked.piece});
       found += stands ? 1 : 0;
     }
     board.Count();
@@ -124,14 +127,16 @@ void Report(const char* mode, const Figures& figures) {
               mode, Median(figures.grade), worst(figures.grade), figures.grade.size());
   std::printf("%s: reason for a certainty: median %.1f ms, worst %.1f ms (%zu reasons)\n", mode,
               Median(figures.reason), worst(figures.reason), figures.reason.size());
-  std::printf("%s: reasons citing at most 6 answers: %.0f%% (median %zu cited)\n", mode,
-              figures.cited.empty() ? 0.0 : 100.0 * static_cast<double>(few) /
-                                                static_cast<double>(figures.cited.size()),
-              figures.cited.empty() ? 0 : [&] {
-                std::vector<std::size_t> sorted = figures.cited;
-                std::sort(sorted.begin(), sorted.end());
-                return sorted[sorted.size() / 2];
-              }());
+  std::printf(
+      "%s: reasons citing at most 6 answers: %.0f%% (median %zu cited)\n", mode,
+      figures.cited.empty()
+          ? 0.0
+          : 100.0 * static_cast<double>(few) / static_cast<double>(figures.cited.size()),
+      figures.cited.empty() ? 0 : [&] {
+        std::vector<std::size_t> sorted = figures.cited;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+      }());
 }
 
 }  // namespace
