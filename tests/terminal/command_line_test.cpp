@@ -65,7 +65,8 @@ TEST(CommandLine, HelpIsShortAndNamesTheOptionsTheKeysAndTheManual) {
                              "X leaves",
                              ".local/state/sleuth",
                              "ANALYSIS",
-                             "--retry"}) {
+                             "--retry",
+                             "--learn"}) {
       EXPECT_NE(text.find(part), std::string::npos) << part;
     }
     // Fits a terminal of 80x24 without scrolling, every line within 79 columns.
@@ -132,6 +133,10 @@ TEST(CommandLine, UnknownOptionsAndStrayArgumentsAreNamedWithStatusTwo) {
       {{"--retry", "--coach"}, "sleuth: '--retry' goes with a game number alone\n"},
       {{"--json", "--retry", "7"}, "sleuth: '--retry' goes with a game number alone\n"},
       {{"--retry", "--daily"}, "sleuth: '--retry' goes with a game number alone\n"},
+      {{"--learn", "42"}, "sleuth: '--learn' goes alone\n"},
+      {{"--learn", "--coach"}, "sleuth: '--learn' goes alone\n"},
+      {{"--learn", "--retry"}, "sleuth: '--learn' goes alone\n"},
+      {{"--scores", "--learn"}, "sleuth: '--learn' goes alone\n"},
       {{"--daily", "42"},
        "sleuth: '--daily' plays the day's set: a game number does not go with it\n"},
       {{"--coach", "--report"}, "sleuth: '--coach' goes with playing only\n"},
@@ -203,6 +208,12 @@ CommandLine Retrying(const std::string& gameNumber, bool record) {
   return line;
 }
 
+CommandLine Learning(bool record) {
+  CommandLine line = Line(false, false, record, "");
+  line.learn = true;
+  return line;
+}
+
 CommandLine Daily(bool record) {
   CommandLine line = Line(false, false, record, "");
   line.daily = true;
@@ -244,6 +255,8 @@ TEST(CommandLine, TakesTheRecordOptionsAndOneGameNumber) {
       {{"42", "--retry"}, Retrying("42", true)},
       {{"--retry", "--no-record", "7"}, Retrying("7", false)},
       {{"--daily", "--no-record"}, Daily(false)},
+      {{"--learn"}, Learning(true)},
+      {{"--no-record", "--learn"}, Learning(false)},
   };
   for (const TakenCase& taken : cases) {
     SCOPED_TRACE(taken.arguments.empty() ? "(none)" : std::string(taken.arguments.front()));
