@@ -18,7 +18,7 @@ constexpr std::string_view kUsage =
     "\n"
     "Type a square such as e4 to see how many pieces attack it, or a piece letter\n"
     "(R, N, B, Q, K) and then a square to place that piece; Z gives a board up\n"
-    "(20 questions' penalty), X leaves. The fewer questions, the better.\n"
+    "(20 questions' penalty), X leaves. The fewer, the better: --learn shows how.\n"
     "\n"
     "  GAME             start at once with this game number, 1 to 9999\n"
     "      --daily      play today's set, the same for everyone on this date\n"
@@ -54,9 +54,9 @@ std::optional<std::int64_t> SetIdOf(std::string_view argument) {
       })) {
     return std::nullopt;
   }
-  const std::int64_t id = std::accumulate(
-      argument.begin(), argument.end(), std::int64_t{0},
-      [](std::int64_t sum, char digit) { return sum * 10 + (digit - '0'); });
+  const std::int64_t id =
+      std::accumulate(argument.begin(), argument.end(), std::int64_t{0},
+                      [](std::int64_t sum, char digit) { return sum * 10 + (digit - '0'); });
   if (id < 1) return std::nullopt;
   return id;
 }
@@ -101,8 +101,9 @@ CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
       }
       awaiting = {};
     } else if (awaiting == "--mode") {
-      const auto* mode = std::find_if(kModeWords.begin(), kModeWords.end(),
-                                      [argument](const ModeWord& entry) { return entry.word == argument; });
+      const auto* mode =
+          std::find_if(kModeWords.begin(), kModeWords.end(),
+                       [argument](const ModeWord& entry) { return entry.word == argument; });
       if (mode == kModeWords.end()) {
         line.answer = Refuse("'--mode' takes 'shown' or 'hidden', not", argument);
         return line;
@@ -135,6 +136,8 @@ CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
       line.daily = true;
     } else if (argument == "--retry") {
       line.retry = true;
+    } else if (argument == "--learn") {
+      line.learn = true;
     } else if (argument == "--coach") {
       line.coach = true;
     } else if (argument == "--json") {
@@ -147,9 +150,12 @@ CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
     }
   }
   const int printing = (line.scores ? 1 : 0) + (line.report ? 1 : 0) + (line.sets ? 1 : 0) +
-                       (line.retry ? 1 : 0);
+                       (line.retry ? 1 : 0) + (line.learn ? 1 : 0);
   if (!awaiting.empty()) {
     line.answer = Refuse("a value is wanted after", awaiting);
+  } else if (line.learn &&
+             (printing > 1 || line.json || line.coach || line.daily || !line.gameNumber.empty())) {
+    line.answer = RefuseWith("'--learn' goes alone");
   } else if (line.retry && (printing > 1 || line.json || line.coach || line.daily)) {
     line.answer = RefuseWith("'--retry' goes with a game number alone");
   } else if (line.json && printing == 0) {

@@ -1,12 +1,13 @@
 #include <langinfo.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <clocale>
-#include <cstring>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "record_sqlite/sqlite_record.h"
 #include "terminal/coach_panel.h"
 #include "terminal/command_line.h"
+#include "terminal/lesson_panel.h"
 #include "terminal/set_report.h"
 #include "terminal/terminal.h"
 
@@ -86,18 +88,18 @@ int PrintFromRecord(const Printer& print, std::string_view none = "") {
 
 int PrintScores(bool json) {
   const bool unicode = !json && Utf8Output();
-  return PrintFromRecord([json, unicode](sleuth::SqliteRecord& /*store*/,
-                                         const std::vector<sleuth::SetRecord>& sets) {
-    const sleuth::Scores scores = sleuth::TallyScores(sets, sleuth::LocalDateAt(SecondsNow()));
-    return json ? sleuth::ScoresJson(scores) : sleuth::ScoresTable(scores, unicode);
-  });
+  return PrintFromRecord(
+      [json, unicode](sleuth::SqliteRecord& /*store*/, const std::vector<sleuth::SetRecord>& sets) {
+        const sleuth::Scores scores = sleuth::TallyScores(sets, sleuth::LocalDateAt(SecondsNow()));
+        return json ? sleuth::ScoresJson(scores) : sleuth::ScoresTable(scores, unicode);
+      });
 }
 
 int PrintSets(bool json) {
-  return PrintFromRecord([json](sleuth::SqliteRecord& /*store*/,
-                                const std::vector<sleuth::SetRecord>& sets) {
-    return json ? sleuth::SetsJson(sets) : sleuth::SetsTable(sets);
-  });
+  return PrintFromRecord(
+      [json](sleuth::SqliteRecord& /*store*/, const std::vector<sleuth::SetRecord>& sets) {
+        return json ? sleuth::SetsJson(sets) : sleuth::SetsTable(sets);
+      });
 }
 
 // The report of one set: by its id, else the last of a game number and mode.
@@ -177,6 +179,31 @@ int Retry(const sleuth::CommandLine& line) {
   return status;
 }
 
+// The terminal's width in columns, or 0 where standard output is none.
+int TerminalColumns() {
+  winsize size{};
+  if (isatty(STDOUT_FILENO) == 0 || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
+}
+
+// The guided first board with its lesson beside the console. Never
+// recorded.
+int Learn() {
+  sleuth::LessonPanel panel;
+  const sleuth::Practice board = sleuth::LessonBoard();
+  const int status = sleuth::PlayOnTerminal(panel, "", &panel, std::nullopt, &board);
+  if (panel.lesson().Step() == sleuth::Lesson::StepCount()) {
+    std::puts("Lesson done. Play a set: sleuth (or sleuth 42 for game 42).");
+  } else {
+    std::puts("Lesson left. Take it again with sleuth --learn.");
+  }
+  if (panel.WidthUnsaid()) {
+    std::fprintf(stderr, "sleuth: the lesson needs a terminal of %d columns or more\n",
+                 sleuth::kSideColumns);
+  }
+  return status;
+}
+
 // Plays, recording unless told not to; once the terminal is given back,
 // prints the share line of each set finished and what kept the record from
 // being written, if anything did.
@@ -246,9 +273,16 @@ int main(int argc, char** argv) {
   if (line.scores) return PrintScores(line.json);
   if (line.report) return PrintReport(line);
   if (line.sets) return PrintSets(line.json);
+  // Where no terminal has room for the lesson beside the console, its
+  // walk-through in plain text.
+  if (line.learn && (isatty(STDIN_FILENO) == 0 || TerminalColumns() < sleuth::kSideColumns)) {
+    std::fputs(sleuth::LessonWalkThrough().c_str(), stdout);
+    return 0;
+  }
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::fputs("sleuth: needs an interactive terminal\n", stderr);
     return 1;
   }
+  if (line.learn) return Learn();
   return line.retry ? Retry(line) : Play(line);
 }
