@@ -53,9 +53,9 @@ std::optional<std::int64_t> SetIdOf(std::string_view argument) {
       })) {
     return std::nullopt;
   }
-  const std::int64_t id = std::accumulate(
-      argument.begin(), argument.end(), std::int64_t{0},
-      [](std::int64_t sum, char digit) { return sum * 10 + (digit - '0'); });
+  const std::int64_t id =
+      std::accumulate(argument.begin(), argument.end(), std::int64_t{0},
+                      [](std::int64_t sum, char digit) { return sum * 10 + (digit - '0'); });
   if (id < 1) return std::nullopt;
   return id;
 }
@@ -100,8 +100,9 @@ CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
       }
       awaiting = {};
     } else if (awaiting == "--mode") {
-      const auto* mode = std::find_if(kModeWords.begin(), kModeWords.end(),
-                                      [argument](const ModeWord& entry) { return entry.word == argument; });
+      const auto* mode =
+          std::find_if(kModeWords.begin(), kModeWords.end(),
+                       [argument](const ModeWord& entry) { return entry.word == argument; });
       if (mode == kModeWords.end()) {
         line.answer = Refuse("'--mode' takes 'shown' or 'hidden', not", argument);
         return line;

@@ -3,10 +3,10 @@
 
 #include <chrono>
 #include <clocale>
-#include <cstring>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -86,18 +86,18 @@ int PrintFromRecord(const Printer& print, std::string_view none = "") {
 
 int PrintScores(bool json) {
   const bool unicode = !json && Utf8Output();
-  return PrintFromRecord([json, unicode](sleuth::SqliteRecord& /*store*/,
-                                         const std::vector<sleuth::SetRecord>& sets) {
-    const sleuth::Scores scores = sleuth::TallyScores(sets, sleuth::LocalDateAt(SecondsNow()));
-    return json ? sleuth::ScoresJson(scores) : sleuth::ScoresTable(scores, unicode);
-  });
+  return PrintFromRecord(
+      [json, unicode](sleuth::SqliteRecord& /*store*/, const std::vector<sleuth::SetRecord>& sets) {
+        const sleuth::Scores scores = sleuth::TallyScores(sets, sleuth::LocalDateAt(SecondsNow()));
+        return json ? sleuth::ScoresJson(scores) : sleuth::ScoresTable(scores, unicode);
+      });
 }
 
 int PrintSets(bool json) {
-  return PrintFromRecord([json](sleuth::SqliteRecord& /*store*/,
-                                const std::vector<sleuth::SetRecord>& sets) {
-    return json ? sleuth::SetsJson(sets) : sleuth::SetsTable(sets);
-  });
+  return PrintFromRecord(
+      [json](sleuth::SqliteRecord& /*store*/, const std::vector<sleuth::SetRecord>& sets) {
+        return json ? sleuth::SetsJson(sets) : sleuth::SetsTable(sets);
+      });
 }
 
 // The report of one set: by its id, else the last of a game number and mode.
@@ -122,14 +122,18 @@ int PrintReport(const sleuth::CommandLine& line) {
 int Play(const sleuth::CommandLine& line) {
   std::unique_ptr<sleuth::SqliteRecord> store;
   std::string problem;
-  if (line.record) {
+  sleuth::Recorder recorder(nullptr, SecondsNow);
+  // The record is opened once the first picture is on the terminal, which
+  // then comes as soon as the terminal allows; no set begins before a key.
+  const auto openRecord = [&] {
+    if (!line.record) return;
     if (const std::optional<std::string> path = RecordPath()) {
       store = std::make_unique<sleuth::SqliteRecord>(*path, sleuth::SqliteRecord::Access::kRecord);
+      recorder.KeepIn(store.get());
     } else {
       problem = "cannot record games: " + std::string(kNoFolder);
     }
-  }
-  sleuth::Recorder recorder(store.get(), SecondsNow);
+  };
   const std::string typedAhead = line.gameNumber.empty() ? "" : line.gameNumber + "\r";
   std::optional<sleuth::CoachPanel> panel;
   std::optional<sleuth::BothObservers> both;
@@ -138,7 +142,7 @@ int Play(const sleuth::CommandLine& line) {
   std::optional<sleuth::CivilDate> daily;
   if (line.daily) daily = sleuth::LocalDateAt(SecondsNow());
   const int status =
-      sleuth::PlayOnTerminal(*observer, typedAhead, panel ? &*panel : nullptr, daily);
+      sleuth::PlayOnTerminal(*observer, typedAhead, panel ? &*panel : nullptr, daily, openRecord);
   // With the coach the sets' pars are known once it has counted them; the
   // end waits a little for the last board's, never long.
   constexpr std::chrono::milliseconds kParPatience{1500};

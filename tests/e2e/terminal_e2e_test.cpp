@@ -25,6 +25,7 @@
 #include <variant>
 #include <vector>
 
+#include "record_sqlite/sqlite_record.h"
 #include "support/pty_program.h"
 #include "support/terminal_board.h"
 #include "tmux_pane.h"
@@ -1151,6 +1152,52 @@ TEST(Start, ASignalAfterAnyWriteOfTheStartGivesEverythingBack) {
     ExpectModesReset(output);
     ExpectCookedModes(program->Modes());
   }
+}
+
+// While another program holds the record's file (the lock that SQLite's
+// readers share, taken whole), the game still shows its first picture; once
+// the file is free, the set played meanwhile is recorded from its start.
+TEST(Start, TheFirstPictureDoesNotWaitForTheRecord) {
+  std::string folder = (std::filesystem::temp_directory_path() / "sleuth-held.XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string path = folder + "/sleuth/history.sqlite3";
+  {
+    const SqliteRecord made(path, SqliteRecord::Access::kRecord);
+    ASSERT_EQ(made.Problem(), "");
+  }
+  const int held = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  constexpr off_t kSharedLockFirst = 0x40000000 + 2;
+  constexpr off_t kSharedLockBytes = 510;
+  flock lock{};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kSharedLockFirst;
+  lock.l_len = kSharedLockBytes;
+  ASSERT_EQ(fcntl(held, F_SETLK, &lock), 0);
+
+  const auto program = StartOnPty({{"XDG_STATE_HOME", folder}});
+  ASSERT_TRUE(program->Started());
+  EXPECT_TRUE(program->WaitForOutput(kFirstPrompt)) << program->Output();
+  close(held);
+  for (const auto& [keys, next] :
+       {std::pair{"42\r", "Show Pieces? (Y/n)"}, std::pair{"y\r", "Square or Piece:"}}) {
+    const std::size_t from = program->Output().size();
+    program->Type(keys);
+    ASSERT_TRUE(program->WaitForOutput(next, from)) << program->Output().substr(from);
+  }
+  program->Type("e4\rX\r");
+  EXPECT_EQ(program->WaitForExit(), 0);
+
+  SqliteRecord record(path, SqliteRecord::Access::kRead);
+  const std::vector<SetRecord> sets = record.ReadSets();
+  EXPECT_EQ(record.Problem(), "");
+  ASSERT_EQ(sets.size(), 1U);
+  EXPECT_EQ(sets[0].gameNumber, 42);
+  ASSERT_FALSE(sets[0].boards.empty());
+  ASSERT_EQ(sets[0].boards[0].questions.size(), 1U);
+  EXPECT_EQ(sets[0].boards[0].questions[0].square, "e4");
+  std::filesystem::remove_all(folder);
 }
 
 // A signal right after each step of the end, from the X that leaves the game
