@@ -98,6 +98,7 @@ class Terminal final : public KeySource {
   std::optional<Key> NextKey();
   void TakeSignals();
   void TakeTerminalBack();
+  bool AwaitForeground();
   void FollowSize();
   void ReadWaitingInput();
   void TakeCode(int code);
@@ -177,21 +178,31 @@ void Terminal::TakeSignals() {
 
 // Continued after a stop it could not see coming (SIGSTOP): the shell may
 // have taken the terminal meanwhile and set its own modes. The game takes it
-// over again as after its own stop, once it is in the foreground.
+// over again as after its own stop, once it is in the foreground; where
+// nobody took it, a picture drawn in full is enough.
 void Terminal::TakeTerminalBack() {
   if (closed_) return;
-  const SigttouBlocked blocked;
-  while (!InForeground() && CanStop()) StopGroup(SIGTTIN);
-  terminal::TakeStopAsked();
-  terminal::TakeContinued();
-  if (!InForeground()) throw ProgramEnd{0};
-  // Modes as the game left them: nobody took the terminal, and a picture
-  // drawn in full is enough.
-  if (!SaveModesFound()) {
+  if (!AwaitForeground()) {
     painter_.DrawAllNext();
     return;
   }
   Resume();
+}
+
+// Once continued: waits to be in the foreground (continued in the
+// background, with bg, it stops again as a program that reads the terminal
+// there does) and notes the modes found there, the shell's, as the ones to
+// give back; true where they are others than the game's own. The shell may
+// take the terminal back at any moment (a Ctrl+Z typed while the modes are
+// the shell's stops the job again), and sets its own modes then: the modes
+// read count only where the program was still in the foreground after.
+bool Terminal::AwaitForeground() {
+  for (;;) {
+    while (!InForeground() && CanStop()) StopGroup(SIGTTIN);
+    if (!InForeground()) throw ProgramEnd{0};
+    const bool found = SaveModesFound();
+    if (InForeground()) return found;
+  }
 }
 
 // A new size is made sure of before ncurses takes it: short of memory the
@@ -280,25 +291,18 @@ void Terminal::TakeKey(Key key) {
 bool Terminal::Suspend(int signal) {
   terminal::TakeStopAsked();
   if (closed_ || !CanStop()) return false;
-  const SigttouBlocked blocked;
-  if (InForeground()) {
-    painter_.Present();
-    flushinp();
-    endwin();
+  {
+    const SigttouBlocked blocked;
+    if (InForeground()) {
+      painter_.Present();
+      flushinp();
+      endwin();
+    }
+    decoder_.Reset();
+    GiveBackTerminal();
   }
-  decoder_.Reset();
-  GiveBackTerminal();
   StopGroup(signal);
-  // Continued in the background (bg): it waits to be brought to the front,
-  // as a program that reads the terminal there does.
-  while (!InForeground() && CanStop()) StopGroup(SIGTTIN);
-  // A stop signal that came on the way (a Ctrl+Z typed again once the
-  // terminal was the shell's) asked for the stop just made, and the continue
-  // is the one waited for.
-  terminal::TakeStopAsked();
-  terminal::TakeContinued();
-  if (!InForeground()) throw ProgramEnd{0};
-  SaveModesFound();
+  AwaitForeground();
   Resume();
   return true;
 }
@@ -306,7 +310,10 @@ bool Terminal::Suspend(int signal) {
 // After a stop: ncurses takes the terminal over again and draws it all.
 // What was typed while the terminal was given back was typed for whoever had
 // it then: on the controlling terminal the shell has read it, and on another
-// one it is dropped, as the shell would have taken it.
+// one it is dropped, as the shell would have taken it. The modes change with
+// SIGTTOU as it comes: where the shell has taken the terminal back since the
+// program was last in the foreground, the change stops the program, as it
+// stops any program in the background, and is made after fg.
 void Terminal::Resume() {
   if (!terminal::ControllingTerminal()) flushinp();
   terminal::NoteHeld();

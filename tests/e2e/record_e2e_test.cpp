@@ -414,8 +414,7 @@ TEST_F(RecordEndToEnd, ScoresOnAKnownHistory) {
       RunCommand({"env", environment, "TZ=UTC", "LC_ALL=C.UTF-8", kProgram, "--scores"});
   std::string bar;
   for (int column = 0; column < 40; ++column) bar += "\u2588";
-  EXPECT_NE(blocks.output.find("     6-7  " + bar + " 4  (4 of the last set)\n"),
-            std::string::npos)
+  EXPECT_NE(blocks.output.find("     6-7  " + bar + " 4  (4 of the last set)\n"), std::string::npos)
       << blocks.output;
   const CommandResult json =
       RunCommand({"env", environment, "TZ=UTC", kProgram, "--scores", "--json"});

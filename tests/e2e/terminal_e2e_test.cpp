@@ -840,6 +840,34 @@ TEST_F(EndToEnd, AStopThatComesAfterTheShellTookTheTerminalStillResumesWithFg) {
   EXPECT_TRUE(ReplyShows(*pane, "56")) << pane->Text();
 }
 
+// The script around the program is stopped and the shell takes the terminal
+// back; the program, in the background now, is ended by a signal. The shell
+// set its own modes when it took the terminal, and the program's colours,
+// cursor and keypad are reset all the same, so that the shell's output
+// after the job has the terminal's own colours.
+TEST_F(EndToEnd, AnEndInTheBackgroundStillResetsTheColoursAndTheCursor) {
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const auto pane = StartGame();
+    const std::optional<int> pid = pane->ProgramPid();
+    const std::optional<int> script = pane->ScriptPid();
+    ASSERT_TRUE(pid.has_value() && script.has_value());
+    pane->Type("5");
+    ASSERT_TRUE(ReplyShows(*pane, "5"));
+    ASSERT_EQ(kill(*script, SIGTSTP), 0);
+    ASSERT_TRUE(pane->WaitForText("Stopped")) << pane->Text();
+    ASSERT_EQ(kill(*pid, signal), 0);
+    ASSERT_TRUE(TmuxPane::WaitUntil([&] {
+      const char state = ProcessState(*pid);
+      return state == 'Z' || state == '\0';
+    }));
+    pane->Type("fg");
+    pane->Press({"Enter"});
+    EXPECT_EQ(pane->WaitForExitStatus(), 128 + signal);
+    ExpectTerminalGivenBack(*pane);
+  }
+}
+
 // Ctrl+Z typed again and again while the program ends: whatever stops and
 // resumes it on the way, it ends with status 0 and the terminal as it was.
 TEST_F(EndToEnd, CtrlZWhileTheProgramEndsLeavesTheTerminalGivenBack) {
