@@ -820,18 +820,27 @@ TEST_F(EndToEnd, CtrlZPressedThriceAtOnceStopsOnce) {
   EXPECT_TRUE(ReplyShows(*pane, "56")) << pane->Text();
 }
 
+// With "5" typed into the game, the script around the program is stopped
+// from outside and the shell takes the terminal back: the program, still
+// running, is in the background. Gives the program's process id.
+std::optional<int> StopTheScriptAround(const TmuxPane& pane) {
+  const std::optional<int> pid = pane.ProgramPid();
+  const std::optional<int> script = pane.ScriptPid();
+  if (!pid || !script) return std::nullopt;
+  pane.Type("5");
+  if (!ReplyShows(pane, "5") || kill(*script, SIGTSTP) != 0 || !pane.WaitForText("Stopped")) {
+    return std::nullopt;
+  }
+  return pid;
+}
+
 // The script around the program stops first and the shell takes the
 // terminal back; the stop that reaches the program afterwards must not touch
 // the terminal from the background, and fg brings the game back.
 TEST_F(EndToEnd, AStopThatComesAfterTheShellTookTheTerminalStillResumesWithFg) {
   const auto pane = StartGame();
-  const std::optional<int> pid = pane->ProgramPid();
-  const std::optional<int> script = pane->ScriptPid();
-  ASSERT_TRUE(pid.has_value() && script.has_value());
-  pane->Type("5");
-  ASSERT_TRUE(ReplyShows(*pane, "5"));
-  ASSERT_EQ(kill(*script, SIGTSTP), 0);
-  ASSERT_TRUE(pane->WaitForText("Stopped")) << pane->Text();
+  const std::optional<int> pid = StopTheScriptAround(*pane);
+  ASSERT_TRUE(pid.has_value()) << pane->Text();
   ASSERT_EQ(kill(*pid, SIGTSTP), 0);
   ASSERT_TRUE(TmuxPane::WaitUntil([&] { return ProcessState(*pid) == 'T'; }));
 
@@ -849,13 +858,8 @@ TEST_F(EndToEnd, AnEndInTheBackgroundStillResetsTheColoursAndTheCursor) {
   for (const int signal : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     const auto pane = StartGame();
-    const std::optional<int> pid = pane->ProgramPid();
-    const std::optional<int> script = pane->ScriptPid();
-    ASSERT_TRUE(pid.has_value() && script.has_value());
-    pane->Type("5");
-    ASSERT_TRUE(ReplyShows(*pane, "5"));
-    ASSERT_EQ(kill(*script, SIGTSTP), 0);
-    ASSERT_TRUE(pane->WaitForText("Stopped")) << pane->Text();
+    const std::optional<int> pid = StopTheScriptAround(*pane);
+    ASSERT_TRUE(pid.has_value()) << pane->Text();
     ASSERT_EQ(kill(*pid, signal), 0);
     ASSERT_TRUE(TmuxPane::WaitUntil([&] {
       const char state = ProcessState(*pid);
