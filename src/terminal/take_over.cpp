@@ -52,8 +52,11 @@ void LeaveAlternateScreen(const std::string& leave) {
 }
 
 // The game's modes: every key as it comes, nothing echoed, no signal from
-// the keyboard, and 8-bit bytes passed on.
+// the keyboard, and 8-bit bytes passed on. Every picture is drawn whole,
+// even with keys waiting (ncurses would break it off to read them): the
+// last picture before a stop or the end stays on the terminal.
 void SetGameModes() {
+  typeahead(-1);
   raw();
   noecho();
   nonl();

@@ -78,6 +78,22 @@ bool SaveModesFound() {
   return true;
 }
 
+// Once continued: waits to be in the foreground (continued in the
+// background, with bg, it stops again as a program that reads the terminal
+// there does) and notes the modes found there, the shell's, as the ones to
+// give back; true where they are others than the game's own. The shell may
+// take the terminal back at any moment (a Ctrl+Z typed while the modes are
+// the shell's stops the job again), and sets its own modes then: the modes
+// read count only where the program was still in the foreground after.
+bool AwaitForeground() {
+  for (;;) {
+    while (!InForeground() && CanStop()) StopGroup(SIGTTIN);
+    if (!InForeground()) throw ProgramEnd{0};
+    const bool found = SaveModesFound();
+    if (InForeground()) return found;
+  }
+}
+
 // The front end: the console's screen on the terminal, and its keyboard.
 class Terminal final : public KeySource {
  public:
@@ -98,7 +114,6 @@ class Terminal final : public KeySource {
   std::optional<Key> NextKey();
   void TakeSignals();
   void TakeTerminalBack();
-  bool AwaitForeground();
   void FollowSize();
   void ReadWaitingInput();
   void TakeCode(int code);
@@ -187,22 +202,6 @@ void Terminal::TakeTerminalBack() {
     return;
   }
   Resume();
-}
-
-// Once continued: waits to be in the foreground (continued in the
-// background, with bg, it stops again as a program that reads the terminal
-// there does) and notes the modes found there, the shell's, as the ones to
-// give back; true where they are others than the game's own. The shell may
-// take the terminal back at any moment (a Ctrl+Z typed while the modes are
-// the shell's stops the job again), and sets its own modes then: the modes
-// read count only where the program was still in the foreground after.
-bool Terminal::AwaitForeground() {
-  for (;;) {
-    while (!InForeground() && CanStop()) StopGroup(SIGTTIN);
-    if (!InForeground()) throw ProgramEnd{0};
-    const bool found = SaveModesFound();
-    if (InForeground()) return found;
-  }
 }
 
 // A new size is made sure of before ncurses takes it: short of memory the

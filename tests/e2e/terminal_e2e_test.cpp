@@ -995,7 +995,9 @@ TEST_F(EndToEnd, KeysTypedWhileStoppedOnAnotherTerminalAreDropped) {
     const TmuxPane pane("xterm-256color", 80, 25);
     const TmuxPane other("xterm-256color", 80, 25, "sleep 600");
     const std::string tty = other.Format("#{pane_tty}");
-    pane.Type("sh -c 'echo $$ >pid; exec \"$0\"' '" + kProgram + "' <" + tty + " >" + tty);
+    std::string command = "sh -c 'echo $$ >pid; exec \"$0\"' '" + kProgram + "'";
+    command.append(" <").append(tty).append(" >").append(tty);
+    pane.Type(command);
     pane.Press({"Enter"});
     ASSERT_TRUE(other.WaitForText(kFirstPrompt)) << other.Text();
     const std::optional<int> pid = pane.ProgramPid();
