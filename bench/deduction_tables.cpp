@@ -5,9 +5,10 @@
 // best, found by rating every question. It does the entries FIRST, FIRST +
 // STEP, ... of the sixty, so that several can share the work.
 //
-// `deduction_tables policy` writes the policy's table: the square the hidden
-// par's policy asks on each board of its first questions, played from the
-// empty board through every count each question can show.
+// `deduction_tables policy > src/deduction/policy_table.cpp` writes the
+// policy's table: the square the hidden par's policy asks on each board of
+// its first questions, played from the empty board through every count each
+// question can show (about a minute on eight threads).
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -62,13 +63,36 @@ void Play(BoardDeduction board, int entry, std::vector<int>& entries) {
   }
 }
 
+// The whole of src/deduction/policy_table.cpp.
 void WritePolicyTable() {
   std::vector<int> entries(kPolicyEntries, kOffTable);
   Play(BoardDeduction{}, 0, entries);
-  std::printf("constexpr std::array<std::uint8_t, %d> kPolicyAsks{{", kPolicyEntries);
+  std::printf(
+      "// The hidden par's policy for its first questions, as `deduction_tables\n"
+      "// policy` writes it (tables.h says how it is read).\n"
+      "#include <cstdint>\n\n"
+      "#include \"deduction/tables.h\"\n\n"
+      "namespace sleuth::deduction {\n"
+      "namespace {\n\n"
+      "// 255 where the policy places a piece or no arrangement fits.\n"
+      "constexpr std::uint8_t kOffTable = 255;\n\n"
+      "// clang-format off\n"
+      "constexpr std::array<std::uint8_t, kPolicyEntries> kPolicyAsks{{");
   for (std::size_t at = 0; at < entries.size(); ++at)
     std::printf("%s%d,", at % 16 == 0 ? "\n    " : " ", entries[at]);
-  std::printf("\n}};\n");
+  std::printf(
+      "\n}};\n"
+      "// clang-format on\n\n"
+      "}  // namespace\n\n"
+      "int PolicyTableAsk(int entry) {\n"
+      "  const std::uint8_t square = kPolicyAsks.at(static_cast<std::size_t>(entry));\n"
+      "  return square == kOffTable ? kNoSquare : square;\n"
+      "}\n\n"
+      "int PolicyTableNext(int entry, int count) {\n"
+      "  const int next = 6 * entry + 1 + count;\n"
+      "  return next < kPolicyEntries ? next : -1;\n"
+      "}\n\n"
+      "}  // namespace sleuth::deduction\n");
 }
 
 }  // namespace

@@ -10,8 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "game/daily.h"
 #include "record/scores.h"
 #include "record_sqlite/sqlite_record.h"
 
@@ -113,7 +116,8 @@ void ScoresOfALongRecord(benchmark::State& state) {
   const std::string& path = Records().PathOf(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     SqliteRecord reader(path, SqliteRecord::Access::kRead);
-    const std::string table = ScoresTable(TallyScores(reader.ReadSetsWithoutQuestions()));
+    const std::string table =
+        ScoresTable(TallyScores(reader.ReadSetsWithoutQuestions(), CivilDate{2026, 12, 24}));
     if (!reader.Problem().empty()) state.SkipWithError(reader.Problem().c_str());
     benchmark::DoNotOptimize(table);
   }
@@ -121,18 +125,34 @@ void ScoresOfALongRecord(benchmark::State& state) {
 }
 BENCHMARK(ScoresOfALongRecord)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// What --report reads: the last finished set alone.
-void LastSetOfALongRecord(benchmark::State& state) {
+// What --report reads: the sets and boards (to find the set and tell its
+// kind), then the one set with its questions.
+void ReportedSetOfALongRecord(benchmark::State& state) {
   const std::string& path = Records().PathOf(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     SqliteRecord reader(path, SqliteRecord::Access::kRead);
-    const std::optional<SetRecord> set = reader.ReadLastFinishedSet(42.0);
+    const std::vector<SetRecord> sets = reader.ReadSetsWithoutQuestions();
+    const std::optional<SetRecord> set =
+        sets.empty() ? std::nullopt : reader.ReadSetOfId(sets.back().id);
     if (!set) state.SkipWithError("no set read");
     benchmark::DoNotOptimize(set);
   }
   state.counters["sets"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(LastSetOfALongRecord)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReportedSetOfALongRecord)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The one set alone, by its id: the part of --report that reads questions.
+void OneSetOfALongRecord(benchmark::State& state) {
+  const std::string& path = Records().PathOf(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    SqliteRecord reader(path, SqliteRecord::Access::kRead);
+    const std::optional<SetRecord> set = reader.ReadSetOfId(state.range(0) / 2);
+    if (!set) state.SkipWithError("no set read");
+    benchmark::DoNotOptimize(set);
+  }
+  state.counters["sets"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(OneSetOfALongRecord)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sleuth

@@ -1,12 +1,11 @@
 // A record made by hand: the input is either a whole database file (it
 // begins with SQLite's header) or SQL run on a record of two sets played as
-// the game records them, as an editor of the file would change it. Then
-// the file is read as --scores and --report read it. Nothing may crash or
-// hang, and what is read must hold together: a read that succeeds gives only
-// sets that pass the record's checks; when every set reads, the sets
-// without their questions are those sets less their questions, and the last
-// finished set read alone is the last finished of them all, its report
-// made; reading never changes the file.
+// the game records them (an unfinished one hidden, then one shown), as an editor of the file would
+// change it. Then the file is read as --scores and --report read it. Nothing may crash or hang, and
+// what is read must hold together: a read that succeeds gives only sets that pass the record's
+// checks; when every set reads, the sets without their questions are those sets less their
+// questions, and the last set read alone by its id is the last of them all, its report made;
+// reading never changes the file.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "game/daily.h"
 #include "record/record_check.h"
 #include "record/scores.h"
 #include "record_sqlite/sqlite_record.h"
@@ -54,8 +54,8 @@ std::string Folder() {
   return pattern;
 }
 
-// The record the SQL inputs change, made once: a finished set of game 42
-// with the marks shown and an unfinished one with them hidden.
+// The record the SQL inputs change, made once: an unfinished set of game
+// 42 with the pieces hidden, then a finished one with the marks shown.
 std::string PlayedRecord(const std::string& path) {
   {
     SqliteRecord store(path, SqliteRecord::Access::kRecord);
@@ -64,6 +64,14 @@ std::string PlayedRecord(const std::string& path) {
     set.gameNumber = 42;
     set.seed = 42;
     set.name = "42";
+    set.piecesShown = false;
+    store.BeginSet(set);
+    store.BeginBoard(1, "h1 g3 b7 d4 e8");
+    store.AppendQuestion(1, {1, Answer::kCount, 0, "e5", 3});
+    // The last set read alone has the marks shown: its report is quick to
+    // make, so the runs are many.
+    set.piecesShown = true;
+    set.playedAt = "2026-12-24T08:00:00Z";
     store.BeginSet(set);
     store.BeginBoard(1, "a2 h4 a8 c2 f8");
     const std::vector<QuestionRecord> questions = {
@@ -77,11 +85,6 @@ std::string PlayedRecord(const std::string& path) {
     store.AppendQuestion(2, {1, Answer::kCount, 0, "d4", 1});
     store.EndBoard(2, false, 1);
     store.EndSet(29);
-    set.piecesShown = false;
-    set.playedAt = "2026-12-24T08:00:00Z";
-    store.BeginSet(set);
-    store.BeginBoard(1, "h1 g3 b7 d4 e8");
-    store.AppendQuestion(1, {1, Answer::kCount, 0, "e5", 3});
     Check(store.Problem().empty(), "the record to change is made");
   }
   return ReadBytes(path);
@@ -121,10 +124,13 @@ void ReadRecord(const std::string& path) {
   const std::vector<SetRecord> sets = reader.ReadSets();
   const bool allRead = reader.Problem().empty();
   for (const SetRecord& set : sets) Check(FaultOf(set).empty(), "a set read passes the checks");
-  // The scores as --scores writes them, whatever the sets hold.
-  const Scores scores = TallyScores(sets);
-  static_cast<void>(ScoresTable(scores));
+  // The scores and the list of sets as --scores and --sets write them,
+  // whatever the sets hold.
+  const Scores scores = TallyScores(sets, CivilDate{2026, 12, 24});
+  static_cast<void>(ScoresTable(scores, true));
   static_cast<void>(ScoresJson(scores));
+  static_cast<void>(SetsTable(sets));
+  static_cast<void>(SetsJson(sets));
 
   SqliteRecord summaryReader(path, SqliteRecord::Access::kRead);
   const std::vector<SetRecord> summaries = summaryReader.ReadSetsWithoutQuestions();
@@ -132,15 +138,17 @@ void ReadRecord(const std::string& path) {
     Check(summaryReader.Problem().empty(), "the sets without questions read as the sets do");
     Check(summaries == WithoutQuestions(sets), "the sets without questions are the sets' own");
   }
-  SqliteRecord lastReader(path, SqliteRecord::Access::kRead);
-  const std::optional<SetRecord> last = lastReader.ReadLastFinishedSet(std::nullopt);
-  if (last) {
-    Check(FaultOf(*last).empty(), "the last set passes the checks");
-    ReportOfSet(*last, {false, false});
+  // As --report reads a set: alone, by its id.
+  const std::int64_t lastId = sets.empty() ? 1 : sets.back().id;
+  SqliteRecord oneReader(path, SqliteRecord::Access::kRead);
+  const std::optional<SetRecord> one = oneReader.ReadSetOfId(lastId);
+  if (one) {
+    Check(FaultOf(*one).empty(), "the set read alone passes the checks");
+    ReportOfSet(*one, {false, false});
   }
   if (allRead) {
-    Check(lastReader.Problem().empty(), "the last finished set reads when every set does");
-    Check(last == LastFinishedSet(sets, ""), "the last finished set is the last of them all");
+    Check(oneReader.Problem().empty(), "a set reads alone when every set does");
+    Check(sets.empty() ? !one : one == sets.back(), "the set read alone is the one of them all");
   }
   Check(ReadBytes(path) == before, "reading leaves the file as it was");
 }

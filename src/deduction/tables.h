@@ -24,12 +24,12 @@ struct OneAnswerBest {
 std::span<const OneAnswerBest> OneAnswerTable();
 
 // The hidden par's policy (PolicyQuestion) for its first questions, the same
-// on every board with the same answers: a tree of the boards it meets, each
+// on every board with the same answers (policy_table.cpp): a tree of the boards it meets, each
 // entry the square it asks there, with the entries after it by the count
 // shown. Entry 0 is the empty board; the entries after entry e are
 // 6e + 1 + count, while they are below kPolicyEntries.
-constexpr int kPolicyDepth = 5;  // the questions tabled
-constexpr int kPolicyEntries = (1 + 6 * (1 + 6 * (1 + 6 * (1 + 6))));
+constexpr int kPolicyDepth = 6;  // the questions tabled
+constexpr int kPolicyEntries = 1 + 6 * (1 + 6 * (1 + 6 * (1 + 6 * (1 + 6))));
 // The square asked at `entry`, or kNoSquare where the policy does something
 // else (a placement) or no arrangement fits.
 int PolicyTableAsk(int entry);

@@ -17,20 +17,40 @@ constexpr int kNoPlace = -1;
 constexpr int kMost = std::numeric_limits<int>::max();
 constexpr double kMostRandomState = std::numeric_limits<std::uint32_t>::max();
 
-json::Writer Begin(std::string_view kind) {
+// An event's object: its kind, then its members, each written by one of
+// the writers below.
+template <typename... Members>
+std::string ObjectOf(std::string_view kind, const Members&... members) {
   json::Writer writer;
   writer.Object().Key("kind").String(kind);
-  return writer;
-}
-
-std::string End(json::Writer& writer) {
+  (members(writer), ...);
   writer.End();
   return std::move(writer).Text();
 }
 
-void WriteSquare(json::Writer& writer, const std::optional<Square>& square) {
+auto Whole(std::string_view key, std::int64_t number) {
+  return [key, number](json::Writer& writer) { writer.Key(key).Integer(number); };
+}
+auto Flag(std::string_view key, bool value) {
+  return [key, value](json::Writer& writer) { writer.Key(key).Bool(value); };
+}
+auto Real(std::string_view key, double number) {
+  return [key, number](json::Writer& writer) { writer.Key(key).Double(number); };
+}
+// A square as its row and column, -1 and -1 for none.
+auto Place(const std::optional<Square>& square) {
   const Square place = square.value_or(Square{kNoPlace, kNoPlace});
-  writer.Key("row").Integer(place.row).Key("column").Integer(place.column);
+  return [place](json::Writer& writer) {
+    writer.Key("row").Integer(place.row).Key("column").Integer(place.column);
+  };
+}
+auto Pieces(const PieceSquares& pieces) {
+  return [&pieces](json::Writer& writer) {
+    writer.Key("pieces").Array();
+    for (const Square& square : pieces)
+      writer.Array().Integer(square.row).Integer(square.column).End();
+    writer.End();
+  };
 }
 
 // A whole number in [low, high], or nothing.
@@ -202,66 +222,42 @@ void WriteNumbers(json::Writer& writer, std::string_view key, std::size_t count)
 }  // namespace
 
 std::string WireText(const SetBegan& event) {
-  json::Writer writer = Begin("setBegan");
-  writer.Key("gameNumber").Double(event.gameNumber).Key("seed").Double(event.seed);
-  writer.Key("randomState").Integer(event.randomState).Key("piecesShown").Bool(event.piecesShown);
-  return End(writer);
+  return ObjectOf("setBegan", Real("gameNumber", event.gameNumber), Real("seed", event.seed),
+                  Whole("randomState", event.randomState), Flag("piecesShown", event.piecesShown));
 }
 
 std::string WireText(const BoardBegan& event) {
-  json::Writer writer = Begin("boardBegan");
-  writer.Key("board").Integer(event.board).Key("pieces").Array();
-  for (const Square& square : event.pieces)
-    writer.Array().Integer(square.row).Integer(square.column).End();
-  writer.End();
-  return End(writer);
+  return ObjectOf("boardBegan", Whole("board", event.board), Pieces(event.pieces));
 }
 
 std::string WireText(const SquareAsked& event) {
-  json::Writer writer = Begin("squareAsked");
-  writer.Key("board").Integer(event.board);
-  WriteSquare(writer, event.square);
-  writer.Key("count").Integer(event.count).Key("question").Integer(event.question);
-  return End(writer);
+  return ObjectOf("squareAsked", Whole("board", event.board), Place(event.square),
+                  Whole("count", event.count), Whole("question", event.question));
 }
 
 std::string WireText(const PlacementTried& event) {
-  json::Writer writer = Begin("placementTried");
-  writer.Key("board").Integer(event.board).Key("piece").Integer(event.piece);
-  WriteSquare(writer, event.square);
-  writer.Key("outcome")
-      .Integer(static_cast<int>(event.outcome))
-      .Key("question")
-      .Integer(event.question);
-  return End(writer);
+  return ObjectOf("placementTried", Whole("board", event.board), Whole("piece", event.piece),
+                  Place(event.square), Whole("outcome", static_cast<int>(event.outcome)),
+                  Whole("question", event.question));
 }
 
 std::string WireText(const BoardEnded& event) {
-  json::Writer writer = Begin("boardEnded");
-  writer.Key("board").Integer(event.board).Key("solved").Bool(event.solved);
-  writer.Key("questions").Integer(event.questions).Key("score").Integer(event.score);
-  return End(writer);
+  return ObjectOf("boardEnded", Whole("board", event.board), Flag("solved", event.solved),
+                  Whole("questions", event.questions), Whole("score", event.score));
 }
 
 std::string WireText(const SetEnded& event) {
-  json::Writer writer = Begin("setEnded");
-  writer.Key("total").Integer(event.total);
-  return End(writer);
+  return ObjectOf("setEnded", Whole("total", event.total));
 }
 
 std::string WireText(const PromptShown& event) {
-  json::Writer writer = Begin("promptShown");
-  writer.Key("prompt")
-      .Integer(static_cast<int>(event.prompt))
-      .Key("piece")
-      .Integer(event.piece.value_or(Piece{}));
-  return End(writer);
+  return ObjectOf("promptShown", Whole("prompt", static_cast<int>(event.prompt)),
+                  Whole("piece", event.piece.value_or(Piece{})));
 }
 
 std::string WireText(const ProgramEnded& event) {
-  json::Writer writer = Begin("programEnded");
-  writer.Key("reason").Integer(static_cast<int>(event.reason)).Key("status").Integer(event.status);
-  return End(writer);
+  return ObjectOf("programEnded", Whole("reason", static_cast<int>(event.reason)),
+                  Whole("status", event.status));
 }
 
 bool TellWireText(std::string_view text, GameObserver& observer) {

@@ -44,12 +44,19 @@ struct Game {
 void StartSet(Game& game);
 // Places the five pieces of board `number`, marks them and counts the attacks.
 void SetUpPuzzle(Game& game, int number);
+// The same with the pieces on the squares given.
+void SetUpPieces(Game& game, int number, const PieceSquares& pieces);
 // The squares of the rook to the king, drawn in turn from a source of whole
 // numbers 0..7, row then column, a square already taken drawn again: how
 // the setup deals a board.
 PieceSquares DealSquares(const std::function<int()>& drawCoordinate);
 // Plays one board until it is solved or given up; X ends the program.
 void PlayBoard(Game& game);
+// One question answered as the player's reply would have it: a square's
+// count written into its cell, or a piece placed (on no square: an empty
+// reply), and told to the observer.
+void AnswerSquare(Game& game, const Square& square);
+void AnswerPlacement(Game& game, Piece piece, const std::optional<Square>& square);
 // Plays the five boards of a set and shows the summary; returns when the
 // player asks for another round, ends the program otherwise.
 void PlaySet(Game& game);

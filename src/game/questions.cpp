@@ -42,16 +42,6 @@ void WriteSquareCell(Game& game, const Square& square) {
   WriteCell(game.console, kCellColours, square, text);
 }
 
-// Writes the count of attacks into the square's cell.
-void AnswerSquare(Game& game, const Square& square) {
-  Board& board = game.board;
-  At(board.asked, square) = true;
-  WriteSquareCell(game, square);
-  board.questions += 1;
-  game.observer.OnSquareAsked(
-      SquareAsked{board.number, square, At(board.attackCount, square), board.questions});
-}
-
 // Whether `piece` stands on `square`, and if so whether it was found before;
 // a piece found again only costs the question.
 PlacementOutcome TryPlacement(Game& game, Piece piece, const Square& square) {
@@ -61,6 +51,15 @@ PlacementOutcome TryPlacement(Game& game, Piece piece, const Square& square) {
   board.found[IndexOf(piece)] = true;
   WriteSquareCell(game, square);
   return PlacementOutcome::kFound;
+}
+
+// Counts the placement as a question and tells it.
+void TellPlacement(Game& game, Piece piece, const std::optional<Square>& square,
+                   PlacementOutcome outcome) {
+  Board& board = game.board;
+  board.questions += 1;
+  game.observer.OnPlacementTried(
+      PlacementTried{board.number, piece, square, outcome, board.questions});
 }
 
 // Asks for the square of `piece` until a reply names one or is empty.
@@ -85,10 +84,7 @@ void PlacePiece(Game& game, Piece piece) {
   }
   SetColour(console, kTextColour, kDarkColour);
   WipeStatusRow(console, kPlacementPromptPlace);
-  Board& board = game.board;
-  board.questions += 1;
-  game.observer.OnPlacementTried(
-      PlacementTried{board.number, piece, square, outcome, board.questions});
+  TellPlacement(game, piece, square, outcome);
 }
 
 void EndBoard(Game& game, bool solved) {
@@ -150,6 +146,20 @@ Outcome AskQuestion(Game& game) {
 }
 
 }  // namespace
+
+void AnswerSquare(Game& game, const Square& square) {
+  Board& board = game.board;
+  At(board.asked, square) = true;
+  WriteSquareCell(game, square);
+  board.questions += 1;
+  game.observer.OnSquareAsked(
+      SquareAsked{board.number, square, At(board.attackCount, square), board.questions});
+}
+
+void AnswerPlacement(Game& game, Piece piece, const std::optional<Square>& square) {
+  TellPlacement(game, piece, square,
+                square ? TryPlacement(game, piece, *square) : PlacementOutcome::kCancelled);
+}
 
 void PlayBoard(Game& game) {
   Console& console = game.console;

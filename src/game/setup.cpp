@@ -30,14 +30,17 @@ PieceSquares DealSquares(const std::function<int()>& drawCoordinate) {
 }
 
 void SetUpPuzzle(Game& game, int number) {
+  SetUpPieces(game, number,
+              game.options.daily.empty()
+                  ? DealSquares([&game] { return DrawCoordinate(game.random); })
+                  : game.options.dailyBoards.at(static_cast<std::size_t>(number - 1)));
+}
+
+void SetUpPieces(Game& game, int number, const PieceSquares& dealt) {
   Board& board = game.board;
   board = Board{};
   board.number = number;
   const Text marker = MarkerOf(game.options);
-  const PieceSquares dealt =
-      game.options.daily.empty()
-          ? DealSquares([&game] { return DrawCoordinate(game.random); })
-          : game.options.dailyBoards.at(static_cast<std::size_t>(number - 1));
   for (const Piece piece : kPieces) {
     const Square square = dealt[IndexOf(piece)];
     At(board.occupant, square) = piece;

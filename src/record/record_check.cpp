@@ -18,11 +18,10 @@ bool IsSquareName(std::string_view name) {
   return square && NameOf(*square, FileCase::kLower) == name;
 }
 
-// "2026-12-23T22:31:12Z": digits where the pattern has 9.
-bool IsTimestamp(std::string_view text) {
-  constexpr std::string_view kPattern = "9999-99-99T99:99:99Z";
-  return text.size() == kPattern.size() &&
-         std::equal(text.begin(), text.end(), kPattern.begin(), [](char got, char wanted) {
+// Whether the text is the pattern with a digit for each 9 in it.
+bool Matches(std::string_view text, std::string_view pattern) {
+  return text.size() == pattern.size() &&
+         std::equal(text.begin(), text.end(), pattern.begin(), [](char got, char wanted) {
            return wanted == '9' ? std::isdigit(static_cast<unsigned char>(got)) != 0
                                 : got == wanted;
          });
@@ -95,7 +94,9 @@ std::string FaultOfBoard(const BoardRecord& board) {
 }  // namespace
 
 std::string FaultOf(const SetRecord& set) {
-  if (!IsTimestamp(set.playedAt)) return "a time of play " + Quote(set.playedAt);
+  if (!Matches(set.playedAt, "9999-99-99T99:99:99Z"))
+    return "a time of play " + Quote(set.playedAt);
+  if (!set.daily.empty() && !Matches(set.daily, "9999-99-99")) return "a day " + Quote(set.daily);
   if (!std::isfinite(set.gameNumber) || set.gameNumber < 0 ||
       set.gameNumber > static_cast<double>(kHighestGameNumber)) {
     return "a game number beyond 0 to 9999";
@@ -114,6 +115,9 @@ std::string FaultOf(const SetRecord& set) {
   }
   if (set.total && (*set.total < 0 || *set.total > kHighestRecordedTotal)) {
     return "a total of " + std::to_string(*set.total);
+  }
+  if (set.par && (!std::isfinite(*set.par) || *set.par < 0 || *set.par > kHighestRecordedTotal)) {
+    return "a par that no set has";
   }
   return {};
 }

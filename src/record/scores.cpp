@@ -55,8 +55,11 @@ std::string GameNumberName(const SetRecord& set) {
 // "daily 2027-01-02" for the day's set.
 std::string GameName(const SetRecord& set, SetKind kind) {
   switch (kind) {
-    case SetKind::kNumbered:
-      return "#" + GameNumberName(set);
+    case SetKind::kNumbered: {
+      std::string name = "#";  // built in place: GCC 12 at -O3 warns of "#" + text
+      name += GameNumberName(set);
+      return name;
+    }
     case SetKind::kRenumbered:
       return GameNumberName(set);
     case SetKind::kRandom:
@@ -156,10 +159,9 @@ std::pair<int, int> Streaks(const std::set<std::int64_t>& days, std::int64_t tod
 
 std::vector<Band> BandsOf(bool piecesShown, const std::vector<int>& solved,
                           const std::vector<int>& lastSet) {
-  const BandPlan& plan = *std::find_if(kBandPlans.begin(), kBandPlans.end(),
-                                       [piecesShown](const BandPlan& entry) {
-                                         return entry.piecesShown == piecesShown;
-                                       });
+  const BandPlan& plan = *std::find_if(
+      kBandPlans.begin(), kBandPlans.end(),
+      [piecesShown](const BandPlan& entry) { return entry.piecesShown == piecesShown; });
   std::vector<Band> bands;
   for (int index = 0; index < plan.count; ++index) {
     Band& band = bands.emplace_back();
@@ -167,8 +169,9 @@ std::vector<Band> BandsOf(bool piecesShown, const std::vector<int>& solved,
     if (index + 1 < plan.count) band.to = band.from + plan.width - 1;
   }
   const auto bandOf = [&bands](int questions) -> Band& {
-    const auto found = std::find_if(bands.rbegin(), bands.rend(),
-                                    [questions](const Band& band) { return questions >= band.from; });
+    const auto found = std::find_if(bands.rbegin(), bands.rend(), [questions](const Band& band) {
+      return questions >= band.from;
+    });
     return found != bands.rend() ? *found : bands.front();
   };
   for (const int questions : solved) ++bandOf(questions).boards;
@@ -235,7 +238,8 @@ constexpr std::string_view kSetsHead =
 
 std::string SetsRows(const std::vector<SetRecord>& sets, const std::vector<SetKind>& kinds) {
   std::string rows;
-  for (std::size_t index = 0; index < sets.size(); ++index) rows += SetRow(sets[index], kinds[index]);
+  for (std::size_t index = 0; index < sets.size(); ++index)
+    rows += SetRow(sets[index], kinds[index]);
   return rows;
 }
 
@@ -294,9 +298,19 @@ std::string Chart(const ModeScore& mode, bool unicode) {
   std::string chart = "Questions a solved board, pieces " + ModeName(mode.piecesShown) + ":\n";
   for (const Band& band : mode.bands) {
     const int eighths = most == 0 ? 0 : (band.boards * kBarWidth * 8 + most / 2) / most;
-    std::string row = "  " + Padded(BandName(band), 6, true) + "  " + Bar(eighths, unicode);
-    if (band.boards > 0) row += (eighths > 0 ? " " : "") + std::to_string(band.boards);
-    if (band.lastSet > 0) row += "  (" + std::to_string(band.lastSet) + " of the last set)";
+    std::string row = "  ";  // built in place, as GameName's
+    row += Padded(BandName(band), 6, true);
+    row += "  ";
+    row += Bar(eighths, unicode);
+    if (band.boards > 0) {
+      if (eighths > 0) row += ' ';
+      row += std::to_string(band.boards);
+    }
+    if (band.lastSet > 0) {
+      row += "  (";
+      row += std::to_string(band.lastSet);
+      row += " of the last set)";
+    }
     chart += row + "\n";
   }
   return chart;
@@ -350,7 +364,7 @@ std::vector<SetKind> KindsOf(const std::vector<SetRecord>& sets) {
       kinds.push_back(SetKind::kRandom);
     } else {
       kinds.push_back(HasOwnBoards(set.seed, set.randomState) ? SetKind::kNumbered
-                                                               : SetKind::kRenumbered);
+                                                              : SetKind::kRenumbered);
     }
   }
   return kinds;
@@ -486,15 +500,15 @@ std::string SetHeading(const SetRecord& set, SetKind kind) {
     heading += ", total " + std::to_string(standing.total) + ", " +
                std::to_string(standing.solved) + " of 5 boards solved";
   } else {
-    heading += ", unfinished: " + HowFarText(set) + ", " + std::to_string(standing.total) +
-               " so far";
+    heading +=
+        ", unfinished: " + HowFarText(set) + ", " + std::to_string(standing.total) + " so far";
   }
   return heading + "\n";
 }
 
 std::string SetHeadingJson(const SetRecord& set, SetKind kind) {
-  static constexpr std::array<std::string_view, 5> kKindNames = {
-      "numbered", "renumbered", "random", "daily", "practice"};
+  static constexpr std::array<std::string_view, 5> kKindNames = {"numbered", "renumbered", "random",
+                                                                 "daily", "practice"};
   json::Writer writer;
   writer.Object().Key("set").Integer(set.id).Key("game");
   if (set.gameNumber > 0) {

@@ -86,7 +86,7 @@ class SqliteRecord : public RecordStore {
   std::string path_;
   std::string doing_;  // how Problem begins
   sqlite3* database_ = nullptr;
-  std::int64_t set_ = 0;  // the row of the set being played
+  std::int64_t set_ = 0;      // the row of the set being played
   std::int64_t version_ = 0;  // of the tables in the file, once checked
   std::string problem_;
 };

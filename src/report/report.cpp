@@ -456,6 +456,28 @@ std::string BoardSummary(const BoardReport& board) {
   return Capitalised(AccuracyWords(board.accuracy)) + "; " + LuckWords(board.luckBits);
 }
 
+std::optional<Costliest> CostliestQuestion(const SetReport& report) {
+  std::optional<Costliest> costliest;
+  const auto accuracy = [&report](std::size_t board) {
+    return report.boards[board].accuracy.value_or(100);
+  };
+  for (std::size_t board = 0; board < report.boards.size(); ++board) {
+    const std::vector<QuestionReport>& questions = report.boards[board].questionReports;
+    for (std::size_t at = 0; at < questions.size(); ++at) {
+      if (questions[at].grade == Grade::kNeeded || !questions[at].rated) continue;
+      if (costliest) {
+        const QuestionReport& held =
+            report.boards[costliest->board].questionReports[costliest->question];
+        if (questions[at].lossBits < held.lossBits) continue;
+        if (questions[at].lossBits == held.lossBits && accuracy(board) >= accuracy(costliest->board))
+          continue;
+      }
+      costliest = Costliest{board, at};
+    }
+  }
+  return costliest;
+}
+
 std::string FormatTable(const SetReport& report) {
   std::string text;
   for (const BoardReport& board : report.boards) {

@@ -205,6 +205,16 @@ std::string PiecesWords(const PieceSquares& pieces);
 std::string BoardSummary(const BoardReport& board);
 std::string NameOfQuestion(const deduction::Question& question);
 
+// The question a retry starts from: the one that lost the most bits (a
+// Needed placement never), on the board of the lowest accuracy where
+// several lost as much, else the first; by its board's and its own place
+// in the report. Nothing when no question was graded.
+struct Costliest {
+  std::size_t board = 0;
+  std::size_t question = 0;
+};
+std::optional<Costliest> CostliestQuestion(const SetReport& report);
+
 // The report as a plain table, and as JSON for scripts.
 std::string FormatTable(const SetReport& report);
 std::string FormatJson(const SetReport& report);

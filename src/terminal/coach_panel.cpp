@@ -14,7 +14,6 @@
 namespace sleuth {
 namespace {
 
-constexpr int kFirstColumn = kScreenColumns + 1;  // column 82, counted from 0
 constexpr std::string_view kNeedsWidth = "Coach: needs 120 columns";
 
 }  // namespace
@@ -126,42 +125,16 @@ bool CoachPanel::Idle() {
 
 // What the side should show at this width.
 std::vector<std::string> CoachPanel::Wanted(int columns) {
+  std::vector<std::string> lines;
   if (columns >= kCoachColumns) {
     const std::scoped_lock lock(mutex_);
-    return busy_ || !work_.empty() ? coach::CountingLines(ready_) : ready_;
+    lines = busy_ || !work_.empty() ? coach::CountingLines(ready_) : ready_;
   }
-  if (columns >= kFirstColumn + static_cast<int>(kNeedsWidth.size())) {
-    return {std::string(kNeedsWidth)};
-  }
-  if (columns > kScreenColumns) widthUnsaid_ = true;
-  return {};
+  return side_.Fitting(columns, std::move(lines), kNeedsWidth);
 }
 
 bool CoachPanel::Draw(bool redrawn) {
-  const int columns = COLS;
-  if (columns <= kFirstColumn) {
-    widthUnsaid_ = true;
-    drawn_.clear();
-    return false;
-  }
-  std::vector<std::string> lines = Wanted(columns);
-  if (!redrawn && columns == drawnColumns_ && lines == drawn_) return false;
-  const auto lineAt = [](const std::vector<std::string>& of, std::size_t index) {
-    return index < of.size() ? of[index] : std::string();
-  };
-  const bool all = redrawn || columns != drawnColumns_;
-  const int rows = std::min(LINES, coach::kPanelRows);
-  for (int row = 0; row < rows; ++row) {
-    const auto index = static_cast<std::size_t>(row);
-    const std::string line = lineAt(lines, index);
-    if (!all && line == lineAt(drawn_, index)) continue;
-    move(row, kFirstColumn);
-    clrtoeol();
-    addnstr(line.c_str(), columns - kFirstColumn);
-  }
-  drawn_ = std::move(lines);
-  drawnColumns_ = columns;
-  return true;
+  return side_.Draw(Wanted(COLS), redrawn);
 }
 
 }  // namespace sleuth

@@ -14,12 +14,13 @@
 
 #include "coach/panel.h"
 #include "game/events.h"
+#include "terminal/side_lines.h"
 #include "terminal/terminal.h"
 
 namespace sleuth {
 
 // The narrowest terminal with room for the panel.
-constexpr int kCoachColumns = 120;
+constexpr int kCoachColumns = kSideColumns;
 
 class CoachPanel final : public GameObserver, public SidePanel {
  public:
@@ -47,7 +48,7 @@ class CoachPanel final : public GameObserver, public SidePanel {
 
   // The terminal was at some time too narrow to say even which width the
   // panel needs: that is said once the terminal is given back.
-  bool WidthUnsaid() const { return widthUnsaid_; }
+  bool WidthUnsaid() const { return side_.WidthUnsaid(); }
 
  private:
   void Hand(std::function<void(coach::CoachPanelLines&)> work);
@@ -69,9 +70,7 @@ class CoachPanel final : public GameObserver, public SidePanel {
   std::thread worker_;
 
   // The game thread's alone: what the terminal shows.
-  std::vector<std::string> drawn_;
-  int drawnColumns_ = 0;
-  bool widthUnsaid_ = false;
+  SideLines side_;
 };
 
 }  // namespace sleuth

@@ -18,7 +18,7 @@ constexpr std::string_view kUsage =
     "\n"
     "Type a square such as e4 to see how many pieces attack it, or a piece letter\n"
     "(R, N, B, Q, K) and then a square to place that piece; Z gives a board up\n"
-    "(20 questions' penalty), X leaves. The fewer questions, the better.\n"
+    "(20 questions' penalty), X leaves. The fewer, the better: --learn shows how.\n"
     "\n"
     "  GAME             start at once with this game number, 1 to 9999\n"
     "      --daily      play today's set, the same for everyone on this date\n"
@@ -27,6 +27,7 @@ constexpr std::string_view kUsage =
     "      --scores     print your best sets, streaks and a chart of your boards\n"
     "      --sets       list every set recorded, newest first, with its id\n"
     "      --report     grade the last set (of GAME, --mode shown|hidden, --set ID)\n"
+    "      --retry      practise the last set's costliest question again (of GAME)\n"
     "      --json       with --scores, --sets or --report: print them as JSON\n"
     "  -h, --help       print this help and exit (--version: the version)\n"
     "\n"
@@ -133,6 +134,10 @@ CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
       awaiting = argument;
     } else if (argument == "--daily") {
       line.daily = true;
+    } else if (argument == "--retry") {
+      line.retry = true;
+    } else if (argument == "--learn") {
+      line.learn = true;
     } else if (argument == "--coach") {
       line.coach = true;
     } else if (argument == "--json") {
@@ -144,9 +149,15 @@ CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
       return line;
     }
   }
-  const int printing = (line.scores ? 1 : 0) + (line.report ? 1 : 0) + (line.sets ? 1 : 0);
+  const int printing = (line.scores ? 1 : 0) + (line.report ? 1 : 0) + (line.sets ? 1 : 0) +
+                       (line.retry ? 1 : 0) + (line.learn ? 1 : 0);
   if (!awaiting.empty()) {
     line.answer = Refuse("a value is wanted after", awaiting);
+  } else if (line.learn &&
+             (printing > 1 || line.json || line.coach || line.daily || !line.gameNumber.empty())) {
+    line.answer = RefuseWith("'--learn' goes alone");
+  } else if (line.retry && (printing > 1 || line.json || line.coach || line.daily)) {
+    line.answer = RefuseWith("'--retry' goes with a game number alone");
   } else if (line.json && printing == 0) {
     line.answer = RefuseWith("'--json' goes with '--scores', '--sets' or '--report'");
   } else if (printing > 1) {

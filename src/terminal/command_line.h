@@ -41,6 +41,12 @@ struct CommandLine {
   // Play the day's set of today's local date first, without the game
   // number's prompt.
   bool daily = false;
+  // Practise the costliest question of the last finished set (of the game
+  // number, when one is given), with the coach beside the console.
+  bool retry = false;
+  // Play the guided first board, with its lesson beside the console (or
+  // print the lesson's walk-through where there is no room): never recorded.
+  bool learn = false;
   // Play with the coach beside the console.
   bool coach = false;
   // Keep the sets played in the record (not with --no-record).

@@ -1,4 +1,5 @@
 #include <langinfo.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,6 +23,7 @@
 #include "record_sqlite/sqlite_record.h"
 #include "terminal/coach_panel.h"
 #include "terminal/command_line.h"
+#include "terminal/lesson_panel.h"
 #include "terminal/set_report.h"
 #include "terminal/terminal.h"
 
@@ -116,6 +118,92 @@ int PrintReport(const sleuth::CommandLine& line) {
       none);
 }
 
+// Tells how a practice went once it ends.
+class PracticeEnd final : public sleuth::GameObserver {
+ public:
+  void OnBoardEnded(const sleuth::BoardEnded& event) override { ended_ = event; }
+  const std::optional<sleuth::BoardEnded>& Ended() const { return ended_; }
+
+ private:
+  std::optional<sleuth::BoardEnded> ended_;
+};
+
+// Practises the costliest question of the last finished set (of a game
+// number) with the coach beside the console. Practice is never recorded:
+// it counts towards no best and has no share line.
+int Retry(const sleuth::CommandLine& line) {
+  const std::optional<std::string> path = RecordPath();
+  if (!path) {
+    std::fprintf(stderr, "sleuth: cannot read games: %.*s\n", static_cast<int>(kNoFolder.size()),
+                 kNoFolder.data());
+    return 1;
+  }
+  std::optional<sleuth::SetRecord> set;
+  {
+    sleuth::SqliteRecord store(*path, sleuth::SqliteRecord::Access::kRead);
+    std::optional<double> game;
+    if (!line.gameNumber.empty()) game = std::stod(line.gameNumber);
+    set = store.ReadLastFinishedSet(game);
+    if (!store.Problem().empty()) {
+      std::fprintf(stderr, "sleuth: %s\n", store.Problem().c_str());
+      return 1;
+    }
+  }
+  if (!set) {
+    std::fputs("sleuth: no finished set in the record\n", stderr);
+    return 1;
+  }
+  const std::optional<sleuth::Practice> practice = sleuth::RetryOfSet(*set);
+  if (!practice) {
+    std::fputs("sleuth: the last set has no question to practise\n", stderr);
+    return 1;
+  }
+  sleuth::CoachPanel panel;
+  PracticeEnd end;
+  sleuth::BothObservers both(end, panel);
+  const int status = sleuth::PlayOnTerminal(both, "", &panel, std::nullopt, &*practice);
+  const int from = static_cast<int>(practice->before.size()) + 1;
+  if (end.Ended()) {
+    std::printf("Practice of board %d from question %d: %s in %d questions (not recorded)\n",
+                practice->board, from, end.Ended()->solved ? "solved" : "given up",
+                end.Ended()->questions);
+  }
+  if (panel.WidthUnsaid()) {
+    std::fprintf(stderr, "sleuth: the coach needs a terminal of %d columns or more\n",
+                 sleuth::kCoachColumns);
+  }
+  if (!panel.Idle()) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  return status;
+}
+
+// The terminal's width in columns, or 0 where standard output is none.
+int TerminalColumns() {
+  winsize size{};
+  if (isatty(STDOUT_FILENO) == 0 || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
+}
+
+// The guided first board with its lesson beside the console. Never
+// recorded.
+int Learn() {
+  sleuth::LessonPanel panel;
+  const sleuth::Practice board = sleuth::LessonBoard();
+  const int status = sleuth::PlayOnTerminal(panel, "", &panel, std::nullopt, &board);
+  if (panel.lesson().Step() == sleuth::Lesson::StepCount()) {
+    std::puts("Lesson done. Play a set: sleuth (or sleuth 42 for game 42).");
+  } else {
+    std::puts("Lesson left. Take it again with sleuth --learn.");
+  }
+  if (panel.WidthUnsaid()) {
+    std::fprintf(stderr, "sleuth: the lesson needs a terminal of %d columns or more\n",
+                 sleuth::kSideColumns);
+  }
+  return status;
+}
+
 // Plays, recording unless told not to; once the terminal is given back,
 // prints the share line of each set finished and what kept the record from
 // being written, if anything did.
@@ -141,8 +229,8 @@ int Play(const sleuth::CommandLine& line) {
   if (line.coach) observer = &both.emplace(recorder, panel.emplace());
   std::optional<sleuth::CivilDate> daily;
   if (line.daily) daily = sleuth::LocalDateAt(SecondsNow());
-  const int status =
-      sleuth::PlayOnTerminal(*observer, typedAhead, panel ? &*panel : nullptr, daily, openRecord);
+  const int status = sleuth::PlayOnTerminal(*observer, typedAhead, panel ? &*panel : nullptr, daily,
+                                            nullptr, openRecord);
   // With the coach the sets' pars are known once it has counted them; the
   // end waits a little for the last board's, never long.
   constexpr std::chrono::milliseconds kParPatience{1500};
@@ -189,9 +277,16 @@ int main(int argc, char** argv) {
   if (line.scores) return PrintScores(line.json);
   if (line.report) return PrintReport(line);
   if (line.sets) return PrintSets(line.json);
+  // Where no terminal has room for the lesson beside the console, its
+  // walk-through in plain text.
+  if (line.learn && (isatty(STDIN_FILENO) == 0 || TerminalColumns() < sleuth::kSideColumns)) {
+    std::fputs(sleuth::LessonWalkThrough().c_str(), stdout);
+    return 0;
+  }
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::fputs("sleuth: needs an interactive terminal\n", stderr);
     return 1;
   }
-  return Play(line);
+  if (line.learn) return Learn();
+  return line.retry ? Retry(line) : Play(line);
 }

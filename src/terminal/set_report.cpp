@@ -45,4 +45,29 @@ std::string HeadedReport(const SetRecord& set, SetKind kind, bool json) {
   return heading.substr(0, heading.size() - 1) + "," + body.substr(1) + "\n";
 }
 
+std::optional<Practice> RetryOfSet(const SetRecord& set) {
+  const report::SetReport report = ReportOfSet(set, {true, false, false});
+  const std::optional<report::Costliest> costliest = report::CostliestQuestion(report);
+  if (!costliest) return std::nullopt;
+  const report::BoardReport& board = report.boards[costliest->board];
+  const int from = board.questionReports[costliest->question].number;
+  const auto kept =
+      std::find_if(set.boards.begin(), set.boards.end(),
+                   [&board](const BoardRecord& each) { return each.board == board.board; });
+  if (kept == set.boards.end()) return std::nullopt;
+  Practice practice;
+  practice.name = set.name;
+  practice.piecesShown = set.piecesShown;
+  practice.board = board.board;
+  practice.pieces = PiecesNamed(kept->pieces);
+  for (const QuestionRecord& question : kept->questions) {
+    if (question.number >= from) break;
+    PracticeAnswer answer;
+    answer.square = SquareNamed(question.square);
+    if (question.answer != Answer::kCount) answer.piece = PieceOfLetter(question.piece);
+    practice.before.push_back(answer);
+  }
+  return practice;
+}
+
 }  // namespace sleuth

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/practice.h"
 #include "record/record.h"
 #include "record/scores.h"
 #include "report/report.h"
@@ -30,5 +31,10 @@ std::optional<std::size_t> ChosenSet(const std::vector<SetRecord>& sets, const S
 // The report of a set headed by what set it is (its kind as KindsOf tells
 // it among the record's sets), as a table or as one JSON object.
 std::string HeadedReport(const SetRecord& set, SetKind kind, bool json);
+
+// The practice of a set's costliest question (report::CostliestQuestion of
+// its report): its board as it stood before that question, every answer
+// before it on the board. Nothing when no question was graded.
+std::optional<Practice> RetryOfSet(const SetRecord& set);
 
 }  // namespace sleuth

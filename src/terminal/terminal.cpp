@@ -324,7 +324,8 @@ void Terminal::Resume() {
 }  // namespace
 
 int PlayOnTerminal(GameObserver& observer, std::string_view typedAhead, SidePanel* side,
-                   std::optional<CivilDate> daily, const std::function<void()>& firstPictureShown) {
+                   std::optional<CivilDate> daily, const Practice* practice,
+                   const std::function<void()>& firstPictureShown) {
   std::set_new_handler(terminal::EndForWantOfMemory);
   Console console;
   std::optional<Terminal> terminal;
@@ -338,7 +339,8 @@ int PlayOnTerminal(GameObserver& observer, std::string_view typedAhead, SidePane
   terminal->ShowBeside(side);
   TypedAhead keys(typedAhead, *terminal);
   console.keys = &keys;
-  const int status = RunGame(console, ReadSystemClock, observer, daily);
+  const int status = practice != nullptr ? RunPractice(console, *practice, observer)
+                                         : RunGame(console, ReadSystemClock, observer, daily);
   terminal->Close();
   return status;
 }

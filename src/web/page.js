@@ -22,8 +22,8 @@ import {
 } from './screen.js';
 import { keepOffline } from './offline.js';
 import { watchPanels } from './panels.js';
-import { entryProblem } from './record_entries.js';
 import { makeRecordPanel } from './record_panel.js';
+import { makeRecordStore } from './record_store.js';
 import {
   beginKeeping, endKeeping, keepAddress, keptRun, noteSetKey, noteTaken, replaying,
   resumeKeeping, resumedSetKey, timeOfDay,
@@ -44,7 +44,10 @@ wireControls({
   soundToggle: element('sound-toggle'), help: element('help'),
 }, layout);
 const analysis = makeAnalysis(element('analysis-toggle'), element('analysis'), coachSays);
-const recordPanel = makeRecordPanel(element('side'), element('controls'));
+// The record of games in the browser's storage, which the module writes
+// through the page's side and "Your games" reads.
+const recordStore = makeRecordStore({ resumedSetKey, noteSetKey });
+const recordPanel = makeRecordPanel(element('side'), element('controls'), recordStore);
 
 // ---- Runs of the program ----
 
@@ -201,9 +204,7 @@ const side = {
   },
   timeOfDay,
   replaying,
-  resumedSetKey,
-  noteSetKey,
-  entryProblem,
+  store: recordStore,
 };
 onKeyTaken(noteTaken);
 holdWordsWhile(textQueued);

@@ -12,6 +12,8 @@ let shown = { scores: { games: [], latest: [] }, shareLine: '' };
 // Where the panel, the notice and the shared line go, and the buttons.
 let side = null;
 let controls = null;
+// The record as the module keeps it (record_store.js).
+let store = null;
 
 function scores() {
   return shown.scores;
@@ -208,7 +210,7 @@ function importRecord(panel) {
 // How many entries of the record could not be read, as the module last
 // read it.
 function entriesLeftOut() {
-  return (window.Module && window.Module.sleuthRecord && window.Module.sleuthRecord.skipped) || 0;
+  return store ? store.skipped() : 0;
 }
 
 function fillPanel(panel, message = '') {
@@ -343,10 +345,12 @@ const NEWS = {
 };
 
 // Puts "Your games" among `controlsElement`'s buttons, its panel and
-// notices in `sideElement`; the module's events go to the result's `event`.
-export function makeRecordPanel(sideElement, controlsElement) {
+// notices in `sideElement`, reading what the module keeps in `recordStore`;
+// the module's events go to the result's `event`.
+export function makeRecordPanel(sideElement, controlsElement, recordStore) {
   side = sideElement;
   controls = controlsElement;
+  store = recordStore;
   const toggle = button('Your games', 'games-toggle', togglePanel);
   toggle.setAttribute('aria-expanded', 'false');
   toggle.setAttribute('aria-controls', 'games');

@@ -361,6 +361,44 @@ void WriteHistory(const std::string& stateHome) {
   ASSERT_EQ(store.Problem(), "");
 }
 
+// --retry plays the last set's costliest question again beside the coach:
+// the board with the answers before it, the player going on from there with
+// each question graded; practice is not recorded and prints no share line.
+TEST_F(Coach, RetryPractisesTheCostliestQuestionAndRecordsNothing) {
+  const TmuxPane pane("xterm-256color", 130, 25);
+  WriteHistory(pane.Folder() + "/state");
+  const auto setsRecorded = [&pane] {
+    SqliteRecord store(*HistoryPath((pane.Folder() + "/state").c_str(), nullptr),
+                       SqliteRecord::Access::kRead);
+    return store.ReadSets().size();
+  };
+  const std::size_t before = setsRecorded();
+  Start(pane, "--retry 7");
+  // Game 7's set asked E4 (2), then placed the rook on A2 by a guess that
+  // lost more: the practice starts from that guess, E4's count on the board.
+  ASSERT_TRUE(pane.WaitForText("Square or Piece:")) << pane.Text();
+  ASSERT_TRUE(WaitForPanel(pane, 1, "Coach: board 1")) << pane.Text();
+  // E4's cell: rank 4 is row 11, file E columns 23 to 27.
+  EXPECT_NE(Columns(pane, 11, 23, 27).find('2'), std::string::npos) << pane.Text();
+  EXPECT_NE(pane.Text().find("Question # 1"), std::string::npos) << pane.Text();
+  EXPECT_TRUE(TmuxPane::WaitUntil([&] { return PanelRow(pane, 10).rfind("1  E4 = 2  ", 0) == 0; }))
+      << pane.Text();
+  Reply(pane, "b4");
+  EXPECT_TRUE(TmuxPane::WaitUntil([&] {
+    const std::string row = PanelRow(pane, 11);
+    return row.rfind("2  B4 = 0  ", 0) == 0 && row.find_first_of("BEGIMN", 11) != std::string::npos;
+  })) << pane.Text();
+  Reply(pane, "z");
+  ASSERT_TRUE(WaitForPanel(pane, 1, "Coach: board 1, given up after 2")) << pane.Text();
+  ASSERT_TRUE(pane.WaitForText("Press Enter to continue:")) << pane.Text();
+  Reply(pane, "");
+  EXPECT_EQ(pane.WaitForExitStatus(), 0);
+  EXPECT_TRUE(pane.WaitForText("Practice of board 1 from question 2: given up in 2 questions (not recorded)"))
+      << pane.Text();
+  EXPECT_EQ(pane.Text().find("Sleuth #"), std::string::npos) << pane.Text();
+  EXPECT_EQ(setsRecorded(), before);
+}
+
 TEST(Report, OfTheLastSetFinishedOrOfAGameFromTheRecord) {
   char folder[] = "/tmp/sleuth-report-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);

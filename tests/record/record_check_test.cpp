@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,14 @@ TEST(FaultOf, FindsTheFirstValueNoGameRecords) {
        "board 1, question 4: a square '' that is not on the board"},
       {"a capital square", [](SetRecord& set) { set.boards[0].questions[3].square = "H1"; },
        "board 1, question 4: a square 'H1' that is not on the board"},
+      {"a day's set", [](SetRecord& set) { set.daily = "2027-01-02"; }, ""},
+      {"a day with a line break", [](SetRecord& set) { set.daily = "2027-01-02\nx"; },
+       "a day '2027-01-02\nx'"},
+      {"a par", [](SetRecord& set) { set.par = 27.5; }, ""},
+      {"a par that is infinite",
+       [](SetRecord& set) { set.par = std::numeric_limits<double>::infinity(); },
+       "a par that no set has"},
+      {"a negative par", [](SetRecord& set) { set.par = -1; }, "a par that no set has"},
       {"a total beyond the highest", [](SetRecord& set) { set.total = kHighestRecordedTotal + 1; },
        "a total of " + std::to_string(kHighestRecordedTotal + 1)},
   };

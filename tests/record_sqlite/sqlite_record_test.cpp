@@ -616,6 +616,9 @@ TEST_F(SqliteRecordTest, EveryValueReadIsCheckedAndAFaultNamesItsSet) {
       {"UPDATE sets SET random_state = -1", "a generator state of -1"},
       {"UPDATE sets SET pieces_shown = 2", "a mode of 2"},
       {"UPDATE sets SET name = 'a' || char(10) || 'b'", "a name that is no game's"},
+      {"UPDATE sets SET daily = '2027-01-02' || char(10)", "a day '2027-01-02\n'"},
+      {"UPDATE sets SET par = 'x'", "a par that is no number"},
+      {"UPDATE sets SET par = -2.5", "a par that no set has"},
   };
   for (const Tampering& tampering : cases) {
     SCOPED_TRACE(tampering.sql);
@@ -634,9 +637,9 @@ TEST_F(SqliteRecordTest, EveryValueReadIsCheckedAndAFaultNamesItsSet) {
     SqliteRecord reader(path_, SqliteRecord::Access::kRead);
     EXPECT_TRUE(reader.ReadSets().empty());
     EXPECT_EQ(reader.Problem(), problem);
-    SqliteRecord lastReader(path_, SqliteRecord::Access::kRead);
-    EXPECT_FALSE(lastReader.ReadLastFinishedSet(std::nullopt).has_value());
-    EXPECT_EQ(lastReader.Problem(), problem);
+    SqliteRecord oneReader(path_, SqliteRecord::Access::kRead);
+    EXPECT_FALSE(oneReader.ReadSetOfId(1).has_value());
+    EXPECT_EQ(oneReader.Problem(), problem);
   }
 }
 
@@ -673,12 +676,51 @@ TEST_F(SqliteRecordTest, AReadThatFailsIsAProblemNotAShorterRecord) {
   EXPECT_NE(reader.Problem().find("malformed"), std::string::npos) << reader.Problem();
 }
 
+struct OneSetCase {
+  std::int64_t id;
+  std::optional<int> total;  // of the set read, or nothing for none
+  bool read;                 // false: no set, or one that cannot be read
+};
+
+// A set read by its id is read alone: a fault in another set is not met.
+TEST_F(SqliteRecordTest, ASetIsReadAloneByItsId) {
+  {
+    SqliteRecord store(path_, SqliteRecord::Access::kRecord);
+    const std::vector<std::pair<double, std::optional<int>>> played = {
+        {7, 30}, {1, 25}, {7, 28}, {1, std::nullopt}};
+    for (const auto& [number, total] : played) {
+      store.BeginSet(SampleSet(number));
+      store.BeginBoard(1, "a2 h4 a8 c2 f8");
+      store.AppendQuestion(1, Asked(1, "e4", 3));
+      if (total) store.EndSet(*total);
+    }
+  }
+  MakeDatabase(path_, "UPDATE questions SET count = 9 WHERE set_id = 1");
+  const std::vector<OneSetCase> cases = {{2, 25, true},
+                                         {3, 28, true},
+                                         {4, std::nullopt, true},
+                                         {1, 30, false},
+                                         {5, std::nullopt, false}};
+  for (const OneSetCase& entry : cases) {
+    SCOPED_TRACE(entry.id);
+    SqliteRecord reader(path_, SqliteRecord::Access::kRead);
+    const std::optional<SetRecord> set = reader.ReadSetOfId(entry.id);
+    EXPECT_EQ(set.has_value(), entry.read);
+    EXPECT_EQ(reader.Problem().empty(), entry.id != 1) << reader.Problem();
+    if (!set) continue;
+    EXPECT_EQ(set->id, entry.id);
+    EXPECT_EQ(set->total, entry.total);
+    ASSERT_EQ(set->boards.size(), 1U);
+    EXPECT_EQ(set->boards[0].questions, std::vector<QuestionRecord>{Asked(1, "e4", 3)});
+  }
+}
+
 struct LastCase {
   std::optional<double> gameNumber;
   std::optional<int> total;  // of the set read, or nothing for none
 };
 
-// Only the set reported is read: a fault in another set is not met.
+// The last finished set, of a game number or of any, is read alone too.
 TEST_F(SqliteRecordTest, TheLastFinishedSetIsReadAlone) {
   {
     SqliteRecord store(path_, SqliteRecord::Access::kRecord);

@@ -410,6 +410,49 @@ TEST(Report, ReasonsInWords) {
   }
 }
 
+// The retry's question: the most bits lost, never a Needed placement; of
+// equal losses the one on the board of lower accuracy, else the first.
+TEST(Report, TheCostliestQuestionLostMostOnTheWorstBoard) {
+  const auto board = [](double accuracy, std::vector<std::pair<double, Grade>> questions) {
+    BoardReport made;
+    made.accuracy = accuracy;
+    for (const auto& [loss, grade] : questions) {
+      QuestionReport question;
+      question.rated = true;
+      question.lossBits = loss;
+      question.grade = grade;
+      made.questionReports.push_back(question);
+    }
+    return made;
+  };
+  struct Case {
+    const char* name;
+    std::vector<BoardReport> boards;
+    std::optional<std::pair<std::size_t, std::size_t>> costliest;
+  };
+  for (const Case& test : std::vector<Case>{
+           {"the most lost", {board(90, {{0.2, Grade::kGood}, {1.4, Grade::kBlunder}}),
+                              board(50, {{0.9, Grade::kMistake}})}, std::pair{0U, 1U}},
+           {"a tie goes to the worse board", {board(90, {{1.4, Grade::kBlunder}}),
+                                             board(50, {{0.1, Grade::kExcellent}, {1.4, Grade::kBlunder}})},
+            std::pair{1U, 1U}},
+           {"a tie on one board goes to the first", {board(70, {{0.5, Grade::kInaccuracy}, {0.5, Grade::kInaccuracy}})},
+            std::pair{0U, 0U}},
+           {"never a needed placement", {board(100, {{0.0, Grade::kBest}, {3.0, Grade::kNeeded}})},
+            std::pair{0U, 0U}},
+           {"nothing asked", {board(100, {})}, std::nullopt},
+       }) {
+    SCOPED_TRACE(test.name);
+    SetReport report;
+    report.boards = test.boards;
+    const std::optional<Costliest> found = CostliestQuestion(report);
+    ASSERT_EQ(found.has_value(), test.costliest.has_value());
+    if (!found) continue;
+    EXPECT_EQ(found->board, test.costliest->first);
+    EXPECT_EQ(found->question, test.costliest->second);
+  }
+}
+
 TEST(Report, TableAndJsonCarryTheSameFigures) {
   SetReport report;
   report.piecesShown = true;

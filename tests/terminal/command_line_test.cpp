@@ -41,11 +41,32 @@ TEST(CommandLine, HelpIsShortAndNamesTheOptionsTheKeysAndTheManual) {
     EXPECT_EQ(answer->err, "");
     const std::string& text = answer->out;
     EXPECT_EQ(text.rfind("Usage: sleuth", 0), 0U);
-    for (const char* part :
-         {"--help", "--version", "--scores", "--json", "--no-record", "--coach", "--report", "GAME",
-          "--daily", "--sets", "--set ID", "--mode shown",
-          "Ctrl+T", "Ctrl+C", "Esc", "Ins", "Ctrl+End", "man 6 sleuth", "e4", "(R, N, B, Q, K)",
-          "Z gives a board up", "X leaves", ".local/state/sleuth", "ANALYSIS"}) {
+    for (const char* part : {"--help",
+                             "--version",
+                             "--scores",
+                             "--json",
+                             "--no-record",
+                             "--coach",
+                             "--report",
+                             "GAME",
+                             "--daily",
+                             "--sets",
+                             "--set ID",
+                             "--mode shown",
+                             "Ctrl+T",
+                             "Ctrl+C",
+                             "Esc",
+                             "Ins",
+                             "Ctrl+End",
+                             "man 6 sleuth",
+                             "e4",
+                             "(R, N, B, Q, K)",
+                             "Z gives a board up",
+                             "X leaves",
+                             ".local/state/sleuth",
+                             "ANALYSIS",
+                             "--retry",
+                             "--learn"}) {
       EXPECT_NE(text.find(part), std::string::npos) << part;
     }
     // Fits a terminal of 80x24 without scrolling, every line within 79 columns.
@@ -84,17 +105,23 @@ TEST(CommandLine, UnknownOptionsAndStrayArgumentsAreNamedWithStatusTwo) {
       {{"42", "43"}, "sleuth: unexpected argument '43'\n"},
       {{"-42"}, "sleuth: unknown option '-42'\n"},
       {{"--json"}, "sleuth: '--json' goes with '--scores', '--sets' or '--report'\n"},
-      {{"--json", "--no-record"}, "sleuth: '--json' goes with '--scores', '--sets' or '--report'\n"},
+      {{"--json", "--no-record"},
+       "sleuth: '--json' goes with '--scores', '--sets' or '--report'\n"},
       {{"--json", "--coach"}, "sleuth: '--json' goes with '--scores', '--sets' or '--report'\n"},
-      {{"--report", "--scores"}, "sleuth: '--scores', '--sets' and '--report' do not go together\n"},
+      {{"--report", "--scores"},
+       "sleuth: '--scores', '--sets' and '--report' do not go together\n"},
       {{"--sets", "--report"}, "sleuth: '--scores', '--sets' and '--report' do not go together\n"},
       {{"--sets", "42"}, "sleuth: unexpected argument '42'\n"},
       {{"--report", "--set"}, "sleuth: a value is wanted after '--set'\n"},
       {{"--report", "--mode"}, "sleuth: a value is wanted after '--mode'\n"},
-      {{"--report", "--set", "x"}, "sleuth: '--set' takes the id of a set as --sets lists it, not 'x'\n"},
-      {{"--report", "--set", "0"}, "sleuth: '--set' takes the id of a set as --sets lists it, not '0'\n"},
-      {{"--report", "--set", "-3"}, "sleuth: '--set' takes the id of a set as --sets lists it, not '-3'\n"},
-      {{"--report", "--mode", "Shown"}, "sleuth: '--mode' takes 'shown' or 'hidden', not 'Shown'\n"},
+      {{"--report", "--set", "x"},
+       "sleuth: '--set' takes the id of a set as --sets lists it, not 'x'\n"},
+      {{"--report", "--set", "0"},
+       "sleuth: '--set' takes the id of a set as --sets lists it, not '0'\n"},
+      {{"--report", "--set", "-3"},
+       "sleuth: '--set' takes the id of a set as --sets lists it, not '-3'\n"},
+      {{"--report", "--mode", "Shown"},
+       "sleuth: '--mode' takes 'shown' or 'hidden', not 'Shown'\n"},
       {{"--set", "4"}, "sleuth: '--set' and '--mode' go with '--report'\n"},
       {{"--scores", "--mode", "hidden"}, "sleuth: '--set' and '--mode' go with '--report'\n"},
       {{"--report", "--set", "4", "42"},
@@ -102,7 +129,16 @@ TEST(CommandLine, UnknownOptionsAndStrayArgumentsAreNamedWithStatusTwo) {
       {{"--report", "--set", "4", "--mode", "shown"},
        "sleuth: '--set' names a set alone, without a game number or '--mode'\n"},
       {{"--daily", "--scores"}, "sleuth: '--daily' goes with playing only\n"},
-      {{"--daily", "42"}, "sleuth: '--daily' plays the day's set: a game number does not go with it\n"},
+      {{"--retry", "--report"}, "sleuth: '--retry' goes with a game number alone\n"},
+      {{"--retry", "--coach"}, "sleuth: '--retry' goes with a game number alone\n"},
+      {{"--json", "--retry", "7"}, "sleuth: '--retry' goes with a game number alone\n"},
+      {{"--retry", "--daily"}, "sleuth: '--retry' goes with a game number alone\n"},
+      {{"--learn", "42"}, "sleuth: '--learn' goes alone\n"},
+      {{"--learn", "--coach"}, "sleuth: '--learn' goes alone\n"},
+      {{"--learn", "--retry"}, "sleuth: '--learn' goes alone\n"},
+      {{"--scores", "--learn"}, "sleuth: '--learn' goes alone\n"},
+      {{"--daily", "42"},
+       "sleuth: '--daily' plays the day's set: a game number does not go with it\n"},
       {{"--coach", "--report"}, "sleuth: '--coach' goes with playing only\n"},
       {{"--scores", "--coach"}, "sleuth: '--coach' goes with playing only\n"},
       {{"--report", "42", "43"}, "sleuth: unexpected argument '43'\n"},
@@ -166,6 +202,18 @@ CommandLine ReportingMode(const std::string& gameNumber, bool piecesShown) {
   return line;
 }
 
+CommandLine Retrying(const std::string& gameNumber, bool record) {
+  CommandLine line = Line(false, false, record, gameNumber);
+  line.retry = true;
+  return line;
+}
+
+CommandLine Learning(bool record) {
+  CommandLine line = Line(false, false, record, "");
+  line.learn = true;
+  return line;
+}
+
 CommandLine Daily(bool record) {
   CommandLine line = Line(false, false, record, "");
   line.daily = true;
@@ -203,7 +251,12 @@ TEST(CommandLine, TakesTheRecordOptionsAndOneGameNumber) {
       {{"--report", "42", "--mode", "hidden"}, ReportingMode("42", false)},
       {{"--report", "--mode", "shown"}, ReportingMode("", true)},
       {{"--daily"}, Daily(true)},
+      {{"--retry"}, Retrying("", true)},
+      {{"42", "--retry"}, Retrying("42", true)},
+      {{"--retry", "--no-record", "7"}, Retrying("7", false)},
       {{"--daily", "--no-record"}, Daily(false)},
+      {{"--learn"}, Learning(true)},
+      {{"--no-record", "--learn"}, Learning(false)},
   };
   for (const TakenCase& taken : cases) {
     SCOPED_TRACE(taken.arguments.empty() ? "(none)" : std::string(taken.arguments.front()));

@@ -52,6 +52,42 @@ TEST(ReportOfSet, TellsTheRecordedQuestionsToTheReport) {
   EXPECT_EQ(report.total, 8);
 }
 
+// The retry starts from the question that lost most: here among those that
+// taught nothing the costliest, with every answer before it on the board.
+TEST(RetryOfSet, StartsFromTheCostliestQuestionWithTheAnswersBefore) {
+  const SetRecord set = MarkedSet(1, 8);
+  const report::SetReport report = ReportOfSet(set, {true, false, false});
+  const std::optional<report::Costliest> costliest = report::CostliestQuestion(report);
+  ASSERT_TRUE(costliest.has_value());
+  const report::BoardReport& board = report.boards[costliest->board];
+  for (const report::QuestionReport& question : board.questionReports) {
+    if (question.grade != report::Grade::kNeeded) {
+      EXPECT_LE(question.lossBits, board.questionReports[costliest->question].lossBits);
+    }
+  }
+  const std::optional<Practice> practice = RetryOfSet(set);
+  ASSERT_TRUE(practice.has_value());
+  EXPECT_EQ(practice->board, 1);
+  EXPECT_TRUE(practice->piecesShown);
+  EXPECT_EQ(practice->pieces, PiecesNamed("a2 h4 a8 c2 f8"));
+  const int from = board.questionReports[costliest->question].number;
+  ASSERT_EQ(practice->before.size(), static_cast<std::size_t>(from - 1));
+  // E4 asked, then the placements as recorded, the empty one with no square.
+  const std::vector<std::pair<std::optional<Piece>, std::optional<Square>>> recorded = {
+      {std::nullopt, SquareNamed("e4")}, {kRook, SquareNamed("a2")}, {kKnight, SquareNamed("b2")},
+      {kQueen, std::nullopt},            {kRook, SquareNamed("a2")}, {kBishop, SquareNamed("a8")},
+      {kKnight, SquareNamed("h4")}};
+  for (std::size_t at = 0; at < practice->before.size(); ++at) {
+    EXPECT_EQ(practice->before[at].piece, recorded.at(at).first) << at;
+    EXPECT_EQ(practice->before[at].square, recorded.at(at).second) << at;
+  }
+  // A set with no graded question has nothing to retry.
+  SetRecord empty = set;
+  empty.boards[0].questions.clear();
+  EXPECT_FALSE(RetryOfSet(empty).has_value());
+}
+
+
 // The last finished set of the game asked, in the mode asked; or the set of
 // an id, finished or not.
 TEST(ChosenSet, TakesTheLatestOfTheGameAndModeAskedOrTheSetOfAnId) {

@@ -157,6 +157,16 @@ async function until(page, predicate, value = null) {
 }
 
 // The page's service worker has taken over, its cache filled.
+// Waits until `predicate` holds in `page`, however often the page loads
+// again meanwhile by itself.
+async function untilAcrossLoads(page, predicate) {
+  const end = Date.now() + WAIT_MS;
+  while (!(await page.evaluate(predicate).catch(() => false))) {
+    if (Date.now() > end) throw new Error(`timed out waiting for ${predicate}`);
+    await new Promise((resolve) => { setTimeout(resolve, 20); });
+  }
+}
+
 async function offlineReady(page) {
   await until(page, async () => {
     const registration = await navigator.serviceWorker.getRegistration();
@@ -484,6 +494,63 @@ const cases = {
       await expectScreen(later, '');
       assert.deepEqual(await buildShown(later), { html: 'third', css: 'third' });
       assert.deepEqual(later.errors, []);
+    } finally {
+      await server.close();
+      fs.rmSync(site, { recursive: true, force: true });
+    }
+  },
+
+  // A new build taken over by another tab leaves a tab with a game in play
+  // as it is: not reloaded, still on its own build for what it loads later
+  // (the Analysis panel's worker, a style), whose cache lives until no tab
+  // uses it.
+  async APlayedTabKeepsItsBuild({ browser }) {
+    const site = copySite();
+    const server = await serve(site);
+    try {
+      const context = await browser.newContext();
+      const page = await openPage(context, server.url);
+      await expectScreen(page, '');
+      await offlineReady(page);
+      const first = versionOf(site);
+      await typeScript(page, '1\r\re4\r');
+      await expectScreen(page, '1\r\re4\r');
+      await page.evaluate(() => { window.loadedOnce = true; });
+
+      rebuild(site, 'next');
+      const next = versionOf(site);
+      await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+      await until(page, async () => Boolean((await navigator.serviceWorker.getRegistration()).waiting));
+      // Another tab, untouched, asks the new build to take over (as the page
+      // does), and a tab opened after runs it.
+      await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting.postMessage('take over'));
+      await until(page, async (version) => (await navigator.serviceWorker.getRegistration()).active?.state === 'activated' &&
+        !(await navigator.serviceWorker.getRegistration()).waiting && (await caches.keys()).includes(`sleuth-${version}`), next);
+      const other = await openPage(context, server.url);
+      await untilAcrossLoads(other, () => document.querySelector('meta[name="sleuth-build"]')?.content === 'next');
+      await expectScreen(other, '', 'the new build in the other tab');
+
+      assert.equal(await page.evaluate(() => window.loadedOnce), true, 'the tab in play is not reloaded');
+      await typeScript(page, 'R\r');
+      await expectScreen(page, '1\r\re4\rR\r', 'the game goes on');
+      const styleOf = (tab) => tab.evaluate(async () => (await fetch('page.css')).text());
+      assert.doesNotMatch(await styleOf(page), /--sleuth-build/, 'the tab in play loads from its own build');
+      assert.match(await styleOf(other), /--sleuth-build: next/, 'the other tab loads from the new build');
+      assert.deepEqual((await page.evaluate(() => caches.keys())).sort(), [`sleuth-${first}`, `sleuth-${next}`].sort());
+      // Its Analysis panel's worker comes from its build too, and works.
+      await page.click('#analysis-toggle');
+      await page.waitForFunction(() => /Arrangements that fit: [0-9]/.test(document.getElementById('analysis').textContent),
+        null, { timeout: WAIT_MS });
+
+      // Once the tab is gone, its build's cache goes at a load after.
+      await page.close();
+      for (let load = 1; ; load += 1) {
+        await other.reload();
+        await expectScreen(other, '', 'the other tab reloaded');
+        if ((await other.evaluate(() => caches.keys())).join() === `sleuth-${next}`) break;
+        assert.ok(load < 10, 'the cache of a build no tab runs is deleted');
+      }
+      assert.deepEqual(other.errors, []);
     } finally {
       await server.close();
       fs.rmSync(site, { recursive: true, force: true });

@@ -1,0 +1,52 @@
+// The first board, guided: a board with the marks shown, played as a
+// practice (never recorded), and beside it the rules one at a time, each
+// step moved on by what the player does on the board. Front ends show the
+// step's lines (the terminal beside the console, the page in a panel), or
+// the whole walk-through as plain text where there is no room beside.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/events.h"
+#include "game/practice.h"
+
+namespace sleuth {
+
+// The lesson's lines are at most this wide, to stand beside an 80-column
+// console in a 120-column terminal.
+constexpr std::size_t kLessonColumns = 38;
+
+// The guided board: where its pieces stand, the marks shown.
+Practice LessonBoard();
+
+class Lesson final : public GameObserver {
+ public:
+  void OnSquareAsked(const SquareAsked& event) override;
+  void OnPlacementTried(const PlacementTried& event) override;
+  void OnBoardEnded(const BoardEnded& event) override;
+  void OnPromptShown(const PromptShown& event) override;
+
+  // The lines of the step in force: its heading, then its text; an empty
+  // line between paragraphs.
+  std::vector<std::string> Lines() const;
+  // 0 for the first step, up to StepCount() once the board is solved.
+  int Step() const { return step_; }
+  static int StepCount();
+
+ private:
+  void Advance();
+
+  int step_ = 0;
+  bool givenUp_ = false;
+  // "Square or Piece:" shown again with nothing between: a reply that
+  // asked nothing, as Enter alone. It moves the lesson on a step.
+  bool questionWaiting_ = false;
+};
+
+// The whole lesson as plain text, for a terminal too narrow to show it
+// beside the console: every step in turn, with what the board then shows.
+std::string LessonWalkThrough();
+
+}  // namespace sleuth

@@ -1,0 +1,129 @@
+// The record of games in the browser's storage as the module keeps it
+// (browser_record.cpp calls these through Module.sleuthPage.store): a set
+// in entries of its own keys (record_entries.js), written as it is played,
+// and read back for the module's scores. Every call answers with its text:
+// '' when all went well, what went wrong once the storage refuses (after
+// which nothing more is written), or for `read` the record as lines of
+// fields for ReadRecordText; the last is kept in `text` for the module to
+// take.
+import { SET_PREFIX, entryProblem } from './record_entries.js';
+
+const SEPARATOR = String.fromCharCode(31);
+
+// `resumedSetKey()` is the key of the set a run resumed over a reload began
+// again, or null; `noteSetKey(key)` keeps a new set's key for such a run.
+export function makeRecordStore({ resumedSetKey, noteSetKey }) {
+  let key = null;
+  let failed = false;
+  // The entries left out by the last read, as not sound.
+  let skipped = 0;
+
+  const store = {
+    text: '',
+    skipped: () => skipped,
+  };
+  const answer = (text) => {
+    store.text = text;
+    return text;
+  };
+
+  const write = (change) => {
+    if (failed || key === null) return answer('');
+    try {
+      change(key);
+      return answer('');
+    } catch (error) {
+      failed = true;
+      const reason = error && error.name ? `${error.name}: ${error.message}` : String(error);
+      return answer(`cannot record games in this browser's storage: ${reason}`);
+    }
+  };
+  // An entry written once: a run resumed over a reload writes again what
+  // is there already, and an entry is never overwritten by another run.
+  const add = (entryKey, entry) => {
+    if (localStorage.getItem(entryKey) === null) localStorage.setItem(entryKey, JSON.stringify(entry));
+  };
+  const change = (entryKey, edit) => {
+    const entry = JSON.parse(localStorage.getItem(entryKey));
+    edit(entry);
+    localStorage.setItem(entryKey, JSON.stringify(entry));
+  };
+
+  store.beginSet = (set) => {
+    if (failed) return answer('');
+    const resumed = resumedSetKey();
+    if (resumed !== null && resumed !== undefined) {
+      key = resumed;
+      return answer('');
+    }
+    key = `${SET_PREFIX}${set.playedAt}.${Math.random().toString(36).slice(2, 10)}`;
+    noteSetKey(key);
+    return write((setKey) => localStorage.setItem(setKey, JSON.stringify(set)));
+  };
+  store.beginBoard = (board, pieces) => write((setKey) => add(`${setKey}/b${board}`,
+    { board, pieces, solved: null, questions: 0 }));
+  // Named by the board and the question's number, so that a run resumed
+  // over a reload writes again only what is there already.
+  store.appendQuestion = (board, question) => write((setKey) => add(
+    `${setKey}/q${board}${String(question.number).padStart(8, '0')}`, { board, ...question }));
+  store.endBoard = (board, solved, questions) => write((setKey) => change(`${setKey}/b${board}`,
+    (entry) => Object.assign(entry, { solved, questions })));
+  store.endSet = (total) => write((setKey) => change(setKey, (set) => Object.assign(set, { total })));
+  store.read = () => answer(readLines().join('\n'));
+
+  // The record as lines of fields: an entry that is not sound (edited, or
+  // from a page of another kind) is left out and counted, and the rest read
+  // as if it were not there; storage that cannot be read gives nothing.
+  function readLines() {
+    skipped = 0;
+    try {
+      const sets = new Map();
+      for (let index = 0; index < localStorage.length; ++index) {
+        const entryKey = localStorage.key(index);
+        if (!entryKey.startsWith(SET_PREFIX)) continue;
+        let entry;
+        try {
+          entry = JSON.parse(localStorage.getItem(entryKey));
+        } catch {
+          entry = undefined;
+        }
+        if (entryProblem(entryKey, entry) !== null) {
+          skipped += 1;
+          continue;
+        }
+        const [setKey, part] = entryKey.split('/');
+        if (!sets.has(setKey)) sets.set(setKey, { set: null, boards: [], asked: [] });
+        const parts = sets.get(setKey);
+        if (part === undefined) parts.set = entry;
+        else if (part[0] === 'b') parts.boards.push(entry);
+        else parts.asked.push([part, entry]);
+      }
+      const lines = [];
+      for (const setKey of Array.from(sets.keys()).sort()) {
+        const { set, boards, asked } = sets.get(setKey);
+        if (!set) {
+          skipped += boards.length + asked.length;
+          continue;
+        }
+        lines.push(['S', set.playedAt, set.gameNumber, set.seed, set.randomState, set.piecesShown ? 1 : 0,
+          set.total === null ? '' : set.total, set.name].join(SEPARATOR));
+        boards.sort((first, second) => first.board - second.board);
+        asked.sort((first, second) => (first[0] < second[0] ? -1 : 1));
+        for (const board of boards) {
+          lines.push(['B', board.board, board.pieces, board.solved === null ? '' : (board.solved ? 1 : 0),
+            board.questions].join(SEPARATOR));
+          for (const [, question] of asked) {
+            if (question.board !== board.board) continue;
+            lines.push(['Q', board.board, question.number, question.answer, question.piece, question.square,
+              question.count].join(SEPARATOR));
+          }
+        }
+      }
+      return lines;
+    } catch {
+      return [];
+    }
+  }
+
+  return store;
+}

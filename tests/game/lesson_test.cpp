@@ -1,0 +1,146 @@
+#include "game/lesson.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "attacks/attacks.h"
+#include "game/both_observers.h"
+#include "support/event_log.h"
+#include "support/scripted_keys.h"
+
+namespace sleuth {
+namespace {
+
+// Plays the lesson's board with `keys`, telling the lesson; the lesson's
+// step and lines after.
+struct Played {
+  int step = 0;
+  std::vector<std::string> lines;
+  std::vector<std::string> events;
+};
+
+Played Play(const std::string& keys) {
+  Console console;
+  ScriptedKeys script(keys);
+  console.keys = &script;
+  Lesson lesson;
+  support::EventLog log;
+  BothObservers both(lesson, log);
+  try {
+    RunPractice(console, LessonBoard(), both);
+  } catch (const KeysRanOut&) {
+    // The script stops in the middle of the lesson.
+  }
+  return {lesson.Step(), lesson.Lines(), log.lines};
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// Each step moves on when its square is asked or its piece placed, not on
+// another square; Enter alone (or a reply that asks nothing) moves on a
+// step, but never past the board's end; the board solved ends the lesson.
+TEST(Lesson, StepsMoveOnWithWhatThePlayerDoes) {
+  struct Case {
+    const char* keys;
+    int step;
+    const char* heading;
+  };
+  for (const Case& test : std::vector<Case>{
+           {"", 0, "1. A square's count"},
+           {"h1\r", 0, "1. A square's count"},
+           {"d8\r", 1, "2. The knight's jump"},
+           {"d8\re2\r", 2, "3. Lines stop at a piece"},
+           {"d8\re2\ra2\r", 3, "4. The king's step"},
+           {"d8\re2\ra2\rb3\r", 4, "5. Placing a piece"},
+           // A wrong placement is no step; a right one is.
+           {"d8\re2\ra2\rb3\rn\rh1\r", 4, "5. Placing a piece"},
+           {"d8\re2\ra2\rb3\rn\rg1\r", 5, "6. The fifth piece"},
+           {"d8\re2\ra2\rb3\rn\rg1\rr\ra8\rk\ra4\rb\re7\r", 6, "Well done"},
+           // Enter alone, and a reply that names no square, skip a step.
+           {"\r", 1, "2. The knight's jump"},
+           {"\rzz\r\r", 3, "4. The king's step"},
+           {"\r\r\r\r\r\r\r\r\r", 5, "6. The fifth piece"},
+           // The pieces found out of the lesson's order solve it as well.
+           {"q\rh8\rb\re7\rk\ra4\rr\ra8\r", 6, "Well done"},
+           {"z\r", 0, "The lesson"},
+       }) {
+    SCOPED_TRACE(test.keys);
+    const Played played = Play(test.keys);
+    EXPECT_EQ(played.step, test.step);
+    ASSERT_FALSE(played.lines.empty());
+    EXPECT_EQ(played.lines.front(), test.heading) << Joined(played.lines);
+  }
+}
+
+// The lesson is never a set of the record: it begins no set of a game
+// number and never reaches a set's end.
+TEST(Lesson, IsAPracticeOfOneBoard) {
+  const Played played = Play("d8\re2\ra2\rb3\rn\rg1\rr\ra8\rk\ra4\rb\re7\r\r");
+  EXPECT_EQ(played.step, Lesson::StepCount());
+  ASSERT_FALSE(played.events.empty());
+  EXPECT_EQ(played.events.front().rfind("set ' (Lesson)' number 0", 0), 0U)
+      << played.events.front();
+  for (const std::string& event : played.events)
+    EXPECT_EQ(event.rfind("set ended", 0), std::string::npos);
+}
+
+// What the steps say a square shows is what the board shows: the counts
+// named in the text, and the pieces said to reach them.
+TEST(Lesson, TheWordsAreTrueOfTheBoard) {
+  const Grid<int> counts = CountAttacks(LessonBoard().pieces);
+  std::string text = LessonWalkThrough();
+  const std::regex shows("([a-h][1-8]) shows ([0-9])");
+  int checked = 0;
+  for (auto match = std::sregex_iterator(text.begin(), text.end(), shows);
+       match != std::sregex_iterator(); ++match) {
+    const std::string square = (*match)[1];
+    const Square at{8 - (square[1] - '0'), square[0] - 'a'};
+    EXPECT_EQ(At(counts, at), std::stoi((*match)[2])) << square;
+    ++checked;
+  }
+  EXPECT_GE(checked, 4);
+  // "only the knight", "only the king": one piece reaches each.
+  EXPECT_EQ(At(counts, Square{6, 4}), 1);  // e2
+  EXPECT_EQ(At(counts, Square{5, 1}), 1);  // b3
+  // "it shows 0" of a2, behind the king on the rook's file.
+  EXPECT_EQ(At(counts, Square{6, 0}), 0);
+  // The squares named for the pieces are theirs.
+  const PieceSquares pieces = LessonBoard().pieces;
+  EXPECT_EQ(pieces[IndexOf(kRook)], (Square{0, 0}));
+  EXPECT_EQ(pieces[IndexOf(kKnight)], (Square{7, 6}));
+  EXPECT_EQ(pieces[IndexOf(kBishop)], (Square{1, 4}));
+  EXPECT_EQ(pieces[IndexOf(kQueen)], (Square{0, 7}));
+  EXPECT_EQ(pieces[IndexOf(kKing)], (Square{4, 0}));
+}
+
+// Every step's lines fit beside the console, and every step is in the
+// walk-through.
+TEST(Lesson, LinesFitBesideTheConsole) {
+  std::vector<std::string> keys = {"",
+                                   "d8\r",
+                                   "d8\re2\r",
+                                   "d8\re2\ra2\r",
+                                   "d8\re2\ra2\rb3\r",
+                                   "d8\re2\ra2\rb3\rn\rg1\r",
+                                   "q\rh8\rb\re7\rk\ra4\rr\ra8\r",
+                                   "z\r"};
+  const std::string walkThrough = LessonWalkThrough();
+  for (const std::string& script : keys) {
+    const Played played = Play(script);
+    EXPECT_LE(played.lines.size(), static_cast<std::size_t>(kScreenRows));
+    for (const std::string& line : played.lines) EXPECT_LE(line.size(), kLessonColumns) << line;
+    if (played.lines.front() != "The lesson") {
+      EXPECT_NE(walkThrough.find(played.lines.front()), std::string::npos) << played.lines.front();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sleuth
