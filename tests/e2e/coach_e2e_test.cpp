@@ -308,8 +308,8 @@ TEST_F(Coach, AHiddenSetPlayedByKeysIsReportedWithGradesReasonsAndPieces) {
       << text;
   EXPECT_TRUE(std::regex_search(text, std::regex("\n  7  K " + Upper(first[4]) + " +found ")))
       << text;
-  for (std::size_t board = 0; board < boards.size(); ++board) {
-    support::SquareNames squares = boards[board].squares;
+  for (const support::Placement& board : boards) {
+    support::SquareNames squares = board.squares;
     for (std::string& square : squares) square = Lower(square);
     EXPECT_NE(text.find("  Pieces: rook " + squares[0] + ", knight " + squares[1] + ", bishop " +
                         squares[2] + ", queen " + squares[3] + ", king " + squares[4] + "\n"),
@@ -393,7 +393,8 @@ TEST_F(Coach, RetryPractisesTheCostliestQuestionAndRecordsNothing) {
   ASSERT_TRUE(pane.WaitForText("Press Enter to continue:")) << pane.Text();
   Reply(pane, "");
   EXPECT_EQ(pane.WaitForExitStatus(), 0);
-  EXPECT_TRUE(pane.WaitForText("Practice of board 1 from question 2: given up in 2 questions (not recorded)"))
+  EXPECT_TRUE(pane.WaitForText(
+      "Practice of board 1 from question 2: given up in 2 questions (not recorded)"))
       << pane.Text();
   EXPECT_EQ(pane.Text().find("Sleuth #"), std::string::npos) << pane.Text();
   EXPECT_EQ(setsRecorded(), before);
