@@ -37,6 +37,12 @@ auto Flag(std::string_view key, bool value) {
 auto Real(std::string_view key, double number) {
   return [key, number](json::Writer& writer) { writer.Key(key).Double(number); };
 }
+// The day's set's date; nothing at all for any other set.
+auto Day(const std::string& daily) {
+  return [&daily](json::Writer& writer) {
+    if (!daily.empty()) writer.Key("daily").String(daily);
+  };
+}
 // A square as its row and column, -1 and -1 for none.
 auto Place(const std::optional<Square>& square) {
   const Square place = square.value_or(Square{kNoPlace, kNoPlace});
@@ -101,7 +107,9 @@ bool TellSetBegan(const json::Value& wire, GameObserver& observer) {
   const std::optional<double> seed = NumberAt(wire, "seed");
   const std::optional<double> randomState = NumberAt(wire, "randomState");
   const std::optional<bool> piecesShown = BoolAt(wire, "piecesShown");
+  const json::Value* daily = wire.Find("daily");
   if (!gameNumber || !seed || !randomState || !piecesShown) return false;
+  if (daily != nullptr && daily->type != json::Value::Type::kString) return false;
   if (*randomState < 0 || *randomState > kMostRandomState ||
       *randomState != std::floor(*randomState))
     return false;
@@ -110,6 +118,7 @@ bool TellSetBegan(const json::Value& wire, GameObserver& observer) {
   event.seed = *seed;
   event.randomState = static_cast<std::uint32_t>(*randomState);
   event.piecesShown = *piecesShown;
+  if (daily != nullptr) event.daily = daily->text;
   observer.OnSetBegan(event);
   return true;
 }
@@ -223,7 +232,8 @@ void WriteNumbers(json::Writer& writer, std::string_view key, std::size_t count)
 
 std::string WireText(const SetBegan& event) {
   return ObjectOf("setBegan", Real("gameNumber", event.gameNumber), Real("seed", event.seed),
-                  Whole("randomState", event.randomState), Flag("piecesShown", event.piecesShown));
+                  Whole("randomState", event.randomState), Flag("piecesShown", event.piecesShown),
+                  Day(event.daily));
 }
 
 std::string WireText(const BoardBegan& event) {

@@ -4,6 +4,7 @@
 // module tells the page (WireNumbersText).
 //
 //   {"kind":"setBegan","gameNumber":42,"seed":42,"randomState":7,"piecesShown":true}
+//     and for the day's set "daily":"2027-01-02" after them
 //   {"kind":"boardBegan","board":1,"pieces":[[row,column] x 5, rook to king]}
 //   {"kind":"squareAsked","board":1,"row":4,"column":4,"count":2,"question":1}
 //   {"kind":"placementTried","board":1,"piece":4,"row":3,"column":3,"outcome":0,"question":2}

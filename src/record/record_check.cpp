@@ -6,6 +6,8 @@
 #include <set>
 #include <string_view>
 
+#include "game/daily.h"
+
 namespace sleuth {
 namespace {
 
@@ -96,13 +98,13 @@ std::string FaultOfBoard(const BoardRecord& board) {
 std::string FaultOf(const SetRecord& set) {
   if (!Matches(set.playedAt, "9999-99-99T99:99:99Z"))
     return "a time of play " + Quote(set.playedAt);
-  if (!set.daily.empty() && !Matches(set.daily, "9999-99-99")) return "a day " + Quote(set.daily);
   if (!std::isfinite(set.gameNumber) || set.gameNumber < 0 ||
       set.gameNumber > static_cast<double>(kHighestGameNumber)) {
     return "a game number beyond 0 to 9999";
   }
   if (!std::isfinite(set.seed)) return "a seed that is no number";
   if (set.name.size() > kLongestName || !IsPlainText(set.name)) return "a name that is no game's";
+  if (!set.daily.empty() && !DateNamed(set.daily)) return "a day " + Quote(set.daily);
   if (set.boards.size() > kBoardsInSet) return std::to_string(set.boards.size()) + " boards";
   std::set<int> numbers;
   for (const BoardRecord& board : set.boards) {

@@ -37,6 +37,7 @@ void ReadSet(const std::vector<std::string_view>& fields, std::vector<SetRecord>
   set.piecesShown = fields[5] == "1";
   if (!fields[6].empty()) set.total = IntOf(fields[6]);
   set.name = fields[7];
+  if (fields.size() > 8) set.daily = fields[8];
 }
 
 void ReadBoard(const std::vector<std::string_view>& fields, std::vector<SetRecord>& sets) {

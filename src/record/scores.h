@@ -29,11 +29,11 @@ Standing StandingOf(const SetRecord& set);
 
 // What kind of set it was, as the tables name it.
 enum class SetKind {
-  kNumbered,  // the boards its game number gives in a run's first set
+  kNumbered,    // the boards its game number gives in a run's first set
   kRenumbered,  // a game number played after another set of the same run
-  kRandom,    // seeded from the clock
-  kDaily,     // the day's set of its date
-  kPractice,  // the day's set played again on a date already played
+  kRandom,      // seeded from the clock
+  kDaily,       // the day's set of its date
+  kPractice,    // the day's set played again on a date already played
 };
 
 struct GameScore {

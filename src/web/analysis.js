@@ -1,5 +1,5 @@
 // The Analysis panel beside the console: off at first, as it gives clues
-// away. Turned on, it hands the game's events to the coach's worker, which
+// away, and after that as the player last left it. Turned on, it hands the game's events to the coach's worker, which
 // counts and rates them away from the page, and shows the lines it sends
 // back: after every answer the arrangements that still fit, where each
 // piece may stand and each question's grade, after each board its whole
@@ -10,6 +10,7 @@
 // turned off.
 
 import { focusKeys } from './controls.js';
+import { keepSetting, keptFlag } from './settings.js';
 
 const kinds = new Set(['setBegan', 'boardBegan', 'squareAsked', 'placementTried', 'boardEnded',
   'setEnded']);
@@ -85,10 +86,13 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}) {
   };
 
   toggle.addEventListener('click', () => {
-    turn(toggle.getAttribute('aria-pressed') !== 'true');
+    const on = toggle.getAttribute('aria-pressed') !== 'true';
+    turn(on);
+    keepSetting('analysis', on);
     focusKeys();
   });
-  turn(false);
+  // Off unless the player left it on: it gives clues away.
+  turn(keptFlag('analysis', false));
 
   return {
     event(event) {

@@ -2,6 +2,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
 #include <string>
 
 #include "web/page_events.h"
@@ -13,9 +14,10 @@ namespace {
 // one change and answers with the length in bytes of its text, 0 when all
 // went well; TakenText takes the text.
 // NOLINTBEGIN
+// A day's set keeps its date; other sets have no "daily" at all.
 EM_JS(int, record_begin_set,
       (const char* playedAt, double gameNumber, double seed, double randomState, const char* name,
-       int piecesShown),
+       int piecesShown, const char* daily),
       {
         return lengthBytesUTF8(Module.sleuthPage.store.beginSet({
           playedAt : UTF8ToString(playedAt),
@@ -25,6 +27,7 @@ EM_JS(int, record_begin_set,
           name : UTF8ToString(name),
           piecesShown : piecesShown != 0,
           total : null,
+          daily : UTF8ToString(daily) || undefined,
         }));
       });
 
@@ -80,7 +83,8 @@ void BrowserRecord::Take(const std::string& failure) {
 void BrowserRecord::BeginSet(const SetRecord& set) {
   if (const int length =
           record_begin_set(set.playedAt.c_str(), set.gameNumber, set.seed,
-                           static_cast<double>(set.randomState), set.name.c_str(), set.piecesShown);
+                           static_cast<double>(set.randomState), set.name.c_str(), set.piecesShown,
+                           set.daily.c_str());
       length > 0) {
     Take(TakenText(length));
   }
@@ -119,7 +123,11 @@ void BrowserRecord::EndSet(int total) {
 }
 
 std::vector<SetRecord> BrowserRecord::ReadSets() {
-  return ReadRecordText(TakenText(record_read()));
+  std::vector<SetRecord> sets = ReadRecordText(TakenText(record_read()));
+  // The page's sets are numbered in the order they began, from 1.
+  std::int64_t id = 0;
+  for (SetRecord& set : sets) set.id = ++id;
+  return sets;
 }
 
 }  // namespace sleuth

@@ -2,6 +2,7 @@
 // that hide how to play and turn the sound off, and the key target that
 // holds the focus.
 import { bringIntoSight } from './panels.js';
+import { keepSetting, keptFlag } from './settings.js';
 import { isMuted, setMuted } from './sound.js';
 
 // The elements, as wireControls is handed them.
@@ -31,26 +32,42 @@ export function hideConsole() {
   consoleArea.hidden = true;
 }
 
+function showHelp(toggle, shown) {
+  document.body.classList.toggle('help-hidden', !shown);
+  toggle.textContent = shown ? 'Hide how to play' : 'Show how to play';
+  toggle.setAttribute('aria-expanded', String(shown));
+}
+
+// Sound starts only once the player does something: turning it on again
+// at the page's start leaves it to the first key.
+function turnSound(toggle, on) {
+  if (isMuted() === on) setMuted(!on);
+  toggle.textContent = on ? 'Sound: on' : 'Sound: off';
+  toggle.setAttribute('aria-pressed', String(on));
+}
+
 // The page's elements: the key target, the status line, the console's area,
 // the two buttons and how to play. `relayout` is called when hiding or
 // showing how to play changes the space left for the console. Before
-// anything else of the page runs.
+// anything else of the page runs. Both buttons start as the player last
+// left them.
 export function wireControls({ keys, status, area, helpToggle, soundToggle, help }, relayout) {
   keyTarget = keys;
   statusLine = status;
   consoleArea = area;
+  showHelp(helpToggle, keptFlag('howToPlay', true));
+  turnSound(soundToggle, keptFlag('sound', true));
   helpToggle.addEventListener('click', () => {
-    const hidden = document.body.classList.toggle('help-hidden');
-    helpToggle.textContent = hidden ? 'Show how to play' : 'Hide how to play';
-    helpToggle.setAttribute('aria-expanded', String(!hidden));
+    const shown = document.body.classList.contains('help-hidden');
+    showHelp(helpToggle, shown);
+    keepSetting('howToPlay', shown);
     relayout();
-    if (hidden) focusKeys();
+    if (!shown) focusKeys();
     else bringIntoSight(help);
   });
   soundToggle.addEventListener('click', () => {
-    setMuted(!isMuted());
-    soundToggle.textContent = isMuted() ? 'Sound: off' : 'Sound: on';
-    soundToggle.setAttribute('aria-pressed', String(!isMuted()));
+    turnSound(soundToggle, isMuted());
+    keepSetting('sound', !isMuted());
     focusKeys();
   });
 }

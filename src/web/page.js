@@ -135,6 +135,20 @@ function leaveLesson() {
   endRun();
 }
 
+// "#daily" (or "?game=daily"): the day's set of today's date, on the
+// page's calendar.
+function dailyOfAddress() {
+  return window.location.hash === '#daily' ||
+    new URLSearchParams(window.location.search).get('game') === 'daily';
+}
+
+// Today's date on the page's calendar, "2027-01-02".
+function todayText() {
+  const now = new Date();
+  const two = (value) => String(value).padStart(2, '0');
+  return `${now.getFullYear()}-${two(now.getMonth() + 1)}-${two(now.getDate())}`;
+}
+
 function startRun() {
   if (lessonNext) {
     startLesson();
@@ -145,16 +159,20 @@ function startRun() {
   addressInForce = window.location.href;
   setsBegun = 0;
   showStatus('', false);
-  const number = gameNumberOfAddress();
+  // A day's set is kept under its date: one kept before midnight is not
+  // resumed on the next day's boards.
+  const today = dailyOfAddress() ? todayText() : null;
+  const number = today ? `daily ${today}` : gameNumberOfAddress();
   const kept = firstRun ? keptRun(number) : null;
   firstRun = false;
   if (kept?.problem) showStatus(kept.problem, true);
+  window.Module._sleuth_set_daily(today ? Number(today.replaceAll('-', '')) : 0);
   if (kept?.keys) {
     resumeKeeping(kept);
     pushReplayFirst(kept.keys);
   } else {
     beginKeeping(number);
-    if (number !== null) pushKeysFirst(keysOfDigits(number));
+    if (number !== null && !today) pushKeysFirst(keysOfDigits(number));
   }
   beginSlice();
   runProgram().then(() => {
@@ -176,7 +194,7 @@ function startRun() {
 // question was about the latest of them, so those that find the address
 // in force again ask nothing.
 function onAddressChange() {
-  const number = gameNumberIn(window.location.hash.replace(/^#/, ''));
+  const number = dailyOfAddress() ? "today's set" : gameNumberIn(window.location.hash.replace(/^#/, ''));
   if (number === null || window.location.href === addressInForce) return;
   if (phase() === ENDED) {
     startRun();
@@ -185,7 +203,8 @@ function onAddressChange() {
   // While loading the first run is yet to read the address, and while
   // restarting the next one is.
   if (phase() !== RUNNING) return;
-  if (squaresWanted() && !window.confirm(`Leave the board in play and start game ${number}?`)) {
+  const what = dailyOfAddress() ? number : `game ${number}`;
+  if (squaresWanted() && !window.confirm(`Leave the board in play and start ${what}?`)) {
     window.history.replaceState(window.history.state, '', addressInForce);
     return;
   }
@@ -213,14 +232,15 @@ function showGameInAddress(event) {
   if (event.kind !== 'setBegan') return;
   setsBegun += 1;
   const number = event.gameNumber;
+  const daily = setsBegun === 1 && Boolean(event.daily);
   const named = setsBegun === 1 && Number.isInteger(number) && number >= 1 && number <= 9999;
   const url = new URL(window.location.href);
-  url.hash = named ? `#${number}` : '';
+  url.hash = daily ? '#daily' : (named ? `#${number}` : '');
   if (!named && url.searchParams.has('game')) url.searchParams.delete('game');
   const address = url.href.replace(/#$/, '');
   if (address !== window.location.href) window.history.replaceState(window.history.state, '', address);
   addressInForce = window.location.href;
-  keepAddress(gameNumberOfAddress());
+  keepAddress(daily ? `daily ${event.daily}` : gameNumberOfAddress());
 }
 
 // ---- The module's side (page_keys.cpp, page_events.cpp) ----
@@ -360,6 +380,18 @@ consoleArea.addEventListener('mousedown', focusKeys);
   };
   query.addEventListener('change', changed);
 })();
+// "Today's set" asks for the day's set as the address "#daily" does; when
+// the address names it already, a run that has ended starts it again.
+element('today-set').addEventListener('click', () => {
+  if (window.location.hash !== '#daily') {
+    window.location.hash = '#daily';
+  } else if (phase() === ENDED) {
+    startRun();
+  } else if (phase() === RUNNING && window.location.href !== addressInForce) {
+    onAddressChange();
+  }
+  focusKeys();
+});
 watchPanels(element('side'), layout);
 wireTouch({
   keys: keyTarget,

@@ -26,9 +26,11 @@ WireWriter PageEvents() {
   return WireWriter(TellPage);
 }
 
-void TellPageRecordShown(std::string_view scoresJson, std::string_view shareLine) {
+void TellPageRecordShown(std::string_view scoresJson, std::string_view setsJson,
+                         std::string_view shareLine) {
   json::Writer writer;
   writer.Object().Key("kind").String("recordShown").Key("scores").Raw(scoresJson);
+  writer.Key("record").Raw(setsJson);
   writer.Key("shareLine").String(shareLine).End();
   TellPage(std::move(writer).Text());
 }

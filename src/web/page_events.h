@@ -15,11 +15,13 @@ namespace sleuth {
 // Tells the page every event of the game.
 WireWriter PageEvents();
 
-// {"kind":"recordShown","scores":{the scores' JSON},"shareLine":"..."}:
+// {"kind":"recordShown","scores":{the scores' JSON},"record":{"sets":[every set]},
+// "shareLine":"..."}:
 // what "Your games" and the Share button show, handed over as the program
 // starts and after each set, as the page may not call into the module
 // while the game waits for a key.
-void TellPageRecordShown(std::string_view scoresJson, std::string_view shareLine);
+void TellPageRecordShown(std::string_view scoresJson, std::string_view setsJson,
+                         std::string_view shareLine);
 
 // {"kind":"recordProblem","text":"..."}: the record keeps nothing more,
 // and why.

@@ -18,6 +18,7 @@
 #include "console/console.h"
 #include "console/key_names.h"
 #include "game/both_observers.h"
+#include "game/daily.h"
 #include "game/event_wire.h"
 #include "game/game.h"
 #include "game/lesson.h"
@@ -182,9 +183,9 @@ sleuth::CivilDate PageToday() {
 void PublishRecord() {
   const std::vector<sleuth::SharedSet>& finished = PageRecorder().FinishedSets();
   const std::string line = finished.empty() ? "" : sleuth::ShareLine(finished.back());
-  const std::string scores =
-      sleuth::ScoresJson(sleuth::TallyScores(Record().ReadSets(), PageToday()));
-  sleuth::TellPageRecordShown(scores, line);
+  const std::vector<sleuth::SetRecord> sets = Record().ReadSets();
+  const std::string scores = sleuth::ScoresJson(sleuth::TallyScores(sets, PageToday()));
+  sleuth::TellPageRecordShown(scores, sleuth::SetsJson(sets), line);
 }
 
 // Publishes the record once a set has been recorded to its end.
@@ -198,6 +199,27 @@ class RecordPublisher final : public sleuth::GameObserver {
 // Called by the page: one run of the program, as from starting it, with a
 // fresh console and generator. Returns when the program ends; its last
 // picture has been shown.
+namespace {
+
+// The day's set asked for the next run, if any.
+std::optional<sleuth::CivilDate>& DailyAsked() {
+  static std::optional<sleuth::CivilDate> daily;
+  return daily;
+}
+
+}  // namespace
+
+// Called by the page before a run: its first set is the day's set of the
+// date year * 10000 + month * 100 + day (the page's own calendar), or, for
+// 0, a set chosen at the prompt as usual.
+extern "C" EMSCRIPTEN_KEEPALIVE void sleuth_set_daily(int date) {
+  constexpr int kYear = 10000;
+  constexpr int kMonth = 100;
+  DailyAsked().reset();
+  const sleuth::CivilDate asked{date / kYear, date % kYear / kMonth, date % kMonth};
+  if (date > 0 && sleuth::DateNamed(sleuth::DateText(asked))) DailyAsked() = asked;
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_run() {
   sleuth::Console console;
   sleuth::PageKeys keys(console);
@@ -207,7 +229,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_run() {
   sleuth::BothObservers recording(PageRecorder(), publisher);
   sleuth::BothObservers observers(events, recording);
   PublishRecord();
-  const int status = sleuth::RunGame(console, PageTimeOfDay, observers);
+  const std::optional<sleuth::CivilDate> daily = DailyAsked();
+  DailyAsked().reset();
+  const int status = sleuth::RunGame(console, PageTimeOfDay, observers, daily);
+  // A set left early is in "Your games" too, marked unfinished.
+  PublishRecord();
   keys.Present();
   return status;
 }

@@ -17,6 +17,8 @@ const TIME = /^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z$/;
 const SET_KEY = /^sleuth\.set\.([0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z)\.[0-9a-z]{1,16}$/;
 const PART = /^(b|q)([1-5])([0-9]{8})?$/;
 const SQUARE = /^[a-h][1-8]$/;
+// The date of a day's set; other sets have none.
+const DATE = /^[0-9]{4}-[0-9]{2}-[0-9]{2}$/;
 const PIECES = /^[a-h][1-8]( [a-h][1-8]){4}$/;
 const ANSWERS = new Set(['count', 'found', 'again', 'missed', 'cancelled']);
 
@@ -76,5 +78,8 @@ export function entryProblem(key, value) {
     if (!sound(value[field])) return `a ${entry.kind} whose ${field} is out of range`;
   }
   if (entry.kind !== 'set' && value.board !== entry.board) return `a ${entry.kind} of another board than its key's`;
+  if (entry.kind === 'set' && value.daily !== undefined && !(typeof value.daily === 'string' && DATE.test(value.daily))) {
+    return 'a set whose daily is out of range';
+  }
   return null;
 }

@@ -1,6 +1,7 @@
 // The record of games on the page: the notice when the browser's storage
-// refuses, "Your games" (the best of each game number and the last sets,
-// with export and import) and the Share button after a set. The module
+// refuses, "Your games" (the best of each game number in each mode, how
+// each mode goes with a chart of the questions a solved board took, and
+// every set, with export and import) and the Share button after a set. The module
 // writes the record itself (browser_record.cpp) and hands over what to show
 // as events of its own ("recordShown", "recordProblem"); this shows it.
 
@@ -8,7 +9,7 @@ import { SET_PREFIX, entryOfKey, entryProblem } from './record_entries.js';
 
 // What the module last handed over: it is not called into while the game
 // waits for a key.
-let shown = { scores: { games: [], latest: [] }, shareLine: '' };
+let shown = { scores: { games: [], modes: [], latest: [] }, record: { sets: [] }, shareLine: '' };
 // Where the panel, the notice and the shared line go, and the buttons.
 let side = null;
 let controls = null;
@@ -45,9 +46,21 @@ function showNotice(text) {
 }
 
 function gameName(entry) {
+  if (entry.daily) return `daily ${entry.daily}`;
   if (entry.game === null) return 'random';
   return entry.ownBoards ? `#${entry.game}` : String(entry.game);
 }
+
+// What became of a set: nothing to say of a finished one.
+function noteOf(entry) {
+  const notes = [];
+  if (entry.practice) notes.push('practice');
+  if (entry.total === null) notes.push('unfinished');
+  return notes.join(', ');
+}
+
+const numberOrDash = (value) => (value === null || value === undefined ? '-' : String(value));
+const signed = (value) => (value === null ? '-' : `${value > 0 ? '+' : ''}${value.toFixed(1)}`);
 
 function boardsText(entry) {
   return entry.boards.map((board) => (board.solved ? String(board.questions) : 'Z')).join(' ');
@@ -207,6 +220,56 @@ function importRecord(panel) {
   input.click();
 }
 
+const SVG = 'http://www.w3.org/2000/svg';
+
+function svgElement(name, attributes) {
+  const element = document.createElementNS(SVG, name);
+  for (const [key, value] of Object.entries(attributes)) element.setAttribute(key, String(value));
+  return element;
+}
+
+function bandName(band) {
+  return band.to === null ? `${band.from} or more` : `${band.from} to ${band.to}`;
+}
+
+// The questions each solved board took, in bands, as a bar chart drawn in
+// SVG and the same numbers as a table, which a screen reader reads: the
+// picture itself is hidden from it. The last set's boards are marked.
+function chartOf(mode) {
+  const figure = document.createElement('figure');
+  figure.className = 'chart';
+  const caption = document.createElement('figcaption');
+  caption.textContent = `Questions a solved board, pieces ${mode.pieces}`;
+  const most = Math.max(1, ...mode.bands.map((band) => band.boards));
+  const rowHeight = 18;
+  const labelWidth = 70;
+  const barWidth = 200;
+  const svg = svgElement('svg', {
+    viewBox: `0 0 ${labelWidth + barWidth + 90} ${rowHeight * mode.bands.length}`,
+    width: '100%', 'aria-hidden': 'true', focusable: 'false',
+  });
+  mode.bands.forEach((band, index) => {
+    const y = index * rowHeight;
+    const label = svgElement('text', { x: labelWidth - 6, y: y + 13, 'text-anchor': 'end' });
+    label.textContent = band.to === null ? `${band.from}+` : `${band.from}-${band.to}`;
+    const width = (band.boards / most) * barWidth;
+    const bar = svgElement('rect', {
+      x: labelWidth, y: y + 3, width, height: rowHeight - 6,
+      class: band.lastSet > 0 ? 'bar last-set' : 'bar',
+    });
+    const count = svgElement('text', { x: labelWidth + width + 4, y: y + 13 });
+    count.textContent = band.boards > 0 ? String(band.boards) : '';
+    if (band.lastSet > 0) count.textContent += ` (${band.lastSet} last set)`;
+    svg.append(label, bar, count);
+  });
+  const numbers = tableOf(`The same in numbers, pieces ${mode.pieces}`,
+    ['Questions', 'Boards', 'Of the last set'],
+    mode.bands.map((band) => [bandName(band), String(band.boards), String(band.lastSet)]));
+  numbers.className = 'chart-numbers';
+  figure.append(caption, svg, numbers);
+  return figure;
+}
+
 // How many entries of the record could not be read, as the module last
 // read it.
 function entriesLeftOut() {
@@ -214,7 +277,8 @@ function entriesLeftOut() {
 }
 
 function fillPanel(panel, message = '') {
-  const { games, latest } = scores();
+  const { games, modes = [], latest } = scores();
+  const sets = shown.record?.sets ?? latest;
   panel.replaceChildren();
   const heading = document.createElement('h2');
   heading.textContent = 'Your games';
@@ -227,17 +291,24 @@ function fillPanel(panel, message = '') {
       `${leftOut === 1 ? 'is' : 'are'} left out.`;
     panel.append(note);
   }
-  if (latest.length === 0) {
+  if (sets.length === 0) {
     const none = document.createElement('p');
     none.textContent = 'No sets recorded yet.';
     panel.append(none);
   } else {
     panel.append(
-      tableOf('Best of each game', ['Game', 'Best', 'Played'],
-        games.map((game) => [`#${game.game}`, game.best === null ? '-' : String(game.best), String(game.played)])),
-      tableOf('Last sets', ['When', 'Game', 'Pieces', 'Total', 'Boards'],
-        latest.map((entry) => [new Date(entry.date).toLocaleString(), gameName(entry), entry.pieces,
-          entry.total === null ? '-' : String(entry.total), boardsText(entry)])));
+      tableOf('Best of each game', ['Game', 'Pieces', 'Best', 'Solved', 'Played'],
+        games.map((game) => [`#${game.game}`, game.pieces, numberOrDash(game.best),
+          game.solved === null ? '-' : `${game.solved} of 5`, String(game.played)])),
+      tableOf('Each way of playing', ['Pieces', 'Sets', 'Boards solved', 'Questions a solved board',
+        'Above par', "Days in a row with today's set", 'Longest'],
+      modes.map((mode) => [mode.pieces, String(mode.sets), String(mode.boardsSolved),
+        mode.averageSolved === null ? '-' : mode.averageSolved.toFixed(1), signed(mode.abovePar),
+        String(mode.streak), String(mode.longestStreak)])),
+      ...modes.filter((mode) => mode.boardsSolved > 0).map(chartOf),
+      tableOf('Your sets', ['Set', 'When', 'Game', 'Pieces', 'Total', 'Boards', ''],
+        sets.map((entry) => [String(entry.id), new Date(entry.date).toLocaleString(), gameName(entry),
+          entry.pieces, numberOrDash(entry.total), boardsText(entry), noteOf(entry)])));
   }
   const actions = document.createElement('p');
   actions.append(button('Export', 'record-export', () => exportRecord(panel)),
@@ -272,7 +343,8 @@ export async function share() {
   const line = shareLine();
   if (!line) return 'none';
   const number = /^Sleuth #(\d+) /.exec(line);
-  const text = number ? `${line} ${location.origin}${location.pathname}#${number[1]}` : line;
+  const fragment = number ? number[1] : (/^Sleuth daily /.test(line) ? 'daily' : null);
+  const text = fragment ? `${line} ${location.origin}${location.pathname}#${fragment}` : line;
   if (navigator.share) {
     try {
       await navigator.share({ text });

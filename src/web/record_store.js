@@ -106,7 +106,7 @@ export function makeRecordStore({ resumedSetKey, noteSetKey }) {
           continue;
         }
         lines.push(['S', set.playedAt, set.gameNumber, set.seed, set.randomState, set.piecesShown ? 1 : 0,
-          set.total === null ? '' : set.total, set.name].join(SEPARATOR));
+          set.total === null ? '' : set.total, set.name, set.daily ?? ''].join(SEPARATOR));
         boards.sort((first, second) => first.board - second.board);
         asked.sort((first, second) => (first[0] < second[0] ? -1 : 1));
         for (const board of boards) {

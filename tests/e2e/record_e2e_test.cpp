@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "game/daily.h"
 #include "random/random.h"
 #include "record_sqlite/sqlite_record.h"
 #include "tmux_pane.h"
@@ -334,6 +336,73 @@ TEST_F(RecordEndToEnd, AGameNumberOnTheCommandLineIsTypedAtTheFirstPrompt) {
   EXPECT_FALSE(sets[0].piecesShown);
 }
 
+// The day's set: no game number asked, the boards of today's date in the
+// player's zone, the share line naming the date; a second one the same day
+// is practice, and each is reported by its id.
+TEST_F(RecordEndToEnd, TheDaysSetIsTodaysBoardsAndASecondOneIsPractice) {
+  const std::string state = StateFolder();
+  setenv("TZ", "UTC", 1);
+  const auto today = [] {
+    return LocalDateAt(std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count());
+  };
+  const CivilDate before = today();
+  {
+    const auto pane = Start(state, "--daily");
+    ASSERT_TRUE(pane->WaitForText("Show Pieces? (Y/n)")) << pane->Text();
+    EXPECT_EQ(pane->Text().find("Game #"), std::string::npos) << pane->Text();
+    Reply(*pane, "n");
+    ASSERT_TRUE(pane->WaitForText("Set # (Daily ")) << pane->Text();
+    GiveUpTheRest(*pane, 1);
+    EXPECT_EQ(pane->WaitForExitStatus(), 0);
+    ASSERT_TRUE(pane->WaitForText("Sleuth daily ")) << pane->Text();
+  }
+  const std::vector<SetRecord> sets = Recorded(state);
+  ASSERT_EQ(sets.size(), 1U);
+  const std::optional<CivilDate> played = DateNamed(sets[0].daily);
+  ASSERT_TRUE(played.has_value()) << sets[0].daily;
+  // The set began between the two readings of the clock.
+  EXPECT_TRUE(*played == before || *played == today()) << sets[0].daily;
+  const SetBoards boards = DailyBoards(*played);
+  ASSERT_EQ(sets[0].boards.size(), 5U);
+  for (std::size_t board = 0; board < boards.size(); ++board) {
+    std::string names;
+    for (const Square& square : boards[board]) {
+      if (!names.empty()) names += ' ';
+      names += NameOf(square, FileCase::kLower);
+    }
+    EXPECT_EQ(sets[0].boards[board].pieces, names) << board;
+  }
+  {
+    const auto pane = Start(state, "--daily");
+    ASSERT_TRUE(pane->WaitForText("Show Pieces? (Y/n)")) << pane->Text();
+    Reply(*pane, "");
+    ASSERT_TRUE(pane->WaitForText("Board # 1")) << pane->Text();
+    Reply(*pane, "x");
+    EXPECT_EQ(pane->WaitForExitStatus(), 0);
+  }
+  const std::string environment = "XDG_STATE_HOME=" + state;
+  const CommandResult listed = RunCommand({"env", environment, "TZ=UTC", kProgram, "--sets"});
+  EXPECT_EQ(listed.status, 0);
+  const std::string date = sets[0].daily;
+  EXPECT_NE(listed.output.find("    2  "), std::string::npos) << listed.output;
+  EXPECT_NE(listed.output.find("daily " + date + "  shown       -  (practice, unfinished)\n"),
+            std::string::npos)
+      << listed.output;
+  EXPECT_NE(listed.output.find("daily " + date + "  hidden    105  Z Z Z Z Z\n"), std::string::npos)
+      << listed.output;
+  const CommandResult report =
+      RunCommand({"env", environment, "TZ=UTC", kProgram, "--report", "--set", "1"});
+  EXPECT_EQ(report.status, 0) << report.errors;
+  EXPECT_EQ(report.output.rfind("Set 1: daily " + date + " (day " +
+                                    std::to_string(DayNumber(*played)) + "), pieces hidden, began ",
+                                0),
+            0U)
+      << report.output;
+  unsetenv("TZ");
+}
+
 // A history written through the store, then read by the program.
 void WriteHistory(const std::string& path) {
   SqliteRecord store(path, SqliteRecord::Access::kRecord);
@@ -414,8 +483,7 @@ TEST_F(RecordEndToEnd, ScoresOnAKnownHistory) {
       RunCommand({"env", environment, "TZ=UTC", "LC_ALL=C.UTF-8", kProgram, "--scores"});
   std::string bar;
   for (int column = 0; column < 40; ++column) bar += "\u2588";
-  EXPECT_NE(blocks.output.find("     6-7  " + bar + " 4  (4 of the last set)\n"),
-            std::string::npos)
+  EXPECT_NE(blocks.output.find("     6-7  " + bar + " 4  (4 of the last set)\n"), std::string::npos)
       << blocks.output;
   const CommandResult json =
       RunCommand({"env", environment, "TZ=UTC", kProgram, "--scores", "--json"});

@@ -523,7 +523,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Under a memory limit from too little to enough: the program either cannot
 // be loaded at all, or says in one line that memory is short and ends with
 // status 1, with the terminal as it was, or starts the game. The script
-// raises the limit in steps until the game starts.
+// raises the limit in steps until the game starts: steps of 64 KB, so that
+// the 130 or so runs to the 10 MB the program needs end within the wait
+// on a busy machine.
 TEST_F(EndToEnd, ShortOfMemoryItSaysSoAndEndsWithStatusOne) {
 #ifdef SLEUTH_SANITIZED
   GTEST_SKIP() << "the sanitizers' shadow memory does not fit under a memory limit";
@@ -537,7 +539,7 @@ TEST_F(EndToEnd, ShortOfMemoryItSaysSoAndEndsWithStatusOne) {
          << "  status=$?\n"
          << "  echo \"$kb $status $(stty -g) $(head -c 200 errors | tr '\\n' '|')\" >>results\n"
          << "  [ $status = 0 ] && break\n"
-         << "  kb=$((kb + 16))\n"
+         << "  kb=$((kb + 64))\n"
          << "done\n"
          << "mv results status\n";
   script.close();

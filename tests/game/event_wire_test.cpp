@@ -26,6 +26,19 @@ TEST(EventWire, EachEventIsOneObjectWithItsFieldsByName) {
   EXPECT_EQ(WireText(set),
             R"({"kind":"setBegan","gameNumber":0.5,"seed":0.5,"randomState":4294967295,)"
             R"("piecesShown":false})");
+  set.daily = "2027-01-02";
+  const std::string daily = WireText(set);
+  EXPECT_EQ(daily, R"({"kind":"setBegan","gameNumber":0.5,"seed":0.5,"randomState":4294967295,)"
+                   R"("piecesShown":false,"daily":"2027-01-02"})");
+  struct DailyOnly : GameObserver {
+    void OnSetBegan(const SetBegan& event) override { day = event.daily; }
+    std::string day = "none";
+  } heard;
+  EXPECT_TRUE(TellWireText(daily, heard));
+  EXPECT_EQ(heard.day, "2027-01-02");
+  EXPECT_FALSE(TellWireText(R"({"kind":"setBegan","gameNumber":0,"seed":1,"randomState":1,)"
+                            R"("piecesShown":true,"daily":7})",
+                            heard));
   EXPECT_EQ(WireText(BoardBegan{2, {{{6, 0}, {4, 7}, {0, 0}, {6, 2}, {0, 5}}}}),
             R"({"kind":"boardBegan","board":2,"pieces":[[6,0],[4,7],[0,0],[6,2],[0,5]]})");
   EXPECT_EQ(WireText(SquareAsked{1, {4, 4}, 2, 7}),

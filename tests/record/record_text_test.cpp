@@ -82,5 +82,15 @@ TEST(RecordText, ReadsSetsBoardsAndQuestionsInOrder) {
   }
 }
 
+TEST(RecordText, TheDaysSetCarriesItsDate) {
+  SetRecord daily = UnfinishedSet();
+  daily.daily = "2027-01-02";
+  daily.name = " (Daily 2027-01-02)";
+  const std::string text = Line({"S", "2026-12-24T08:00:00Z", "0", "30123.5", "77", "1", "",
+                                 " (Daily 2027-01-02)", "2027-01-02"}) +
+                           Line({"B", "1", "b1 b2 b3 b4 b5", "", "0"});
+  EXPECT_EQ(ReadRecordText(text), std::vector<SetRecord>{daily});
+}
+
 }  // namespace
 }  // namespace sleuth

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -104,7 +106,9 @@ TEST(Standing, BoardsSolvedComeBeforeTheTotal) {
       {"five solved in 106 beat five given up in 100",
        {"20", "22", "21", "23", "20"},
        {"Z", "Z", "Z", "Z", "Z"}},
-      {"the lower total among sets as solved", {"6", "7", "5", "8", "5"}, {"6", "7", "5", "8", "6"}},
+      {"the lower total among sets as solved",
+       {"6", "7", "5", "8", "5"},
+       {"6", "7", "5", "8", "6"}},
       {"four solved beat three solved with a lower total",
        {"9", "9", "9", "9", "Z"},
        {"1", "1", "1", "Z", "Z"}},
@@ -157,8 +161,8 @@ TEST_F(ScoresTest, KeepsTheTenLatest) {
 
 TEST_F(ScoresTest, EachModesSetsBoardsAveragesAndPar) {
   std::vector<SetRecord> sets = Numbered({
-      WithBoards(1, true, {"4", "6", "5", "7", "8"}),   // 30
-      WithBoards(2, true, {"5", "Z", "5", "5", "5"}),   // 43
+      WithBoards(1, true, {"4", "6", "5", "7", "8"}),  // 30
+      WithBoards(2, true, {"5", "Z", "5", "5", "5"}),  // 43
       WithBoards(3, false, {"20", "21", "22", "23", "24"}),
       WithBoards(4, false, {"25", "30"}),  // left during the third board
   });
@@ -192,13 +196,17 @@ TEST_F(ScoresTest, ChartBandsCountTheSolvedBoardsAndMarkTheLastSet) {
       WithBoards(4, false, {"5", "12", "34", "35", "40"}),
   });
   const Scores scores = TallyScores(sets, kToday);
-  const std::vector<Band> shown = {{4, 5, 5, 1},  {6, 7, 1, 0},   {8, 9, 3, 2},
-                                   {10, 11, 0, 0}, {12, 13, 0, 0}, {14, 15, 1, 1},
+  const std::vector<Band> shown = {{4, 5, 5, 1},
+                                   {6, 7, 1, 0},
+                                   {8, 9, 3, 2},
+                                   {10, 11, 0, 0},
+                                   {12, 13, 0, 0},
+                                   {14, 15, 1, 1},
                                    {16, std::nullopt, 1, 0}};
   EXPECT_EQ(scores.modes[0].bands, shown);
-  const std::vector<Band> hidden = {{5, 9, 1, 1},   {10, 14, 1, 1}, {15, 19, 0, 0},
-                                    {20, 24, 0, 0}, {25, 29, 0, 0}, {30, 34, 1, 1},
-                                    {35, std::nullopt, 2, 2}};
+  const std::vector<Band> hidden = {
+      {5, 9, 1, 1},   {10, 14, 1, 1}, {15, 19, 0, 0},          {20, 24, 0, 0},
+      {25, 29, 0, 0}, {30, 34, 1, 1}, {35, std::nullopt, 2, 2}};
   EXPECT_EQ(scores.modes[1].bands, hidden);
 }
 
@@ -216,9 +224,10 @@ TEST_F(ScoresTest, ChartInBlocksOrInAscii) {
       << blocks;
   EXPECT_NE(blocks.find("     6-7  \u2588\u2588\u2588\u2588\u2588\u258a 1\n"), std::string::npos)
       << blocks;
-  EXPECT_NE(blocks.find("     8-9  \u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588"
-                        "\u258d 2  (2 of the last set)\n"),
-            std::string::npos)
+  EXPECT_NE(
+      blocks.find("     8-9  \u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588"
+                  "\u258d 2  (2 of the last set)\n"),
+      std::string::npos)
       << blocks;
   EXPECT_NE(blocks.find("   10-11  \n"), std::string::npos) << blocks;
   const std::string ascii = ScoresTable(TallyScores(sets, kToday), false);
@@ -377,6 +386,191 @@ TEST_F(ScoresTest, GameNumbersArePlainDecimalsInTheTableAndJson) {
         << json;
     EXPECT_NE(json.find("\"game\": " + text + ", \"ownBoards\": true"), std::string::npos) << json;
   }
+}
+
+// A finished day's set of each date, in a mode, begun at a moment.
+SetRecord DailyOf(const char* date, bool shown = true, bool finished = true) {
+  SetRecord set = WithBoards(
+      0, shown,
+      finished ? std::vector<std::string>{"5", "5", "5", "5", "5"} : std::vector<std::string>{"5"},
+      date);
+  set.playedAt = std::string(date) + "T12:00:00Z";
+  return set;
+}
+
+std::int64_t Moment(const char* utc) {
+  std::tm parts{};
+  std::sscanf(utc, "%d-%d-%dT%d:%d:%d", &parts.tm_year, &parts.tm_mon, &parts.tm_mday,
+              &parts.tm_hour, &parts.tm_min, &parts.tm_sec);
+  parts.tm_year -= 1900;
+  parts.tm_mon -= 1;
+  return timegm(&parts);
+}
+
+// The streak on the local calendar of the player's zone at the moment
+// asked: a day's set finished today or yesterday keeps it, a missed day
+// ends it, a second set of a day is practice and a day's set left
+// unfinished is no day of it.
+TEST_F(ScoresTest, DailyStreaksOverZonesAndCalendarEdges) {
+  struct Case {
+    const char* what;
+    const char* zone;
+    const char* now;  // UTC
+    std::vector<SetRecord> sets;
+    int streak;
+    int longest;
+  };
+  const std::vector<Case> cases = {
+      {"played yesterday, one second before local midnight",
+       "CET-1CEST,M3.5.0,M10.5.0/3",
+       "2027-01-02T22:59:59",
+       {DailyOf("2027-01-01"), DailyOf("2027-01-02")},
+       2,
+       2},
+      {"at local midnight yesterday's set still holds it",
+       "CET-1CEST,M3.5.0,M10.5.0/3",
+       "2027-01-02T23:00:00",
+       {DailyOf("2027-01-01"), DailyOf("2027-01-02")},
+       2,
+       2},
+      {"a whole day missed ends it",
+       "CET-1CEST,M3.5.0,M10.5.0/3",
+       "2027-01-03T23:00:00",
+       {DailyOf("2027-01-01"), DailyOf("2027-01-02")},
+       0,
+       2},
+      {"a gap between runs",
+       "UTC0",
+       "2027-01-10T08:00:00",
+       {DailyOf("2027-01-01"), DailyOf("2027-01-02"), DailyOf("2027-01-03"), DailyOf("2027-01-09"),
+        DailyOf("2027-01-10")},
+       2,
+       3},
+      {"across the spring change of clocks",
+       "EST5EDT,M3.2.0,M11.1.0",
+       "2027-03-15T03:30:00",
+       {DailyOf("2027-03-13"), DailyOf("2027-03-14")},
+       2,
+       2},
+      {"across the autumn change of clocks",
+       "EST5EDT,M3.2.0,M11.1.0",
+       "2027-11-08T04:30:00",
+       {DailyOf("2027-11-06"), DailyOf("2027-11-07")},
+       2,
+       2},
+      {"over New Year",
+       "UTC0",
+       "2028-01-01T00:00:01",
+       {DailyOf("2027-12-30"), DailyOf("2027-12-31"), DailyOf("2028-01-01")},
+       3,
+       3},
+      {"over a leap day",
+       "UTC0",
+       "2028-03-01T10:00:00",
+       {DailyOf("2028-02-28"), DailyOf("2028-02-29"), DailyOf("2028-03-01")},
+       3,
+       3},
+      {"not over a day that is not there",
+       "UTC0",
+       "2027-03-01T10:00:00",
+       {DailyOf("2027-02-27"), DailyOf("2027-02-28"), DailyOf("2027-03-01")},
+       3,
+       3},
+      {"UTC+14 is already on the next day",
+       "<+14>-14",
+       "2027-01-02T10:30:00",
+       {DailyOf("2027-01-02"), DailyOf("2027-01-03")},
+       2,
+       2},
+      {"UTC-12 is still on the day before",
+       "<-12>12",
+       "2027-01-03T11:30:00",
+       {DailyOf("2027-01-01"), DailyOf("2027-01-02")},
+       2,
+       2},
+      {"UTC-12 a day later has missed one",
+       "<-12>12",
+       "2027-01-04T12:30:00",
+       {DailyOf("2027-01-01"), DailyOf("2027-01-02")},
+       0,
+       2},
+      {"a clock set back leaves later days in the record: they still count",
+       "UTC0",
+       "2027-01-03T09:00:00",
+       {DailyOf("2027-01-03"), DailyOf("2027-01-04"), DailyOf("2027-01-05")},
+       3,
+       3},
+      {"a clock set back past a missed day",
+       "UTC0",
+       "2027-01-01T09:00:00",
+       {DailyOf("2027-01-04"), DailyOf("2027-01-05")},
+       2,
+       2},
+      {"a second set of a day is practice and counts once",
+       "UTC0",
+       "2027-01-02T20:00:00",
+       {DailyOf("2027-01-01"), DailyOf("2027-01-02"), DailyOf("2027-01-02")},
+       2,
+       2},
+      {"a day's set left unfinished is no day of it, nor is its practice",
+       "UTC0",
+       "2027-01-02T20:00:00",
+       {DailyOf("2027-01-01"), DailyOf("2027-01-02", true, false), DailyOf("2027-01-02")},
+       1,
+       1},
+      {"numbered and random sets are no days",
+       "UTC0",
+       "2027-01-02T20:00:00",
+       {WithBoards(5, true, {"5", "5", "5", "5", "5"}), DailyOf("2027-01-02")},
+       1,
+       1},
+      {"the other mode's days are its own",
+       "UTC0",
+       "2027-01-02T20:00:00",
+       {DailyOf("2027-01-01", false), DailyOf("2027-01-02")},
+       1,
+       1},
+  };
+  for (const Case& entry : cases) {
+    SCOPED_TRACE(entry.what);
+    setenv("TZ", entry.zone, 1);
+    const Scores scores = TallyScores(Numbered(entry.sets), LocalDateAt(Moment(entry.now)));
+    const auto shown = std::find_if(scores.modes.begin(), scores.modes.end(),
+                                    [](const ModeScore& mode) { return mode.piecesShown; });
+    ASSERT_NE(shown, scores.modes.end());
+    EXPECT_EQ(shown->streak, entry.streak);
+    EXPECT_EQ(shown->longestStreak, entry.longest);
+  }
+}
+
+TEST_F(ScoresTest, TheFirstSetOfADayIsItsSetAndAnyLaterOnePractice) {
+  const std::vector<SetRecord> sets = Numbered({
+      DailyOf("2027-01-02", false),
+      WithBoards(0, true, {"4"}),
+      DailyOf("2027-01-02", true),  // the same boards seen again, marks shown
+      DailyOf("2027-01-03", true, false),
+      DailyOf("2027-01-03", true),
+      WithBoards(3, true, {"4"}),
+  });
+  const std::vector<SetKind> kinds = {SetKind::kDaily, SetKind::kNumbered, SetKind::kPractice,
+                                      SetKind::kDaily, SetKind::kPractice, SetKind::kNumbered};
+  std::vector<SetRecord> withRandom = sets;
+  withRandom[1].gameNumber = 0;
+  std::vector<SetKind> expected = kinds;
+  expected[1] = SetKind::kRandom;
+  EXPECT_EQ(KindsOf(withRandom), expected);
+  const Scores scores = TallyScores(sets, {2027, 1, 3});
+  // Practice is left out of the sets, the boards and the chart.
+  EXPECT_EQ(scores.modes[0].sets, 3);
+  EXPECT_EQ(scores.modes[0].boardsSolved, 3);
+  const std::string table = SetsTable(sets);
+  EXPECT_NE(table.find("daily 2027-01-02  shown      25  5 5 5 5 5  (practice)\n"),
+            std::string::npos)
+      << table;
+  EXPECT_NE(table.find("daily 2027-01-03  shown       -  5  (unfinished)\n"), std::string::npos)
+      << table;
+  EXPECT_NE(SetsJson(sets).find("\"daily\": \"2027-01-02\", \"practice\": true"),
+            std::string::npos);
 }
 
 TEST_F(ScoresTest, EmptyHistory) {

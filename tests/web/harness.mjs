@@ -110,9 +110,11 @@ export async function launch(chromium, executable) {
 }
 
 // The screen the in-process console shows after `script` (ScriptedKeys'
-// notation; code page 437 bytes as latin1 characters).
-export function nativeScreen(dump, script) {
-  const result = spawnSync(dump, [], { input: Buffer.from(script, 'latin1') });
+// notation; code page 437 bytes as latin1 characters); `daily`, a date
+// "2027-01-02", makes the run's first set the day's set of that date.
+export function nativeScreen(dump, script, daily = null) {
+  const result = spawnSync(dump, daily ? ['--daily', daily] : [],
+    { input: Buffer.from(script, 'latin1') });
   if (result.status !== 0) {
     throw new Error(`screen_dump failed on ${JSON.stringify(script)}: ${result.stderr}`);
   }

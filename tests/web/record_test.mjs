@@ -226,10 +226,117 @@ const cases = {
     await panel.waitFor();
     const text = await panel.innerText();
     assert.match(text, /Best of each game/);
-    assert.match(text, /#1\s+100\s+1/);
+    assert.match(text, /#1\s+shown\s+100\s+0 of 5\s+1/);
     assert.match(text, /#1\s+shown\s+100\s+Z Z Z Z Z/);
     await page.click('#games-toggle');
     assert.equal(await page.locator('#games').count(), 0);
+    assert.deepEqual(page.errors, []);
+  },
+
+  // The day's set on the page is the in-process console's set of the page's
+  // local date: here UTC+14, already 2027-01-02 at 11:00 UTC on the 1st.
+  // No game number is asked; the record keeps the date, the share line
+  // names it, and a second set that day is practice.
+  async TheDaysSetIsTheConsolesOfItsDate({ browser, url }) {
+    const zoned = await browser.newContext({ serviceWorkers: 'block', timezoneId: 'Pacific/Kiritimati' });
+    await zoned.clock.setFixedTime(new Date('2027-01-01T11:00:00Z'));
+    const page = await openPage(zoned, `${url}#daily`);
+    const date = '2027-01-02';
+    await awaitScreen(page, nativeScreen(options.dump, '', date), 'the start of the day\'s set', WAIT_MS);
+    await type(page, '\r');
+    // The marks shown: the five squares of the first board are on the screen.
+    await awaitScreen(page, nativeScreen(options.dump, '\r', date), 'the first board', WAIT_MS);
+    await type(page, 'z\r');
+    await awaitScreen(page, nativeScreen(options.dump, '\rz\r', date), 'the second board', WAIT_MS);
+    await type(page, 'z\rz\rz\rz\r');
+    assert.equal(new URL(page.url()).hash, '#daily');
+    let sets = await storedSets(page);
+    assert.equal(sets.length, 1);
+    assert.equal(sets[0].daily, date);
+    assert.equal(sets[0].boards.length, 5);
+    await page.evaluate(() => { delete Navigator.prototype.share; delete Navigator.prototype.clipboard; });
+    await page.click('#share-button');
+    const line = `Sleuth daily ${date} shown: 100 questions (Z Z Z Z Z) ${url.replace(/\/?$/, '/')}#daily`;
+    await page.waitForFunction((wanted) => document.getElementById('share-text')?.value === wanted,
+      line, { timeout: WAIT_MS });
+    // Declined, then Today's set again: the same boards, now practice.
+    await type(page, 'n');
+    await page.waitForFunction(() => window.sleuthScreen().ended);
+    // Five minutes on, still the 2nd there.
+    await zoned.clock.setFixedTime(new Date('2027-01-01T11:05:00Z'));
+    await page.click('#today-set');
+    await awaitScreen(page, nativeScreen(options.dump, '', date), 'today\'s set again', WAIT_MS);
+    await type(page, 'n\r');
+    await awaitScreen(page, nativeScreen(options.dump, 'n\r', date), 'its first board, hidden', WAIT_MS);
+    await type(page, 'x\r');
+    await page.waitForFunction(() => window.sleuthScreen().ended);
+    sets = await storedSets(page);
+    assert.equal(sets.length, 2);
+    assert.equal(sets[1].daily, date);
+    await page.click('#games-toggle');
+    const text = await page.locator('#games').innerText();
+    assert.match(text, new RegExp(`1\\t[^\\n]*\\tdaily ${date}\\tshown\\t100\\tZ Z Z Z Z`));
+    assert.match(text, new RegExp(`2\\t[^\\n]*\\tdaily ${date}\\thidden\\t-\\t\\tpractice, unfinished`));
+    assert.deepEqual(page.errors, []);
+    await zoned.close();
+  },
+
+  // With boards solved "Your games" shows each mode and a chart of the
+  // questions a solved board took: the bars drawn, hidden from a screen
+  // reader, which reads the same numbers as a table instead. At a phone's
+  // width nothing makes the page wider than the screen.
+  async YourGamesChartsTheSolvedBoards({ context, url }) {
+    const page = await openPage(context, url);
+    // Game 1's first board solved in four placements, the others given up.
+    await type(page, '1\r\rR\ra2\rN\rh4\rB\ra8\rQ\rc2\r\rz\rz\rz\rz\r');
+    await page.click('#games-toggle');
+    const panel = page.locator('#games');
+    await panel.locator('figure').waitFor({ timeout: WAIT_MS });
+    const text = await panel.innerText();
+    assert.match(text, /#1\s+shown\s+84\s+1 of 5\s+1/);
+    assert.match(text, /shown\s+1\s+1\s+4\.0\s+-\s+0\s+0/);
+    const tree = await panel.ariaSnapshot();
+    assert.match(tree, /figure "Questions a solved board, pieces shown"/);
+    assert.match(tree, /table "The same in numbers, pieces shown"/);
+    assert.match(tree, /row "4 to 5 1 1"/);
+    assert.match(tree, /row "6 to 7 0 0"/);
+    assert.match(tree, /row "16 or more 0 0"/);
+    assert.doesNotMatch(tree, /img/);
+    const bars = await panel.locator('svg rect').evaluateAll((rects) =>
+      rects.map((rect) => ({ width: Number(rect.getAttribute('width')), last: rect.classList.contains('last-set') })));
+    assert.equal(bars.length, 7);
+    assert.ok(bars[0].width > 0 && bars[0].last, JSON.stringify(bars));
+    assert.ok(bars.slice(1).every((bar) => bar.width === 0 && !bar.last), JSON.stringify(bars));
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.waitForFunction(() => document.documentElement.scrollWidth <= 390, null, { timeout: WAIT_MS });
+    const widest = await panel.evaluate((element) => element.getBoundingClientRect().right);
+    assert.ok(widest <= 390, `Your games reaches ${widest}px`);
+    assert.deepEqual(page.errors, []);
+  },
+
+  // Analysis, how to play and the sound stay as the player left them at
+  // the next visit.
+  async SettingsKeptAcrossVisits({ context, url }) {
+    const page = await openPage(context, url);
+    const state = () => page.evaluate(() => ({
+      analysis: document.getElementById('analysis-toggle').getAttribute('aria-pressed'),
+      help: document.getElementById('help-toggle').getAttribute('aria-expanded'),
+      sound: document.getElementById('sound-toggle').getAttribute('aria-pressed'),
+      analysisShown: !document.getElementById('analysis').hidden,
+    }));
+    assert.deepEqual(await state(), { analysis: 'false', help: 'true', sound: 'true', analysisShown: false });
+    await page.click('#analysis-toggle');
+    await page.click('#help-toggle');
+    await page.click('#sound-toggle');
+    const changed = { analysis: 'true', help: 'false', sound: 'false', analysisShown: true };
+    assert.deepEqual(await state(), changed);
+    await page.reload();
+    await settle(page);
+    assert.deepEqual(await state(), changed);
+    await page.click('#analysis-toggle');
+    await page.reload();
+    await settle(page);
+    assert.deepEqual(await state(), { ...changed, analysis: 'false', analysisShown: false });
     assert.deepEqual(page.errors, []);
   },
 
@@ -261,7 +368,7 @@ const cases = {
     const text = await page.locator("#games").innerText();
     // The second set of a run with the same number has other boards: it
     // does not count for #1.
-    assert.match(text, /#1\s+77\s+2/);
+    assert.match(text, /#1\s+shown\s+77\s+0 of 5\s+2/);
     assert.match(text, /\t1\tshown\t100\t/);
     assert.deepEqual(page.errors, []);
   },
@@ -322,7 +429,7 @@ const cases = {
     await panel.waitFor();
     const text = await panel.innerText();
     assert.match(text, /6 entries of the record could not be read and are left out/);
-    assert.match(text, /#1\s+100\s+1/);
+    assert.match(text, /#1\s+shown\s+100\s+0 of 5\s+1/);
     assert.match(text, /#1\s+shown\s+100\s+Z Z Z Z Z/);
     assert.doesNotMatch(text, /No sets recorded yet|inf|e\+/);
     assert.deepEqual(page.errors, []);
@@ -471,6 +578,7 @@ const cases = {
 };
 
 await runCase(cases, caseName, options.site, async ({ browser, server }) => ({
+  browser,
   context: await browser.newContext({ serviceWorkers: 'block' }),
   url: server.url,
 }));

@@ -10,14 +10,25 @@
 #include <cstdio>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
+#include "game/daily.h"
 #include "game/game.h"
 #include "support/noon.h"
 #include "support/scripted_keys.h"
 
-int main() {
+// With "--daily YYYY-MM-DD" the run's first set is the day's set of that date.
+int main(int argc, char** argv) {
+  std::optional<sleuth::CivilDate> daily;
+  if (argc == 3 && std::string(argv[1]) == "--daily") {
+    daily = sleuth::DateNamed(argv[2]);
+    if (!daily) {
+      std::fprintf(stderr, "screen_dump: no date '%s'\n", argv[2]);
+      return 2;
+    }
+  }
   const std::string script{std::istreambuf_iterator<char>(std::cin),
                            std::istreambuf_iterator<char>()};
   sleuth::Console console;
@@ -30,7 +41,8 @@ int main() {
   }
   console.keys = &keys;
   try {
-    const int status = sleuth::RunGame(console, sleuth::support::Noon);
+    const int status =
+        sleuth::RunGame(console, sleuth::support::Noon, sleuth::SilentObserver(), daily);
     std::printf("ended %d\n", status);
   } catch (const sleuth::KeysRanOut&) {
     std::printf("waiting\n");
