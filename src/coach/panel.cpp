@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -45,7 +46,8 @@ std::string AskedAndAnswered(const std::string& asked, const std::string& answer
 // The rows of a table of questions, laid out as its columns need; the
 // heading first.
 std::vector<std::string> QuestionRows(const std::vector<std::vector<std::string>>& cells,
-                                      std::vector<Align> columns, std::vector<std::string> heading) {
+                                      std::vector<Align> columns,
+                                      std::vector<std::string> heading) {
   report::TextTable table(std::move(columns));
   table.Add(std::move(heading));
   for (const std::vector<std::string>& row : cells) table.Add(row);
@@ -74,7 +76,8 @@ void AppendFlaggedFirst(std::vector<std::string>& lines, const std::vector<std::
       std::any_of(order.begin() + static_cast<std::ptrdiff_t>(shown), order.end(),
                   [&](std::size_t index) { return flagged[index]; });
   // The unflagged ones shown keep the board's order after the flagged.
-  for (const std::size_t index : kept) lines.push_back(rows[index]);
+  std::transform(kept.begin(), kept.end(), std::back_inserter(lines),
+                 [&rows](std::size_t index) { return rows[index]; });
   lines.push_back("... " + std::to_string(rows.size() - shown) + " more" +
                   (flaggedLeft ? "" : ", none flagged"));
 }
@@ -117,33 +120,32 @@ std::vector<std::string> BoardLines(const report::BoardReport& board, bool limit
   const std::string title = std::string(kTitle) + ": board " + std::to_string(board.board) +
                             (board.solved ? ", solved in " : ", given up after ") +
                             std::to_string(board.questions);
-  std::vector<std::string> summary = {"Score " + std::to_string(board.score) + ", par " +
-                                          Fixed(board.par),
-                                      ""};
+  std::vector<std::string> summary = {
+      "Score " + std::to_string(board.score) + ", par " + Fixed(board.par), ""};
   const std::string figures = report::BoardSummary(board);
   const std::string accuracy = figures.substr(0, figures.find(';'));
   summary.push_back(accuracy);
-  std::vector<std::string> luck = report::Wrapped(
-      "Luck " + report::Bits(board.luckBits, true) + " bits: " +
-          std::string(report::WordsOfLuck(board.luckBits)),
-      kBesidePicture);
+  std::vector<std::string> luck =
+      report::Wrapped("Luck " + report::Bits(board.luckBits, true) +
+                          " bits: " + std::string(report::WordsOfLuck(board.luckBits)),
+                      kBesidePicture);
   summary.insert(summary.end(), luck.begin(), luck.end());
   std::vector<std::string> lines{Clipped(title)};
-  for (const std::string& row : BesidePicture(summary, Picture(board.pieces)))
-    lines.push_back(row);
+  const std::vector<std::string> pictured = BesidePicture(summary, Picture(board.pieces));
+  lines.insert(lines.end(), pictured.begin(), pictured.end());
   if (!limited) {
-    for (const std::string& row :
-         report::Wrapped("Pieces: " + report::PiecesWords(board.pieces) + ".", kColumns))
-      lines.push_back(row);
+    const std::vector<std::string> pieces =
+        report::Wrapped("Pieces: " + report::PiecesWords(board.pieces) + ".", kColumns);
+    lines.insert(lines.end(), pieces.begin(), pieces.end());
   }
   std::vector<std::vector<std::string>> cells;
   std::vector<bool> flagged;
   for (const report::QuestionReport& question : board.questionReports) {
-    cells.push_back({std::to_string(question.number),
-                     AskedAndAnswered(question.asked, question.answer),
-                     std::string(report::NameOfGrade(question.grade)),
-                     question.grade == report::Grade::kNeeded ? "" : report::Bits(question.lossBits),
-                     question.best});
+    cells.push_back(
+        {std::to_string(question.number), AskedAndAnswered(question.asked, question.answer),
+         std::string(report::NameOfGrade(question.grade)),
+         question.grade == report::Grade::kNeeded ? "" : report::Bits(question.lossBits),
+         question.best});
     flagged.push_back(report::Flagged(question.grade));
   }
   std::vector<std::string> rows =
@@ -250,12 +252,13 @@ std::vector<std::string> CoachPanelLines::LinesUpTo(bool limited) const {
   const std::array<deduction::Bitboard, kPieceCount> start = builder_.SquaresAtStart();
   for (std::size_t piece = 0; piece < kPieceCount; ++piece) {
     const bool found = !asked.empty() && asked.back().found[piece];
-    const deduction::Bitboard squares = asked.empty() ? start[piece] : asked.back().squaresLeft[piece];
+    const deduction::Bitboard squares =
+        asked.empty() ? start[piece] : asked.back().squaresLeft[piece];
     std::string name(kPieceInfo[piece].name);
     name.resize(8, ' ');
-    lines.push_back(Clipped(name + (builder_.SquaresPending()
-                                        ? std::string("...")
-                                        : report::SquaresLeftWords(squares, found))));
+    lines.push_back(
+        Clipped(name + (builder_.SquaresPending() ? std::string("...")
+                                                  : report::SquaresLeftWords(squares, found))));
   }
   // Only the questions shown are laid out, so that an answer costs the
   // same however long the board: below the heading, the latest that fit,
@@ -270,8 +273,9 @@ std::vector<std::string> CoachPanelLines::LinesUpTo(bool limited) const {
                      question->rated ? std::string(report::NameOfGrade(question->grade)) : "",
                      report::Grouped(question->after)});
   }
-  std::vector<std::string> rows = QuestionRows(
-      cells, {Align::kRight, Align::kLeft, Align::kLeft, Align::kRight}, {"#", "asked", "grade", "after"});
+  std::vector<std::string> rows =
+      QuestionRows(cells, {Align::kRight, Align::kLeft, Align::kLeft, Align::kRight},
+                   {"#", "asked", "grade", "after"});
   lines.push_back(rows.front());
   if (first > 0) lines.push_back("... " + std::to_string(first) + " before");
   lines.insert(lines.end(), rows.begin() + 1, rows.end());

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstdlib>
 #include <numeric>
-#include <utility>
 
 namespace sleuth::deduction {
 namespace {
@@ -14,21 +12,6 @@ std::vector<Clue> Picked(std::span<const Clue> clues, const std::vector<std::siz
   std::transform(indices.begin(), indices.end(), picked.begin(),
                  [&](std::size_t index) { return clues[index]; });
   return picked;
-}
-
-int Distance(int one, int other) {
-  const Square a = SquareOf(one);
-  const Square b = SquareOf(other);
-  return std::max(std::abs(a.row - b.row), std::abs(a.column - b.column));
-}
-
-// How closely a clue bears on the conclusion: the lower, the sooner it is
-// tried without. Placements of the piece itself bear most, then the
-// squares nearest the conclusion's.
-int Bearing(const Clue& clue, const Conclusion& conclusion) {
-  constexpr int kOwnPlacement = 16;
-  if (clue.kind != Clue::Kind::kCount && clue.piece == conclusion.piece) return kOwnPlacement;
-  return kBoardSize - Distance(clue.square, conclusion.square);
 }
 
 bool IsZeroOrPlacement(const Clue& clue) {
@@ -65,8 +48,10 @@ void Name(const Knowledge& start, std::span<const Clue> clues, const Conclusion&
   // A full count is the reason's heart only where it makes the piece reach
   // the square counted, from where it stands.
   Bitboard occupied = BitOf(conclusion.square);
-  for (const Clue& clue : cited)
+  for (const Clue& clue : cited) {
+    // cppcheck-suppress useStlAlgorithm
     if (clue.kind == Clue::Kind::kFound) occupied |= BitOf(clue.square);
+  }
   const Bitboard reach = AttacksOf(Moves(), conclusion.piece, conclusion.square, occupied);
   for (std::size_t at = 0; at < reason.cited.size(); ++at) {
     if (Has(reach, clues[reason.cited[at]].square) && IsFullCount(start, clues, reason, at)) {
@@ -117,28 +102,22 @@ bool Forces(const Knowledge& start, std::span<const Clue> clues, const Conclusio
   if (start.marksShown && !Has(start.marked, conclusion.square)) return !conclusion.stands;
   Knowledge against = WithClues(start, clues);
   const auto piece = static_cast<std::size_t>(conclusion.piece);
-  if (against.found[piece] != kNoSquare) return (against.found[piece] == conclusion.square) == conclusion.stands;
+  if (against.found[piece] != kNoSquare)
+    return (against.found[piece] == conclusion.square) == conclusion.stands;
   LearnPlacement(against, conclusion.piece, conclusion.square, !conclusion.stands);
   return CountArrangements(against) == 0;
 }
 
 Reason Explain(const Knowledge& start, std::span<const Clue> clues, const Conclusion& conclusion) {
   assert(Forces(start, clues, conclusion));
-  // Two orders of trying, each giving a minimal set; the smaller is kept.
-  // Dropping the oldest answers first keeps the latest, which most often
-  // cite fewest; dropping those that bear least on the square first does
-  // better where an early answer settled the most.
+  // The oldest answers are tried without first, so that the latest, which
+  // most often settle the piece, are kept: on played boards this cites the
+  // fewest of the orders tried (by the answers' bearing on the square, the
+  // latest first), and one order is a count an answer.
   std::vector<std::size_t> oldestFirst(clues.size());
   std::iota(oldestFirst.begin(), oldestFirst.end(), std::size_t{0});
-  std::vector<std::size_t> leastBearingFirst = oldestFirst;
-  std::stable_sort(leastBearingFirst.begin(), leastBearingFirst.end(),
-                   [&](std::size_t one, std::size_t other) {
-                     return Bearing(clues[one], conclusion) < Bearing(clues[other], conclusion);
-                   });
   Reason reason;
   reason.cited = MinimalIn(start, clues, conclusion, oldestFirst);
-  std::vector<std::size_t> other = MinimalIn(start, clues, conclusion, leastBearingFirst);
-  if (other.size() < reason.cited.size()) reason.cited = std::move(other);
   Name(start, clues, conclusion, reason);
   return reason;
 }

@@ -65,8 +65,8 @@ std::vector<std::size_t> MinimalIn(const Knowledge& start, std::span<const Clue>
                                    const Conclusion& conclusion,
                                    const std::vector<std::size_t>& order);
 
-// The smaller of the minimal sets two orders of dropping find, and its name
-// where it has one. `clues` as a whole must force the conclusion.
+// A minimal set dropping the oldest clues first, and its name where it has
+// one. `clues` as a whole must force the conclusion.
 Reason Explain(const Knowledge& start, std::span<const Clue> clues, const Conclusion& conclusion);
 
 }  // namespace sleuth::deduction

@@ -45,7 +45,7 @@ void StartSet(Game& game);
 // Places the five pieces of board `number`, marks them and counts the attacks.
 void SetUpPuzzle(Game& game, int number);
 // The same with the pieces on the squares given.
-void SetUpPieces(Game& game, int number, const PieceSquares& pieces);
+void SetUpPieces(Game& game, int number, const PieceSquares& dealt);
 // The squares of the rook to the king, drawn in turn from a source of whole
 // numbers 0..7, row then column, a square already taken drawn again: how
 // the setup deals a board.

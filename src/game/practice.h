@@ -29,7 +29,6 @@ struct Practice {
 
 // Plays the practice on `console` and returns the exit status: after the
 // board ends, Enter ends it.
-int RunPractice(Console& console, const Practice& practice,
-                GameObserver& observer);
+int RunPractice(Console& console, const Practice& practice, GameObserver& observer);
 
 }  // namespace sleuth

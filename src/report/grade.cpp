@@ -31,8 +31,9 @@ bool Flagged(Grade grade) {
 
 Grade GradeOfLoss(int lossTenths) {
   assert(lossTenths >= 0);
-  const auto* band = std::find_if(std::begin(kBands), std::end(kBands),
-                                  [lossTenths](const Band& each) { return lossTenths <= each.mostTenths; });
+  const auto* band =
+      std::find_if(std::begin(kBands), std::end(kBands),
+                   [lossTenths](const Band& each) { return lossTenths <= each.mostTenths; });
   return band == std::end(kBands) ? Grade::kBlunder : band->grade;
 }
 
@@ -62,8 +63,7 @@ Graded GradeQuestion(const deduction::Rating& asked, const deduction::Rating& be
 Graded GradeNothingAsked(const deduction::Rating& best) {
   Graded graded;
   graded.grade = Grade::kBlunder;
-  graded.bestLearntBits =
-      Log2Ratio(static_cast<double>(best.arrangements), best.ExpectedLeft());
+  graded.bestLearntBits = Log2Ratio(static_cast<double>(best.arrangements), best.ExpectedLeft());
   graded.lossBits = std::round(graded.bestLearntBits * 10) / 10.0;
   return graded;
 }

@@ -34,8 +34,10 @@ struct Band {
   Grade grade;
   int mostTenths;
 };
-inline constexpr Band kBands[] = {{Grade::kBest, 0},       {Grade::kExcellent, 1},
-                                  {Grade::kGood, 3},       {Grade::kInaccuracy, 6},
+inline constexpr Band kBands[] = {{Grade::kBest, 0},
+                                  {Grade::kExcellent, 1},
+                                  {Grade::kGood, 3},
+                                  {Grade::kInaccuracy, 6},
                                   {Grade::kMistake, 10}};
 
 Grade GradeOfLoss(int lossTenths);

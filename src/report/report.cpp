@@ -182,9 +182,8 @@ void ReportBuilder::Learn(const deduction::Clue& clue, int number) {
 void ReportBuilder::Explain(QuestionReport& question, const deduction::Conclusion& conclusion,
                             std::size_t clues) {
   const std::span<const deduction::Clue> given(clues_.data(), clues);
-  const deduction::Knowledge start = report_.piecesShown
-                                         ? deduction::MarkedStart(OccupiedOf(pieces_))
-                                         : deduction::HiddenStart();
+  const deduction::Knowledge start =
+      report_.piecesShown ? deduction::MarkedStart(OccupiedOf(pieces_)) : deduction::HiddenStart();
   if (!deduction::Forces(start, given, conclusion)) return;
   const deduction::Reason reason = deduction::Explain(start, given, conclusion);
   ReasonReport explained;
@@ -217,15 +216,16 @@ void ReportBuilder::OnPlacementTried(const PlacementTried& event) {
   if (!board_) return;
   const int piece = IndexOfPiece(event.piece);
   const bool found = event.outcome == PlacementOutcome::kFound;
-  const Question question{QuestionKind::kPlacement,
-                          event.square ? IndexOfSquare(*event.square) : 0, piece};
+  const Question question{QuestionKind::kPlacement, event.square ? IndexOfSquare(*event.square) : 0,
+                          piece};
   FindSquaresLeft();
   last_ = {question, event.square.has_value(), found};
-  const bool teaches = event.square && event.outcome != PlacementOutcome::kAgain &&
-                       board_->knowledge().found[static_cast<std::size_t>(piece)] == deduction::kNoSquare;
+  const bool teaches =
+      event.square && event.outcome != PlacementOutcome::kAgain &&
+      board_->knowledge().found[static_cast<std::size_t>(piece)] == deduction::kNoSquare;
   if (teaches)
-    Learn({found ? deduction::Clue::Kind::kFound : deduction::Clue::Kind::kMissed, question.square, 0,
-           piece},
+    Learn({found ? deduction::Clue::Kind::kFound : deduction::Clue::Kind::kMissed, question.square,
+           0, piece},
           event.question);
   QuestionReport& tried = Begin(event.question, question);
   // An empty position reply asks nothing.
@@ -394,8 +394,9 @@ std::string ClueWords(const deduction::Clue& clue) {
 
 std::string ReasonWords(std::span<const deduction::Clue> clues, const deduction::Reason& reason,
                         const deduction::Conclusion& conclusion, int number, bool marksShown) {
-  std::vector<std::string> cited;
-  for (const std::size_t index : reason.cited) cited.push_back(ClueWords(clues[index]));
+  std::vector<std::string> cited(reason.cited.size());
+  std::transform(reason.cited.begin(), reason.cited.end(), cited.begin(),
+                 [&clues](std::size_t index) { return ClueWords(clues[index]); });
   const std::string piece = PieceName(static_cast<std::size_t>(conclusion.piece));
   const std::string square = LowerNameOfSquare(conclusion.square);
   const std::string verb = cited.size() == 1 ? "s" : "";
@@ -413,8 +414,8 @@ std::string ReasonWords(std::span<const deduction::Clue> clues, const deduction:
              LowerNameOfSquare(clues[reason.cited[0]].square) + ".";
     return head + Listed(cited) + " rule" + verb + " it out" + full + ".";
   }
-  std::string head = "After question " + std::to_string(number) + " the " + piece +
-                     " could only be on " + square;
+  std::string head =
+      "After question " + std::to_string(number) + " the " + piece + " could only be on " + square;
   if (reason.name == deduction::ReasonName::kOnlySquareLeft) head += ", the only square left";
   if (cited.empty()) return head + ": the marks force it.";
   return head + ": " + Listed(cited) + " force" + verb + " it" + full + ".";
@@ -469,7 +470,8 @@ std::optional<Costliest> CostliestQuestion(const SetReport& report) {
         const QuestionReport& held =
             report.boards[costliest->board].questionReports[costliest->question];
         if (questions[at].lossBits < held.lossBits) continue;
-        if (questions[at].lossBits == held.lossBits && accuracy(board) >= accuracy(costliest->board))
+        if (questions[at].lossBits == held.lossBits &&
+            accuracy(board) >= accuracy(costliest->board))
           continue;
       }
       costliest = Costliest{board, at};
@@ -495,8 +497,7 @@ std::string FormatTable(const SetReport& report) {
     for (const QuestionReport& question : board.questionReports) {
       table.Add({std::to_string(question.number), question.asked, question.answer,
                  Grouped(question.before), Grouped(question.after),
-                 std::string(NameOfGrade(question.grade)), Bits(question.lossBits),
-                 question.best,
+                 std::string(NameOfGrade(question.grade)), Bits(question.lossBits), question.best,
                  question.ruledOut  ? "ruled out"
                  : question.certain ? "nothing learnt"
                                     : ""});

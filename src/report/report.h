@@ -27,10 +27,10 @@ using deduction::Arrangements;
 struct ReasonReport {
   int piece = 0;  // R N B Q K as 0..4
   int square = 0;
-  bool certain = true;      // false: ruled out
-  std::vector<int> cited;   // the numbers of the questions whose answers force it
-  std::string name;         // the common reason's name, or empty
-  std::string words;        // the whole sentence
+  bool certain = true;     // false: ruled out
+  std::vector<int> cited;  // the numbers of the questions whose answers force it
+  std::string name;        // the common reason's name, or empty
+  std::string words;       // the whole sentence
 };
 
 struct QuestionReport {

@@ -51,8 +51,9 @@ std::optional<Practice> RetryOfSet(const SetRecord& set) {
   if (!costliest) return std::nullopt;
   const report::BoardReport& board = report.boards[costliest->board];
   const int from = board.questionReports[costliest->question].number;
-  const auto kept = std::find_if(set.boards.begin(), set.boards.end(),
-                                 [&board](const BoardRecord& each) { return each.board == board.board; });
+  const auto kept =
+      std::find_if(set.boards.begin(), set.boards.end(),
+                   [&board](const BoardRecord& each) { return each.board == board.board; });
   if (kept == set.boards.end()) return std::nullopt;
   Practice practice;
   practice.name = set.name;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -213,8 +214,8 @@ TEST(CoachPanelLines, ALongBoardsReportShowsTheFlaggedQuestionsFirst) {
   ExpectFits(lines);
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(kPanelRows));
   std::vector<std::string> flagged;
-  for (const std::string& line : lines)
-    if (line.find("Blunder") != std::string::npos) flagged.push_back(line);
+  std::copy_if(lines.begin(), lines.end(), std::back_inserter(flagged),
+               [](const std::string& line) { return line.find("Blunder") != std::string::npos; });
   EXPECT_EQ(flagged.size(), lines.size() - 12U);  // every question row shown is flagged
   EXPECT_EQ(flagged.front().substr(0, 3), " 2 ");
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,18 @@ Clue FoundOn(int piece, const char* square) {
 bool ForcedByListing(const support::Domains& domains, const std::vector<Clue>& clues,
                      const Conclusion& conclusion) {
   const Knowledge knowledge = WithClues(support::RestrictedStart(domains), clues);
-  for (const Arrangement& pieces : support::Fitting(domains, knowledge)) {
-    const bool stands = pieces[static_cast<unsigned>(conclusion.piece)] == conclusion.square;
-    if (stands != conclusion.stands) return false;
-  }
-  return true;
+  const std::vector<Arrangement> fitting = support::Fitting(domains, knowledge);
+  return std::all_of(fitting.begin(), fitting.end(), [&conclusion](const Arrangement& pieces) {
+    return (pieces[static_cast<unsigned>(conclusion.piece)] == conclusion.square) ==
+           conclusion.stands;
+  });
+}
+
+std::vector<Clue> CitedOf(const std::vector<Clue>& clues, const Reason& reason) {
+  std::vector<Clue> cited(reason.cited.size());
+  std::transform(reason.cited.begin(), reason.cited.end(), cited.begin(),
+                 [&clues](std::size_t index) { return clues.at(index); });
+  return cited;
 }
 
 struct ReasonCase {
@@ -93,8 +101,7 @@ TEST(Explain, EachReasonForcesAndNeedsEveryAnswerItCites) {
     const Reason reason = Explain(start, test.clues, test.conclusion);
     EXPECT_EQ(reason.cited, test.cited);
     EXPECT_EQ(reason.name, test.reason);
-    std::vector<Clue> cited;
-    for (const std::size_t index : reason.cited) cited.push_back(test.clues.at(index));
+    const std::vector<Clue> cited = CitedOf(test.clues, reason);
     EXPECT_TRUE(Forces(start, cited, test.conclusion));
     EXPECT_TRUE(ForcedByListing(test.domains, cited, test.conclusion));
     for (std::size_t without = 0; without < cited.size(); ++without) {
@@ -109,9 +116,9 @@ TEST(Explain, EachReasonForcesAndNeedsEveryAnswerItCites) {
 // On hidden boards played a while, every piece made certain has a reason
 // that the engine's counts confirm, citing few answers.
 TEST(Explain, ReasonsOnRestrictedRandomBoardsAreMinimal) {
-  const support::Domains domains = {SquaresAt({"a1", "c3", "e5", "g7"}), SquaresAt({"b1", "d2", "f3"}),
-                                    SquaresAt({"c1", "e3", "g5"}), SquaresAt({"d1", "d4", "d7"}),
-                                    SquaresAt({"e1", "f2", "h4"})};
+  const support::Domains domains = {SquaresAt({"a1", "c3", "e5", "g7"}),
+                                    SquaresAt({"b1", "d2", "f3"}), SquaresAt({"c1", "e3", "g5"}),
+                                    SquaresAt({"d1", "d4", "d7"}), SquaresAt({"e1", "f2", "h4"})};
   const Knowledge start = support::RestrictedStart(domains);
   const Arrangement truth = {At("c3"), At("f3"), At("g5"), At("d7"), At("e1")};
   const std::array<int, kSquareCount> counts = AttackCounts(truth);
@@ -124,8 +131,7 @@ TEST(Explain, ReasonsOnRestrictedRandomBoardsAreMinimal) {
       if (!Forces(start, clues, conclusion)) continue;
       ++explained;
       const Reason reason = Explain(start, clues, conclusion);
-      std::vector<Clue> cited;
-      for (const std::size_t index : reason.cited) cited.push_back(clues.at(index));
+      const std::vector<Clue> cited = CitedOf(clues, reason);
       EXPECT_TRUE(ForcedByListing(domains, cited, conclusion));
       for (std::size_t without = 0; without < cited.size(); ++without) {
         std::vector<Clue> fewer = cited;

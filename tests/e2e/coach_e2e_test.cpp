@@ -120,8 +120,9 @@ std::vector<std::string> PlayFirstBoard(const TmuxPane& pane, bool panel) {
       counts.push_back(SettledCount(pane));
       // Where each piece may still stand, a row each, worked out after the
       // count; those placed are found.
-      EXPECT_TRUE(TmuxPane::WaitUntil([&] { return PanelRow(pane, 4).find("...") == std::string::npos; }))
-          << pane.Text();
+      EXPECT_TRUE(TmuxPane::WaitUntil([&] {
+        return PanelRow(pane, 4).find("...") == std::string::npos;
+      })) << pane.Text();
       for (int piece = 0; piece < 5; ++piece) {
         const std::string row = PanelRow(pane, 4 + piece);
         const std::string name(kPieceInfo[static_cast<std::size_t>(piece)].name);
@@ -267,7 +268,8 @@ TEST_F(Coach, AHiddenSetPlayedByKeysIsReportedWithGradesReasonsAndPieces) {
   place("R", first[0], 2);
   place("N", first[0], 3);
   const char* const letters[] = {"N", "B", "Q"};
-  for (int piece = 1; piece <= 3; ++piece) place(letters[piece - 1], first[static_cast<std::size_t>(piece)], 3 + piece);
+  for (int piece = 1; piece <= 3; ++piece)
+    place(letters[piece - 1], first[static_cast<std::size_t>(piece)], 3 + piece);
   Reply(pane, "K");
   ASSERT_TRUE(pane.WaitForText("at position:")) << pane.Text();
   Reply(pane, first[4]);
@@ -294,10 +296,11 @@ TEST_F(Coach, AHiddenSetPlayedByKeysIsReportedWithGradesReasonsAndPieces) {
   }
   ASSERT_EQ(table.status, 0) << table.errors;
   const std::string& text = table.output;
-  EXPECT_TRUE(std::regex_search(text, std::regex("\n  #  Asked  Answer +Before +After  Grade +Lost  Best\n")))
+  EXPECT_TRUE(std::regex_search(
+      text, std::regex("\n  #  Asked  Answer +Before +After  Grade +Lost  Best\n")))
       << text;
-  EXPECT_TRUE(std::regex_search(text, std::regex("\n  3  N " + Upper(first[0]) +
-                                                 " +missed +[0-9,]+ +[0-9,]+  Blunder ")))
+  EXPECT_TRUE(std::regex_search(
+      text, std::regex("\n  3  N " + Upper(first[0]) + " +missed +[0-9,]+ +[0-9,]+  Blunder ")))
       << text;
   EXPECT_NE(text.find("The knight could not be on " + first[0] + ": the rook found on " + first[0] +
                       " rules it out."),
@@ -305,23 +308,27 @@ TEST_F(Coach, AHiddenSetPlayedByKeysIsReportedWithGradesReasonsAndPieces) {
       << text;
   EXPECT_TRUE(std::regex_search(text, std::regex("\n  7  K " + Upper(first[4]) + " +found ")))
       << text;
-  for (std::size_t board = 0; board < boards.size(); ++board) {
-    support::SquareNames squares = boards[board].squares;
+  for (const support::Placement& board : boards) {
+    support::SquareNames squares = board.squares;
     for (std::string& square : squares) square = Lower(square);
     EXPECT_NE(text.find("  Pieces: rook " + squares[0] + ", knight " + squares[1] + ", bishop " +
                         squares[2] + ", queen " + squares[3] + ", king " + squares[4] + "\n"),
               std::string::npos)
         << text;
   }
-  EXPECT_TRUE(std::regex_search(text, std::regex("\n  Accuracy [0-9]+%; luck [+-]?[0-9]+\\.[0-9] bits, ")))
+  EXPECT_TRUE(
+      std::regex_search(text, std::regex("\n  Accuracy [0-9]+%; luck [+-]?[0-9]+\\.[0-9] bits, ")))
       << text;
-  EXPECT_TRUE(std::regex_search(text, std::regex("\nSet: total 87, par [0-9.]+; accuracy [0-9]+%; luck ")))
+  EXPECT_TRUE(
+      std::regex_search(text, std::regex("\nSet: total 87, par [0-9.]+; accuracy [0-9]+%; luck ")))
       << text;
   ASSERT_EQ(json.status, 0) << json.errors;
   for (const std::string& part :
-       {std::string(R"("grade":"Blunder")"), std::string(R"("reasons":[{"piece":"knight","square":")") + first[0],
+       {std::string(R"("grade":"Blunder")"),
+        std::string(R"("reasons":[{"piece":"knight","square":")") + first[0],
         std::string(R"("pieces":{"rook":")") + first[0], std::string(R"("accuracy":)"),
-        std::string(R"("luckBits":)"), std::string(R"("squaresLeft":{"rook":{"count":1,"found":true,"squares":[")") + first[0]})
+        std::string(R"("luckBits":)"),
+        std::string(R"("squaresLeft":{"rook":{"count":1,"found":true,"squares":[")") + first[0]})
     EXPECT_NE(json.output.find(part), std::string::npos) << part << "\n" << json.output;
 }
 
@@ -386,7 +393,8 @@ TEST_F(Coach, RetryPractisesTheCostliestQuestionAndRecordsNothing) {
   ASSERT_TRUE(pane.WaitForText("Press Enter to continue:")) << pane.Text();
   Reply(pane, "");
   EXPECT_EQ(pane.WaitForExitStatus(), 0);
-  EXPECT_TRUE(pane.WaitForText("Practice of board 1 from question 2: given up in 2 questions (not recorded)"))
+  EXPECT_TRUE(pane.WaitForText(
+      "Practice of board 1 from question 2: given up in 2 questions (not recorded)"))
       << pane.Text();
   EXPECT_EQ(pane.Text().find("Sleuth #"), std::string::npos) << pane.Text();
   EXPECT_EQ(setsRecorded(), before);
@@ -406,11 +414,20 @@ TEST(Report, OfTheLastSetFinishedOrOfAGameFromTheRecord) {
     const char* absent;
   };
   const std::vector<Case> cases = {
-      {{"--report"}, 0, "\n  1  H1     0          120     42  Inaccuracy   0.4  B4\n", "\n  1  E4 "},
-      {{"--report", "7"}, 0, "\n  1  E4     2          120     36  Good      0.3  B4\n", "\n  1  H1 "},
+      {{"--report"},
+       0,
+       "\n  1  H1     0          120     42  Inaccuracy   0.4  B4\n",
+       "\n  1  E4 "},
+      {{"--report", "7"},
+       0,
+       "\n  1  E4     2          120     36  Good      0.3  B4\n",
+       "\n  1  H1 "},
       {{"--report", "8", "--json"}, 0, R"("asked":"H1")", R"("asked":"E4")"},
       {{"--report", "9"}, 1, "sleuth: no finished set in the record\n", "Board"},
-      {{"--report", "7", "--mode", "hidden"}, 1, "sleuth: no finished set in the record\n", "Board"},
+      {{"--report", "7", "--mode", "hidden"},
+       1,
+       "sleuth: no finished set in the record\n",
+       "Board"},
       {{"--report", "7", "--mode", "shown"}, 0, "\n  1  E4     2 ", "\n  1  H1 "},
       {{"--report", "--set", "2"}, 0, "\n  1  H1     0 ", "\n  1  E4 "},
       // The set left during its first board is reachable by its id.
@@ -443,10 +460,11 @@ TEST(Report, OfTheLastSetFinishedOrOfAGameFromTheRecord) {
   const CommandResult table = RunCommand({kProgram, "--report", "7"});
   // A lucky guess still lost what it was expected to; after it, where the
   // pieces may stand, each piece whole on a line.
-  EXPECT_NE(table.output.find("\n  2  R A2   found       36      8  Blunder   1.2  B4\n"
-                              "       Knight: a8, f8, h4 or c2. Bishop: a8 or c2. Queen: a8, h4 or c2.\n"
-                              "       King: a8, f8, h4 or c2.\n"),
-            std::string::npos)
+  EXPECT_NE(
+      table.output.find("\n  2  R A2   found       36      8  Blunder   1.2  B4\n"
+                        "       Knight: a8, f8, h4 or c2. Bishop: a8 or c2. Queen: a8, h4 or c2.\n"
+                        "       King: a8, f8, h4 or c2.\n"),
+      std::string::npos)
       << table.output;
   EXPECT_NE(table.output.find("\n  Pieces: rook a2, knight h4, bishop a8, queen c2, king f8\n"),
             std::string::npos);

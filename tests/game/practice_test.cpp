@@ -53,8 +53,8 @@ TEST(Practice, StartsWithTheAnswersBeforeAndGoesOnFromThere) {
     EXPECT_EQ(log.lines[2], "ask E4 2 #1");
     EXPECT_EQ(log.lines[3], "place R A2 found #2");
     EXPECT_EQ(log.lines[4], "place K cancelled #3");
-    EXPECT_EQ(std::vector<std::string>(log.lines.end() - static_cast<std::ptrdiff_t>(test.tail.size()),
-                                       log.lines.end()),
+    EXPECT_EQ(std::vector<std::string>(
+                  log.lines.end() - static_cast<std::ptrdiff_t>(test.tail.size()), log.lines.end()),
               test.tail);
   }
 }
@@ -63,8 +63,7 @@ TEST(Practice, TheConsoleShowsTheAnswersBefore) {
   Console console;
   ScriptedKeys keys("z\r\r");
   console.keys = &keys;
-  RunPractice(console,
-              FirstBoardFrom(false, {{std::nullopt, Square{4, 4}}, {kRook, Square{6, 0}}}),
+  RunPractice(console, FirstBoardFrom(false, {{std::nullopt, Square{4, 4}}, {kRook, Square{6, 0}}}),
               SilentObserver());
   std::string screen;
   for (int row = 1; row <= kScreenRows; ++row) screen += support::RowText(console, row) + "\n";

@@ -21,10 +21,9 @@ using support::SquaresAt;
 
 TEST(Grade, BandsFollowTheLossAsShown) {
   const std::vector<std::pair<int, Grade>> table = {
-      {0, Grade::kBest},        {1, Grade::kExcellent},   {2, Grade::kGood},
-      {3, Grade::kGood},        {4, Grade::kInaccuracy},  {6, Grade::kInaccuracy},
-      {7, Grade::kMistake},     {10, Grade::kMistake},    {11, Grade::kBlunder},
-      {40, Grade::kBlunder}};
+      {0, Grade::kBest},       {1, Grade::kExcellent},  {2, Grade::kGood},    {3, Grade::kGood},
+      {4, Grade::kInaccuracy}, {6, Grade::kInaccuracy}, {7, Grade::kMistake}, {10, Grade::kMistake},
+      {11, Grade::kBlunder},   {40, Grade::kBlunder}};
   for (const auto& [tenths, grade] : table)
     EXPECT_EQ(NameOfGrade(GradeOfLoss(tenths)), NameOfGrade(grade)) << tenths;
 }
@@ -34,10 +33,10 @@ TEST(Grade, BandsFollowTheLossAsShown) {
 double SumOfSquares(const std::vector<Arrangement>& fitting, const Question& question) {
   std::map<int, double> parts;
   for (const Arrangement& pieces : fitting) {
-    const int part = question.kind == QuestionKind::kSquare
-                         ? deduction::AttackCounts(pieces)[static_cast<unsigned>(question.square)]
-                         : static_cast<int>(pieces[static_cast<unsigned>(question.piece)] ==
-                                            question.square);
+    const int part =
+        question.kind == QuestionKind::kSquare
+            ? deduction::AttackCounts(pieces)[static_cast<unsigned>(question.square)]
+            : static_cast<int>(pieces[static_cast<unsigned>(question.piece)] == question.square);
     parts[part] += 1;
   }
   double sum = 0;
@@ -101,10 +100,11 @@ TEST(Grade, EveryQuestionOfSmallBoardsAgreesWithTheListedArrangements) {
     for (const Question& question : EveryQuestion()) {
       const double sum = SumOfSquares(fitting, question);
       const bool certain = sum == arrangements * arrangements;
-      const bool ruledOut = question.kind == QuestionKind::kPlacement &&
-                            std::none_of(fitting.begin(), fitting.end(), [&](const auto& pieces) {
-                              return pieces[static_cast<unsigned>(question.piece)] == question.square;
-                            });
+      const bool ruledOut =
+          question.kind == QuestionKind::kPlacement &&
+          std::none_of(fitting.begin(), fitting.end(), [&](const auto& pieces) {
+            return pieces[static_cast<unsigned>(question.piece)] == question.square;
+          });
       const int tenths = static_cast<int>(std::lround(10 * std::log2(sum / least)));
       const Grade expected = certain || ruledOut ? Grade::kBlunder : GradeOfLoss(tenths);
       const Graded graded = GradeQuestion(engine.Rate(question), best, false);
@@ -116,7 +116,7 @@ TEST(Grade, EveryQuestionOfSmallBoardsAgreesWithTheListedArrangements) {
     }
   }
   for (const char* band : {"Best", "Excellent", "Good", "Inaccuracy", "Mistake", "Blunder"})
-    EXPECT_TRUE(met.count(band) != 0) << band;
+    EXPECT_TRUE(met.contains(band)) << band;
 }
 
 // Placing a piece that can stand on one square only is Needed, however much

@@ -41,7 +41,8 @@ TEST(Readable, TableColumnsNeverTouch) {
 }
 
 TEST(Readable, WordsWrapWithinTheWidth) {
-  const std::vector<std::string> lines = Wrapped("Rook: a3, c5 or h3. Knight: 12 squares.", 16, "  ");
+  const std::vector<std::string> lines =
+      Wrapped("Rook: a3, c5 or h3. Knight: 12 squares.", 16, "  ");
   ASSERT_EQ(lines.size(), 3U);
   EXPECT_EQ(lines[0], "  Rook: a3, c5");
   EXPECT_EQ(lines[1], "  or h3. Knight:");

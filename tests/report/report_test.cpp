@@ -39,8 +39,10 @@ SetReport Play(const std::string& keys, ReportOptions options) {
 // E4 the count the game shows, by the game's own rule.
 deduction::Bitboard OccupiedOf(const PieceSquares& pieces) {
   deduction::Bitboard occupied = 0;
-  // cppcheck-suppress useStlAlgorithm
-  for (const Square& square : pieces) occupied |= deduction::BitOf(deduction::IndexOfSquare(square));
+  for (const Square& square : pieces) {
+    // cppcheck-suppress useStlAlgorithm
+    occupied |= deduction::BitOf(deduction::IndexOfSquare(square));
+  }
   return occupied;
 }
 
@@ -152,10 +154,7 @@ TEST(Report, TheParWorkedOutAheadIsTheParAtTheEnd) {
 // piece once only one square is left for it, else ask the best question;
 // `offAt` names the one question asked off the policy (0 for none).
 void PlayThePolicy(ReportBuilder& builder, const PieceSquares& pieces, int offAt) {
-  deduction::Bitboard occupied = 0;
-  // cppcheck-suppress useStlAlgorithm
-  for (const Square& square : pieces) occupied |= deduction::BitOf(deduction::IndexOfSquare(square));
-  deduction::BoardDeduction mirror(deduction::MarkedStart(occupied));
+  deduction::BoardDeduction mirror(deduction::MarkedStart(OccupiedOf(pieces)));
   const Grid<int> counts = CountAttacks(pieces);
   int found = 0;
   for (int question = 1; found < kPieceCount; ++question) {
@@ -164,9 +163,10 @@ void PlayThePolicy(ReportBuilder& builder, const PieceSquares& pieces, int offAt
     for (int piece = 0; piece < kPieceCount && !place; ++piece) {
       if (mirror.knowledge().found[static_cast<unsigned>(piece)] != deduction::kNoSquare) continue;
       const auto& spread = tally.onSquare[static_cast<unsigned>(piece)];
-      const auto sure = std::find(spread.begin(), spread.end(), tally.arrangements);
+      const auto* const sure = std::find(spread.begin(), spread.end(), tally.arrangements);
       if (sure != spread.end())
-        place = {deduction::QuestionKind::kPlacement, static_cast<int>(sure - spread.begin()), piece};
+        place = {deduction::QuestionKind::kPlacement, static_cast<int>(sure - spread.begin()),
+                 piece};
     }
     deduction::Question asked = place ? *place : mirror.Best().question;
     // Off the policy: the rook placed on H1, which bears no mark.
@@ -251,10 +251,10 @@ void WorkAhead(ReportBuilder& builder) {
 }
 
 auto Figures(const QuestionReport& question) {
-  return std::tie(question.number, question.asked, question.answer, question.before,
-                  question.after, question.expectedLeft, question.best,
-                  question.bestExpectedLeft, question.certain, question.ruledOut, question.grade,
-                  question.lossBits, question.luckBits, question.squaresLeft, question.found);
+  return std::tie(question.number, question.asked, question.answer, question.before, question.after,
+                  question.expectedLeft, question.best, question.bestExpectedLeft, question.certain,
+                  question.ruledOut, question.grade, question.lossBits, question.luckBits,
+                  question.squaresLeft, question.found);
 }
 
 // However much of the work ahead falls between the answers (none, a share,
@@ -357,10 +357,11 @@ TEST(Report, ReasonsCiteAnswersThatForceTheirConclusion) {
     for (const ReasonReport& reason : question.reasons) {
       if (!reason.certain) continue;
       ++certainties;
-      EXPECT_EQ(reason.words.rfind("After question " + std::to_string(question.number) + " the " +
-                                       LowerName(kPieceInfo[static_cast<std::size_t>(reason.piece)].name) +
-                                       " could only be on " + LowerNameOfSquare(reason.square),
-                                   0),
+      EXPECT_EQ(reason.words.rfind(
+                    "After question " + std::to_string(question.number) + " the " +
+                        LowerName(kPieceInfo[static_cast<std::size_t>(reason.piece)].name) +
+                        " could only be on " + LowerNameOfSquare(reason.square),
+                    0),
                 0U)
           << reason.words;
       for (const int number : reason.cited) EXPECT_LE(number, question.number);
@@ -391,19 +392,25 @@ TEST(Report, ReasonsInWords) {
     const char* words;
   };
   for (const Case& test : std::vector<Case>{
-           {{{0}, ReasonName::kZero, 0}, {deduction::kQueenIndex, 41, false},
+           {{{0}, ReasonName::kZero, 0},
+            {deduction::kQueenIndex, 41, false},
             "The queen could not be on b3: c3 = 0 rules out every square that attacks c3."},
-           {{{1, 2}, ReasonName::kNone, 0}, {deduction::kKnightIndex, 12, true},
+           {{{1, 2}, ReasonName::kNone, 0},
+            {deduction::kKnightIndex, 12, true},
             "After question 6 the knight could only be on e7: d5 = 2 and the rook found on f6 "
             "force it."},
-           {{{0, 3}, ReasonName::kOnlySquareLeft, 0}, {deduction::kKnightIndex, 12, true},
+           {{{0, 3}, ReasonName::kOnlySquareLeft, 0},
+            {deduction::kKnightIndex, 12, true},
             "After question 6 the knight could only be on e7, the only square left: c3 = 0 and no "
             "knight on a3 force it."},
-           {{{1}, ReasonName::kFullCount, 1}, {deduction::kKingIndex, 19, true},
+           {{{1}, ReasonName::kFullCount, 1},
+            {deduction::kKingIndex, 19, true},
             "After question 6 the king could only be on d6: d5 = 2 forces it; d5 = 2 is as many "
             "pieces as can reach d5."},
-           {{{1, 2, 3}, ReasonName::kNone, 0}, {deduction::kBishopIndex, 0, false},
-            "The bishop could not be on a8: d5 = 2, the rook found on f6 and no knight on a3 rule it "
+           {{{1, 2, 3}, ReasonName::kNone, 0},
+            {deduction::kBishopIndex, 0, false},
+            "The bishop could not be on a8: d5 = 2, the rook found on f6 and no knight on a3 rule "
+            "it "
             "out."},
        }) {
     EXPECT_EQ(ReasonWords(clues, test.reason, test.conclusion, 6, false), test.words);
@@ -413,7 +420,7 @@ TEST(Report, ReasonsInWords) {
 // The retry's question: the most bits lost, never a Needed placement; of
 // equal losses the one on the board of lower accuracy, else the first.
 TEST(Report, TheCostliestQuestionLostMostOnTheWorstBoard) {
-  const auto board = [](double accuracy, std::vector<std::pair<double, Grade>> questions) {
+  const auto board = [](double accuracy, const std::vector<std::pair<double, Grade>>& questions) {
     BoardReport made;
     made.accuracy = accuracy;
     for (const auto& [loss, grade] : questions) {
@@ -431,14 +438,19 @@ TEST(Report, TheCostliestQuestionLostMostOnTheWorstBoard) {
     std::optional<std::pair<std::size_t, std::size_t>> costliest;
   };
   for (const Case& test : std::vector<Case>{
-           {"the most lost", {board(90, {{0.2, Grade::kGood}, {1.4, Grade::kBlunder}}),
-                              board(50, {{0.9, Grade::kMistake}})}, std::pair{0U, 1U}},
-           {"a tie goes to the worse board", {board(90, {{1.4, Grade::kBlunder}}),
-                                             board(50, {{0.1, Grade::kExcellent}, {1.4, Grade::kBlunder}})},
+           {"the most lost",
+            {board(90, {{0.2, Grade::kGood}, {1.4, Grade::kBlunder}}),
+             board(50, {{0.9, Grade::kMistake}})},
+            std::pair{0U, 1U}},
+           {"a tie goes to the worse board",
+            {board(90, {{1.4, Grade::kBlunder}}),
+             board(50, {{0.1, Grade::kExcellent}, {1.4, Grade::kBlunder}})},
             std::pair{1U, 1U}},
-           {"a tie on one board goes to the first", {board(70, {{0.5, Grade::kInaccuracy}, {0.5, Grade::kInaccuracy}})},
+           {"a tie on one board goes to the first",
+            {board(70, {{0.5, Grade::kInaccuracy}, {0.5, Grade::kInaccuracy}})},
             std::pair{0U, 0U}},
-           {"never a needed placement", {board(100, {{0.0, Grade::kBest}, {3.0, Grade::kNeeded}})},
+           {"never a needed placement",
+            {board(100, {{0.0, Grade::kBest}, {3.0, Grade::kNeeded}})},
             std::pair{0U, 0U}},
            {"nothing asked", {board(100, {})}, std::nullopt},
        }) {

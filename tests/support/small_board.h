@@ -4,8 +4,10 @@
 // figures can be worked out again the slow way. Header-only.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <iterator>
 #include <vector>
 
 #include "deduction/knowledge.h"
@@ -19,11 +21,13 @@ inline deduction::Knowledge RestrictedStart(const Domains& domains) {
   deduction::Knowledge knowledge = deduction::HiddenStart();
   for (int piece = 0; piece < deduction::kPieceKinds; ++piece) {
     deduction::Bitboard allowed = 0;
-    // cppcheck-suppress useStlAlgorithm
-    for (const int square : domains[static_cast<unsigned>(piece)])
+    for (const int square : domains[static_cast<unsigned>(piece)]) {
+      // cppcheck-suppress useStlAlgorithm
       allowed |= deduction::BitOf(square);
+    }
     for (int square = 0; square < deduction::kSquareCount; ++square)
-      if (!deduction::Has(allowed, square)) deduction::LearnPlacement(knowledge, piece, square, false);
+      if (!deduction::Has(allowed, square))
+        deduction::LearnPlacement(knowledge, piece, square, false);
   }
   return knowledge;
 }
@@ -51,7 +55,7 @@ constexpr int At(const char* name) {
 
 inline std::vector<int> SquaresAt(std::initializer_list<const char*> names) {
   std::vector<int> squares;
-  for (const char* name : names) squares.push_back(At(name));
+  std::transform(names.begin(), names.end(), std::back_inserter(squares), At);
   return squares;
 }
 

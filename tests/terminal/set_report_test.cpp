@@ -74,8 +74,9 @@ TEST(RetryOfSet, StartsFromTheCostliestQuestionWithTheAnswersBefore) {
   ASSERT_EQ(practice->before.size(), static_cast<std::size_t>(from - 1));
   // E4 asked, then the placements as recorded, the empty one with no square.
   const std::vector<std::pair<std::optional<Piece>, std::optional<Square>>> recorded = {
-      {std::nullopt, SquareNamed("e4")}, {kRook, SquareNamed("a2")}, {kKnight, SquareNamed("b2")},
-      {kQueen, std::nullopt},            {kRook, SquareNamed("a2")}, {kBishop, SquareNamed("a8")},
+      {std::nullopt, SquareNamed("e4")}, {kRook, SquareNamed("a2")},
+      {kKnight, SquareNamed("b2")},      {kQueen, std::nullopt},
+      {kRook, SquareNamed("a2")},        {kBishop, SquareNamed("a8")},
       {kKnight, SquareNamed("h4")}};
   for (std::size_t at = 0; at < practice->before.size(); ++at) {
     EXPECT_EQ(practice->before[at].piece, recorded.at(at).first) << at;
@@ -86,7 +87,6 @@ TEST(RetryOfSet, StartsFromTheCostliestQuestionWithTheAnswersBefore) {
   empty.boards[0].questions.clear();
   EXPECT_FALSE(RetryOfSet(empty).has_value());
 }
-
 
 // The last finished set of the game asked, in the mode asked; or the set of
 // an id, finished or not.

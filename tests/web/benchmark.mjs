@@ -173,6 +173,31 @@ async function pageFigures(browser, server) {
     await pastingContext.close();
   }
   }
+
+  // Text an input method commits (Input.insertText, as dictation or a
+  // suggestion sends it) with many line breaks, on a board of game 1: how
+  // long it takes and what the page's JavaScript heap holds meanwhile.
+  for (const breaks of [2000, 8000, 33000]) {
+    const typingContext = await browser.newContext(VIEWPORT);
+    const typing = await typingContext.newPage();
+    await typing.goto(`${server.url}#1`);
+    await typing.keyboard.press('Enter');
+    await typing.waitForFunction(() => window.sleuthScreen?.().waiting &&
+                                       window.sleuthScreen().cursor.row === 12);
+    await typing.focus('#keys');
+    const session = await typingContext.newCDPSession(typing);
+    await session.send('HeapProfiler.collectGarbage');
+    const before = (await session.send('Runtime.getHeapUsage')).usedSize;
+    const started = Date.now();
+    await session.send('Input.insertText', { text: 'e4\n'.repeat(breaks) });
+    await typing.waitForFunction(() => window.sleuthScreen().waiting && window.sleuthScreen().queued === 0,
+      null, { timeout: 0, polling: 20 });
+    const took = Date.now() - started;
+    const at = (await session.send('Runtime.getHeapUsage')).usedSize;
+    console.log(`an input method's ${breaks} line breaks: ${took} ms, JavaScript heap ` +
+                `${(before / 1e6).toFixed(1)} MB before, ${(at / 1e6).toFixed(1)} MB once taken`);
+    await typingContext.close();
+  }
 }
 
 // ---- The Analysis panel ----

@@ -26,6 +26,17 @@ async function openPage(context, url) {
 
 const screenOf = (page) => page.evaluate(() => window.sleuthScreen());
 
+// The page's questions (its confirm dialogs), gathered in `questions` and
+// answered as `answer` says when each comes: 'accept' or 'dismiss'.
+function answerDialogs(page, answer) {
+  const dialogs = { answer, questions: [] };
+  page.on('dialog', (dialog) => {
+    dialogs.questions.push(dialog.message());
+    dialog[dialogs.answer]();
+  });
+  return dialogs;
+}
+
 // Waits until the page shows what the native console shows after `script`
 // and waits for a key there (or has ended, when the native run ended).
 async function expectScreen(page, script, what = JSON.stringify(script)) {
@@ -482,12 +493,8 @@ const cases = {
   // nothing more is asked until the fragment changes again.
   async QuickChangesOfTheNumberAskOnce({ context, url }) {
     const page = await openPage(context, url);
-    const questions = [];
-    let answer = 'accept';
-    page.on('dialog', (dialog) => {
-      questions.push(dialog.message());
-      dialog[answer]();
-    });
+    const dialogs = answerDialogs(page, 'accept');
+    const { questions } = dialogs;
     const changeQuickly = (fragments) => page.evaluate((all) => {
       for (const fragment of all) window.location.hash = fragment;
     }, fragments);
@@ -498,7 +505,7 @@ const cases = {
       ['accept', ['#2', '#3', '#4', '#5', '#6'], '\re4\r', '6\r\re4\r'],
       ['dismiss', ['#7', '#8', '#9', '#10', '#11'], 'd5\r', '6\r\re4\rd5\r'],
     ]) {
-      answer = reply;
+      dialogs.answer = reply;
       questions.length = 0;
       await changeQuickly(fragments);
       if (reply === 'dismiss') {
@@ -506,7 +513,7 @@ const cases = {
         await typeScript(page, after);
         await expectScreen(page, wanted, `the board kept after no to ${fragments.join(' ')}`);
         // The next change comes after every event of the quick ones.
-        answer = 'accept';
+        dialogs.answer = 'accept';
         await page.evaluate(() => { window.location.hash = '#12'; });
         await expectScreen(page, '12\r', 'a later change, and yes');
         assert.equal(questions.length, 2, questions.join(' | '));
@@ -527,12 +534,8 @@ const cases = {
   // game of the fragment in force.
   async GameNumberOnEveryChange({ context, url }) {
     const page = await openPage(context, url);
-    const questions = [];
-    let answer = 'dismiss';
-    page.on('dialog', (dialog) => {
-      questions.push(dialog.message());
-      dialog[answer]();
-    });
+    const dialogs = answerDialogs(page, 'dismiss');
+    const { questions } = dialogs;
     const changeFragment = (fragment) => page.evaluate((to) => { window.location.hash = to; }, fragment);
     await expectScreen(page, '');
     await changeFragment('#77');
@@ -550,7 +553,7 @@ const cases = {
     await expectScreen(page, '77\r\re4\rc{Esc}R\r', 'keys after saying no, up to a placement');
 
     // At the placement, yes, from a link on the page.
-    answer = 'accept';
+    dialogs.answer = 'accept';
     await page.evaluate(() => {
       const link = document.createElement('a');
       link.id = 'to-game-5';

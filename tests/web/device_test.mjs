@@ -209,6 +209,23 @@ function versionOf(site) {
 }
 
 // A copy of the web build to change.
+// Runs `play` on a copy of the site served on its own port, with a page
+// open at its first screen, played offline from the build `first`.
+async function onACopyOfTheSite(browser, play) {
+  const site = copySite();
+  const server = await serve(site);
+  try {
+    const context = await browser.newContext();
+    const page = await openPage(context, server.url);
+    await expectScreen(page, '');
+    await offlineReady(page);
+    await play({ site, server, context, page, first: versionOf(site) });
+  } finally {
+    await server.close();
+    fs.rmSync(site, { recursive: true, force: true });
+  }
+}
+
 function copySite() {
   const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'sleuth-site-'));
   fs.cpSync(options.site, copy, { recursive: true });
@@ -455,14 +472,7 @@ const cases = {
   // being played is never reloaded under the player, and the build it runs
   // stays whole until it is closed.
   async NewBuildReplacesTheCachedOne({ browser }) {
-    const site = copySite();
-    const server = await serve(site);
-    try {
-      const context = await browser.newContext();
-      const page = await openPage(context, server.url);
-      await expectScreen(page, '');
-      await offlineReady(page);
-      const first = versionOf(site);
+    await onACopyOfTheSite(browser, async ({ site, server, context, page, first }) => {
 
       rebuild(site, 'next');
       const next = versionOf(site);
@@ -494,10 +504,7 @@ const cases = {
       await expectScreen(later, '');
       assert.deepEqual(await buildShown(later), { html: 'third', css: 'third' });
       assert.deepEqual(later.errors, []);
-    } finally {
-      await server.close();
-      fs.rmSync(site, { recursive: true, force: true });
-    }
+    });
   },
 
   // A new build taken over by another tab leaves a tab with a game in play
@@ -505,14 +512,7 @@ const cases = {
   // (the Analysis panel's worker, a style), whose cache lives until no tab
   // uses it.
   async APlayedTabKeepsItsBuild({ browser }) {
-    const site = copySite();
-    const server = await serve(site);
-    try {
-      const context = await browser.newContext();
-      const page = await openPage(context, server.url);
-      await expectScreen(page, '');
-      await offlineReady(page);
-      const first = versionOf(site);
+    await onACopyOfTheSite(browser, async ({ site, server, context, page, first }) => {
       await typeScript(page, '1\r\re4\r');
       await expectScreen(page, '1\r\re4\r');
       await page.evaluate(() => { window.loadedOnce = true; });
@@ -551,24 +551,14 @@ const cases = {
         assert.ok(load < 10, 'the cache of a build no tab runs is deleted');
       }
       assert.deepEqual(other.errors, []);
-    } finally {
-      await server.close();
-      fs.rmSync(site, { recursive: true, force: true });
-    }
+    });
   },
 
   // A server caught halfway through taking a new build hands out files of
   // two builds: the new worker caches none of it, and the build cached
   // before stays whole.
   async HalfCopiedBuildIsNotCached({ browser }) {
-    const site = copySite();
-    const server = await serve(site);
-    try {
-      const context = await browser.newContext();
-      const page = await openPage(context, server.url);
-      await expectScreen(page, '');
-      await offlineReady(page);
-      const first = versionOf(site);
+    await onACopyOfTheSite(browser, async ({ site, page, first }) => {
       const before = await cachedSite(page, site);
       const oldStyle = fs.readFileSync(path.join(site, 'page.css'));
       rebuild(site, 'next');
@@ -596,10 +586,7 @@ const cases = {
       const after = await cachedSite(page, site);
       assert.deepEqual(after.files, before.files, 'the cached build is unchanged');
       assert.deepEqual(page.errors, []);
-    } finally {
-      await server.close();
-      fs.rmSync(site, { recursive: true, force: true });
-    }
+    });
   },
 
   // The manifest makes the site installable, with the icon it names.

@@ -1,0 +1,156 @@
+// The grades' and the reasons' figures on random boards, as plain text: the
+// same program runs natively and as WebAssembly under Node
+// (explain_wasm.sh), on one thread. `explain_figures BOARDS [MARKED]` plays
+// BOARDS hidden boards and MARKED boards with the marks shown (10 unless
+// given) as the engine's policy does (the best question, a piece placed as
+// soon as its square is certain) and reports, never failing: how long each
+// answer takes to be counted and its question graded (the best question at
+// it worked out before, as the coach's work ahead does), how long the reason
+// for each piece made certain takes, and how many answers it cites.
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "deduction/board_deduction.h"
+#include "deduction/explain.h"
+#include "deduction/knowledge.h"
+#include "report/grade.h"
+
+namespace {
+
+using namespace sleuth::deduction;
+using Clock = std::chrono::steady_clock;
+
+// A draw is the generator's own number modulo the range, alike in both
+// builds' libraries.
+Arrangement RandomArrangement(std::mt19937& random) {
+  Arrangement pieces{};
+  Bitboard taken = 0;
+  for (int& square : pieces) {
+    do {
+      square = static_cast<int>(random() % kSquareCount);
+    } while (Has(taken, square));
+    taken |= BitOf(square);
+  }
+  return pieces;
+}
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct Figures {
+  std::vector<double> grade;   // ms: the count after an answer and the grade
+  std::vector<double> reason;  // ms: the reason for a certainty
+  std::vector<std::size_t> cited;
+};
+
+// The pieces the answers made certain, not placed yet, and their squares.
+std::vector<Conclusion> Certain(BoardDeduction& board) {
+  std::vector<Conclusion> certain;
+  const Tally& tally = board.CurrentTally();
+  for (int piece = 0; piece < kPieceKinds; ++piece) {
+    if (board.knowledge().found[static_cast<unsigned>(piece)] != kNoSquare) continue;
+    const auto& spread = tally.onSquare[static_cast<unsigned>(piece)];
+    const auto* sure = std::find(spread.begin(), spread.end(), tally.arrangements);
+    if (sure != spread.end())
+      certain.push_back({piece, static_cast<int>(sure - spread.begin()), true});
+  }
+  return certain;
+}
+
+void PlayBoard(const Arrangement& truth, bool marked, Figures& figures) {
+  Bitboard occupied = 0;
+  for (const int square : truth) occupied |= BitOf(square);
+  const Knowledge start = marked ? MarkedStart(occupied) : HiddenStart();
+  BoardDeduction board(start);
+  const std::array<int, kSquareCount> counts = AttackCounts(truth);
+  std::vector<Clue> clues;
+  std::array<bool, kPieceKinds> explained{};
+  int found = 0;
+  while (found < kPieceKinds) {
+    const std::vector<Conclusion> certain = Certain(board);
+    for (const Conclusion& conclusion : certain) {
+      if (explained[static_cast<unsigned>(conclusion.piece)] || clues.empty()) continue;
+      explained[static_cast<unsigned>(conclusion.piece)] = true;
+      const Clock::time_point began = Clock::now();
+      const Reason reason = Explain(start, clues, conclusion);
+      figures.reason.push_back(MillisecondsSince(began));
+      figures.cited.push_back(reason.cited.size());
+    }
+    if (!certain.empty()) {
+      const Conclusion& place = certain.front();
+      board.LearnPlacement(place.piece, place.square, true);
+      clues.push_back({Clue::Kind::kFound, place.square, 0, place.piece});
+      explained[static_cast<unsigned>(place.piece)] = true;
+      ++found;
+      continue;
+    }
+    const Rating best = board.Best();
+    const Question asked = best.question;
+    const Clock::time_point began = Clock::now();
+    const Rating rating = board.Rate(asked);
+    if (asked.kind == QuestionKind::kSquare) {
+      board.LearnCount(asked.square, counts[static_cast<unsigned>(asked.square)]);
+      clues.push_back(
+          {Clue::Kind::kCount, asked.square, counts[static_cast<unsigned>(asked.square)], 0});
+    } else {
+      const bool stands = truth[static_cast<unsigned>(asked.piece)] == asked.square;
+      board.LearnPlacement(asked.piece, asked.square, stands);
+      clues.push_back(
+          {stands ? Clue::Kind::kFound : Clue::Kind::kMissed, asked.square, 0, asked.piece});
+      found += stands ? 1 : 0;
+    }
+    board.Count();
+    static_cast<void>(sleuth::report::GradeQuestion(rating, best, false));
+    figures.grade.push_back(MillisecondsSince(began));
+  }
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void Report(const char* mode, const Figures& figures) {
+  const auto worst = [](const std::vector<double>& values) {
+    return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
+  };
+  const auto few = std::count_if(figures.cited.begin(), figures.cited.end(),
+                                 [](std::size_t cited) { return cited <= 6; });
+  std::printf("%s: count and grade after an answer: median %.1f ms, worst %.1f ms (%zu answers)\n",
+              mode, Median(figures.grade), worst(figures.grade), figures.grade.size());
+  std::printf("%s: reason for a certainty: median %.1f ms, worst %.1f ms (%zu reasons)\n", mode,
+              Median(figures.reason), worst(figures.reason), figures.reason.size());
+  std::printf(
+      "%s: reasons citing at most 6 answers: %.0f%% (median %zu cited)\n", mode,
+      figures.cited.empty()
+          ? 0.0
+          : 100.0 * static_cast<double>(few) / static_cast<double>(figures.cited.size()),
+      figures.cited.empty() ? 0 : [&] {
+        std::vector<std::size_t> sorted = figures.cited;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+      }());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int boards = argc > 1 ? std::atoi(argv[1]) : 10;
+  const int marked = argc > 2 ? std::atoi(argv[2]) : 10;
+  LimitWalkThreads(1);
+  std::mt19937 random(25);
+  Figures hidden;
+  for (int board = 0; board < boards; ++board) PlayBoard(RandomArrangement(random), false, hidden);
+  Figures shown;
+  for (int board = 0; board < marked; ++board) PlayBoard(RandomArrangement(random), true, shown);
+  Report("hidden", hidden);
+  Report("shown", shown);
+  return 0;
+}
