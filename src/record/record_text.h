@@ -16,7 +16,9 @@
 namespace sleuth {
 
 // The sets of the text, in its order; a line that names no known kind, or
-// comes before the set or board it belongs to, is passed over.
+// comes before the set or board it belongs to, is passed over, and a set
+// holding a value no game records (record_check.h), or a field that is no
+// value of its kind, is left out.
 std::vector<SetRecord> ReadRecordText(std::string_view text);
 
 }  // namespace sleuth

@@ -92,5 +92,47 @@ TEST(RecordText, TheDaysSetCarriesItsDate) {
   EXPECT_EQ(ReadRecordText(text), std::vector<SetRecord>{daily});
 }
 
+// A set changed in the browser's storage by hand: the change, made to one
+// line of the finished set, and the set is left out while the unfinished
+// set after it is still read.
+struct ChangedLine {
+  const char* what;
+  std::vector<std::string> line;  // in place of the first question's
+};
+
+TEST(RecordText, ASetHoldingAValueNoGameRecordsIsLeftOutAndTheRestRead) {
+  const std::string after =
+      Line({"S", "2026-12-24T08:00:00Z", "0", "30123.5", "77", "1", "", " (Random)"}) +
+      Line({"B", "1", "b1 b2 b3 b4 b5", "", "0"});
+  const std::string firstQuestion = Line({"Q", "1", "1", "count", "", "e4", "3"});
+  const std::vector<ChangedLine> cases = {
+      {"a count of 9", {"Q", "1", "1", "count", "", "e4", "9"}},
+      {"a count of -1", {"Q", "1", "1", "count", "", "e4", "-1"}},
+      {"a count beyond an int", {"Q", "1", "1", "count", "", "e4", "99999999999"}},
+      {"a count that is no number", {"Q", "1", "1", "count", "", "e4", "3x"}},
+      {"an answer of no known name", {"Q", "1", "1", "won", "", "e4", "3"}},
+      {"a square off the board", {"Q", "1", "1", "count", "", "i9", "3"}},
+      {"a piece of two letters", {"Q", "1", "1", "found", "RN", "a2", "0"}},
+      {"a question numbered 0", {"Q", "1", "0", "count", "", "e4", "3"}},
+  };
+  ASSERT_NE(kFinishedSet.find(firstQuestion), std::string::npos);
+  for (const ChangedLine& entry : cases) {
+    std::string text = kFinishedSet;
+    text.replace(text.find(firstQuestion), firstQuestion.size(), Line(entry.line));
+    EXPECT_EQ(ReadRecordText(text + after), std::vector<SetRecord>{UnfinishedSet()}) << entry.what;
+  }
+  const std::vector<std::pair<const char*, std::string>> sets = {
+      {"a generator state below zero",
+       Line({"S", "2026-12-23T22:31:12Z", "42", "42", "-1", "0", "26", "42"})},
+      {"a game number beyond 9999",
+       Line({"S", "2026-12-23T22:31:12Z", "1e300", "42", "4211968", "0", "26", "42"})},
+      {"a time with a line break's stand-in",
+       Line({"S", "2026-12-23T22:31:12Z\t", "42", "42", "4211968", "0", "26", "42"})},
+  };
+  for (const auto& [what, line] : sets) {
+    EXPECT_EQ(ReadRecordText(line + after), std::vector<SetRecord>{UnfinishedSet()}) << what;
+  }
+}
+
 }  // namespace
 }  // namespace sleuth
