@@ -16,6 +16,7 @@ import {
   onKeyTaken, pollKey, pushKeys, pushKeysFirst, pushReplayFirst, pushText, setKeyCodes, textQueued,
   waitKey,
 } from './keys.js';
+import { arrangeAround } from './layout.js';
 import { loadModule, runProgram } from './loading.js';
 import { ENDED, FAILED, LOADING, RESTARTING, RUNNING, enterPhase, phase } from './phase.js';
 import {
@@ -39,6 +40,10 @@ const element = (id) => document.getElementById(id);
 const keyTarget = element('keys');
 const consoleArea = element('console');
 paintOn(element('screen'), element('screen-status'));
+arrangeAround({
+  status: element('status'), controls: element('controls'), side: element('side'), pad: element('pad'),
+  help: element('help'),
+});
 wireMirror({ announcements: element('announcements'), boardTable: element('board-table'), area: consoleArea });
 wireControls({
   keys: keyTarget, status: element('status'), area: consoleArea, helpToggle: element('help-toggle'),
@@ -392,7 +397,7 @@ element('today-set').addEventListener('click', () => {
   }
   focusKeys();
 });
-watchPanels(element('side'), layout);
+watchPanels(element('side'), element('pad'), layout);
 wireTouch({
   keys: keyTarget,
   pad: element('pad'),
