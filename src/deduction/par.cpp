@@ -183,10 +183,10 @@ class MarkedSearch {
     do {
       Arrangement pieces{};
       for (unsigned piece = 0; piece < kPieceKinds; ++piece)
-        pieces[piece] = squares[static_cast<unsigned>(order[piece])];
+        pieces[piece] = Entry(squares, order[piece]);
       const std::array<int, kSquareCount> counts = AttackCounts(pieces);
       for (unsigned square = 0; square < kSquareCount; ++square)
-        Insert(byCount[square][static_cast<unsigned>(counts[square])], index);
+        Insert(Entry(byCount[square], counts[square]), index);
       for (unsigned piece = 0; piece < kPieceKinds; ++piece) {
         const auto at = static_cast<unsigned>(
             std::find(squares.begin(), squares.end(), pieces[piece]) - squares.begin());

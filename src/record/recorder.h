@@ -17,6 +17,9 @@ class Recorder : public GameObserver {
   // `store` may be null: nothing is kept but the run's share lines. `now`
   // gives the seconds since the epoch at which a set begins.
   Recorder(RecordStore* store, std::function<std::int64_t()> now);
+  // The store from now on, opened after the recorder was made; before any
+  // set begins.
+  void KeepIn(RecordStore* store) { store_ = store; }
 
   void OnSetBegan(const SetBegan& event) override;
   void OnBoardBegan(const BoardBegan& event) override;

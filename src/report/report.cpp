@@ -335,7 +335,7 @@ std::string WholePercent(double share) {
 }
 
 std::string AccuracyWords(const std::optional<double>& accuracy) {
-  return accuracy ? "accuracy " + WholePercent(*accuracy) : "accuracy -";
+  return accuracy ? "accuracy " + WholePercent(*accuracy) : "no question to grade";
 }
 
 std::string Capitalised(std::string text) {
@@ -497,7 +497,8 @@ std::string FormatTable(const SetReport& report) {
     for (const QuestionReport& question : board.questionReports) {
       table.Add({std::to_string(question.number), question.asked, question.answer,
                  Grouped(question.before), Grouped(question.after),
-                 std::string(NameOfGrade(question.grade)), Bits(question.lossBits), question.best,
+                 std::string(NameOfGrade(question.grade)),
+                 question.grade == Grade::kNeeded ? "" : Bits(question.lossBits), question.best,
                  question.ruledOut  ? "ruled out"
                  : question.certain ? "nothing learnt"
                                     : ""});

@@ -271,7 +271,12 @@ SigttouBlocked::~SigttouBlocked() {
 void GiveBackTerminal() {
   if (gSafe.held == 0) return;
   const SigttouBlocked blocked;
-  if (InForeground()) {
+  // In the background the shell holds the terminal and has set its own
+  // modes and placed its cursor: only the attributes, colours, cursor and
+  // keypad that the program left are reset, or the shell's output would
+  // come in them.
+  const bool foreground = InForeground();
+  if (foreground) {
     // Leaving the alternate screen puts the cursor back where it was.
     WriteOutUnlessStalled(gSafe.leaveAlternate.data(),
                           static_cast<std::size_t>(gSafe.leaveAlternateLength));
@@ -280,8 +285,10 @@ void GiveBackTerminal() {
       WriteOutUnlessStalled(gSafe.rowMoves[row].data(), gSafe.rowMoveLengths[row]);
       if (gSafe.leaveScroll != 0) WriteOutUnlessStalled("\r\n", 2);
     }
-    WriteOutUnlessStalled(gSafe.reset.data(), static_cast<std::size_t>(gSafe.resetLength));
-    if (gSafe.haveShellModes != 0) tcsetattr(STDIN_FILENO, TCSANOW, &gSafe.shellModes);
+  }
+  WriteOutUnlessStalled(gSafe.reset.data(), static_cast<std::size_t>(gSafe.resetLength));
+  if (foreground && gSafe.haveShellModes != 0) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &gSafe.shellModes);
   }
   gSafe.held = 0;
 }
@@ -331,6 +338,12 @@ void StopGroup(int signal) {
   kill(0, signal);
   sigprocmask(SIG_SETMASK, &saved, nullptr);
   sigaction(signal, &own, nullptr);
+  // The signals noted up to here came before the continue: a stop asked on
+  // the way (a Ctrl+Z typed again once the modes were the shell's) asked for
+  // this stop, and the continue is the one waited for. A stop asked from now
+  // on is another one.
+  gSafe.stopAsked = 0;
+  gSafe.continued = 0;
 }
 
 int TakeStopAsked() {

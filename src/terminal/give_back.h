@@ -68,8 +68,9 @@ class SigttouBlocked {
   sigset_t saved_{};
 };
 
-// Gives the terminal back as it was found, where the program holds it and
-// is in the foreground (otherwise its shell has it). Async-signal-safe.
+// Gives the terminal back as it was found, where the program holds it: in
+// the foreground everything, in the background (where its shell has it)
+// the attributes, colours, cursor and keypad only. Async-signal-safe.
 void GiveBackTerminal();
 
 // Short of memory the program cannot go on: it gives the terminal back,
@@ -87,7 +88,8 @@ void InstallSignalHandlers();
 // program started and the process group is not orphaned.
 bool CanStop();
 // Stops the whole process group with `signal`, as a terminal's own Ctrl+Z
-// does; returns once the group is continued.
+// does; returns once the group is continued, with the stops asked and the
+// continues noted until then taken.
 void StopGroup(int signal);
 // The stop signal that came, to be taken where it is safe to stop; 0 when
 // none came since it was last taken.

@@ -210,14 +210,18 @@ int Learn() {
 int Play(const sleuth::CommandLine& line) {
   std::unique_ptr<sleuth::SqliteRecord> store;
   std::string problem;
-  if (line.record) {
+  sleuth::Recorder recorder(nullptr, SecondsNow);
+  // The record is opened once the first picture is on the terminal, which
+  // then comes as soon as the terminal allows; no set begins before a key.
+  const auto openRecord = [&] {
+    if (!line.record) return;
     if (const std::optional<std::string> path = RecordPath()) {
       store = std::make_unique<sleuth::SqliteRecord>(*path, sleuth::SqliteRecord::Access::kRecord);
+      recorder.KeepIn(store.get());
     } else {
       problem = "cannot record games: " + std::string(kNoFolder);
     }
-  }
-  sleuth::Recorder recorder(store.get(), SecondsNow);
+  };
   const std::string typedAhead = line.gameNumber.empty() ? "" : line.gameNumber + "\r";
   std::optional<sleuth::CoachPanel> panel;
   std::optional<sleuth::BothObservers> both;
@@ -225,8 +229,8 @@ int Play(const sleuth::CommandLine& line) {
   if (line.coach) observer = &both.emplace(recorder, panel.emplace());
   std::optional<sleuth::CivilDate> daily;
   if (line.daily) daily = sleuth::LocalDateAt(SecondsNow());
-  const int status =
-      sleuth::PlayOnTerminal(*observer, typedAhead, panel ? &*panel : nullptr, daily);
+  const int status = sleuth::PlayOnTerminal(*observer, typedAhead, panel ? &*panel : nullptr, daily,
+                                            nullptr, openRecord);
   // With the coach the sets' pars are known once it has counted them; the
   // end waits a little for the last board's, never long.
   constexpr std::chrono::milliseconds kParPatience{1500};

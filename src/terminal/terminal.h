@@ -2,6 +2,7 @@
 // and output.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -25,12 +26,15 @@ class SidePanel {
 
 // Takes over the terminal, plays the game on it, telling `observer` what
 // happens, gives the terminal back as it was and returns the exit status.
-// `side`, if any, is drawn beside the console. `typedAhead` comes before the keyboard's keys, as if
-// typed first. A terminal that cannot be driven gives one line on standard error and status 1.
-// With `daily` the first set is the day's set of that date; with
-// `practice` that practice is played instead of sets.
+// `side`, if any, is drawn beside the console. `typedAhead` comes before the
+// keyboard's keys, as if typed first. With `daily` the first set is the
+// day's set of that date; with `practice` that practice is played instead
+// of sets. `firstPictureShown`, if any, is called once the first picture is
+// on the terminal, before the game takes any key from it. A terminal that
+// cannot be driven gives one line on standard error and status 1.
 int PlayOnTerminal(GameObserver& observer, std::string_view typedAhead = "",
                    SidePanel* side = nullptr, std::optional<CivilDate> daily = std::nullopt,
-                   const Practice* practice = nullptr);
+                   const Practice* practice = nullptr,
+                   const std::function<void()>& firstPictureShown = nullptr);
 
 }  // namespace sleuth

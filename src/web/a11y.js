@@ -136,7 +136,8 @@ function sayHeld() {
     return;
   }
   const summed = pasteSaid && heldCount > SAID_APART;
-  const texts = summed ? [`${heldCount.toLocaleString('en')} messages went by; the last: ${toSay.join(' ')}`] : toSay;
+  const summary = `${heldCount.toLocaleString('en')} messages went by; the last: ${toSay.join(' ')}`;
+  const texts = summed ? [summary] : toSay;
   toSay = [];
   heldCount = 0;
   pasteSaid = false;
@@ -148,7 +149,9 @@ function sayAtTheFrame(text) {
   toSay.push(text);
   heldCount += 1;
   if (pasting()) pasteSaid = true;
-  if (pasteSaid && heldCount > SAID_APART && toSay.length > SUMMED_UP) toSay.splice(0, toSay.length - SUMMED_UP);
+  if (pasteSaid && heldCount > SAID_APART && toSay.length > SUMMED_UP) {
+    toSay.splice(0, toSay.length - SUMMED_UP);
+  }
   scheduleSaying();
 }
 

@@ -123,6 +123,15 @@ function outerHeight(element) {
   return element.offsetHeight + parseFloat(style.marginTop) + parseFloat(style.marginBottom);
 }
 
+// The page's parts that the console's space is measured around, as the page
+// hands them: the status line, the controls, the side, the key pad and how
+// to play. The panels that open beside the console are found by their ids,
+// as they come and go.
+let around = null;
+export function arrangeAround({ status, controls, side, pad, help }) {
+  around = { status, controls, side, pad, help };
+}
+
 // Arranges the page for the window as it is now, and gives the space left
 // for the console in CSS pixels.
 export function arrangePage() {
@@ -133,16 +142,15 @@ export function arrangePage() {
   const coarse = window.matchMedia('(pointer: coarse)').matches;
   const arrangement = arrangementOf(width, height, coarse, anyPanelOpen());
   for (const name of ARRANGEMENTS) document.body.classList.toggle(`arranged-${name}`, name === arrangement);
-  const status = document.getElementById('status');
-  const controls = document.getElementById('controls');
+  const { status, controls } = around;
   const parts = partsOf(arrangement);
   if (arrangement === 'side' || arrangement === 'panels') {
-    const side = document.getElementById('side').offsetWidth;
+    const side = around.side.offsetWidth;
     return { parts, width: width - 2 * PADDING - GAP - side, height: height - 2 * PADDING };
   }
   if (arrangement === 'split') {
     // The pad stands at the foot of the window, the page kept clear of it.
-    const pad = document.getElementById('pad').getBoundingClientRect().height;
+    const pad = around.pad.getBoundingClientRect().height;
     document.body.style.setProperty('--pad-height', `${pad}px`);
     return { parts, width: width - 2 * PADDING, height: height - PADDING - pad };
   }
@@ -155,7 +163,7 @@ export function arrangePage() {
 
 // How to play beside the console where it fits there, else below.
 export function placeHelp(consoleWidth) {
-  const help = document.getElementById('help');
+  const { help } = around;
   document.body.classList.remove('help-beside');
   const room = document.documentElement.clientWidth - 2 * PADDING - GAP - consoleWidth;
   const helpWidth = HELP_WIDTH_EM * parseFloat(getComputedStyle(help).fontSize);

@@ -10,10 +10,12 @@ import { PANEL_IDS } from './layout.js';
 // (Share's line, selected to copy), else to the panel itself.
 const FOCUS_INSIDE = 'textarea, input[type="text"]';
 
+// The key pad, as watchPanels is handed it.
+let pad = null;
+
 // The foot of the window's clear part: above the key pad where it is held
 // at the window's foot (upright on a phone), else the window's own.
 function clearBottom() {
-  const pad = document.getElementById('pad');
   const held = pad && getComputedStyle(pad).position === 'fixed';
   return held ? pad.getBoundingClientRect().top : document.documentElement.clientHeight;
 }
@@ -43,12 +45,14 @@ function openedBy(change) {
   return null;
 }
 
-// Watches `holder` (where the panels go) and arranges the page with
-// `relayout` whenever a panel opens, closes or changes. A panel that opens
+// Watches `holder` (where the panels go, above the key pad `keyPad`) and
+// arranges the page with `relayout` whenever a panel opens, closes or
+// changes. A panel that opens
 // empty (the Analysis panel, until its worker has counted) is brought into
 // sight again when its first lines come, and never after: the player may
 // have scrolled since.
-export function watchPanels(holder, relayout) {
+export function watchPanels(holder, keyPad, relayout) {
+  pad = keyPad;
   let filling = null;
   const observer = new MutationObserver((changes) => {
     const panelChanges = changes.filter((change) => PANEL_IDS.includes(change.target.id) ||

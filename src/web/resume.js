@@ -90,8 +90,7 @@ function readKept(store, text) {
   for (let chunk = 0; chunk < kept.chunks; chunk += 1) {
     const chunkText = store.getItem(CHUNK + chunk);
     // The last chunk is written a moment after the count that names it.
-    if (chunkText === null && chunk === kept.chunks - 1) break;
-    if (chunkText === '' && chunk === kept.chunks - 1) break;
+    if ((chunkText === null || chunkText === '') && chunk === kept.chunks - 1) break;
     if (chunkText === null || !KEY_LIST.test(chunkText)) throw new Error(`chunk ${chunk} is missing or spoilt`);
     const numbers = chunkText.split(',').map(Number);
     if (numbers.length > CHUNK_KEYS || !numbers.every((number) => number < KEY_NUMBERS)) {

@@ -25,6 +25,7 @@
 #include <variant>
 #include <vector>
 
+#include "record_sqlite/sqlite_record.h"
 #include "support/pty_program.h"
 #include "support/terminal_board.h"
 #include "tmux_pane.h"
@@ -821,24 +822,56 @@ TEST_F(EndToEnd, CtrlZPressedThriceAtOnceStopsOnce) {
   EXPECT_TRUE(ReplyShows(*pane, "56")) << pane->Text();
 }
 
+// With "5" typed into the game, the script around the program is stopped
+// from outside and the shell takes the terminal back: the program, still
+// running, is in the background. Gives the program's process id.
+std::optional<int> StopTheScriptAround(const TmuxPane& pane) {
+  const std::optional<int> pid = pane.ProgramPid();
+  const std::optional<int> script = pane.ScriptPid();
+  if (!pid || !script) return std::nullopt;
+  pane.Type("5");
+  if (!ReplyShows(pane, "5") || kill(*script, SIGTSTP) != 0 || !pane.WaitForText("Stopped")) {
+    return std::nullopt;
+  }
+  return pid;
+}
+
 // The script around the program stops first and the shell takes the
 // terminal back; the stop that reaches the program afterwards must not touch
 // the terminal from the background, and fg brings the game back.
 TEST_F(EndToEnd, AStopThatComesAfterTheShellTookTheTerminalStillResumesWithFg) {
   const auto pane = StartGame();
-  const std::optional<int> pid = pane->ProgramPid();
-  const std::optional<int> script = pane->ScriptPid();
-  ASSERT_TRUE(pid.has_value() && script.has_value());
-  pane->Type("5");
-  ASSERT_TRUE(ReplyShows(*pane, "5"));
-  ASSERT_EQ(kill(*script, SIGTSTP), 0);
-  ASSERT_TRUE(pane->WaitForText("Stopped")) << pane->Text();
+  const std::optional<int> pid = StopTheScriptAround(*pane);
+  ASSERT_TRUE(pid.has_value()) << pane->Text();
   ASSERT_EQ(kill(*pid, SIGTSTP), 0);
   ASSERT_TRUE(TmuxPane::WaitUntil([&] { return ProcessState(*pid) == 'T'; }));
 
   ASSERT_TRUE(ResumeWithFg(*pane)) << pane->Text();
   pane->Type("6");
   EXPECT_TRUE(ReplyShows(*pane, "56")) << pane->Text();
+}
+
+// The script around the program is stopped and the shell takes the terminal
+// back; the program, in the background now, is ended by a signal. The shell
+// set its own modes when it took the terminal, and the program's colours,
+// cursor and keypad are reset all the same, so that the shell's output
+// after the job has the terminal's own colours.
+TEST_F(EndToEnd, AnEndInTheBackgroundStillResetsTheColoursAndTheCursor) {
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const auto pane = StartGame();
+    const std::optional<int> pid = StopTheScriptAround(*pane);
+    ASSERT_TRUE(pid.has_value()) << pane->Text();
+    ASSERT_EQ(kill(*pid, signal), 0);
+    ASSERT_TRUE(TmuxPane::WaitUntil([&] {
+      const char state = ProcessState(*pid);
+      return state == 'Z' || state == '\0';
+    }));
+    pane->Type("fg");
+    pane->Press({"Enter"});
+    EXPECT_EQ(pane->WaitForExitStatus(), 128 + signal);
+    ExpectTerminalGivenBack(*pane);
+  }
 }
 
 // Ctrl+Z typed again and again while the program ends: whatever stops and
@@ -964,7 +997,9 @@ TEST_F(EndToEnd, KeysTypedWhileStoppedOnAnotherTerminalAreDropped) {
     const TmuxPane pane("xterm-256color", 80, 25);
     const TmuxPane other("xterm-256color", 80, 25, "sleep 600");
     const std::string tty = other.Format("#{pane_tty}");
-    pane.Type("sh -c 'echo $$ >pid; exec \"$0\"' '" + kProgram + "' <" + tty + " >" + tty);
+    std::string command = "sh -c 'echo $$ >pid; exec \"$0\"' '" + kProgram + "'";
+    command.append(" <").append(tty).append(" >").append(tty);
+    pane.Type(command);
     pane.Press({"Enter"});
     ASSERT_TRUE(other.WaitForText(kFirstPrompt)) << other.Text();
     const std::optional<int> pid = pane.ProgramPid();
@@ -1153,6 +1188,52 @@ TEST(Start, ASignalAfterAnyWriteOfTheStartGivesEverythingBack) {
     ExpectModesReset(output);
     ExpectCookedModes(program->Modes());
   }
+}
+
+// While another program holds the record's file (the lock that SQLite's
+// readers share, taken whole), the game still shows its first picture; once
+// the file is free, the set played meanwhile is recorded from its start.
+TEST(Start, TheFirstPictureDoesNotWaitForTheRecord) {
+  std::string folder = (std::filesystem::temp_directory_path() / "sleuth-held.XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string path = folder + "/sleuth/history.sqlite3";
+  {
+    const SqliteRecord made(path, SqliteRecord::Access::kRecord);
+    ASSERT_EQ(made.Problem(), "");
+  }
+  const int held = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  constexpr off_t kSharedLockFirst = 0x40000000 + 2;
+  constexpr off_t kSharedLockBytes = 510;
+  flock lock{};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kSharedLockFirst;
+  lock.l_len = kSharedLockBytes;
+  ASSERT_EQ(fcntl(held, F_SETLK, &lock), 0);
+
+  const auto program = StartOnPty({{"XDG_STATE_HOME", folder}});
+  ASSERT_TRUE(program->Started());
+  EXPECT_TRUE(program->WaitForOutput(kFirstPrompt)) << program->Output();
+  close(held);
+  for (const auto& [keys, next] :
+       {std::pair{"42\r", "Show Pieces? (Y/n)"}, std::pair{"y\r", "Square or Piece:"}}) {
+    const std::size_t from = program->Output().size();
+    program->Type(keys);
+    ASSERT_TRUE(program->WaitForOutput(next, from)) << program->Output().substr(from);
+  }
+  program->Type("e4\rX\r");
+  EXPECT_EQ(program->WaitForExit(), 0);
+
+  SqliteRecord record(path, SqliteRecord::Access::kRead);
+  const std::vector<SetRecord> sets = record.ReadSets();
+  EXPECT_EQ(record.Problem(), "");
+  ASSERT_EQ(sets.size(), 1U);
+  EXPECT_EQ(sets[0].gameNumber, 42);
+  ASSERT_FALSE(sets[0].boards.empty());
+  ASSERT_EQ(sets[0].boards[0].questions.size(), 1U);
+  EXPECT_EQ(sets[0].boards[0].questions[0].square, "e4");
+  std::filesystem::remove_all(folder);
 }
 
 // A signal right after each step of the end, from the X that leaves the game

@@ -446,7 +446,8 @@ const cases = {
       const entries = {};
       for (let index = 0; index < localStorage.length; ++index) {
         const key = localStorage.key(index);
-        entries[key] = JSON.parse(localStorage.getItem(key));
+        // The record's entries; the page keeps other things there too.
+        if (key.startsWith('sleuth.set.')) entries[key] = JSON.parse(localStorage.getItem(key));
       }
       return entries;
     });
