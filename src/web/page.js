@@ -53,7 +53,8 @@ const analysis = makeAnalysis(element('analysis-toggle'), element('analysis'), c
 // The record of games in the browser's storage, which the module writes
 // through the page's side and "Your games" reads.
 const recordStore = makeRecordStore({ resumedSetKey, noteSetKey });
-const recordPanel = makeRecordPanel(element('side'), element('controls'), recordStore);
+const recordPanel = makeRecordPanel(element('side'), element('controls'), recordStore,
+  (text, title) => analysis.showReport(text, title));
 const lesson = makeLesson({
   panel: element('learn'), start: element('learn-start'), leave: element('learn-leave'),
   offer: element('learn-offer'), offerStart: element('learn-offer-start'),
