@@ -1,6 +1,7 @@
 // The Analysis panel beside the console: off at first, as it gives clues
-// away, and after that as the player last left it. Turned on, it hands the game's events to the coach's worker, which
-// counts and rates them away from the page, and shows the lines it sends
+// away, and after that as the player last left it. Turned on, it hands the
+// game's events to the coach's worker, which counts and rates them away
+// from the page, and shows the lines it sends
 // back: after every answer the arrangements that still fit, where each
 // piece may stand and each question's grade, after each board its whole
 // report, scrolling where it is long; and below them what each figure
@@ -45,7 +46,11 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}) {
     meanings.append(item);
   }
 
+  // A recorded set's report, counted by a worker of its own, is shown in
+  // place of the set in play until the game tells the panel more.
+  let report = null;
   const show = () => {
+    if (report) return;
     shown.textContent = lines.join('\n');
   };
 
@@ -94,12 +99,32 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}) {
   // Off unless the player left it on: it gives clues away.
   turn(keptFlag('analysis', false));
 
+  const endReport = () => {
+    report?.terminate();
+    report = null;
+    show();
+  };
+
   return {
     event(event) {
       if (!kinds.has(event.kind)) return;
       if (event.kind === 'setBegan') told = [];
       told.push(event);
+      if (report) endReport();
       worker?.postMessage(event);
+    },
+    // `text` is the record's lines of the one set, `title` says which.
+    showReport(text, title) {
+      if (!text) return;
+      if (toggle.getAttribute('aria-pressed') !== 'true') turn(true);
+      endReport();
+      report = new Worker('coach_worker.js');
+      shown.textContent = `${title}\nCounting...`;
+      report.onmessage = (message) => {
+        if (message.data.lines) shown.textContent = [title, ...message.data.lines].join('\n');
+      };
+      report.postMessage({ replay: text });
+      panel.scrollIntoView?.({ block: 'nearest' });
     },
   };
 }

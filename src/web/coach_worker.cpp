@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,12 +14,21 @@
 #include "coach/panel.h"
 #include "game/event_wire.h"
 #include "json/json.h"
+#include "record/record_check.h"
+#include "record/record_text.h"
+#include "record/replay.h"
+#include "record/scores.h"
 
 namespace {
 
-sleuth::coach::CoachPanelLines& Panel() {
-  static sleuth::coach::CoachPanelLines panel;
+// The panel, made afresh for the report of a recorded set.
+std::optional<sleuth::coach::CoachPanelLines>& PanelSlot() {
+  static std::optional<sleuth::coach::CoachPanelLines> panel{std::in_place};
   return panel;
+}
+
+sleuth::coach::CoachPanelLines& Panel() {
+  return *PanelSlot();
 }
 
 std::string& LinesText() {
@@ -63,6 +73,28 @@ extern "C" {
 // page hands it on; 0 for a text that holds no event.
 EMSCRIPTEN_KEEPALIVE int coach_event(const char* wire) {
   return sleuth::TellWireText(wire, Panel()) ? 1 : 0;
+}
+
+// A set kept in the record, as its lines of the record's text (one set's
+// S, B and Q lines, record_text.h), told to a fresh panel as it was played:
+// its report follows as the work ahead is done. 0 when the text holds no
+// one sound set.
+EMSCRIPTEN_KEEPALIVE int coach_replay(const char* recordText) {
+  const std::vector<sleuth::SetRecord> sets = sleuth::ReadRecordText(recordText);
+  if (sets.size() != 1 || !sleuth::FaultOf(sets.front()).empty()) return 0;
+  PanelSlot().emplace();
+  sleuth::ReplaySet(sets.front(), Panel());
+  // A set left before its end is reported as far as it went.
+  if (!sets.front().total) Panel().OnSetEnded({sleuth::StandingOf(sets.front()).total});
+  return 1;
+}
+
+// The whole report of the set replayed, as the terminal's --report writes
+// it, as far as the work ahead has gone.
+EMSCRIPTEN_KEEPALIVE const char* coach_report_text() {
+  std::string& text = LinesText();
+  text = sleuth::report::FormatTable(Panel().Report().report());
+  return text.c_str();
 }
 
 // Whether the best next question or the board's par is still to work out,

@@ -9,7 +9,10 @@ const waiting = [];
 let coach = null;
 // Whether the work ahead is all done since the last event, for the page's
 // benchmark to wait on as a player who thinks before answering.
-let idle = false; /* exported idle -- read by the page's benchmark */
+let idle = false;
+// A worker that reports a recorded set sends the whole report, not the
+// panel of a set in play.
+let reporting = false; /* exported idle -- read by the page's benchmark */
 
 // However many events wait, the page hears once that counting is under
 // way, and once the lines after the last of them.
@@ -18,7 +21,12 @@ function take() {
   idle = false;
   postMessage({ working: true });
   for (const event of waiting.splice(0)) {
-    coach.ccall('coach_event', 'number', ['string'], [JSON.stringify(event)]);
+    // A recorded set to report, as the record's lines of it, or an event.
+    if (event.replay !== undefined) {
+      coach.ccall('coach_replay', 'number', ['string'], [event.replay]);
+      reporting = true;
+    }
+    else coach.ccall('coach_event', 'number', ['string'], [JSON.stringify(event)]);
   }
   // The page showed that it was counting: the lines go again, changed or not.
   posted = null;
@@ -43,7 +51,7 @@ let posted = null;
 let toldReader = null;
 function post() {
   tellReader();
-  const text = coach.UTF8ToString(coach._coach_lines());
+  const text = coach.UTF8ToString(reporting ? coach._coach_report_text() : coach._coach_lines());
   if (text === posted) return;
   posted = text;
   postMessage({ lines: text.split('\n').slice(0, -1) });

@@ -67,10 +67,10 @@ export function loadModule(side, ready, fail) {
   document.body.appendChild(loader);
 }
 
-// One run of the program; resolves when it ends, rejects when it stops
-// with an error.
-export function runProgram() {
+// One run of the program, or with `lesson` of the guided first board;
+// resolves when it ends, rejects when it stops with an error.
+export function runProgram(lesson = false) {
   return new Promise((resolve) => {
-    resolve(window.Module.ccall('sleuth_run', 'number', [], [], { async: true }));
+    resolve(window.Module.ccall(lesson ? 'sleuth_learn' : 'sleuth_run', 'number', [], [], { async: true }));
   });
 }

@@ -5,11 +5,12 @@
 // bell (sound.js), the module's loading (loading.js) and the controls
 // (controls.js), and holds the runs of the program (phase.js).
 import {
-  announceEvent, coachSays, copyOnKey, currentPrompt, flashConsole, flashCount, holdWordsWhile,
+  announce, announceEvent, coachSays, copyOnKey, currentPrompt, flashConsole, flashCount, holdWordsWhile,
   mirrorScreen, readerKey, setMirrorLook, wireMirror,
 } from './a11y.js';
 import { makeAnalysis } from './analysis.js';
 import { focusKeys, hideConsole, showStatus, statusText, wireControls } from './controls.js';
+import { makeLesson } from './learn.js';
 import {
   SWALLOWED, beginSlice, discardKeys, endRun, gameIsWaiting, keyOf, keysOfDigits, keysQueued,
   onKeyTaken, pollKey, pushKeys, pushKeysFirst, pushReplayFirst, pushText, setKeyCodes, textQueued,
@@ -52,7 +53,13 @@ const analysis = makeAnalysis(element('analysis-toggle'), element('analysis'), c
 // The record of games in the browser's storage, which the module writes
 // through the page's side and "Your games" reads.
 const recordStore = makeRecordStore({ resumedSetKey, noteSetKey });
-const recordPanel = makeRecordPanel(element('side'), element('controls'), recordStore);
+const recordPanel = makeRecordPanel(element('side'), element('controls'), recordStore,
+  (text, title) => analysis.showReport(text, title));
+const lesson = makeLesson({
+  panel: element('learn'), start: element('learn-start'), leave: element('learn-leave'),
+  offer: element('learn-offer'), offerStart: element('learn-offer-start'),
+  offerDecline: element('learn-offer-decline'), learn: learnToPlay, quit: leaveLesson, say: announce,
+});
 
 // ---- Runs of the program ----
 
@@ -86,6 +93,54 @@ function gameNumberOfAddress() {
     gameNumberIn(new URLSearchParams(window.location.search).get('game'));
 }
 
+// Whether the next run is the guided first board's, and whether the run in
+// play is.
+let lessonNext = false;
+let inLesson = false;
+
+// The guided first board: never kept over a reload, never recorded; once
+// it ends, or is left, a run of the game starts.
+function startLesson() {
+  lessonNext = false;
+  inLesson = true;
+  enterPhase(RUNNING);
+  bellsSounded = 0;
+  showStatus('', false);
+  endKeeping();
+  beginSlice();
+  runProgram(true).then(() => {
+    inLesson = false;
+    lesson.ended();
+    discardKeys();
+    startRun();
+  }, (error) => fail(`The game stopped with an error: ${error}`));
+}
+
+// "Learn to play": the lesson at once, after asking while a board is in
+// play, or as soon as the module is ready.
+function learnToPlay() {
+  if (inLesson) return;
+  if (phase() === LOADING) {
+    lessonNext = true;
+    return;
+  }
+  if (phase() === ENDED) {
+    startLesson();
+    return;
+  }
+  if (phase() !== RUNNING) return;
+  if (squaresWanted() && !window.confirm('Leave the board in play and learn to play?')) return;
+  lessonNext = true;
+  enterPhase(RESTARTING);
+  endRun();
+}
+
+function leaveLesson() {
+  if (!inLesson || phase() !== RUNNING) return;
+  enterPhase(RESTARTING);
+  endRun();
+}
+
 // "#daily" (or "?game=daily"): the day's set of today's date, on the
 // page's calendar.
 function dailyOfAddress() {
@@ -101,6 +156,10 @@ function todayText() {
 }
 
 function startRun() {
+  if (lessonNext) {
+    startLesson();
+    return;
+  }
   enterPhase(RUNNING);
   bellsSounded = 0;
   addressInForce = window.location.href;
@@ -222,6 +281,10 @@ const side = {
   // The one channel of the module's news: the game's events
   // (event_wire.h) and the record's.
   event(event) {
+    if (event.kind === 'lessonShown') {
+      lesson.show(event);
+      return;
+    }
     showGameInAddress(event);
     announceEvent(event);
     analysis.event(event);

@@ -2,7 +2,9 @@
 
 #include <emscripten.h>
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "json/json.h"
 
@@ -43,6 +45,15 @@ void TellPageQuestionsNotKept(int board, int kept) {
   json::Writer writer;
   writer.Object().Key("kind").String("questionsNotKept").Key("board").Integer(board);
   writer.Key("kept").Integer(kept).End();
+  TellPage(std::move(writer).Text());
+}
+
+void TellPageLesson(const std::vector<std::string>& lines, int step, int steps) {
+  json::Writer writer;
+  writer.Object().Key("kind").String("lessonShown").Key("step").Integer(step);
+  writer.Key("steps").Integer(steps).Key("lines").Array();
+  for (const std::string& line : lines) writer.String(line);
+  writer.End().End();
   TellPage(std::move(writer).Text());
 }
 

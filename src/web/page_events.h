@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/event_wire.h"
 
@@ -30,5 +31,9 @@ void TellPageRecordProblem(std::string_view text);
 // first `kept` questions of the board one by one, and of the rest their
 // count only.
 void TellPageQuestionsNotKept(int board, int kept);
+
+// {"kind":"lessonShown","step":1,"steps":6,"lines":[...]}: the guided
+// board's step in force, as its lines (game/lesson.h).
+void TellPageLesson(const std::vector<std::string>& lines, int step, int steps);
 
 }  // namespace sleuth

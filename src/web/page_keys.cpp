@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -20,6 +21,8 @@
 #include "game/daily.h"
 #include "game/event_wire.h"
 #include "game/game.h"
+#include "game/lesson.h"
+#include "game/practice.h"
 #include "game/share_line.h"
 #include "random/random.h"
 #include "record/recorder.h"
@@ -231,6 +234,58 @@ extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_run() {
   const int status = sleuth::RunGame(console, PageTimeOfDay, observers, daily);
   // A set left early is in "Your games" too, marked unfinished.
   PublishRecord();
+  keys.Present();
+  return status;
+}
+
+namespace {
+
+// The lesson of the guided board, its lines told to the page whenever they
+// change.
+class LessonTeller final : public sleuth::GameObserver {
+ public:
+  void OnSetBegan(const sleuth::SetBegan& /*event*/) override { Tell(); }
+  void OnSquareAsked(const sleuth::SquareAsked& event) override {
+    lesson_.OnSquareAsked(event);
+    Tell();
+  }
+  void OnPlacementTried(const sleuth::PlacementTried& event) override {
+    lesson_.OnPlacementTried(event);
+    Tell();
+  }
+  void OnBoardEnded(const sleuth::BoardEnded& event) override {
+    lesson_.OnBoardEnded(event);
+    Tell();
+  }
+  void OnPromptShown(const sleuth::PromptShown& event) override {
+    lesson_.OnPromptShown(event);
+    Tell();
+  }
+
+ private:
+  void Tell() {
+    std::vector<std::string> lines = lesson_.Lines();
+    if (lines == told_) return;
+    sleuth::TellPageLesson(lines, lesson_.Step(), sleuth::Lesson::StepCount());
+    told_ = std::move(lines);
+  }
+
+  sleuth::Lesson lesson_;
+  std::vector<std::string> told_;
+};
+
+}  // namespace
+
+// Called by the page: the guided first board with its lesson, never
+// recorded. Returns when it ends.
+extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_learn() {
+  sleuth::Console console;
+  sleuth::PageKeys keys(console);
+  console.keys = &keys;
+  sleuth::WireWriter events = sleuth::PageEvents();
+  LessonTeller teller;
+  sleuth::BothObservers observers(events, teller);
+  const int status = sleuth::RunPractice(console, sleuth::LessonBoard(), observers);
   keys.Present();
   return status;
 }

@@ -13,6 +13,7 @@ let shown = { scores: { games: [], modes: [], latest: [] }, record: { sets: [] }
 // Where the panel, the notice and the shared line go, and the buttons.
 let side = null;
 let controls = null;
+let reportShower = () => {};
 // The record as the module keeps it (record_store.js).
 let store = null;
 
@@ -276,6 +277,25 @@ function entriesLeftOut() {
   return store ? store.skipped() : 0;
 }
 
+// Every set, each with a button that opens its report in the Analysis
+// panel.
+function setsTable(sets) {
+  const table = tableOf('Your sets', ['Set', 'When', 'Game', 'Pieces', 'Total', 'Boards', '', 'Report'],
+    sets.map((entry) => [String(entry.id), new Date(entry.date).toLocaleString(), gameName(entry),
+      entry.pieces, numberOrDash(entry.total), boardsText(entry), noteOf(entry), '']));
+  Array.from(table.tBodies[0].rows).forEach((row, index) => {
+    const entry = sets[index];
+    const open = button('Report', `report-set-${entry.id}`, () => {
+      const title = `Set ${entry.id}: ${gameName(entry)}, pieces ${entry.pieces}` +
+        (entry.total === null ? ', unfinished' : `, total ${entry.total}`);
+      reportShower(store.setText(entry.id), title);
+    });
+    open.setAttribute('aria-label', `Report of set ${entry.id}`);
+    row.cells[row.cells.length - 1].append(open);
+  });
+  return table;
+}
+
 function fillPanel(panel, message = '') {
   const { games, modes = [], latest } = scores();
   const sets = shown.record?.sets ?? latest;
@@ -306,9 +326,7 @@ function fillPanel(panel, message = '') {
         mode.averageSolved === null ? '-' : mode.averageSolved.toFixed(1), signed(mode.abovePar),
         String(mode.streak), String(mode.longestStreak)])),
       ...modes.filter((mode) => mode.boardsSolved > 0).map(chartOf),
-      tableOf('Your sets', ['Set', 'When', 'Game', 'Pieces', 'Total', 'Boards', ''],
-        sets.map((entry) => [String(entry.id), new Date(entry.date).toLocaleString(), gameName(entry),
-          entry.pieces, numberOrDash(entry.total), boardsText(entry), noteOf(entry)])));
+      setsTable(sets));
   }
   const actions = document.createElement('p');
   actions.append(button('Export', 'record-export', () => exportRecord(panel)),
@@ -419,10 +437,13 @@ const NEWS = {
 // Puts "Your games" among `controlsElement`'s buttons, its panel and
 // notices in `sideElement`, reading what the module keeps in `recordStore`;
 // the module's events go to the result's `event`.
-export function makeRecordPanel(sideElement, controlsElement, recordStore) {
+// `showReport(text, title)` shows the report of a set, given as the
+// record's lines of that one set, in the Analysis panel.
+export function makeRecordPanel(sideElement, controlsElement, recordStore, showReport = () => {}) {
   side = sideElement;
   controls = controlsElement;
   store = recordStore;
+  reportShower = showReport;
   const toggle = button('Your games', 'games-toggle', togglePanel);
   toggle.setAttribute('aria-expanded', 'false');
   toggle.setAttribute('aria-controls', 'games');

@@ -70,6 +70,16 @@ export function makeRecordStore({ resumedSetKey, noteSetKey }) {
     (entry) => Object.assign(entry, { solved, questions })));
   store.endSet = (total) => write((setKey) => change(setKey, (set) => Object.assign(set, { total })));
   store.read = () => answer(readLines().join('\n'));
+  // The lines of the set numbered `id` as the module numbers the sets read
+  // (from 1, in the order they began), or '' for none: for its report.
+  store.setText = (id) => {
+    const sets = [];
+    for (const line of readLines()) {
+      if (line.startsWith(`S${SEPARATOR}`)) sets.push([]);
+      sets.at(-1)?.push(line);
+    }
+    return (sets[id - 1] ?? []).join('\n');
+  };
 
   // The record as lines of fields: an entry that is not sound (edited, or
   // from a page of another kind) is left out and counted, and the rest read

@@ -676,16 +676,11 @@ TEST_F(SqliteRecordTest, AReadThatFailsIsAProblemNotAShorterRecord) {
   EXPECT_NE(reader.Problem().find("malformed"), std::string::npos) << reader.Problem();
 }
 
-struct OneSetCase {
-  std::int64_t id;
-  std::optional<int> total;  // of the set read, or nothing for none
-  bool read;                 // false: no set, or one that cannot be read
-};
-
-// A set read by its id is read alone: a fault in another set is not met.
-TEST_F(SqliteRecordTest, ASetIsReadAloneByItsId) {
+// Games 7, 1, 7 and 1, finished in 30, 25 and 28 but the last; the first
+// set's count changed to one no question has.
+void RecordFourSetsTheFirstChanged(const std::string& path) {
   {
-    SqliteRecord store(path_, SqliteRecord::Access::kRecord);
+    SqliteRecord store(path, SqliteRecord::Access::kRecord);
     const std::vector<std::pair<double, std::optional<int>>> played = {
         {7, 30}, {1, 25}, {7, 28}, {1, std::nullopt}};
     for (const auto& [number, total] : played) {
@@ -695,7 +690,18 @@ TEST_F(SqliteRecordTest, ASetIsReadAloneByItsId) {
       if (total) store.EndSet(*total);
     }
   }
-  MakeDatabase(path_, "UPDATE questions SET count = 9 WHERE set_id = 1");
+  MakeDatabase(path, "UPDATE questions SET count = 9 WHERE set_id = 1");
+}
+
+struct OneSetCase {
+  std::int64_t id;
+  std::optional<int> total;  // of the set read, or nothing for none
+  bool read;                 // false: no set, or one that cannot be read
+};
+
+// A set read by its id is read alone: a fault in another set is not met.
+TEST_F(SqliteRecordTest, ASetIsReadAloneByItsId) {
+  RecordFourSetsTheFirstChanged(path_);
   const std::vector<OneSetCase> cases = {{2, 25, true},
                                          {3, 28, true},
                                          {4, std::nullopt, true},
@@ -722,18 +728,7 @@ struct LastCase {
 
 // The last finished set, of a game number or of any, is read alone too.
 TEST_F(SqliteRecordTest, TheLastFinishedSetIsReadAlone) {
-  {
-    SqliteRecord store(path_, SqliteRecord::Access::kRecord);
-    const std::vector<std::pair<double, std::optional<int>>> played = {
-        {7, 30}, {1, 25}, {7, 28}, {1, std::nullopt}};
-    for (const auto& [number, total] : played) {
-      store.BeginSet(SampleSet(number));
-      store.BeginBoard(1, "a2 h4 a8 c2 f8");
-      store.AppendQuestion(1, Asked(1, "e4", 3));
-      if (total) store.EndSet(*total);
-    }
-  }
-  MakeDatabase(path_, "UPDATE questions SET count = 9 WHERE set_id = 1");
+  RecordFourSetsTheFirstChanged(path_);
   const std::vector<LastCase> cases = {{std::nullopt, 28}, {1, 25}, {7, 28}, {3, std::nullopt}};
   for (const LastCase& entry : cases) {
     SqliteRecord reader(path_, SqliteRecord::Access::kRead);
@@ -834,14 +829,7 @@ TEST_F(SqliteRecordTest, AnOlderFileIsReadAsItIsAndBroughtUpToDateWhenRecording)
   EXPECT_EQ(after[2].id, 3);
   EXPECT_EQ(after[2].daily, "2027-01-02");
   EXPECT_EQ(after[2].par, 30.0);
-  sqlite3* database = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &database, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* statement = nullptr;
-  sqlite3_prepare_v2(database, "PRAGMA user_version", -1, &statement, nullptr);
-  ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-  EXPECT_EQ(sqlite3_column_int(statement, 0), kRecordSchemaVersion);
-  sqlite3_finalize(statement);
-  sqlite3_close(database);
+  EXPECT_EQ(QueryNumber(path_, "PRAGMA user_version"), kRecordSchemaVersion);
 }
 
 TEST(HistoryPath, FollowsTheStateHomeElseTheHome) {

@@ -314,6 +314,35 @@ const cases = {
     assert.deepEqual(page.errors, []);
   },
 
+  // Any set in "Your games" opens its report in the Analysis panel, one
+  // left before its end too, as far as it went; the next answer of the set
+  // in play brings the panel back to it.
+  async AnySetsReportOpensInTheAnalysisPanel({ context, url }) {
+    const page = await openPage(context, url);
+    // Game 1's first board solved in four placements, then left during the second.
+    await type(page, '1\r\rR\ra2\rN\rh4\rB\ra8\rQ\rc2\r\re4\rx\r');
+    await page.waitForFunction(() => window.sleuthScreen().ended);
+    await page.keyboard.press('Enter');
+    await settle(page);
+    await page.click('#games-toggle');
+    await page.locator('#report-set-1').click();
+    const pre = page.locator('#analysis pre');
+    await page.waitForFunction(() => /Board 1: solved in 4, score 4, par [\s\S]*\nSet: total 4\b/
+      .test(document.querySelector('#analysis pre')?.textContent ?? ''), null, { timeout: WAIT_MS })
+      .catch(async (error) => { throw new Error(`${error.message}: the panel shows ${await pre.innerText()}`); });
+    const text = await pre.innerText();
+    assert.match(text, /^Set 1: #1, pieces shown, unfinished\n/);
+    // Its questions rated, as the terminal's report rates them.
+    assert.match(text, /\n {2}1 {2}R A2 {3}found /);
+    assert.doesNotMatch(text, /Board 2/);
+    assert.equal(await page.locator('#analysis-toggle').getAttribute('aria-pressed'), 'true');
+    // The set in play takes the panel back at its next event.
+    await type(page, '1\r\r');
+    await page.waitForFunction(() => /^Coach: board 1\n/
+      .test(document.querySelector('#analysis pre')?.textContent ?? ''), null, { timeout: WAIT_MS });
+    assert.deepEqual(page.errors, []);
+  },
+
   // Analysis, how to play and the sound stay as the player left them at
   // the next visit.
   async SettingsKeptAcrossVisits({ context, url }) {
@@ -446,7 +475,8 @@ const cases = {
       const entries = {};
       for (let index = 0; index < localStorage.length; ++index) {
         const key = localStorage.key(index);
-        entries[key] = JSON.parse(localStorage.getItem(key));
+        // The record's entries; the page keeps other things there too.
+        if (key.startsWith('sleuth.set.')) entries[key] = JSON.parse(localStorage.getItem(key));
       }
       return entries;
     });
