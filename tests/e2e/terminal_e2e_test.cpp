@@ -1010,16 +1010,16 @@ TEST_F(EndToEnd, KeysTypedWhileStoppedOnAnotherTerminalAreDropped) {
     ASSERT_TRUE(pane.WaitForText("Stopped")) << pane.Text();
     other.Type("5");
     // Echoed below the picture, where the terminal was given back.
-    ASSERT_TRUE(other.WaitUntil([&] {
-      return (other.Text() + "\n").find("\n5\n") != std::string::npos;
-    })) << other.Text();
+    const auto echoed = [&] { return (other.Text() + "\n").find("\n5\n") != std::string::npos; };
+    ASSERT_TRUE(other.WaitUntil(echoed)) << other.Text();
     if (fromOutside) {
       ASSERT_EQ(kill(*pid, SIGCONT), 0);
     } else {
       pane.Type("fg");
       pane.Press({"Enter"});
     }
-    ASSERT_TRUE(TmuxPane::WaitUntil([&] { return ProcessState(*pid) != 'T'; }));
+    // Taken over again: the picture is drawn whole, over the echo.
+    ASSERT_TRUE(TmuxPane::WaitUntil([&] { return !echoed(); })) << other.Text();
     other.Type("3");
     EXPECT_TRUE(ReplyShows(other, "13")) << other.Text();
   }
