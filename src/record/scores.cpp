@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <numeric>
 #include <set>
 #include <tuple>
 
@@ -210,8 +211,7 @@ ModeScore TallyMode(bool piecesShown, const std::vector<SetRecord>& sets,
   }
   mode.boardsSolved = static_cast<int>(solved.size());
   if (!solved.empty()) {
-    double sum = 0;
-    for (const int questions : solved) sum += questions;
+    const double sum = std::accumulate(solved.begin(), solved.end(), 0.0);
     mode.averageSolved = sum / static_cast<double>(solved.size());
   }
   if (mode.setsWithPar > 0) mode.againstPar = aboveParTotal / mode.setsWithPar;

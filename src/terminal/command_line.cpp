@@ -63,6 +63,7 @@ std::optional<std::int64_t> SetIdOf(std::string_view argument) {
 
 struct ModeWord {
   std::string_view word;
+  // cppcheck-suppress unusedStructMember
   bool piecesShown;
 };
 constexpr std::array<ModeWord, 2> kModeWords = {{{"shown", true}, {"hidden", false}}};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <numeric>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -17,11 +18,10 @@ namespace {
 
 // A board's squares as one number, for sets of boards.
 std::uint64_t KeyOf(const PieceSquares& board) {
-  std::uint64_t key = 0;
-  for (const Square& square : board) {
-    key = key * 64 + static_cast<std::uint64_t>(square.row * 8 + square.column);
-  }
-  return key;
+  return std::accumulate(
+      board.begin(), board.end(), std::uint64_t{0}, [](std::uint64_t key, const Square& square) {
+        return key * 64 + static_cast<std::uint64_t>(square.row * 8 + square.column);
+      });
 }
 
 // The board the game's setup deals from a generator state.
@@ -177,9 +177,9 @@ TEST(DailyBoards, NoStateOfTheGamesGeneratorDealsADaysBoard) {
   std::uint32_t dealtWhole = 0;
   std::uint32_t dealtFromDaily = 0;
   for (std::uint32_t state = 0; state < (1U << 24); ++state) {
-    if (firstThree.count(FirstThreeFrom(state)) == 0) continue;
+    if (!firstThree.contains(FirstThreeFrom(state))) continue;
     ++dealtWhole;
-    if (daily.count(KeyOf(DealtFrom(state))) != 0) ++dealtFromDaily;
+    if (daily.contains(KeyOf(DealtFrom(state)))) ++dealtFromDaily;
   }
   // About 16.7 million states over 262144 first threes, for each board.
   EXPECT_GT(dealtWhole, 5000U);
