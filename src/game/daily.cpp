@@ -10,8 +10,8 @@
 namespace sleuth {
 namespace {
 
-constexpr int kCoordinateShift = 21;  // the top three bits of a 24-bit state
-constexpr int kDaysPerEra = 146097;   // 400 Gregorian years
+constexpr int kCoordinateShift = 21;          // the top three bits of a 24-bit state
+constexpr int kDaysPerEra = 146097;           // 400 Gregorian years
 constexpr std::int64_t kEpochShift = 719468;  // 0000-03-01 to 1970-01-01
 
 // The days' own generator (a 64-bit mixer stepped by the golden ratio):
@@ -68,8 +68,8 @@ std::int64_t DaysSinceEpoch(const CivilDate& date) {
   const std::int64_t year = date.year - (date.month <= 2 ? 1 : 0);
   const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
   const std::int64_t yearOfEra = year - era * 400;
-  const std::int64_t dayOfYear = (153 * (date.month + (date.month > 2 ? -3 : 9)) + 2) / 5 +
-                                 date.day - 1;
+  const std::int64_t dayOfYear =
+      (153 * (date.month + (date.month > 2 ? -3 : 9)) + 2) / 5 + date.day - 1;
   const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
   return era * kDaysPerEra + dayOfEra - kEpochShift;
 }
@@ -98,8 +98,9 @@ std::string DateText(const CivilDate& date) {
 std::optional<CivilDate> DateNamed(std::string_view text) {
   CivilDate date;
   int length = 0;
-  if (text.size() != 10 || std::sscanf(std::string(text).c_str(), "%4d-%2d-%2d%n", &date.year,
-                                       &date.month, &date.day, &length) != 3 ||
+  if (text.size() != 10 ||
+      std::sscanf(std::string(text).c_str(), "%4d-%2d-%2d%n", &date.year, &date.month, &date.day,
+                  &length) != 3 ||
       length != 10) {
     return std::nullopt;
   }

@@ -81,10 +81,9 @@ void BrowserRecord::Take(const std::string& failure) {
 }
 
 void BrowserRecord::BeginSet(const SetRecord& set) {
-  if (const int length =
-          record_begin_set(set.playedAt.c_str(), set.gameNumber, set.seed,
-                           static_cast<double>(set.randomState), set.name.c_str(), set.piecesShown,
-                           set.daily.c_str());
+  if (const int length = record_begin_set(set.playedAt.c_str(), set.gameNumber, set.seed,
+                                          static_cast<double>(set.randomState), set.name.c_str(),
+                                          set.piecesShown, set.daily.c_str());
       length > 0) {
     Take(TakenText(length));
   }

@@ -49,8 +49,8 @@ TEST(CivilDate, DaysAndTextGoBothWays) {
     EXPECT_EQ(DateText(entry.date), entry.text);
     EXPECT_EQ(DateNamed(entry.text), entry.date);
   }
-  for (const char* junk : {"2027-02-29", "2027-13-01", "2027-00-10", "2027-1-2", "2027-01-02x",
-                           "", "yesterday", "2100-02-29"}) {
+  for (const char* junk : {"2027-02-29", "2027-13-01", "2027-00-10", "2027-1-2", "2027-01-02x", "",
+                           "yesterday", "2100-02-29"}) {
     EXPECT_FALSE(DateNamed(junk).has_value()) << junk;
   }
   EXPECT_EQ(DayNumber({2026, 12, 23}), 1);
