@@ -59,14 +59,10 @@ const cases = {
         focused: document.getElementById('learn').contains(document.activeElement) };
     });
     assert.deepEqual(placed, { beside: true, inSight: true, focused: true });
-    // The screen is the native console's for the same keys: the lesson is
-    // beside it, never in it.
-    let script = '';
     for (const [keys, title] of [['d8\r', '2. The knight\'s jump'], ['e2\r', '3. Lines stop at a piece'],
       ['a2\r', '4. The king\'s step'], ['b3\r', '5. Placing a piece'], ['N\rg1\r', '6. The fifth piece'],
       ['R\ra8\rK\ra4\rB\re7\r', 'Well done']]) {
       await typeScript(page, keys);
-      script += keys;
       await expectStep(page, title);
     }
     // The step was said to a screen reader too.
