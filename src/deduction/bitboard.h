@@ -107,6 +107,15 @@ class SquaresOf {
   Bitboard set_;
 };
 
+// The union of `squaresOf(square)` over the squares of `set`.
+template <typename SquaresOfSquare>
+constexpr Bitboard UnionOver(Bitboard set, SquaresOfSquare squaresOf) {
+  Bitboard all = 0;
+  // cppcheck-suppress useStlAlgorithm
+  for (const SquareIndex square : SquaresOf(set)) all |= squaresOf(square);
+  return all;
+}
+
 // The eight directions: the four diagonals, then the four straight lines.
 struct Direction {
   int row;
@@ -142,9 +151,7 @@ const MoveTables& Moves();
 inline Bitboard LineAttacks(const MoveTables& moves, SquareIndex square, Bitboard occupied,
                             Bitboard lines) {
   const auto& behind = moves.behind[square];
-  Bitboard attacks = lines;
-  for (const SquareIndex blocker : SquaresOf(occupied & lines)) attacks &= ~behind[blocker];
-  return attacks;
+  return lines & ~UnionOver(occupied & lines, [&](SquareIndex blocker) { return behind[blocker]; });
 }
 
 // The squares a piece on `square` attacks while `occupied` are taken.

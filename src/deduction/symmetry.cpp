@@ -3,10 +3,9 @@
 namespace sleuth::deduction {
 
 Bitboard TransformSet(int symmetry, Bitboard squares) {
-  Bitboard moved = 0;
-  for (const SquareIndex square : SquaresOf(squares))
-    moved |= BitOf(Transform(symmetry, static_cast<int>(square)));
-  return moved;
+  return UnionOver(squares, [symmetry](SquareIndex square) {
+    return BitOf(Transform(symmetry, static_cast<int>(square)));
+  });
 }
 
 Knowledge TransformKnowledge(int symmetry, const Knowledge& knowledge) {

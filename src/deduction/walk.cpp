@@ -1,6 +1,7 @@
 #include "deduction/walk.h"
 
 #include <algorithm>
+#include <span>
 
 namespace sleuth::deduction::walk {
 namespace {
@@ -69,8 +70,8 @@ Bitboard Walk::Queens(const Walks* from) const {
   if (from == nullptr || !from->kept) return queens;
   for (const SquareIndex queen : SquaresOf(queens)) {
     const auto words =
-        from->lineSquares.begin() + static_cast<std::ptrdiff_t>(std::size_t{queen} * kSquareCount);
-    if (std::all_of(words, words + kSquareCount, [](std::uint64_t word) { return word == 0; }))
+        std::span(from->lineSquares).subspan(std::size_t{queen} * kSquareCount, kSquareCount);
+    if (std::all_of(words.begin(), words.end(), [](std::uint64_t word) { return word == 0; }))
       queens &= ~BitOf(queen);
   }
   return queens;
@@ -144,10 +145,9 @@ inline void Walk::PlaceQueen(SquareIndex square) {
 // line of the queen into one are settled together for each bishop.
 inline void Walk::PlaceRooks(const LinePieces& queen,
                              const std::array<Bitboard, kSquareCount>& bishopsOf) {
-  Bitboard rooks = 0;
-  for (const SquareIndex square : SquaresOf(domain_[kRookIndex] & ~queen.occupied)) {
-    if (bishopsOf[square] != 0) rooks |= BitOf(square);
-  }
+  const Bitboard rooks = UnionOver(domain_[kRookIndex] & ~queen.occupied, [&](SquareIndex square) {
+    return bishopsOf[square] != 0 ? BitOf(square) : Bitboard{0};
+  });
   // With few squares watched (a split), the rooks idle on them too, which
   // the watch then finds at once.
   const Bitboard seen = CountOf(watched_) <= kFewWatched ? asked_ | watched_ : asked_;
@@ -186,9 +186,9 @@ inline void Walk::PlaceIdleRooks(const LinePieces& queen, Bitboard idle,
 // the first `placed` line pieces into one.
 inline Bitboard Walk::BusySquares(const LinePieces& lines, int piece, unsigned placed,
                                   Bitboard squares) const {
-  Bitboard busy = 0;
-  for (const SquareIndex square : SquaresOf(squares))
-    busy |= AttacksOf(moves_, piece, square, lines.occupied);
+  Bitboard busy = UnionOver(squares, [&](SquareIndex square) {
+    return AttacksOf(moves_, piece, square, lines.occupied);
+  });
   for (unsigned slot = 0; slot < placed; ++slot) busy |= CutsInto(moves_, lines, slot, squares);
   return busy;
 }

@@ -89,11 +89,9 @@ inline LinePieces CutBy(const MoveTables& moves, LinePieces lines, SquareIndex s
 // attacks, where another piece would cut its line into them.
 inline Bitboard CutsInto(const MoveTables& moves, const LinePieces& lines, unsigned slot,
                          Bitboard squares) {
-  Bitboard cuts = 0;
   const auto& between = moves.between[lines.square[slot]];
-  for (const SquareIndex attacked : SquaresOf(lines.attacks[slot] & squares))
-    cuts |= between[attacked];
-  return cuts;
+  return UnionOver(lines.attacks[slot] & squares,
+                   [&](SquareIndex attacked) { return between[attacked]; });
 }
 
 // Where a leaper is any of its set, not one placed square.
