@@ -71,9 +71,12 @@ std::optional<int> IntAt(const json::Value& event, std::string_view key, int low
   return IntIn(event.Find(key), low, high);
 }
 
+// A finite number: a text too large for a double reads as infinity, which no
+// event carries and the writer could not write back.
 std::optional<double> NumberAt(const json::Value& event, std::string_view key) {
   const json::Value* value = event.Find(key);
   if (value == nullptr || value->type != json::Value::Type::kNumber) return std::nullopt;
+  if (!std::isfinite(value->number)) return std::nullopt;
   return value->number;
 }
 

@@ -113,6 +113,8 @@ TEST(EventWire, RefusesTextsThatHoldNoEventOrOneOutOfRange) {
       R"({"kind":"boardBegan","board":1,"pieces":{"a":[0,0],"b":[0,1],"c":[0,2],"d":[0,3],"e":[0,4]}})",
       R"({"kind":"setBegan","gameNumber":1,"seed":1,"randomState":-1,"piecesShown":true})",
       R"({"kind":"setBegan","gameNumber":1,"seed":1,"randomState":1,"piecesShown":1})",
+      R"({"kind":"setBegan","gameNumber":0.5,"seed":0.5e1111111,"randomState":0,"piecesShown":false})",
+      R"({"kind":"setBegan","gameNumber":-1e999,"seed":1,"randomState":0,"piecesShown":false})",
       R"({"kind":"promptShown","prompt":6,"piece":0})",
       R"({"kind":"programEnded","reason":3,"status":0})",
       R"({"kind":"boardEnded","board":1,"solved":true,"questions":-1,"score":0})",
