@@ -392,7 +392,7 @@ TEST_F(SqliteRecordTest, AFullDiskStopsTheRecordAndKeepsWhatWasWritten) {
 }
 
 // The tables as version 1 of the program made them, before each set's
-// questions had an index.
+// questions had an index; the sets that fill them follow.
 constexpr const char* kVersionOneTables = R"(
 CREATE TABLE sets (id INTEGER PRIMARY KEY, played_at TEXT NOT NULL, game_number REAL NOT NULL,
   seed REAL NOT NULL, random_state INTEGER NOT NULL, name TEXT NOT NULL,
@@ -402,12 +402,16 @@ CREATE TABLE boards (set_id INTEGER NOT NULL REFERENCES sets (id), board INTEGER
 CREATE TABLE questions (id INTEGER PRIMARY KEY, set_id INTEGER NOT NULL, board INTEGER NOT NULL,
   number INTEGER NOT NULL, answer TEXT NOT NULL, piece TEXT, square TEXT, count INTEGER,
   FOREIGN KEY (set_id, board) REFERENCES boards (set_id, board));
+PRAGMA user_version = 1;
+)";
+
+// One set of three questions.
+constexpr const char* kVersionOneSet = R"(
 INSERT INTO sets VALUES (1, '2026-12-20T08:00:00Z', 42, 42, 1234567, '42', 0, 3);
 INSERT INTO boards VALUES (1, 1, 'a2 h4 a8 c2 f8', 1, 3);
 INSERT INTO questions VALUES (1, 1, 1, 1, 'count', NULL, 'e4', 3);
 INSERT INTO questions VALUES (2, 1, 1, 2, 'found', 'R', 'a2', NULL);
 INSERT INTO questions VALUES (3, 1, 1, 3, 'cancelled', 'N', NULL, NULL);
-PRAGMA user_version = 1;
 )";
 
 std::optional<std::int64_t> QueryNumber(const std::string& path, const char* sql) {
@@ -433,6 +437,7 @@ const BoardRecord kVersionOneBoard = {1,
 TEST_F(SqliteRecordTest, AnOlderRecordIsReadAsItIsAndBroughtUpWhenRecordedIn) {
   fs::create_directories(fs::path(path_).parent_path());
   MakeDatabase(path_, kVersionOneTables);
+  MakeDatabase(path_, kVersionOneSet);
   const char* indexed =
       "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'questions'";
   {
@@ -770,29 +775,20 @@ struct PathCase {
   std::optional<std::string> path;
 };
 
-// The tables as the first version wrote them, with one finished set and
-// one left during its second board.
-constexpr const char* kFirstVersionFile = R"(
-CREATE TABLE sets (id INTEGER PRIMARY KEY, played_at TEXT NOT NULL, game_number REAL NOT NULL,
-  seed REAL NOT NULL, random_state INTEGER NOT NULL, name TEXT NOT NULL,
-  pieces_shown INTEGER NOT NULL, total INTEGER);
-CREATE TABLE boards (set_id INTEGER NOT NULL REFERENCES sets (id), board INTEGER NOT NULL,
-  pieces TEXT NOT NULL, solved INTEGER, questions INTEGER, PRIMARY KEY (set_id, board));
-CREATE TABLE questions (id INTEGER PRIMARY KEY, set_id INTEGER NOT NULL, board INTEGER NOT NULL,
-  number INTEGER NOT NULL, answer TEXT NOT NULL, piece TEXT, square TEXT, count INTEGER,
-  FOREIGN KEY (set_id, board) REFERENCES boards (set_id, board));
+// One finished set and one left during its second board.
+constexpr const char* kVersionOneSets = R"(
 INSERT INTO sets VALUES (1, '2026-12-23T22:31:12Z', 42, 42, 1234567, '42', 0, 26);
 INSERT INTO boards VALUES (1, 1, 'a2 h4 a8 c2 f8', 1, 1);
 INSERT INTO questions VALUES (1, 1, 1, 1, 'count', NULL, 'e4', 3);
 INSERT INTO sets VALUES (2, '2026-12-24T08:00:00Z', 7, 7, 99, '7', 1, NULL);
 INSERT INTO boards VALUES (2, 1, 'g4 c1 c2 a6 d5', 0, 4);
 INSERT INTO boards VALUES (2, 2, 'b3 d7 d8 c8 a1', NULL, 0);
-PRAGMA user_version = 1;
 )";
 
 TEST_F(SqliteRecordTest, AnOlderFileIsReadAsItIsAndBroughtUpToDateWhenRecording) {
   fs::create_directories(fs::path(path_).parent_path());
-  MakeDatabase(path_, kFirstVersionFile);
+  MakeDatabase(path_, kVersionOneTables);
+  MakeDatabase(path_, kVersionOneSets);
   SetRecord finished = SampleSet();
   finished.id = 1;
   finished.total = 26;
