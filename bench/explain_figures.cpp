@@ -7,11 +7,16 @@
 // answer takes to be counted and its question graded (the best question at
 // it worked out before, as the coach's work ahead does), how long the reason
 // for each piece made certain takes, and how many answers it cites.
+// `explain_figures --truth ...` also finds, for each such reason, the fewest
+// answers that force it, searching without a limit of counts (minutes), and
+// how many reasons need how many.
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -47,7 +52,16 @@ struct Figures {
   std::vector<double> grade;   // ms: the count after an answer and the grade
   std::vector<double> reason;  // ms: the reason for a certainty
   std::vector<std::size_t> cited;
+  // By the search without a limit: the fewest answers that force each
+  // certainty.
+  std::vector<std::size_t> fewest;
+  std::vector<std::size_t> deleted;  // the same reasons by deletion alone
+  std::vector<int> searchCounts;
 };
+
+// With --truth: the search runs without a limit of counts, to this size.
+bool truthWanted = false;
+constexpr std::size_t kTruthMost = 64;
 
 // The pieces the answers made certain, not placed yet, and their squares.
 std::vector<Conclusion> Certain(BoardDeduction& board) {
@@ -81,6 +95,14 @@ void PlayBoard(const Arrangement& truth, bool marked, Figures& figures) {
       const Reason reason = Explain(start, clues, conclusion);
       figures.reason.push_back(MillisecondsSince(began));
       figures.cited.push_back(reason.cited.size());
+      if (truthWanted) {
+        const SmallestSearch search = SmallestIn(start, clues, conclusion, kTruthMost, 1 << 30);
+        figures.fewest.push_back(search.cited.size());
+        figures.searchCounts.push_back(search.counts);
+        std::vector<std::size_t> oldestFirst(clues.size());
+        std::iota(oldestFirst.begin(), oldestFirst.end(), std::size_t{0});
+        figures.deleted.push_back(MinimalIn(start, clues, conclusion, oldestFirst).size());
+      }
     }
     if (!certain.empty()) {
       const Conclusion& place = certain.front();
@@ -139,9 +161,41 @@ void Report(const char* mode, const Figures& figures) {
       }());
 }
 
+// How many of the certainties' reasons need how many answers at fewest,
+// against deletion alone, and the counts the search took.
+void ReportTruth(const char* mode, const Figures& figures) {
+  if (figures.fewest.empty()) return;
+  const auto share = [&](const std::vector<std::size_t>& sizes) {
+    const auto few =
+        std::count_if(sizes.begin(), sizes.end(), [](std::size_t size) { return size <= 6; });
+    return 100.0 * static_cast<double>(few) / static_cast<double>(sizes.size());
+  };
+  const auto smaller = std::inner_product(
+      figures.fewest.begin(), figures.fewest.end(), figures.deleted.begin(), 0, std::plus<>(),
+      [](std::size_t fewest, std::size_t deleted) { return fewest < deleted ? 1 : 0; });
+  std::printf("%s: the fewest answers that force a certainty: at most 6 on %.0f%% (deletion %.0f%%); "
+              "fewer than deletion's on %d of %zu\n",
+              mode, share(figures.fewest), share(figures.deleted), smaller, figures.fewest.size());
+  std::printf("%s: reasons by their fewest answers:", mode);
+  const std::size_t most = *std::max_element(figures.fewest.begin(), figures.fewest.end());
+  for (std::size_t size = 0; size <= most; ++size) {
+    const auto many = std::count(figures.fewest.begin(), figures.fewest.end(), size);
+    if (many > 0) std::printf(" %zu:%td", size, many);
+  }
+  std::vector<int> counts = figures.searchCounts;
+  std::sort(counts.begin(), counts.end());
+  std::printf("\n%s: counts the search took: median %d, most %d\n", mode,
+              counts[counts.size() / 2], counts.back());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--truth") == 0) {
+    truthWanted = true;
+    --argc;
+    ++argv;
+  }
   const int boards = argc > 1 ? std::atoi(argv[1]) : 10;
   const int marked = argc > 2 ? std::atoi(argv[2]) : 10;
   LimitWalkThreads(1);
@@ -152,5 +206,7 @@ int main(int argc, char** argv) {
   for (int board = 0; board < marked; ++board) PlayBoard(RandomArrangement(random), true, shown);
   Report("hidden", hidden);
   Report("shown", shown);
+  ReportTruth("hidden", hidden);
+  ReportTruth("shown", shown);
   return 0;
 }
