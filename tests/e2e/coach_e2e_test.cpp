@@ -18,6 +18,7 @@
 #include "random/random.h"
 #include "record_sqlite/sqlite_record.h"
 #include "support/boards.h"
+#include "support/temporary_folder.h"
 #include "terminal/set_report.h"
 #include "tmux_pane.h"
 
@@ -523,8 +524,8 @@ TEST_F(Coach, APracticeAfterASetPlayedByKeysIsNoBestAndHasNoShareLine) {
 }
 
 TEST(Report, OfTheLastSetFinishedOrOfAGameFromTheRecord) {
-  char folder[] = "/tmp/sleuth-report-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
+  const support::TemporaryFolder temporary("sleuth-report");
+  const char* const folder = temporary.Path().c_str();
   WriteHistory(folder);
   const char* const stateHome = std::getenv("XDG_STATE_HOME");
   const std::string before = stateHome != nullptr ? stateHome : "";
@@ -596,9 +597,8 @@ TEST(Report, OfTheLastSetFinishedOrOfAGameFromTheRecord) {
       << table.output;
 
   // With nothing finished in the record there is nothing to report.
-  char empty[] = "/tmp/sleuth-report-XXXXXX";
-  ASSERT_NE(mkdtemp(empty), nullptr);
-  setenv("XDG_STATE_HOME", empty, 1);
+  const support::TemporaryFolder nothing("sleuth-report");
+  setenv("XDG_STATE_HOME", nothing.Path().c_str(), 1);
   const CommandResult none = RunCommand({kProgram, "--report"});
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.errors, "sleuth: no finished set in the record\n");
@@ -608,8 +608,6 @@ TEST(Report, OfTheLastSetFinishedOrOfAGameFromTheRecord) {
   } else {
     unsetenv("XDG_STATE_HOME");
   }
-  std::filesystem::remove_all(folder);
-  std::filesystem::remove_all(empty);
 }
 
 }  // namespace
