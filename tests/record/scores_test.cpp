@@ -620,8 +620,8 @@ TEST_F(ScoresTest, APracticeCountsTowardsNothingButIsListed) {
     EXPECT_NE(table.find(row), std::string::npos) << row << table;
   }
   const std::string json = SetsJson(sets);
-  EXPECT_NE(json.find("\"practice\": true, \"practiceOf\": {\"set\": 1, \"board\": 2, "
-                      "\"question\": 3}, "),
+  EXPECT_NE(json.find("\"ownBoards\": true, \"daily\": null, \"practice\": true, "
+                      "\"practiceOf\": {\"set\": 1, \"board\": 2, \"question\": 3}, "),
             std::string::npos)
       << json;
   EXPECT_NE(json.find("\"practiceOf\": {\"set\": null, \"board\": 2, \"question\": 3}"),
