@@ -144,8 +144,7 @@ class Against {
 // of the family, added to `chosen`. It branches on the clues of the
 // smallest set not yet met, the newest first, and gives up a branch when
 // more sets than it may still choose share no clue.
-bool Cover(const std::vector<ClueSet>& family, ClueSet& chosen, ClueSet banned,
-           std::size_t left) {
+bool Cover(const std::vector<ClueSet>& family, ClueSet& chosen, ClueSet banned, std::size_t left) {
   std::vector<ClueSet> open;
   for (const ClueSet& set : family) {
     if ((set & chosen).any()) continue;

@@ -526,7 +526,8 @@ std::string SetHeading(const SetRecord& set, SetKind kind) {
       heading += " (day " + std::to_string(DayNumber(*date)) + ")";
     }
   }
-  if (kind == SetKind::kPractice) heading += ", " + (set.practice ? PracticeText(*set.practice) : "practice");
+  if (kind == SetKind::kPractice)
+    heading += ", " + (set.practice ? PracticeText(*set.practice) : "practice");
   heading += ", pieces " + ModeName(set.piecesShown) + ", began " + LocalTime(set.playedAt);
   const Standing standing = StandingOf(set);
   if (IsFinished(set) && set.practice) {

@@ -59,8 +59,8 @@ EM_JS(int, record_end_set, (int total),
 
 EM_JS(int, record_read, (), { return lengthBytesUTF8(Module.sleuthPage.store.read()); });
 
-EM_JS(int, record_read_practised,
-      (), { return lengthBytesUTF8(Module.sleuthPage.store.practisedText()); });
+EM_JS(int, record_read_practised, (),
+      { return lengthBytesUTF8(Module.sleuthPage.store.practisedText()); });
 
 EM_JS(void, record_take_text, (char* buffer, int size),
       { stringToUTF8(Module.sleuthPage.store.text, buffer, size); });
@@ -91,10 +91,9 @@ void BrowserRecord::Take(const std::string& failure) {
 void BrowserRecord::BeginSet(const SetRecord& set) {
   const int practiceBoard = set.practice ? set.practice->board : 0;
   const int practiceQuestion = set.practice ? set.practice->question : 0;
-  if (const int length = record_begin_set(set.playedAt.c_str(), set.gameNumber, set.seed,
-                                          static_cast<double>(set.randomState), set.name.c_str(),
-                                          set.piecesShown, set.daily.c_str(), practiceBoard,
-                                          practiceQuestion);
+  if (const int length = record_begin_set(
+          set.playedAt.c_str(), set.gameNumber, set.seed, static_cast<double>(set.randomState),
+          set.name.c_str(), set.piecesShown, set.daily.c_str(), practiceBoard, practiceQuestion);
       length > 0) {
     Take(TakenText(length));
   }

@@ -29,7 +29,7 @@ class BrowserRecord final : public RecordStore {
   // The set the page names as the one a practice plays a board of again
   // (the set in play or played last when it was asked for), read alone;
   // nothing when there is none or it is not sound.
-  std::optional<SetRecord> ReadPractised();
+  static std::optional<SetRecord> ReadPractised();
   std::string Problem() const override { return problem_; }
 
  private:

@@ -242,7 +242,7 @@ std::optional<RetryAsked>& Retry() {
 // when the record has no such set or board.
 extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_set_retry(int board, int question) {
   Retry().reset();
-  const std::optional<sleuth::SetRecord> set = Record().ReadPractised();
+  const std::optional<sleuth::SetRecord> set = sleuth::BrowserRecord::ReadPractised();
   if (!set) return 0;
   std::optional<sleuth::Practice> practice = sleuth::PracticeFrom(*set, board, question);
   if (!practice) return 0;

@@ -198,7 +198,8 @@ TEST(Explain, TheSearchFindsAsFewAnswersAsAnySubsetThatForces) {
     ASSERT_FALSE(fitting.back().empty());
     for (int piece = 0; piece < kPieceKinds; ++piece) {
       for (const int square : domains[static_cast<unsigned>(piece)]) {
-        const Conclusion conclusion{piece, square, board.truth[static_cast<unsigned>(piece)] == square};
+        const Conclusion conclusion{piece, square,
+                                    board.truth[static_cast<unsigned>(piece)] == square};
         const auto agrees = [&conclusion](const Arrangement& pieces) {
           return (pieces[static_cast<unsigned>(conclusion.piece)] == conclusion.square) ==
                  conclusion.stands;

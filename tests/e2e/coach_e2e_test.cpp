@@ -362,7 +362,8 @@ void WriteHistory(const std::string& stateHome) {
 }
 
 // Runs the program once with the record under `stateHome`, as a command.
-CommandResult RunWithState(const std::string& stateHome, const std::vector<std::string>& arguments) {
+CommandResult RunWithState(const std::string& stateHome,
+                           const std::vector<std::string>& arguments) {
   const char* const stateBefore = std::getenv("XDG_STATE_HOME");
   const std::string before = stateBefore != nullptr ? stateBefore : "";
   setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
@@ -482,8 +483,9 @@ TEST_F(Coach, APracticeAfterASetPlayedByKeysIsNoBestAndHasNoShareLine) {
   chmod(wrapper.c_str(), 0755);
   retry.RunProgram(wrapper, "XDG_STATE_HOME=" + state);
   ASSERT_TRUE(retry.WaitForText("Square or Piece:")) << retry.Text();
-  ASSERT_TRUE(TmuxPane::WaitUntil([&] { return PanelRow(retry, 1).rfind("Coach: board ", 0) == 0; }))
-      << retry.Text();
+  ASSERT_TRUE(TmuxPane::WaitUntil([&] {
+    return PanelRow(retry, 1).rfind("Coach: board ", 0) == 0;
+  })) << retry.Text();
   Reply(retry, "z");
   ASSERT_TRUE(retry.WaitForText("Press Enter to continue:")) << retry.Text();
   Reply(retry, "");
@@ -498,9 +500,9 @@ TEST_F(Coach, APracticeAfterASetPlayedByKeysIsNoBestAndHasNoShareLine) {
                               "[1-5] from question [1-4]\\)\n")))
       << sets.output;
   const CommandResult setsJson = RunWithState(state, {"--sets", "--json"});
-  EXPECT_TRUE(std::regex_search(setsJson.output,
-                                std::regex(R"("id": 2, .*"practice": true, "practiceOf": \{"set": 1, )"
-                                           R"("board": [1-5], "question": [1-4]\})")))
+  EXPECT_TRUE(std::regex_search(
+      setsJson.output, std::regex(R"("id": 2, .*"practice": true, "practiceOf": \{"set": 1, )"
+                                  R"("board": [1-5], "question": [1-4]\})")))
       << setsJson.output;
   const CommandResult report = RunWithState(state, {"--report", "--set", "2"});
   EXPECT_TRUE(std::regex_search(report.output,
@@ -514,8 +516,10 @@ TEST_F(Coach, APracticeAfterASetPlayedByKeysIsNoBestAndHasNoShareLine) {
   const auto beforeLatest = scoresBefore.output.find("\"latest\"");
   EXPECT_EQ(scores.output.substr(0, scores.output.find("\"latest\"")),
             scoresBefore.output.substr(0, beforeLatest));
-  EXPECT_NE(scores.output.find(R"({"game": 5, "pieces": "shown", "best": 20, "solved": 5, "bestId": 1, "played": 1})"),
-            std::string::npos)
+  EXPECT_NE(
+      scores.output.find(
+          R"({"game": 5, "pieces": "shown", "best": 20, "solved": 5, "bestId": 1, "played": 1})"),
+      std::string::npos)
       << scores.output;
   // --report alone is still the last set played, not the practice.
   const CommandResult last = RunWithState(state, {"--report"});

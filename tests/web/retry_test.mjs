@@ -72,8 +72,6 @@ async function waitForScreenText(page, text) {
   }, text, { timeout: WAIT_MS, polling: 20 });
 }
 
-const panelText = (page) => page.evaluate(() => document.querySelector('#analysis pre')?.textContent ?? '');
-
 // Turns the Analysis panel on.
 async function analysisOn(page) {
   await page.click('#analysis-toggle');
