@@ -28,6 +28,14 @@ export const figures = [
   ['The board picture', 'where the pieces stood, by their letters, once a board ends.'],
 ];
 
+// The share workers the coach's worker may start to walk its surveys side
+// by side: one a core beyond the page's and the coach's own, up to four;
+// none on a device of fewer than four cores, where they would only take
+// turns (and memory) with the page.
+export function shareWorkers(cores = navigator.hardwareConcurrency || 1) {
+  return cores < 4 ? 0 : Math.min(4, cores - 1);
+}
+
 export function makeAnalysis(toggle, panel, tellReader = () => {}) {
   let worker = null;
   // The events of the set in play, so that turning the panel on mid-set
@@ -69,6 +77,7 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}) {
       }
       show();
     };
+    worker.postMessage({ shares: shareWorkers() });
     for (const event of told) worker.postMessage(event);
   };
 
