@@ -1,8 +1,10 @@
 #include "deduction/explain.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cassert>
 #include <numeric>
+#include <optional>
 
 namespace sleuth::deduction {
 namespace {
@@ -62,7 +64,164 @@ void Name(const Knowledge& start, std::span<const Clue> clues, const Conclusion&
   }
 }
 
+// The counts a reason's search for fewer answers may make beyond
+// deletion's, so that a reason takes well under a second as WebAssembly.
+constexpr int kSearchCounts = 200;
+
+// Beyond this many clues the smallest set is not looked for.
+constexpr std::size_t kMostClues = 128;
+using ClueSet = std::bitset<kMostClues>;
+
+// The arrangements that disagree with the conclusion and fit the clues
+// learnt so far, counted with the walks of the last stage kept.
+class Against {
+ public:
+  Against(const Knowledge& start, const Conclusion& conclusion) : knowledge_(start) {
+    // The marks alone rule out every square without one.
+    if (start.marksShown && !Has(start.marked, conclusion.square)) {
+      none_ = !conclusion.stands;
+      if (none_) return;
+    }
+    const int found = Entry(start.found, conclusion.piece);
+    if (found != kNoSquare) {
+      none_ = (found == conclusion.square) == conclusion.stands;
+      return;
+    }
+    if (conclusion.stands) {
+      LearnPlacement(knowledge_, conclusion.piece, conclusion.square, false);
+    } else {
+      Admit({Clue::Kind::kFound, conclusion.square, 0, conclusion.piece});
+    }
+  }
+
+  bool None() const { return none_; }
+
+  // Learns the clue, and whether some arrangement still fits.
+  bool Admit(const Clue& clue) {
+    if (none_) return false;
+    if (Contradicts(clue)) {
+      none_ = true;
+      return false;
+    }
+    if (clue.kind == Clue::Kind::kCount) {
+      LearnCount(knowledge_, clue.square, clue.count);
+    } else {
+      LearnPlacement(knowledge_, clue.piece, clue.square, clue.kind == Clue::Kind::kFound);
+    }
+    return true;
+  }
+
+  // Whether some arrangement fits, by an exact count.
+  bool Fits(int& counts) {
+    if (none_) return false;
+    ++counts;
+    Walks kept;
+    none_ = CountArrangements(knowledge_, walks_.kept ? &walks_ : nullptr, &kept) == 0;
+    if (!none_) walks_ = std::move(kept);
+    return !none_;
+  }
+
+ private:
+  // A placement that the pieces found already settle; the count takes a
+  // found piece's square as given, so these are read here.
+  bool Contradicts(const Clue& clue) const {
+    if (clue.kind == Clue::Kind::kCount) return false;
+    const int found = Entry(knowledge_.found, clue.piece);
+    if (clue.kind == Clue::Kind::kMissed) return found == clue.square;
+    if (found != kNoSquare) return found != clue.square;
+    const bool taken = std::any_of(knowledge_.found.begin(), knowledge_.found.end(),
+                                   [&clue](int square) { return square == clue.square; });
+    return taken || Has(Entry(knowledge_.missed, clue.piece), clue.square) ||
+           (knowledge_.marksShown && !Has(knowledge_.marked, clue.square));
+  }
+
+  Knowledge knowledge_;
+  Walks walks_;
+  bool none_ = false;
+};
+
+// A set of `left` or fewer clues, none of them banned, that meets every set
+// of the family, added to `chosen`. It branches on the clues of the
+// smallest set not yet met, the newest first, and gives up a branch when
+// more sets than it may still choose share no clue.
+bool Cover(const std::vector<ClueSet>& family, ClueSet& chosen, ClueSet banned,
+           std::size_t left) {
+  std::vector<ClueSet> open;
+  for (const ClueSet& set : family) {
+    if ((set & chosen).any()) continue;
+    const ClueSet free = set & ~banned;
+    if (free.none()) return false;
+    open.push_back(free);
+  }
+  if (open.empty()) return true;
+  if (left == 0) return false;
+  std::sort(open.begin(), open.end(),
+            [](const ClueSet& one, const ClueSet& other) { return one.count() < other.count(); });
+  ClueSet used;
+  std::size_t apart = 0;
+  for (const ClueSet& set : open) {
+    if ((set & used).any()) continue;
+    used |= set;
+    if (++apart > left) return false;
+  }
+  for (std::size_t clue = kMostClues; clue-- > 0;) {
+    if (!open.front().test(clue)) continue;
+    chosen.set(clue);
+    if (Cover(family, chosen, banned, left - 1)) return true;
+    chosen.reset(clue);
+    banned.set(clue);
+  }
+  return false;
+}
+
+// The smallest cover of the family, of at most `most` clues.
+std::optional<ClueSet> SmallestCover(const std::vector<ClueSet>& family, std::size_t most) {
+  for (std::size_t size = 0; size <= most; ++size) {
+    ClueSet chosen;
+    if (Cover(family, chosen, ClueSet{}, size)) return chosen;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+SmallestSearch SmallestIn(const Knowledge& start, std::span<const Clue> clues,
+                          const Conclusion& conclusion, std::size_t most, int countsAllowed) {
+  SmallestSearch search;
+  if (clues.size() > kMostClues) return search;
+  std::vector<ClueSet> family;
+  while (search.counts < countsAllowed) {
+    const std::optional<ClueSet> cover = SmallestCover(family, most);
+    if (!cover) {
+      search.noneSoFew = true;
+      return search;
+    }
+    Against against(start, conclusion);
+    for (std::size_t at = 0; at < clues.size(); ++at)
+      if (cover->test(at)) against.Admit(clues[at]);
+    if (!against.Fits(search.counts)) {
+      for (std::size_t at = 0; at < clues.size(); ++at)
+        if (cover->test(at)) search.cited.push_back(at);
+      return search;
+    }
+    // The rest, the newest first, each kept while some arrangement against
+    // the conclusion still fits: the clues left out are a set every
+    // forcing set meets.
+    ClueSet broken;
+    for (std::size_t at = clues.size(); at-- > 0;) {
+      if (cover->test(at)) continue;
+      Against tried = against;
+      if (tried.Admit(clues[at]) && tried.Fits(search.counts)) {
+        against = std::move(tried);
+      } else {
+        broken.set(at);
+      }
+    }
+    assert(broken.any());
+    family.push_back(broken);
+  }
+  return search;
+}
 
 // Each clue in turn, in `order`, is dropped if the rest still force the
 // conclusion. What is left is minimal: a clue kept was needed among more
@@ -97,15 +256,10 @@ Knowledge WithClues(const Knowledge& start, std::span<const Clue> clues) {
 }
 
 bool Forces(const Knowledge& start, std::span<const Clue> clues, const Conclusion& conclusion) {
-  // The marks alone rule out every square without one: the count takes a
-  // found piece's square as given, mark or none.
-  if (start.marksShown && !Has(start.marked, conclusion.square)) return !conclusion.stands;
-  Knowledge against = WithClues(start, clues);
-  const auto piece = static_cast<std::size_t>(conclusion.piece);
-  if (against.found[piece] != kNoSquare)
-    return (against.found[piece] == conclusion.square) == conclusion.stands;
-  LearnPlacement(against, conclusion.piece, conclusion.square, !conclusion.stands);
-  return CountArrangements(against) == 0;
+  Against against(start, conclusion);
+  for (const Clue& clue : clues) against.Admit(clue);
+  int counts = 0;
+  return !against.Fits(counts);
 }
 
 Reason Explain(const Knowledge& start, std::span<const Clue> clues, const Conclusion& conclusion) {
@@ -118,6 +272,13 @@ Reason Explain(const Knowledge& start, std::span<const Clue> clues, const Conclu
   std::iota(oldestFirst.begin(), oldestFirst.end(), std::size_t{0});
   Reason reason;
   reason.cited = MinimalIn(start, clues, conclusion, oldestFirst);
+  // Deletion keeps a minimal set, not always the smallest: a smaller one
+  // is looked for, as far as a few hundred counts go.
+  if (reason.cited.size() > 1) {
+    SmallestSearch search =
+        SmallestIn(start, clues, conclusion, reason.cited.size() - 1, kSearchCounts);
+    if (!search.cited.empty()) reason.cited = std::move(search.cited);
+  }
   Name(start, clues, conclusion, reason);
   return reason;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,34 @@ TEST(RecordText, TheDaysSetCarriesItsDate) {
                                  " (Daily 2027-01-02)", "2027-01-02"}) +
                            Line({"B", "1", "b1 b2 b3 b4 b5", "", "0"});
   EXPECT_EQ(ReadRecordText(text), std::vector<SetRecord>{daily});
+}
+
+TEST(RecordText, APracticeCarriesTheSetBoardAndQuestionItPlaysAgain) {
+  SetRecord practice = UnfinishedSet();
+  const std::string head = "S\x1f" "2026-12-24T08:00:00Z\x1f" "0\x1f" "30123.5\x1f" "77\x1f" "1\x1f\x1f"
+                           " (Random)\x1f";
+  const std::string board = Line({"B", "1", "b1 b2 b3 b4 b5", "", "0"});
+  struct Case {
+    const char* what;
+    std::string fields;  // after the name
+    std::optional<PracticeOf> practice;
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"no practice fields", "", std::nullopt, true},
+      {"empty practice fields", "\x1f\x1f\x1f", std::nullopt, true},
+      {"a practice", "\x1f" "4\x1f" "1\x1f" "3", PracticeOf{4, 1, 3}, true},
+      {"a practice of a set no longer kept", "\x1f" "0\x1f" "1\x1f" "2", PracticeOf{0, 1, 2}, true},
+      {"a set that is no number", "\x1f" "x\x1f" "1\x1f" "2", std::nullopt, false},
+      {"a question that is no number", "\x1f" "4\x1f" "1\x1f" "2b", std::nullopt, false},
+      {"a practice of another board", "\x1f" "4\x1f" "2\x1f" "2", std::nullopt, false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    practice.practice = test.practice;
+    const std::vector<SetRecord> read = ReadRecordText(head + test.fields + "\n" + board);
+    EXPECT_EQ(read, test.kept ? std::vector<SetRecord>{practice} : std::vector<SetRecord>{});
+  }
 }
 
 // A set changed in the browser's storage by hand: the change, made to one

@@ -425,11 +425,15 @@ async function analysisFigures(browser, siteDirectory) {
     'Cross-Origin-Embedder-Policy': 'require-corp',
   });
   try {
-    const context = await browser.newContext(VIEWPORT);
-    await context.addInitScript(noteAnalysis);
     const peak = {};
     for (const shown of [true, false]) {
+      // Each set in a context of its own, as a first visit: the page keeps
+      // the panel's setting, and a kept "on" would be turned off by the
+      // click that times the panel's start.
+      const context = await browser.newContext(VIEWPORT);
+      await context.addInitScript(noteAnalysis);
       const figures = await playSet(context, server.url, shown);
+      await context.close();
       console.log(`Analysis, game ${GAME} with the marks ${shown ? 'shown' : 'hidden'} ` +
                   `(${figures.report.length} board${figures.report.length === 1 ? '' : 's'}, ` +
                   `${SQUARES_PER_BOARD} squares asked on each` +
