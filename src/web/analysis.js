@@ -29,6 +29,14 @@ export const figures = [
   ['The board picture', 'where the pieces stood, by their letters, once a board ends.'],
 ];
 
+// The share workers the coach's worker may start to walk its surveys side
+// by side: one a core beyond the page's and the coach's own, up to four;
+// none on a device of fewer than four cores, where they would only take
+// turns (and memory) with the page.
+export function shareWorkers(cores = navigator.hardwareConcurrency || 1) {
+  return cores < 4 ? 0 : Math.min(4, cores - 1);
+}
+
 export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () => {}) {
   let worker = null;
   // The costliest question of the set's boards ended so far, and whether a
@@ -96,6 +104,7 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
       }
       show();
     };
+    worker.postMessage({ shares: shareWorkers() });
     for (const event of told) worker.postMessage(event);
   };
 
