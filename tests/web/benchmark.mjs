@@ -356,6 +356,12 @@ async function playSet(context, url, shown) {
   // Turned on once the first board shows, when it has the set to count.
   await page.waitForFunction(() => window.sleuthScreen().cursor.row === 12);
   let mark = await marks(page);
+  // Off at first, unless an earlier set of the same context left it on:
+  // then turned off and on again, to time its start.
+  if (await page.getAttribute('#analysis-toggle', 'aria-pressed') === 'true') {
+    await page.click('#analysis-toggle');
+    mark = await marks(page);
+  }
   await page.click('#analysis-toggle');
   const panelOn = await panelShows(page, mark, '^Coach: board 1\\nArrangements that fit: [\\d,]+\\n');
   const turnedOn = panelOn.shownAt - (await page.evaluate(() => window.benchmarkNoted.clicks.at(-1)));
