@@ -50,6 +50,8 @@ double MillisecondsSince(Clock::time_point start) {
 
 struct Figures {
   std::vector<double> grade;   // ms: the count after an answer and the grade
+  std::vector<double> first;   // the same for the first two answers, given at once
+  std::vector<double> placedFirst;  // and for a first placement and the answer after
   std::vector<double> reason;  // ms: the reason for a certainty
   std::vector<std::size_t> cited;
   // By the search without a limit: the fewest answers that force each
@@ -77,12 +79,33 @@ std::vector<Conclusion> Certain(BoardDeduction& board) {
   return certain;
 }
 
+// The question asked and answered by the truth, the count after it and its
+// grade against the best question, as the coach shows them.
+void Answer(BoardDeduction& board, const Arrangement& truth, const Question& asked,
+            std::vector<Clue>& clues, int& found) {
+  const std::array<int, kSquareCount> counts = AttackCounts(truth);
+  const Rating best = board.Best();
+  const Rating rating = board.Rate(asked);
+  if (asked.kind == QuestionKind::kSquare) {
+    board.LearnCount(asked.square, counts[static_cast<unsigned>(asked.square)]);
+    clues.push_back(
+        {Clue::Kind::kCount, asked.square, counts[static_cast<unsigned>(asked.square)], 0});
+  } else {
+    const bool stands = truth[static_cast<unsigned>(asked.piece)] == asked.square;
+    board.LearnPlacement(asked.piece, asked.square, stands);
+    clues.push_back(
+        {stands ? Clue::Kind::kFound : Clue::Kind::kMissed, asked.square, 0, asked.piece});
+    found += stands ? 1 : 0;
+  }
+  board.Count();
+  static_cast<void>(sleuth::report::GradeQuestion(rating, best, false));
+}
+
 void PlayBoard(const Arrangement& truth, bool marked, Figures& figures) {
   Bitboard occupied = 0;
   for (const int square : truth) occupied |= BitOf(square);
   const Knowledge start = marked ? MarkedStart(occupied) : HiddenStart();
   BoardDeduction board(start);
-  const std::array<int, kSquareCount> counts = AttackCounts(truth);
   std::vector<Clue> clues;
   std::array<bool, kPieceKinds> explained{};
   int found = 0;
@@ -112,25 +135,31 @@ void PlayBoard(const Arrangement& truth, bool marked, Figures& figures) {
       ++found;
       continue;
     }
+    // The first two answers the player may give at once; later ones after
+    // the work ahead has found the best question.
+    const bool atOnce = clues.size() < 2;
+    Clock::time_point began = Clock::now();
     const Rating best = board.Best();
-    const Question asked = best.question;
-    const Clock::time_point began = Clock::now();
-    const Rating rating = board.Rate(asked);
-    if (asked.kind == QuestionKind::kSquare) {
-      board.LearnCount(asked.square, counts[static_cast<unsigned>(asked.square)]);
-      clues.push_back(
-          {Clue::Kind::kCount, asked.square, counts[static_cast<unsigned>(asked.square)], 0});
-    } else {
-      const bool stands = truth[static_cast<unsigned>(asked.piece)] == asked.square;
-      board.LearnPlacement(asked.piece, asked.square, stands);
-      clues.push_back(
-          {stands ? Clue::Kind::kFound : Clue::Kind::kMissed, asked.square, 0, asked.piece});
-      found += stands ? 1 : 0;
-    }
-    board.Count();
-    static_cast<void>(sleuth::report::GradeQuestion(rating, best, false));
-    figures.grade.push_back(MillisecondsSince(began));
+    if (!atOnce) began = Clock::now();
+    Answer(board, truth, best.question, clues, found);
+    (atOnce ? figures.first : figures.grade).push_back(MillisecondsSince(began));
   }
+}
+
+// A board begun with a placement that misses, then the best question, each
+// answered at once.
+void PlayPlacementFirst(const Arrangement& truth, Figures& figures) {
+  BoardDeduction board;
+  std::vector<Clue> clues;
+  int found = 0;
+  const int square = truth[kQueenIndex] == 35 ? 36 : 35;
+  Clock::time_point began = Clock::now();
+  board.Best();
+  Answer(board, truth, {QuestionKind::kPlacement, square, kQueenIndex}, clues, found);
+  figures.placedFirst.push_back(MillisecondsSince(began));
+  began = Clock::now();
+  Answer(board, truth, board.Best().question, clues, found);
+  figures.placedFirst.push_back(MillisecondsSince(began));
 }
 
 double Median(std::vector<double> values) {
@@ -145,8 +174,14 @@ void Report(const char* mode, const Figures& figures) {
   };
   const auto few = std::count_if(figures.cited.begin(), figures.cited.end(),
                                  [](std::size_t cited) { return cited <= 6; });
-  std::printf("%s: count and grade after an answer: median %.1f ms, worst %.1f ms (%zu answers)\n",
-              mode, Median(figures.grade), worst(figures.grade), figures.grade.size());
+  const auto line = [&](const char* what, const std::vector<double>& values) {
+    if (values.empty()) return;
+    std::printf("%s: count and grade after %s: median %.1f ms, worst %.1f ms (%zu answers)\n",
+                mode, what, Median(values), worst(values), values.size());
+  };
+  line("the first two answers, given at once", figures.first);
+  line("a first placement missed and the answer after, at once", figures.placedFirst);
+  line("a later answer, the best question found ahead", figures.grade);
   std::printf("%s: reason for a certainty: median %.1f ms, worst %.1f ms (%zu reasons)\n", mode,
               Median(figures.reason), worst(figures.reason), figures.reason.size());
   std::printf(
@@ -173,9 +208,10 @@ void ReportTruth(const char* mode, const Figures& figures) {
   const auto smaller = std::inner_product(
       figures.fewest.begin(), figures.fewest.end(), figures.deleted.begin(), 0, std::plus<>(),
       [](std::size_t fewest, std::size_t deleted) { return fewest < deleted ? 1 : 0; });
-  std::printf("%s: the fewest answers that force a certainty: at most 6 on %.0f%% (deletion %.0f%%); "
-              "fewer than deletion's on %d of %zu\n",
-              mode, share(figures.fewest), share(figures.deleted), smaller, figures.fewest.size());
+  std::printf(
+      "%s: the fewest answers that force a certainty: at most 6 on %.0f%% (deletion %.0f%%); "
+      "fewer than deletion's on %d of %zu\n",
+      mode, share(figures.fewest), share(figures.deleted), smaller, figures.fewest.size());
   std::printf("%s: reasons by their fewest answers:", mode);
   const std::size_t most = *std::max_element(figures.fewest.begin(), figures.fewest.end());
   for (std::size_t size = 0; size <= most; ++size) {
@@ -184,8 +220,8 @@ void ReportTruth(const char* mode, const Figures& figures) {
   }
   std::vector<int> counts = figures.searchCounts;
   std::sort(counts.begin(), counts.end());
-  std::printf("\n%s: counts the search took: median %d, most %d\n", mode,
-              counts[counts.size() / 2], counts.back());
+  std::printf("\n%s: counts the search took: median %d, most %d\n", mode, counts[counts.size() / 2],
+              counts.back());
 }
 
 }  // namespace
@@ -201,7 +237,11 @@ int main(int argc, char** argv) {
   LimitWalkThreads(1);
   std::mt19937 random(25);
   Figures hidden;
-  for (int board = 0; board < boards; ++board) PlayBoard(RandomArrangement(random), false, hidden);
+  for (int board = 0; board < boards; ++board) {
+    const Arrangement truth = RandomArrangement(random);
+    PlayBoard(truth, false, hidden);
+    PlayPlacementFirst(truth, hidden);
+  }
   Figures shown;
   for (int board = 0; board < marked; ++board) PlayBoard(RandomArrangement(random), true, shown);
   Report("hidden", hidden);

@@ -285,7 +285,8 @@ void WriteSet(json::Writer& writer, const SetRecord& set, SetKind kind) {
   } else {
     writer.Null();
   }
-  writer.Key("ownBoards").Bool(kind == SetKind::kNumbered).Key("daily");
+  // A practice's game is the set's it practised.
+  writer.Key("ownBoards").Bool(GameKindOf(set) == SetKind::kNumbered).Key("daily");
   if (set.daily.empty()) {
     writer.Null();
   } else {
