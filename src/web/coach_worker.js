@@ -16,12 +16,15 @@ let idle = false;
 // A worker that reports a recorded set sends the whole report, not the
 // panel of a set in play.
 let reporting = false;
-// The share workers, and those with no share to walk; for the page's benchmark, the size of each one's heap
-// as it last said, and how long each share took it to walk.
+// The share workers, and those with no share to walk; for the page's
+// benchmark, the size of each one's heap as it last said, how long each
+// share took it to walk, and how long each step of the work ahead took
+// here.
 let shares = [];
 let free = [];
 const shareHeaps = [];
-const shareTimes = []; /* exported idle, shareHeaps, shareTimes -- read by the page's benchmark */
+const shareTimes = [];
+const stepTimes = []; /* exported idle, shareHeaps, shareTimes, stepTimes -- read by the page's benchmark */
 
 // The share workers started, or none: the surveys are walked here, a share
 // at a time between answers. A share worker that fails leaves the work to
@@ -139,7 +142,9 @@ function workAhead() {
     idle = waiting.length === 0;
     return;
   }
+  const started = performance.now();
   const waits = coach._coach_work_ahead();
+  stepTimes.push(performance.now() - started);
   postTasks();
   post();
   if (!waits) aheadLater();
