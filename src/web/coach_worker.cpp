@@ -155,8 +155,9 @@ class PageShareFarm : public deduction::ShareFarm {
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(),
               [&work](std::size_t one, std::size_t other) { return work[one] > work[other]; });
-    std::vector<deduction::Bitboard> costliestFirst;
-    for (const std::size_t share : order) costliestFirst.push_back(shares[share]);
+    std::vector<deduction::Bitboard> costliestFirst(shares_, 0);
+    std::transform(order.begin(), order.end(), costliestFirst.begin(),
+                   [&shares](std::size_t share) { return shares[share]; });
     return costliestFirst;
   }
 
