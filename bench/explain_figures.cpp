@@ -208,9 +208,10 @@ void ReportTruth(const char* mode, const Figures& figures) {
   const auto smaller = std::inner_product(
       figures.fewest.begin(), figures.fewest.end(), figures.deleted.begin(), 0, std::plus<>(),
       [](std::size_t fewest, std::size_t deleted) { return fewest < deleted ? 1 : 0; });
-  std::printf("%s: the fewest answers that force a certainty: at most 6 on %.0f%% (deletion %.0f%%); "
-              "fewer than deletion's on %d of %zu\n",
-              mode, share(figures.fewest), share(figures.deleted), smaller, figures.fewest.size());
+  std::printf(
+      "%s: the fewest answers that force a certainty: at most 6 on %.0f%% (deletion %.0f%%); "
+      "fewer than deletion's on %d of %zu\n",
+      mode, share(figures.fewest), share(figures.deleted), smaller, figures.fewest.size());
   std::printf("%s: reasons by their fewest answers:", mode);
   const std::size_t most = *std::max_element(figures.fewest.begin(), figures.fewest.end());
   for (std::size_t size = 0; size <= most; ++size) {
@@ -219,8 +220,8 @@ void ReportTruth(const char* mode, const Figures& figures) {
   }
   std::vector<int> counts = figures.searchCounts;
   std::sort(counts.begin(), counts.end());
-  std::printf("\n%s: counts the search took: median %d, most %d\n", mode,
-              counts[counts.size() / 2], counts.back());
+  std::printf("\n%s: counts the search took: median %d, most %d\n", mode, counts[counts.size() / 2],
+              counts.back());
 }
 
 }  // namespace

@@ -104,7 +104,8 @@ std::string FaultOfPractice(const SetRecord& set) {
   if (practice.question < 1 || practice.question > kMostRecordedQuestions) {
     return "a practice from a question numbered " + std::to_string(practice.question);
   }
-  if (set.boards.size() > 1) return "a practice of " + std::to_string(set.boards.size()) + " boards";
+  if (set.boards.size() > 1)
+    return "a practice of " + std::to_string(set.boards.size()) + " boards";
   if (!set.boards.empty() && set.boards.front().board != practice.board) {
     return "a practice of board " + std::to_string(practice.board) + " that plays board " +
            std::to_string(set.boards.front().board);

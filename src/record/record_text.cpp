@@ -76,7 +76,8 @@ void ReadSet(const std::vector<std::string_view>& fields, TextRead& read) {
   if (fields.size() < kPracticeFields || fields[10].empty()) return;
   const std::optional<std::int64_t> practised = NumberOf<std::int64_t>(fields[9]);
   if (!practised) read.Fault();
-  set.practice = PracticeOf{practised.value_or(0), IntOf(fields[10], read), IntOf(fields[11], read)};
+  set.practice =
+      PracticeOf{practised.value_or(0), IntOf(fields[10], read), IntOf(fields[11], read)};
 }
 
 void ReadBoard(const std::vector<std::string_view>& fields, TextRead& read) {

@@ -286,7 +286,8 @@ void WriteSet(json::Writer& writer, const SetRecord& set, SetKind kind) {
   } else {
     writer.Null();
   }
-  writer.Key("ownBoards").Bool(kind == SetKind::kNumbered).Key("daily");
+  // A practice's game is the set's it practised.
+  writer.Key("ownBoards").Bool(GameKindOf(set) == SetKind::kNumbered).Key("daily");
   if (set.daily.empty()) {
     writer.Null();
   } else {
@@ -525,7 +526,8 @@ std::string SetHeading(const SetRecord& set, SetKind kind) {
       heading += " (day " + std::to_string(DayNumber(*date)) + ")";
     }
   }
-  if (kind == SetKind::kPractice) heading += ", " + (set.practice ? PracticeText(*set.practice) : "practice");
+  if (kind == SetKind::kPractice)
+    heading += ", " + (set.practice ? PracticeText(*set.practice) : "practice");
   heading += ", pieces " + ModeName(set.piecesShown) + ", began " + LocalTime(set.playedAt);
   const Standing standing = StandingOf(set);
   if (IsFinished(set) && set.practice) {

@@ -613,7 +613,8 @@ void ReadSetRow(const Statement& rows, SetsRead& read) {
   if (!rows.IsNull(11)) {
     PracticeOf& practice = set.practice.emplace();
     if (!rows.IsNull(10)) {
-      practice.set = row.Integer(10, "a set practised", 1, std::numeric_limits<std::int64_t>::max());
+      practice.set =
+          row.Integer(10, "a set practised", 1, std::numeric_limits<std::int64_t>::max());
     }
     practice.board = row.Int(11, "a board practised");
     practice.question = row.Int(12, "a question practised");
@@ -733,7 +734,8 @@ std::vector<SetRecord> SqliteRecord::Read(const Queries& queries,
 }
 
 std::string SqliteRecord::SetColumns() const {
-  std::string sql = "SELECT id, played_at, game_number, seed, random_state, name, pieces_shown, total";
+  std::string sql =
+      "SELECT id, played_at, game_number, seed, random_state, name, pieces_shown, total";
   for (const AddedColumns& added : kAddedColumns) {
     if (added.table == "sets") sql += version_ >= added.version ? added.read : added.missing;
   }

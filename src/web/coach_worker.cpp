@@ -264,7 +264,9 @@ EMSCRIPTEN_KEEPALIVE void coach_share_back() {
 
 // What the page's reader says with the coach's help, as JSON: the board in
 // play, where each of its pieces may still stand (rook to king), and the
-// last board ended with its score and par.
+// last board ended with its score and par; and for the page's retry the
+// costliest question of the boards ended so far (by its board's and its
+// own number), null before any was graded.
 EMSCRIPTEN_KEEPALIVE const char* coach_reader() {
   const sleuth::report::ReportBuilder& report = Panel().Report();
   sleuth::json::Writer writer;
@@ -278,6 +280,15 @@ EMSCRIPTEN_KEEPALIVE const char* coach_reader() {
     const sleuth::report::BoardReport& board = boards.back();
     writer.Object().Key("board").Integer(board.board).Key("score").Integer(board.score);
     writer.Key("par").Fixed(board.par, 1).End();
+  }
+  writer.Key("retry");
+  if (const std::optional<sleuth::report::Costliest> costliest =
+          sleuth::report::CostliestQuestion(report.report())) {
+    const sleuth::report::BoardReport& board = boards[costliest->board];
+    writer.Object().Key("board").Integer(board.board);
+    writer.Key("question").Integer(board.questionReports[costliest->question].number).End();
+  } else {
+    writer.Null();
   }
   writer.End();
   ReaderText() = std::move(writer).Text();

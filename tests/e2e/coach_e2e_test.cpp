@@ -26,6 +26,7 @@ namespace {
 
 const std::string kProgram = SLEUTH_PROGRAM;
 constexpr int kPanelColumn = 82;
+constexpr int kPanelWidth = 38;
 
 class Coach : public ::testing::Test {
  protected:
@@ -214,6 +215,67 @@ TEST_F(Coach, BesideTheConsoleCountsEachAnswerAndReportsTheBoardAsRecorded) {
   EXPECT_EQ(after, counts);
 }
 
+// The panel's rows from column 82, joined by blanks as one text.
+std::string PanelText(const TmuxPane& pane) {
+  std::string text;
+  for (int row = 1; row <= 25; ++row) text += PanelRow(pane, row) + " ";
+  return text;
+}
+
+// Game 1 with the pieces shown, played by keys beside the same game without
+// the coach: the knight tried on the rook's square once the rook is found
+// there, then the knight and the bishop found and the queen tried on the
+// king's square, which leaves the queen and the king one square each. The
+// panel says why after each, wrapped within its columns, while the console
+// stays cell for cell as without it.
+TEST_F(Coach, SaysWhyAPlacementWasRuledOutAndWhyAPieceBecameCertain) {
+  const TmuxPane plain("xterm-256color", 130, 25);
+  const TmuxPane coached("xterm-256color", 130, 25);
+  Start(plain, "--no-record 1");
+  Start(coached, "--coach --no-record 1");
+  struct Step {
+    const char* piece;
+    const char* square;
+    const char* why;  // what the panel then says, if anything
+  };
+  const std::vector<Step> steps = {
+      {"R", "a2", nullptr},
+      {"N", "a2", "The knight could not be on a2: the rook found on a2 rules it out."},
+      {"N", "h4", nullptr},
+      {"B", "a8", nullptr},
+      {"Q", "f8",
+       "After question 5 the queen could only be on c2, the only square left: the rook found on "
+       "a2, the knight found on h4, the bishop found on a8 and no queen on f8 force it. (1 more "
+       "in the report)"},
+  };
+  for (const TmuxPane* pane : {&plain, &coached}) {
+    ASSERT_TRUE(pane->WaitForText("Show Pieces? (Y/n)")) << pane->Text();
+    Reply(*pane, "");
+    ASSERT_TRUE(pane->WaitForText("Square or Piece:")) << pane->Text();
+  }
+  int question = 0;
+  for (const Step& step : steps) {
+    ++question;
+    for (const TmuxPane* pane : {&plain, &coached}) {
+      Reply(*pane, step.piece);
+      ASSERT_TRUE(pane->WaitForText("at position:")) << pane->Text();
+      Reply(*pane, step.square);
+      ASSERT_TRUE(pane->WaitForText("Question # " + std::to_string(question))) << pane->Text();
+    }
+    if (step.why == nullptr) continue;
+    EXPECT_TRUE(TmuxPane::WaitUntil([&] {
+      return PanelText(coached).find(step.why) != std::string::npos;
+    })) << coached.Text();
+    for (int row = 1; row <= 25; ++row)
+      EXPECT_EQ(Trimmed(Columns(coached, row, kPanelColumn + kPanelWidth, 130)), "") << row;
+    EXPECT_EQ(Console(coached), Console(plain));
+  }
+  for (const TmuxPane* pane : {&plain, &coached}) {
+    Reply(*pane, "x");
+    EXPECT_EQ(pane->WaitForExitStatus(), 0);
+  }
+}
+
 TEST_F(Coach, ANarrowerTerminalIsToldTheWidthNeeded) {
   struct Case {
     int columns;
@@ -362,7 +424,8 @@ void WriteHistory(const std::string& stateHome) {
 }
 
 // Runs the program once with the record under `stateHome`, as a command.
-CommandResult RunWithState(const std::string& stateHome, const std::vector<std::string>& arguments) {
+CommandResult RunWithState(const std::string& stateHome,
+                           const std::vector<std::string>& arguments) {
   const char* const stateBefore = std::getenv("XDG_STATE_HOME");
   const std::string before = stateBefore != nullptr ? stateBefore : "";
   setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
@@ -482,8 +545,9 @@ TEST_F(Coach, APracticeAfterASetPlayedByKeysIsNoBestAndHasNoShareLine) {
   chmod(wrapper.c_str(), 0755);
   retry.RunProgram(wrapper, "XDG_STATE_HOME=" + state);
   ASSERT_TRUE(retry.WaitForText("Square or Piece:")) << retry.Text();
-  ASSERT_TRUE(TmuxPane::WaitUntil([&] { return PanelRow(retry, 1).rfind("Coach: board ", 0) == 0; }))
-      << retry.Text();
+  ASSERT_TRUE(TmuxPane::WaitUntil([&] {
+    return PanelRow(retry, 1).rfind("Coach: board ", 0) == 0;
+  })) << retry.Text();
   Reply(retry, "z");
   ASSERT_TRUE(retry.WaitForText("Press Enter to continue:")) << retry.Text();
   Reply(retry, "");
@@ -498,9 +562,9 @@ TEST_F(Coach, APracticeAfterASetPlayedByKeysIsNoBestAndHasNoShareLine) {
                               "[1-5] from question [1-4]\\)\n")))
       << sets.output;
   const CommandResult setsJson = RunWithState(state, {"--sets", "--json"});
-  EXPECT_TRUE(std::regex_search(setsJson.output,
-                                std::regex(R"("id": 2, .*"practice": true, "practiceOf": \{"set": 1, )"
-                                           R"("board": [1-5], "question": [1-4]\})")))
+  EXPECT_TRUE(std::regex_search(
+      setsJson.output, std::regex(R"("id": 2, .*"practice": true, "practiceOf": \{"set": 1, )"
+                                  R"("board": [1-5], "question": [1-4]\})")))
       << setsJson.output;
   const CommandResult report = RunWithState(state, {"--report", "--set", "2"});
   EXPECT_TRUE(std::regex_search(report.output,
@@ -514,8 +578,10 @@ TEST_F(Coach, APracticeAfterASetPlayedByKeysIsNoBestAndHasNoShareLine) {
   const auto beforeLatest = scoresBefore.output.find("\"latest\"");
   EXPECT_EQ(scores.output.substr(0, scores.output.find("\"latest\"")),
             scoresBefore.output.substr(0, beforeLatest));
-  EXPECT_NE(scores.output.find(R"({"game": 5, "pieces": "shown", "best": 20, "solved": 5, "bestId": 1, "played": 1})"),
-            std::string::npos)
+  EXPECT_NE(
+      scores.output.find(
+          R"({"game": 5, "pieces": "shown", "best": 20, "solved": 5, "bestId": 1, "played": 1})"),
+      std::string::npos)
       << scores.output;
   // --report alone is still the last set played, not the practice.
   const CommandResult last = RunWithState(state, {"--report"});

@@ -73,7 +73,10 @@ TEST(FaultOf, FindsTheFirstValueNoGameRecords) {
          set.practice = PracticeOf{0, 5, 1};
        },
        ""},
-      {"a practice of two boards", [](SetRecord& set) { set.practice = PracticeOf{3, 1, 4}; },
+      {"a practice of two boards",
+       [](SetRecord& set) {
+         set.practice = PracticeOf{3, 1, 4};
+       },
        "a practice of 2 boards"},
       {"a practice of another board than it plays",
        [](SetRecord& set) {
@@ -81,11 +84,20 @@ TEST(FaultOf, FindsTheFirstValueNoGameRecords) {
          set.practice = PracticeOf{3, 2, 4};
        },
        "a practice of board 2 that plays board 1"},
-      {"a practice of board 6", [](SetRecord& set) { set.practice = PracticeOf{3, 6, 4}; },
+      {"a practice of board 6",
+       [](SetRecord& set) {
+         set.practice = PracticeOf{3, 6, 4};
+       },
        "a practice of a board numbered 6"},
-      {"a practice from question 0", [](SetRecord& set) { set.practice = PracticeOf{3, 1, 0}; },
+      {"a practice from question 0",
+       [](SetRecord& set) {
+         set.practice = PracticeOf{3, 1, 0};
+       },
        "a practice from a question numbered 0"},
-      {"a practice of set -2", [](SetRecord& set) { set.practice = PracticeOf{-2, 1, 1}; },
+      {"a practice of set -2",
+       [](SetRecord& set) {
+         set.practice = PracticeOf{-2, 1, 1};
+       },
        "a practice of a set numbered -2"},
       {"a board twice", [](SetRecord& set) { set.boards[1].board = 1; }, "a board numbered 1"},
       {"board 0", [](SetRecord& set) { set.boards[0].board = 0; }, "a board numbered 0"},

@@ -95,28 +95,30 @@ TEST(RecordText, TheDaysSetCarriesItsDate) {
 
 TEST(RecordText, APracticeCarriesTheSetBoardAndQuestionItPlaysAgain) {
   SetRecord practice = UnfinishedSet();
-  const std::string head = "S\x1f" "2026-12-24T08:00:00Z\x1f" "0\x1f" "30123.5\x1f" "77\x1f" "1\x1f\x1f"
-                           " (Random)\x1f";
+  const std::vector<std::string> head = {
+      "S", "2026-12-24T08:00:00Z", "0", "30123.5", "77", "1", "", " (Random)"};
   const std::string board = Line({"B", "1", "b1 b2 b3 b4 b5", "", "0"});
   struct Case {
     const char* what;
-    std::string fields;  // after the name
+    std::vector<std::string> fields;  // after the name
     std::optional<PracticeOf> practice;
     bool kept;
   };
   const std::vector<Case> cases = {
-      {"no practice fields", "", std::nullopt, true},
-      {"empty practice fields", "\x1f\x1f\x1f", std::nullopt, true},
-      {"a practice", "\x1f" "4\x1f" "1\x1f" "3", PracticeOf{4, 1, 3}, true},
-      {"a practice of a set no longer kept", "\x1f" "0\x1f" "1\x1f" "2", PracticeOf{0, 1, 2}, true},
-      {"a set that is no number", "\x1f" "x\x1f" "1\x1f" "2", std::nullopt, false},
-      {"a question that is no number", "\x1f" "4\x1f" "1\x1f" "2b", std::nullopt, false},
-      {"a practice of another board", "\x1f" "4\x1f" "2\x1f" "2", std::nullopt, false},
+      {"no practice fields", {}, std::nullopt, true},
+      {"empty practice fields", {"", "", "", ""}, std::nullopt, true},
+      {"a practice", {"", "4", "1", "3"}, PracticeOf{4, 1, 3}, true},
+      {"a practice of a set no longer kept", {"", "0", "1", "2"}, PracticeOf{0, 1, 2}, true},
+      {"a set that is no number", {"", "x", "1", "2"}, std::nullopt, false},
+      {"a question that is no number", {"", "4", "1", "2b"}, std::nullopt, false},
+      {"a practice of another board", {"", "4", "2", "2"}, std::nullopt, false},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
     practice.practice = test.practice;
-    const std::vector<SetRecord> read = ReadRecordText(head + test.fields + "\n" + board);
+    std::vector<std::string> fields = head;
+    fields.insert(fields.end(), test.fields.begin(), test.fields.end());
+    const std::vector<SetRecord> read = ReadRecordText(Line(fields) + board);
     EXPECT_EQ(read, test.kept ? std::vector<SetRecord>{practice} : std::vector<SetRecord>{});
   }
 }

@@ -360,6 +360,14 @@ test('the record entries that are sound', () => {
     [`${set}/q300000012`, { piece: 'RN' }, /piece/],
     [`${set}/q300000012`, { square: 'i9' }, /square/],
     [`${set}/q300000012`, { number: 0 }, /number/],
+    [set, { practice: { of: set, board: 2, question: 3 } }, /sound/],
+    [set, { practice: { of: null, board: 2, question: 3 } }, /sound/],
+    [set, { practice: { of: 'sleuth.run', board: 2, question: 3 } }, /practice/],
+    [set, { practice: { of: set, board: 6, question: 3 } }, /practice/],
+    [set, { practice: { of: set, board: 2, question: 0 } }, /practice/],
+    [set, { practice: { of: set, board: 2 } }, /practice/],
+    [set, { practice: [set, 2, 3] }, /practice/],
+    [set, { practice: null }, /practice/],
   ];
   for (const [key, fields, wanted] of cases) {
     assert.match(entryProblem(key, { ...sound[key], ...fields }) ?? 'sound', wanted, `${key} ${JSON.stringify(fields)}`);
