@@ -174,6 +174,10 @@ void WalkSharesOn(ShareFarm* shareFarm) {
   farm = shareFarm;
 }
 
+bool SharesWalkedApart() {
+  return farm != nullptr;
+}
+
 SurveyInShares::SurveyInShares(const Knowledge& knowledge, Walks from)
     : knowledge_(knowledge),
       from_(std::move(from)),

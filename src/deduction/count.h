@@ -87,6 +87,7 @@ class ShareFarm {
   virtual ShareWords Collect(const Knowledge& knowledge, Bitboard queens) = 0;
 };
 void WalkSharesOn(ShareFarm* farm);
+bool SharesWalkedApart();
 
 // A survey made a share at a time (the queen on one square, natively one
 // such a thread), so that whoever makes it can take something more urgent

@@ -218,7 +218,8 @@ EMSCRIPTEN_KEEPALIVE int coach_work_pending() {
 EMSCRIPTEN_KEEPALIVE int coach_work_ahead() {
   if (Farm()) Farm()->Begin();
   Panel().WorkAhead();
-  return Farm() && Farm()->Waited() ? 1 : 0;
+  // The squares left are found here while the shares are out.
+  return Farm() && Farm()->Waited() && !Panel().Report().SquaresPending() ? 1 : 0;
 }
 
 // Whether the board's end would still rate questions or play its par out

@@ -18,13 +18,14 @@ let idle = false;
 let reporting = false;
 // The share workers, and those with no share to walk; for the page's
 // benchmark, the size of each one's heap as it last said, how long each
-// share took it to walk, and how long each step of the work ahead took
-// here.
+// share took it to walk, and how long each step of the work ahead and each
+// taking of the game's events took here.
 let shares = [];
 let free = [];
 const shareHeaps = [];
 const shareTimes = [];
-const stepTimes = []; /* exported idle, shareHeaps, shareTimes, stepTimes -- read by the page's benchmark */
+const stepTimes = [];
+const takeTimes = []; /* exported idle, shareHeaps, shareTimes, stepTimes, takeTimes -- read by the page's benchmark */
 
 // The share workers started, or none: the surveys are walked here, a share
 // at a time between answers. A share worker that fails leaves the work to
@@ -88,6 +89,7 @@ function apply(event) {
 // way, and once the lines after the last of them.
 function take() {
   if (!coach || waiting.length === 0) return;
+  const started = performance.now();
   idle = false;
   postMessage({ working: true });
   while (waiting.length > 0 && !holds(waiting[0], waiting.slice(1))) apply(waiting.shift());
@@ -95,6 +97,7 @@ function take() {
   // The page showed that it was counting: the lines go again, changed or not.
   posted = null;
   post();
+  takeTimes.push(performance.now() - started);
   aheadLater();
 }
 

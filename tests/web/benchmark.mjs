@@ -309,7 +309,7 @@ async function latency(page, mark, pattern, what) {
 
 const coachWorkerOf = (page) => page.workers().find((worker) => worker.url().endsWith('coach_worker.js'));
 
-/* global idle, coach, shareHeaps, shareTimes, stepTimes -- the coach worker's own, read through worker.evaluate */
+/* global idle, coach, shareHeaps, shareTimes, stepTimes, takeTimes -- the coach worker's own, read through worker.evaluate */
 
 // Waits until the coach's worker has done all its work ahead.
 async function workerIdle(page) {
@@ -409,6 +409,7 @@ async function playSet(context, url, game, shown) {
     .map((reply) => JSON.stringify(reply.data).length));
   figures.shares = await coachWorkerOf(page).evaluate(() => shareTimes);
   figures.steps = await coachWorkerOf(page).evaluate(() => stepTimes);
+  figures.takes = await coachWorkerOf(page).evaluate(() => takeTimes);
   if (page.errors.length > 0) throw new Error(`the page failed: ${page.errors.join('\n')}`);
   await page.close();
   return figures;
@@ -448,7 +449,7 @@ async function analysisFigures(browser, siteDirectory) {
     let peakSample = null;
     for (const shown of [true, false]) {
       const all = {
-        turnedOn: [], count: [], best: [], report: [], memory: [], replies: [], shares: [], steps: [],
+        turnedOn: [], count: [], best: [], report: [], memory: [], replies: [], shares: [], steps: [], takes: [],
       };
       for (const game of games) {
         // Each set in a context of its own, as a first visit: the page keeps
@@ -479,6 +480,9 @@ async function analysisFigures(browser, siteDirectory) {
       printTimes('answer to the best next question shown, from the second answer on', all.best,
                  ' (goal under 100 ms)');
       printTimes('board\'s end to its report shown', all.report, ' (goal under 250 ms)');
+      console.log(`  the coach's worker taking the game's events (the count, a rating at once, the lines): ` +
+                  `${all.takes.length} times, median ${ms(median(all.takes))}, the longest ` +
+                  `${ms(Math.max(...all.takes))}`);
       console.log(`  the coach's worker's steps of work ahead: ${all.steps.length}, median ` +
                   `${ms(median(all.steps))}, the longest ${ms(Math.max(...all.steps))}`);
       if (all.shares.length > 0) {
