@@ -20,6 +20,9 @@ using walk::WalkMode;
 
 std::atomic<unsigned> mostWalkThreads{8};
 
+constexpr unsigned kRows = 8;
+constexpr unsigned kRowSize = 8;
+
 // Natively a walk goes in parts side by side, one a core up to eight; the
 // WebAssembly build walks in one.
 unsigned WalkParts() {
@@ -89,17 +92,21 @@ Survey SurveyArrangements(const Knowledge& knowledge, const Walks* from) {
   return {walk.tally, walk.Splits(knowledge)};
 }
 
-SurveyInShares::SurveyInShares(const Knowledge& knowledge, Walks from)
+SurveyInShares::SurveyInShares(const Knowledge& knowledge, Walks from, std::uint64_t shareWork)
     : knowledge_(knowledge),
       from_(std::move(from)),
       walk_(std::make_unique<Walk>(knowledge, WalkMode::kSurvey)),
+      shareWork_(shareWork),
       left_(walk_->Queens(&from_)) {}
 
 SurveyInShares::SurveyInShares(const SurveyInShares& other)
     : knowledge_(other.knowledge_),
       from_(other.from_),
       walk_(std::make_unique<Walk>(*other.walk_)),
-      left_(other.left_) {}
+      shareWork_(other.shareWork_),
+      left_(other.left_),
+      queen_(other.queen_),
+      part_(other.part_) {}
 
 SurveyInShares& SurveyInShares::operator=(const SurveyInShares& other) {
   if (this != &other) *this = SurveyInShares(other);
@@ -111,6 +118,16 @@ SurveyInShares& SurveyInShares::operator=(SurveyInShares&&) noexcept = default;
 SurveyInShares::~SurveyInShares() = default;
 
 void SurveyInShares::Advance() {
+  // A queen's walk begun goes on a part at a time, whatever the threads
+  // (as WebAssembly, always one).
+  // cppcheck-suppress knownConditionTrueFalse
+  if (part_ != 0 || WalkParts() <= 1) {
+    const std::uint64_t start = walk_->work;
+    do {
+      AdvancePart();
+    } while (!Done() && walk_->work - start < shareWork_);
+    return;
+  }
   Bitboard share = 0;
   for (unsigned part = 0; part < WalkParts() && (left_ & ~share) != 0; ++part)
     share |= BitOf(FirstOf(left_ & ~share));
@@ -118,7 +135,25 @@ void SurveyInShares::Advance() {
   left_ &= ~share;
 }
 
+// The next part of a queen's walk: a row of the rook's squares, then a row
+// of the bishop's with the idle rooks.
+void SurveyInShares::AdvancePart() {
+  if (part_ == 0) {
+    queen_ = static_cast<SquareIndex>(FirstOf(left_));
+    left_ &= ~BitOf(queen_);
+  }
+  const Bitboard row = Bitboard{0xFF} << (kRowSize * (part_ % kRows));
+  const bool rooks = part_ < kRows;
+  walk_->RunPart(&from_, {queen_, rooks ? row : 0, rooks ? 0 : row});
+  part_ = (part_ + 1) % (2 * kRows);
+}
+
+void SurveyInShares::FinishQueen() {
+  while (part_ != 0) AdvancePart();
+}
+
 void SurveyInShares::Finish() {
+  FinishQueen();
   RunQueens(*walk_, &from_, left_);
   left_ = 0;
 }
