@@ -7,11 +7,16 @@
 // answer takes to be counted and its question graded (the best question at
 // it worked out before, as the coach's work ahead does), how long the reason
 // for each piece made certain takes, and how many answers it cites.
+// `explain_figures --truth ...` also finds, for each such reason, the fewest
+// answers that force it, searching without a limit of counts (minutes), and
+// how many reasons need how many.
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -45,9 +50,20 @@ double MillisecondsSince(Clock::time_point start) {
 
 struct Figures {
   std::vector<double> grade;   // ms: the count after an answer and the grade
+  std::vector<double> first;   // the same for the first two answers, given at once
+  std::vector<double> placedFirst;  // and for a first placement and the answer after
   std::vector<double> reason;  // ms: the reason for a certainty
   std::vector<std::size_t> cited;
+  // By the search without a limit: the fewest answers that force each
+  // certainty.
+  std::vector<std::size_t> fewest;
+  std::vector<std::size_t> deleted;  // the same reasons by deletion alone
+  std::vector<int> searchCounts;
 };
+
+// With --truth: the search runs without a limit of counts, to this size.
+bool truthWanted = false;
+constexpr std::size_t kTruthMost = 64;
 
 // The pieces the answers made certain, not placed yet, and their squares.
 std::vector<Conclusion> Certain(BoardDeduction& board) {
@@ -63,12 +79,33 @@ std::vector<Conclusion> Certain(BoardDeduction& board) {
   return certain;
 }
 
+// The question asked and answered by the truth, the count after it and its
+// grade against the best question, as the coach shows them.
+void Answer(BoardDeduction& board, const Arrangement& truth, const Question& asked,
+            std::vector<Clue>& clues, int& found) {
+  const std::array<int, kSquareCount> counts = AttackCounts(truth);
+  const Rating best = board.Best();
+  const Rating rating = board.Rate(asked);
+  if (asked.kind == QuestionKind::kSquare) {
+    board.LearnCount(asked.square, counts[static_cast<unsigned>(asked.square)]);
+    clues.push_back(
+        {Clue::Kind::kCount, asked.square, counts[static_cast<unsigned>(asked.square)], 0});
+  } else {
+    const bool stands = truth[static_cast<unsigned>(asked.piece)] == asked.square;
+    board.LearnPlacement(asked.piece, asked.square, stands);
+    clues.push_back(
+        {stands ? Clue::Kind::kFound : Clue::Kind::kMissed, asked.square, 0, asked.piece});
+    found += stands ? 1 : 0;
+  }
+  board.Count();
+  static_cast<void>(sleuth::report::GradeQuestion(rating, best, false));
+}
+
 void PlayBoard(const Arrangement& truth, bool marked, Figures& figures) {
   Bitboard occupied = 0;
   for (const int square : truth) occupied |= BitOf(square);
   const Knowledge start = marked ? MarkedStart(occupied) : HiddenStart();
   BoardDeduction board(start);
-  const std::array<int, kSquareCount> counts = AttackCounts(truth);
   std::vector<Clue> clues;
   std::array<bool, kPieceKinds> explained{};
   int found = 0;
@@ -81,6 +118,14 @@ void PlayBoard(const Arrangement& truth, bool marked, Figures& figures) {
       const Reason reason = Explain(start, clues, conclusion);
       figures.reason.push_back(MillisecondsSince(began));
       figures.cited.push_back(reason.cited.size());
+      if (truthWanted) {
+        const SmallestSearch search = SmallestIn(start, clues, conclusion, kTruthMost, 1 << 30);
+        figures.fewest.push_back(search.cited.size());
+        figures.searchCounts.push_back(search.counts);
+        std::vector<std::size_t> oldestFirst(clues.size());
+        std::iota(oldestFirst.begin(), oldestFirst.end(), std::size_t{0});
+        figures.deleted.push_back(MinimalIn(start, clues, conclusion, oldestFirst).size());
+      }
     }
     if (!certain.empty()) {
       const Conclusion& place = certain.front();
@@ -90,25 +135,31 @@ void PlayBoard(const Arrangement& truth, bool marked, Figures& figures) {
       ++found;
       continue;
     }
+    // The first two answers the player may give at once; later ones after
+    // the work ahead has found the best question.
+    const bool atOnce = clues.size() < 2;
+    Clock::time_point began = Clock::now();
     const Rating best = board.Best();
-    const Question asked = best.question;
-    const Clock::time_point began = Clock::now();
-    const Rating rating = board.Rate(asked);
-    if (asked.kind == QuestionKind::kSquare) {
-      board.LearnCount(asked.square, counts[static_cast<unsigned>(asked.square)]);
-      clues.push_back(
-          {Clue::Kind::kCount, asked.square, counts[static_cast<unsigned>(asked.square)], 0});
-    } else {
-      const bool stands = truth[static_cast<unsigned>(asked.piece)] == asked.square;
-      board.LearnPlacement(asked.piece, asked.square, stands);
-      clues.push_back(
-          {stands ? Clue::Kind::kFound : Clue::Kind::kMissed, asked.square, 0, asked.piece});
-      found += stands ? 1 : 0;
-    }
-    board.Count();
-    static_cast<void>(sleuth::report::GradeQuestion(rating, best, false));
-    figures.grade.push_back(MillisecondsSince(began));
+    if (!atOnce) began = Clock::now();
+    Answer(board, truth, best.question, clues, found);
+    (atOnce ? figures.first : figures.grade).push_back(MillisecondsSince(began));
   }
+}
+
+// A board begun with a placement that misses, then the best question, each
+// answered at once.
+void PlayPlacementFirst(const Arrangement& truth, Figures& figures) {
+  BoardDeduction board;
+  std::vector<Clue> clues;
+  int found = 0;
+  const int square = truth[kQueenIndex] == 35 ? 36 : 35;
+  Clock::time_point began = Clock::now();
+  board.Best();
+  Answer(board, truth, {QuestionKind::kPlacement, square, kQueenIndex}, clues, found);
+  figures.placedFirst.push_back(MillisecondsSince(began));
+  began = Clock::now();
+  Answer(board, truth, board.Best().question, clues, found);
+  figures.placedFirst.push_back(MillisecondsSince(began));
 }
 
 double Median(std::vector<double> values) {
@@ -123,8 +174,14 @@ void Report(const char* mode, const Figures& figures) {
   };
   const auto few = std::count_if(figures.cited.begin(), figures.cited.end(),
                                  [](std::size_t cited) { return cited <= 6; });
-  std::printf("%s: count and grade after an answer: median %.1f ms, worst %.1f ms (%zu answers)\n",
-              mode, Median(figures.grade), worst(figures.grade), figures.grade.size());
+  const auto line = [&](const char* what, const std::vector<double>& values) {
+    if (values.empty()) return;
+    std::printf("%s: count and grade after %s: median %.1f ms, worst %.1f ms (%zu answers)\n",
+                mode, what, Median(values), worst(values), values.size());
+  };
+  line("the first two answers, given at once", figures.first);
+  line("a first placement missed and the answer after, at once", figures.placedFirst);
+  line("a later answer, the best question found ahead", figures.grade);
   std::printf("%s: reason for a certainty: median %.1f ms, worst %.1f ms (%zu reasons)\n", mode,
               Median(figures.reason), worst(figures.reason), figures.reason.size());
   std::printf(
@@ -139,18 +196,57 @@ void Report(const char* mode, const Figures& figures) {
       }());
 }
 
+// How many of the certainties' reasons need how many answers at fewest,
+// against deletion alone, and the counts the search took.
+void ReportTruth(const char* mode, const Figures& figures) {
+  if (figures.fewest.empty()) return;
+  const auto share = [&](const std::vector<std::size_t>& sizes) {
+    const auto few =
+        std::count_if(sizes.begin(), sizes.end(), [](std::size_t size) { return size <= 6; });
+    return 100.0 * static_cast<double>(few) / static_cast<double>(sizes.size());
+  };
+  const auto smaller = std::inner_product(
+      figures.fewest.begin(), figures.fewest.end(), figures.deleted.begin(), 0, std::plus<>(),
+      [](std::size_t fewest, std::size_t deleted) { return fewest < deleted ? 1 : 0; });
+  std::printf(
+      "%s: the fewest answers that force a certainty: at most 6 on %.0f%% (deletion %.0f%%); "
+      "fewer than deletion's on %d of %zu\n",
+      mode, share(figures.fewest), share(figures.deleted), smaller, figures.fewest.size());
+  std::printf("%s: reasons by their fewest answers:", mode);
+  const std::size_t most = *std::max_element(figures.fewest.begin(), figures.fewest.end());
+  for (std::size_t size = 0; size <= most; ++size) {
+    const auto many = std::count(figures.fewest.begin(), figures.fewest.end(), size);
+    if (many > 0) std::printf(" %zu:%td", size, many);
+  }
+  std::vector<int> counts = figures.searchCounts;
+  std::sort(counts.begin(), counts.end());
+  std::printf("\n%s: counts the search took: median %d, most %d\n", mode, counts[counts.size() / 2],
+              counts.back());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--truth") == 0) {
+    truthWanted = true;
+    --argc;
+    ++argv;
+  }
   const int boards = argc > 1 ? std::atoi(argv[1]) : 10;
   const int marked = argc > 2 ? std::atoi(argv[2]) : 10;
   LimitWalkThreads(1);
   std::mt19937 random(25);
   Figures hidden;
-  for (int board = 0; board < boards; ++board) PlayBoard(RandomArrangement(random), false, hidden);
+  for (int board = 0; board < boards; ++board) {
+    const Arrangement truth = RandomArrangement(random);
+    PlayBoard(truth, false, hidden);
+    PlayPlacementFirst(truth, hidden);
+  }
   Figures shown;
   for (int board = 0; board < marked; ++board) PlayBoard(RandomArrangement(random), true, shown);
   Report("hidden", hidden);
   Report("shown", shown);
+  ReportTruth("hidden", hidden);
+  ReportTruth("shown", shown);
   return 0;
 }

@@ -14,9 +14,13 @@ export default [
     languageOptions: { sourceType: 'module', globals: { ...globals.browser } },
   },
   {
-    // Classic worker scripts: the coach's and the offline copy's.
-    files: ['src/web/coach_worker.js', 'src/web/sw.js', 'build/web/sw.js'],
-    languageOptions: { sourceType: 'script', globals: { ...globals.worker, SleuthCoach: 'readonly' } },
+    // Classic worker scripts: the coach's, its share workers' and the
+    // offline copy's.
+    files: ['src/web/coach_worker.js', 'src/web/share_worker.js', 'src/web/sw.js', 'build/web/sw.js'],
+    languageOptions: {
+      sourceType: 'script',
+      globals: { ...globals.worker, SleuthCoach: 'readonly', SleuthShare: 'readonly' },
+    },
   },
   {
     files: ['tests/web/**/*.mjs', '.ci/js/**/*.mjs'],

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "deduction/survey_table.h"
 #include "deduction/symmetry.h"
 #include "deduction/tables.h"
 
@@ -27,7 +28,18 @@ bool InTieOrder(const Question& one, const Question& other) {
 
 }  // namespace
 
-BoardDeduction::BoardDeduction(Knowledge start) : knowledge_(start) {}
+BoardDeduction::BoardDeduction(Knowledge start) : knowledge_(start) {
+  TakeTabled();
+}
+
+// A board the survey table holds needs no walk at all; and from a tabled
+// survey the count after any answer is read, where no walk of the board
+// before it could be kept for the next.
+void BoardDeduction::TakeTabled() {
+  survey_ = TabledSurvey(knowledge_);
+  tabled_ = survey_.has_value();
+  if (tabled_) count_ = survey_->tally.arrangements;
+}
 
 void BoardDeduction::Forget() {
   count_.reset();
@@ -53,9 +65,22 @@ const Tally& BoardDeduction::CurrentTally() {
   return *tally_;
 }
 
+// A count read from the table leaves no walks for the next stage to start
+// from: one is walked, kept, before the first survey past the table.
+void BoardDeduction::KeepWalks() {
+  Walks kept;
+  CountArrangements(knowledge_, nullptr, &kept);
+  walks_ = std::move(kept);
+}
+
+bool BoardDeduction::WalksWanted() const {
+  return !walks_.kept && !tabled_ && !surveying_;
+}
+
 const Survey& BoardDeduction::CurrentSurvey() {
   if (!survey_) {
     Count();
+    if (WalksWanted()) KeepWalks();
     if (!surveying_) surveying_.emplace(knowledge_, walks_);
     surveying_->Finish();
     survey_ = surveying_->Result();
@@ -73,6 +98,10 @@ void BoardDeduction::AdvanceBest() {
   if (BestReady()) return;
   if (!count_) {
     Count();
+    return;
+  }
+  if (WalksWanted()) {
+    KeepWalks();
     return;
   }
   if (!surveying_) surveying_.emplace(knowledge_, walks_);
@@ -111,14 +140,25 @@ Rating BoardDeduction::Best() {
 
 void BoardDeduction::LearnCount(int square, int count) {
   if (Has(knowledge_.asked, square)) return;
+  const std::optional<Arrangements> after =
+      tabled_ ? std::optional(Entry(Entry(survey_->bySquare, square), count)) : std::nullopt;
   deduction::LearnCount(knowledge_, square, count);
   Forget();
+  TakeTabled();
+  if (after) count_ = *after;
 }
 
 void BoardDeduction::LearnPlacement(int piece, int square, bool stands) {
   if (Entry(knowledge_.found, piece) != kNoSquare) return;
+  std::optional<Arrangements> after;
+  if (tabled_) {
+    const Arrangements there = Entry(Entry(survey_->tally.onSquare, piece), square);
+    after = stands ? there : survey_->tally.arrangements - there;
+  }
   deduction::LearnPlacement(knowledge_, piece, square, stands);
   Forget();
+  TakeTabled();
+  if (after) count_ = *after;
 }
 
 std::vector<Question> BestQuestionsLive(const Knowledge& knowledge) {

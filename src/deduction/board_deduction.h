@@ -37,6 +37,9 @@ class BoardDeduction {
 
  private:
   void Forget();
+  void TakeTabled();
+  void KeepWalks();
+  bool WalksWanted() const;
 
   Knowledge knowledge_;
   Walks walks_;
@@ -44,6 +47,7 @@ class BoardDeduction {
   std::optional<Tally> tally_;
   std::optional<Survey> survey_;
   std::optional<SurveyInShares> surveying_;  // a survey begun, not yet made
+  bool tabled_ = false;                      // the survey is the table's
 };
 
 // The questions tied best on a board, found by rating every one.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <utility>
 
 #include "deduction/walk.h"
@@ -19,6 +20,31 @@ using walk::Walk;
 using walk::WalkMode;
 
 std::atomic<unsigned> mostWalkThreads{8};
+ShareFarm* farm = nullptr;
+
+// The words of a knowledge: the marks, the squares asked, the counts, the
+// placements missed and the pieces found (kNoSquare wrapped, as any int).
+constexpr std::size_t kKnowledgeWords = 3 + kSquareCount + 2 * kPieceKinds;
+
+std::uint64_t WordOf(int value) {
+  return static_cast<std::uint64_t>(static_cast<std::int64_t>(value));
+}
+int IntOf(std::uint64_t word) {
+  return static_cast<int>(static_cast<std::int64_t>(word));
+}
+
+Knowledge KnowledgeOfWords(std::span<const std::uint64_t> words) {
+  assert(words.size() == kKnowledgeWords);
+  Knowledge knowledge;
+  knowledge.marksShown = words[0] != 0;
+  knowledge.marked = words[1];
+  knowledge.asked = words[2];
+  std::size_t at = 3;
+  for (int& count : knowledge.count) count = IntOf(words[at++]);
+  for (Bitboard& missed : knowledge.missed) missed = words[at++];
+  for (int& found : knowledge.found) found = IntOf(words[at++]);
+  return knowledge;
+}
 
 constexpr unsigned kRows = 8;
 constexpr unsigned kRowSize = 8;
@@ -92,6 +118,63 @@ Survey SurveyArrangements(const Knowledge& knowledge, const Walks* from) {
   return {walk.tally, walk.Splits(knowledge)};
 }
 
+ShareWords KnowledgeWords(const Knowledge& knowledge) {
+  ShareWords words{knowledge.marksShown ? 1U : 0U, knowledge.marked, knowledge.asked};
+  for (const int count : knowledge.count) words.push_back(WordOf(count));
+  words.insert(words.end(), knowledge.missed.begin(), knowledge.missed.end());
+  for (const int found : knowledge.found) words.push_back(WordOf(found));
+  return words;
+}
+
+// The knowledge, the queens, whether walks were kept, and the kept words of
+// each of the queens, lowest first.
+ShareWords ShareTask(const Knowledge& knowledge, const Walks& from, Bitboard queens) {
+  ShareWords task = KnowledgeWords(knowledge);
+  task.push_back(queens);
+  task.push_back(from.kept ? 1U : 0U);
+  if (!from.kept) return task;
+  for (const SquareIndex queen : SquaresOf(queens)) {
+    const auto words =
+        std::span(from.lineSquares).subspan(std::size_t{queen} * kSquareCount, kSquareCount);
+    task.insert(task.end(), words.begin(), words.end());
+  }
+  return task;
+}
+
+ShareWords WalkShareTask(std::span<const std::uint64_t> task) {
+  assert(task.size() >= kKnowledgeWords + 2);
+  const Knowledge knowledge = KnowledgeOfWords(task.first(kKnowledgeWords));
+  const Bitboard queens = task[kKnowledgeWords];
+  Walks from;
+  from.kept = task[kKnowledgeWords + 1] != 0;
+  if (from.kept) {
+    assert(task.size() ==
+           kKnowledgeWords + 2 + static_cast<std::size_t>(CountOf(queens)) * kSquareCount);
+    from.lineSquares.assign(kLinePlacements / 64, 0);
+    auto words = task.begin() + kKnowledgeWords + 2;
+    for (const SquareIndex queen : SquaresOf(queens)) {
+      std::copy_n(words, kSquareCount,
+                  from.lineSquares.begin() +
+                      static_cast<std::ptrdiff_t>(std::size_t{queen} * kSquareCount));
+      words += kSquareCount;
+    }
+  }
+  Walk walk(knowledge, WalkMode::kSurvey);
+  walk.Run(from.kept ? &from : nullptr, queens);
+  ShareWords found{queens};
+  found.reserve(1 + Walk::kFoundWords);
+  walk.AppendFound(found);
+  return found;
+}
+
+Bitboard QueensOfShare(std::span<const std::uint64_t> found) {
+  return found.empty() ? 0 : found.front();
+}
+
+void WalkSharesOn(ShareFarm* shareFarm) {
+  farm = shareFarm;
+}
+
 SurveyInShares::SurveyInShares(const Knowledge& knowledge, Walks from, std::uint64_t shareWork)
     : knowledge_(knowledge),
       from_(std::move(from)),
@@ -118,6 +201,11 @@ SurveyInShares& SurveyInShares::operator=(SurveyInShares&&) noexcept = default;
 SurveyInShares::~SurveyInShares() = default;
 
 void SurveyInShares::Advance() {
+  // The farm walks whole queen's squares only: none begun here.
+  if (farm != nullptr && part_ == 0) {
+    TakeBackShares();
+    if (Done() || farm->Take(knowledge_, from_, left_)) return;
+  }
   // A queen's walk begun goes on a part at a time, whatever the threads
   // (as WebAssembly, always one).
   // cppcheck-suppress knownConditionTrueFalse
@@ -152,7 +240,22 @@ void SurveyInShares::FinishQueen() {
   while (part_ != 0) AdvancePart();
 }
 
+void SurveyInShares::Absorb(std::span<const std::uint64_t> found) {
+  const Bitboard queens = QueensOfShare(found);
+  assert(found.size() == 1 + Walk::kFoundWords && (queens & ~left_) == 0);
+  walk_->AbsorbFound(found.subspan(1));
+  left_ &= ~queens;
+}
+
+void SurveyInShares::TakeBackShares() {
+  if (farm == nullptr) return;
+  for (ShareWords found = farm->Collect(knowledge_, left_); !found.empty();
+       found = farm->Collect(knowledge_, left_))
+    Absorb(found);
+}
+
 void SurveyInShares::Finish() {
+  TakeBackShares();
   FinishQueen();
   RunQueens(*walk_, &from_, left_);
   left_ = 0;

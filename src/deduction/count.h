@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "deduction/knowledge.h"
@@ -56,6 +57,37 @@ namespace walk {
 class Walk;
 }  // namespace walk
 
+// A survey's shares walked apart, in another worker with a heap of its own
+// (the page's share workers): the task of walking the queen on `queens`, as
+// 64-bit words (the knowledge, the queens and their kept walks), and what
+// that walk found, as words too, for SurveyInShares::Absorb. Words, not
+// doubles: bins below zero wrap modulo 2^64 and come back exact when added.
+using ShareWords = std::vector<std::uint64_t>;
+ShareWords KnowledgeWords(const Knowledge& knowledge);
+ShareWords ShareTask(const Knowledge& knowledge, const Walks& from, Bitboard queens);
+ShareWords WalkShareTask(std::span<const std::uint64_t> task);
+// The queen's squares a share walked, from what it found.
+Bitboard QueensOfShare(std::span<const std::uint64_t> found);
+
+// Where a survey's shares may be walked apart and side by side, for one who
+// works ahead and can wait for them: while one is set, Advance first takes
+// back what the farm has walked of its survey, then offers it the queen's
+// squares left. None is set by default: every share is walked here.
+class ShareFarm {
+ public:
+  ShareFarm() = default;
+  ShareFarm(const ShareFarm&) = delete;
+  ShareFarm& operator=(const ShareFarm&) = delete;
+  virtual ~ShareFarm() = default;
+  // Whether it walks (or is walking) `queens` of the survey of `knowledge`;
+  // false when it is busy with another.
+  virtual bool Take(const Knowledge& knowledge, const Walks& from, Bitboard queens) = 0;
+  // One share it has walked of that survey, all of its queens among
+  // `queens`, as WalkShareTask's words; empty when none has come back.
+  virtual ShareWords Collect(const Knowledge& knowledge, Bitboard queens) = 0;
+};
+void WalkSharesOn(ShareFarm* farm);
+
 // A survey made a share at a time, so that whoever makes it can take
 // something more urgent between shares. Natively a share is the queen on
 // one square a thread; in one thread it is a few parts of a queen's walk
@@ -76,7 +108,14 @@ class SurveyInShares {
   ~SurveyInShares();
 
   bool Done() const { return left_ == 0 && part_ == 0; }
+  // The queen's squares not yet walked at all here.
+  Bitboard Left() const { return left_; }
+  // A share walked or taken back from the farm, when one is set (the
+  // farm's part may make no progress while its shares are out).
   void Advance();
+  // Adds a share walked apart (WalkShareTask's words), whose queens are
+  // among those left.
+  void Absorb(std::span<const std::uint64_t> found);
   // All that is left at once, natively in parts side by side.
   void Finish();
   Survey Result() const;
@@ -84,6 +123,7 @@ class SurveyInShares {
  private:
   void AdvancePart();
   void FinishQueen();
+  void TakeBackShares();
 
   Knowledge knowledge_;
   Walks from_;

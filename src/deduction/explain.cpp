@@ -1,8 +1,10 @@
 #include "deduction/explain.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cassert>
 #include <numeric>
+#include <optional>
 
 namespace sleuth::deduction {
 namespace {
@@ -31,57 +33,287 @@ bool IsFullCount(const Knowledge& start, std::span<const Clue> clues, const Reas
                      [](Arrangements part) { return part == 0; });
 }
 
-void Name(const Knowledge& start, std::span<const Clue> clues, const Conclusion& conclusion,
-          Reason& reason) {
-  const std::vector<Clue> cited = Picked(clues, reason.cited);
+// Beyond this many clues the smallest set is not looked for.
+constexpr std::size_t kMostClues = 128;
+using ClueSet = std::bitset<kMostClues>;
+
+// The arrangements that disagree with the conclusion and fit the clues
+// learnt so far, counted with the walks of the last stage kept.
+class Against {
+ public:
+  Against(const Knowledge& start, const Conclusion& conclusion) : knowledge_(start) {
+    // The marks alone rule out every square without one.
+    if (start.marksShown && !Has(start.marked, conclusion.square)) {
+      none_ = !conclusion.stands;
+      if (none_) return;
+    }
+    const int found = Entry(start.found, conclusion.piece);
+    if (found != kNoSquare) {
+      none_ = (found == conclusion.square) == conclusion.stands;
+      return;
+    }
+    if (conclusion.stands) {
+      LearnPlacement(knowledge_, conclusion.piece, conclusion.square, false);
+    } else {
+      Admit({Clue::Kind::kFound, conclusion.square, 0, conclusion.piece});
+    }
+  }
+
+  bool None() const { return none_; }
+
+  // Learns the clue, and whether some arrangement still fits.
+  bool Admit(const Clue& clue) {
+    if (none_) return false;
+    if (Contradicts(clue)) {
+      none_ = true;
+      return false;
+    }
+    if (clue.kind == Clue::Kind::kCount) {
+      LearnCount(knowledge_, clue.square, clue.count);
+    } else {
+      LearnPlacement(knowledge_, clue.piece, clue.square, clue.kind == Clue::Kind::kFound);
+    }
+    return true;
+  }
+
+  // Whether some arrangement fits, by an exact count.
+  bool Fits(int& counts) {
+    if (none_) return false;
+    ++counts;
+    Walks kept;
+    none_ = CountArrangements(knowledge_, walks_.kept ? &walks_ : nullptr, &kept) == 0;
+    if (!none_) walks_ = std::move(kept);
+    return !none_;
+  }
+
+ private:
+  // A placement that the pieces found already settle; the count takes a
+  // found piece's square as given, so these are read here.
+  bool Contradicts(const Clue& clue) const {
+    if (clue.kind == Clue::Kind::kCount) return false;
+    const int found = Entry(knowledge_.found, clue.piece);
+    if (clue.kind == Clue::Kind::kMissed) return found == clue.square;
+    if (found != kNoSquare) return found != clue.square;
+    const bool taken = std::any_of(knowledge_.found.begin(), knowledge_.found.end(),
+                                   [&clue](int square) { return square == clue.square; });
+    return taken || Has(Entry(knowledge_.missed, clue.piece), clue.square) ||
+           (knowledge_.marksShown && !Has(knowledge_.marked, clue.square));
+  }
+
+  Knowledge knowledge_;
+  Walks walks_;
+  bool none_ = false;
+};
+
+// A set of `left` or fewer clues, none of them banned, that meets every set
+// of the family, added to `chosen`. It branches on the clues of the
+// smallest set not yet met, the newest first, and gives up a branch when
+// more sets than it may still choose share no clue.
+bool Cover(const std::vector<ClueSet>& family, ClueSet& chosen, ClueSet banned, std::size_t left) {
+  std::vector<ClueSet> open;
+  for (const ClueSet& set : family) {
+    if ((set & chosen).any()) continue;
+    const ClueSet free = set & ~banned;
+    if (free.none()) return false;
+    open.push_back(free);
+  }
+  if (open.empty()) return true;
+  if (left == 0) return false;
+  std::sort(open.begin(), open.end(),
+            [](const ClueSet& one, const ClueSet& other) { return one.count() < other.count(); });
+  ClueSet used;
+  std::size_t apart = 0;
+  for (const ClueSet& set : open) {
+    if ((set & used).any()) continue;
+    used |= set;
+    if (++apart > left) return false;
+  }
+  for (std::size_t clue = kMostClues; clue-- > 0;) {
+    if (!open.front().test(clue)) continue;
+    chosen.set(clue);
+    if (Cover(family, chosen, banned, left - 1)) return true;
+    chosen.reset(clue);
+    banned.set(clue);
+  }
+  return false;
+}
+
+// The smallest cover of the family, of at most `most` clues.
+std::optional<ClueSet> SmallestCover(const std::vector<ClueSet>& family, std::size_t most) {
+  for (std::size_t size = 0; size <= most; ++size) {
+    ClueSet chosen;
+    if (Cover(family, chosen, ClueSet{}, size)) return chosen;
+  }
+  return std::nullopt;
+}
+
+// What a reason is sought for.
+struct Problem {
+  Knowledge start;
+  std::vector<Clue> clues;
+  Conclusion conclusion;
+};
+
+// Each clue in turn, in `order`, is dropped if the rest still force the
+// conclusion, a count at a time. What is left is minimal: a clue kept was
+// needed among more clues than the end keeps, so it is needed among them
+// too.
+class Deleting {
+ public:
+  Deleting(std::size_t clues, std::vector<std::size_t> order)
+      : order_(std::move(order)), kept_(clues, true) {}
+
+  bool Done() const { return next_ == order_.size(); }
+
+  void Advance(const Problem& problem) {
+    const std::size_t index = order_[next_++];
+    kept_[index] = false;
+    std::vector<Clue> rest;
+    for (std::size_t at = 0; at < kept_.size(); ++at)
+      if (kept_[at]) rest.push_back(problem.clues[at]);
+    if (!Forces(problem.start, rest, problem.conclusion)) kept_[index] = true;
+  }
+
+  std::vector<std::size_t> Kept() const {
+    std::vector<std::size_t> cited;
+    for (std::size_t at = 0; at < kept_.size(); ++at)
+      if (kept_[at]) cited.push_back(at);
+    return cited;
+  }
+
+ private:
+  std::vector<std::size_t> order_;
+  std::vector<bool> kept_;
+  std::size_t next_ = 0;
+};
+
+// The search for the fewest clues, a count at a time: the smallest cover of
+// the sets met so far, tried; where it does not force, grown (the newest
+// clues first) into a largest set some arrangement against the conclusion
+// still fits, whose complement every forcing set meets.
+class Searching {
+ public:
+  Searching(std::size_t most, int countsAllowed) : most_(most), allowed_(countsAllowed) {}
+
+  bool Done() const { return done_; }
+  const SmallestSearch& Result() const { return result_; }
+
+  void Advance(const Problem& problem) {
+    if (!against_) {
+      Try(problem);
+      return;
+    }
+    while (at_ > 0 && cover_.test(at_ - 1)) --at_;
+    if (at_ == 0) {
+      assert(broken_.any());
+      family_.push_back(broken_);
+      against_.reset();
+      Try(problem);
+      return;
+    }
+    --at_;
+    Against tried = *against_;
+    if (tried.Admit(problem.clues[at_]) && tried.Fits(result_.counts)) {
+      against_ = std::move(tried);
+    } else {
+      broken_.set(at_);
+    }
+  }
+
+ private:
+  void Try(const Problem& problem) {
+    if (problem.clues.size() > kMostClues || result_.counts >= allowed_) {
+      done_ = true;
+      return;
+    }
+    const std::optional<ClueSet> cover = SmallestCover(family_, most_);
+    if (!cover) {
+      result_.noneSoFew = true;
+      done_ = true;
+      return;
+    }
+    Against against(problem.start, problem.conclusion);
+    for (std::size_t at = 0; at < problem.clues.size(); ++at)
+      if (cover->test(at)) against.Admit(problem.clues[at]);
+    if (!against.Fits(result_.counts)) {
+      for (std::size_t at = 0; at < problem.clues.size(); ++at)
+        if (cover->test(at)) result_.cited.push_back(at);
+      done_ = true;
+      return;
+    }
+    cover_ = *cover;
+    broken_.reset();
+    at_ = problem.clues.size();
+    against_ = std::move(against);
+  }
+
+  std::size_t most_;
+  int allowed_;
+  std::vector<ClueSet> family_;
+  ClueSet cover_;
+  ClueSet broken_;
+  std::optional<Against> against_;  // while a cover is grown
+  std::size_t at_ = 0;              // the clues from here up are tried
+  SmallestSearch result_;
+  bool done_ = false;
+};
+
+// The reason's name where one of the quick ones applies; else the cited
+// counts that might be full ones (each a walk to confirm), where the piece
+// made certain reaches the square counted from where it stands.
+std::vector<std::size_t> NameAtOnce(const Problem& problem, Reason& reason) {
+  const Conclusion& conclusion = problem.conclusion;
+  const std::vector<Clue> cited = Picked(problem.clues, reason.cited);
   if (!conclusion.stands && cited.size() == 1 && cited[0].kind == Clue::Kind::kCount &&
       cited[0].count == 0) {
     reason.name = ReasonName::kZero;
-    return;
+    return {};
   }
   if (conclusion.stands && !cited.empty() &&
       std::all_of(cited.begin(), cited.end(), IsZeroOrPlacement)) {
     reason.name = ReasonName::kOnlySquareLeft;
-    return;
+    return {};
   }
-  if (!conclusion.stands) return;
-  // A full count is the reason's heart only where it makes the piece reach
-  // the square counted, from where it stands.
+  if (!conclusion.stands) return {};
   Bitboard occupied = BitOf(conclusion.square);
   for (const Clue& clue : cited) {
     // cppcheck-suppress useStlAlgorithm
     if (clue.kind == Clue::Kind::kFound) occupied |= BitOf(clue.square);
   }
   const Bitboard reach = AttacksOf(Moves(), conclusion.piece, conclusion.square, occupied);
-  for (std::size_t at = 0; at < reason.cited.size(); ++at) {
-    if (Has(reach, clues[reason.cited[at]].square) && IsFullCount(start, clues, reason, at)) {
-      reason.name = ReasonName::kFullCount;
-      reason.named = reason.cited[at];
-      return;
-    }
-  }
+  std::vector<std::size_t> candidates;
+  for (std::size_t at = 0; at < reason.cited.size(); ++at)
+    if (Has(reach, problem.clues[reason.cited[at]].square)) candidates.push_back(at);
+  return candidates;
+}
+
+// The counts a reason's search for fewer answers may make beyond
+// deletion's, so that a reason takes well under a second as WebAssembly.
+constexpr int kSearchCounts = 200;
+
+std::vector<std::size_t> OldestFirst(std::size_t clues) {
+  std::vector<std::size_t> order(clues);
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  return order;
 }
 
 }  // namespace
 
-// Each clue in turn, in `order`, is dropped if the rest still force the
-// conclusion. What is left is minimal: a clue kept was needed among more
-// clues than the end keeps, so it is needed among them too.
+SmallestSearch SmallestIn(const Knowledge& start, std::span<const Clue> clues,
+                          const Conclusion& conclusion, std::size_t most, int countsAllowed) {
+  const Problem problem{start, {clues.begin(), clues.end()}, conclusion};
+  Searching searching(most, countsAllowed);
+  while (!searching.Done()) searching.Advance(problem);
+  return searching.Result();
+}
+
 std::vector<std::size_t> MinimalIn(const Knowledge& start, std::span<const Clue> clues,
                                    const Conclusion& conclusion,
                                    const std::vector<std::size_t>& order) {
-  std::vector<bool> kept(clues.size(), true);
-  for (const std::size_t index : order) {
-    kept[index] = false;
-    std::vector<Clue> rest;
-    for (std::size_t at = 0; at < clues.size(); ++at)
-      if (kept[at]) rest.push_back(clues[at]);
-    if (!Forces(start, rest, conclusion)) kept[index] = true;
-  }
-  std::vector<std::size_t> cited;
-  for (std::size_t at = 0; at < clues.size(); ++at)
-    if (kept[at]) cited.push_back(at);
-  return cited;
+  const Problem problem{start, {clues.begin(), clues.end()}, conclusion};
+  Deleting deleting(clues.size(), order);
+  while (!deleting.Done()) deleting.Advance(problem);
+  return deleting.Kept();
 }
 
 Knowledge WithClues(const Knowledge& start, std::span<const Clue> clues) {
@@ -97,29 +329,108 @@ Knowledge WithClues(const Knowledge& start, std::span<const Clue> clues) {
 }
 
 bool Forces(const Knowledge& start, std::span<const Clue> clues, const Conclusion& conclusion) {
-  // The marks alone rule out every square without one: the count takes a
-  // found piece's square as given, mark or none.
-  if (start.marksShown && !Has(start.marked, conclusion.square)) return !conclusion.stands;
-  Knowledge against = WithClues(start, clues);
-  const auto piece = static_cast<std::size_t>(conclusion.piece);
-  if (against.found[piece] != kNoSquare)
-    return (against.found[piece] == conclusion.square) == conclusion.stands;
-  LearnPlacement(against, conclusion.piece, conclusion.square, !conclusion.stands);
-  return CountArrangements(against) == 0;
+  Against against(start, conclusion);
+  for (const Clue& clue : clues) against.Admit(clue);
+  int counts = 0;
+  return !against.Fits(counts);
+}
+
+// The stages of a reason, each Advance a count or so: whether it is forced
+// at all, deletion (the oldest answers tried without first, so that the
+// latest, which most often settle the piece, are kept), the search for
+// fewer, and the name.
+struct Explaining::Work {
+  enum class Stage { kForcing, kDeleting, kSearching, kNaming, kDone };
+  explicit Work(Problem asked)
+      : problem(std::move(asked)),
+        deleting(problem.clues.size(), OldestFirst(problem.clues.size())) {}
+
+  Problem problem;
+  Stage stage = Stage::kForcing;
+  Deleting deleting;
+  std::optional<Searching> searching;
+  Reason reason;
+  std::vector<std::size_t> fullCandidates;  // indices into reason.cited
+  std::size_t nextCandidate = 0;
+  std::optional<Reason> result;
+
+  void Name() {
+    fullCandidates = NameAtOnce(problem, reason);
+    nextCandidate = 0;
+    stage = fullCandidates.empty() ? Finish() : Stage::kNaming;
+  }
+
+  Stage Finish() {
+    result = reason;
+    return Stage::kDone;
+  }
+};
+
+Explaining::Explaining(const Knowledge& start, std::vector<Clue> clues,
+                       const Conclusion& conclusion)
+    : work_(std::make_unique<Work>(Problem{start, std::move(clues), conclusion})) {}
+
+Explaining::Explaining(Explaining&&) noexcept = default;
+Explaining& Explaining::operator=(Explaining&&) noexcept = default;
+Explaining::~Explaining() = default;
+
+bool Explaining::Done() const {
+  return work_->stage == Work::Stage::kDone;
+}
+
+const std::optional<Reason>& Explaining::Result() const {
+  return work_->result;
+}
+
+void Explaining::Advance() {
+  Work& work = *work_;
+  const Problem& problem = work.problem;
+  switch (work.stage) {
+    case Work::Stage::kForcing:
+      work.stage = Forces(problem.start, problem.clues, problem.conclusion) ? Work::Stage::kDeleting
+                                                                            : Work::Stage::kDone;
+      if (work.stage == Work::Stage::kDeleting && work.deleting.Done()) work.Name();
+      return;
+    case Work::Stage::kDeleting:
+      work.deleting.Advance(problem);
+      if (!work.deleting.Done()) return;
+      work.reason.cited = work.deleting.Kept();
+      // Deletion keeps a minimal set, not always the smallest.
+      if (work.reason.cited.size() <= 1) {
+        work.Name();
+        return;
+      }
+      work.searching.emplace(work.reason.cited.size() - 1, kSearchCounts);
+      work.stage = Work::Stage::kSearching;
+      return;
+    case Work::Stage::kSearching:
+      work.searching->Advance(problem);
+      if (!work.searching->Done()) return;
+      if (!work.searching->Result().cited.empty())
+        work.reason.cited = work.searching->Result().cited;
+      work.Name();
+      return;
+    case Work::Stage::kNaming: {
+      const std::size_t at = work.fullCandidates[work.nextCandidate++];
+      if (IsFullCount(problem.start, problem.clues, work.reason, at)) {
+        work.reason.name = ReasonName::kFullCount;
+        work.reason.named = work.reason.cited[at];
+        work.stage = work.Finish();
+      } else if (work.nextCandidate == work.fullCandidates.size()) {
+        work.stage = work.Finish();
+      }
+      return;
+    }
+    case Work::Stage::kDone:
+      return;
+  }
 }
 
 Reason Explain(const Knowledge& start, std::span<const Clue> clues, const Conclusion& conclusion) {
-  assert(Forces(start, clues, conclusion));
-  // The oldest answers are tried without first, so that the latest, which
-  // most often settle the piece, are kept: on played boards this cites the
-  // fewest of the orders tried (by the answers' bearing on the square, the
-  // latest first), and one order is a count an answer.
-  std::vector<std::size_t> oldestFirst(clues.size());
-  std::iota(oldestFirst.begin(), oldestFirst.end(), std::size_t{0});
-  Reason reason;
-  reason.cited = MinimalIn(start, clues, conclusion, oldestFirst);
-  Name(start, clues, conclusion, reason);
-  return reason;
+  Explaining explaining(start, {clues.begin(), clues.end()}, conclusion);
+  while (!explaining.Done()) explaining.Advance();
+  assert(explaining.Result().has_value());
+  return *explaining.Result();
 }
 
 }  // namespace sleuth::deduction

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -65,8 +67,44 @@ std::vector<std::size_t> MinimalIn(const Knowledge& start, std::span<const Clue>
                                    const Conclusion& conclusion,
                                    const std::vector<std::size_t>& order);
 
-// A minimal set dropping the oldest clues first, and its name where it has
-// one. `clues` as a whole must force the conclusion.
+// The fewest clues that force the conclusion, when `most` or fewer can:
+// a forcing set must keep, from every set of clues that some arrangement
+// against the conclusion breaks alone, at least one; the search keeps such
+// sets as it meets them, tries their smallest common cover and, where it
+// does not force, grows it into a largest set some arrangement against the
+// conclusion still fits, whose complement is another such set. It stops
+// after `countsAllowed` counts.
+struct SmallestSearch {
+  std::vector<std::size_t> cited;  // the fewest, in order; empty when not found
+  bool noneSoFew = false;          // no set of `most` or fewer clues forces it
+  int counts = 0;                  // the exact counts the search made
+};
+SmallestSearch SmallestIn(const Knowledge& start, std::span<const Clue> clues,
+                          const Conclusion& conclusion, std::size_t most, int countsAllowed);
+
+// A minimal set by deletion dropping the oldest clues first, or fewer where
+// the search finds them within a few hundred counts, and its name where it
+// has one. `clues` as a whole must force the conclusion.
 Reason Explain(const Knowledge& start, std::span<const Clue> clues, const Conclusion& conclusion);
+
+// Explain worked out an exact count at a time, for whoever must give way to
+// something more urgent between counts; it first finds whether the clues
+// force the conclusion at all.
+class Explaining {
+ public:
+  Explaining(const Knowledge& start, std::vector<Clue> clues, const Conclusion& conclusion);
+  Explaining(Explaining&&) noexcept;
+  Explaining& operator=(Explaining&&) noexcept;
+  ~Explaining();
+
+  bool Done() const;
+  void Advance();
+  // Once done: the reason, or nothing where the clues do not force it.
+  const std::optional<Reason>& Result() const;
+
+ private:
+  struct Work;
+  std::unique_ptr<Work> work_;
+};
 
 }  // namespace sleuth::deduction

@@ -135,6 +135,22 @@ void Walk::Absorb(const Walk& other) {
   bins_.Absorb(other.bins_);
 }
 
+void Walk::AppendFound(std::vector<std::uint64_t>& words) const {
+  words.push_back(tally.arrangements);
+  for (const auto& spread : tally.onSquare) words.insert(words.end(), spread.begin(), spread.end());
+  bins_.AppendWords(words);
+}
+
+void Walk::AbsorbFound(std::span<const std::uint64_t> words) {
+  assert(words.size() == kFoundWords);
+  tally.arrangements += words[0];
+  std::size_t at = 1;
+  for (auto& spread : tally.onSquare) {
+    for (Arrangements& onSquare : spread) onSquare += words[at++];
+  }
+  bins_.AbsorbWords(words.subspan(at));
+}
+
 std::array<AnswerSplit, kSquareCount> Walk::Splits(const Knowledge& knowledge) const {
   std::array<AnswerSplit, kSquareCount> splits{};
   for (const SquareIndex square : SquaresOf(watched_)) splits[square] = bins_.SplitOf(square);

@@ -14,6 +14,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "deduction/count.h"
@@ -57,6 +59,12 @@ class Walk {
   Walk Fresh() const;
   // Adds what another part of the same walk found.
   void Absorb(const Walk& other);
+  // What it found as words (the tally, then the bins), for a walk of the
+  // same kind elsewhere to add back, and that addition.
+  static constexpr std::size_t kFoundWords =
+      1 + std::size_t{kPieceKinds} * kSquareCount + kBinWords;
+  void AppendFound(std::vector<std::uint64_t>& words) const;
+  void AbsorbFound(std::span<const std::uint64_t> words);
   // The split of every square: a watched one's by its bins, an asked one's
   // all at its count.
   std::array<AnswerSplit, kSquareCount> Splits(const Knowledge& knowledge) const;

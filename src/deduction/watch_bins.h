@@ -8,6 +8,9 @@
 
 #include <array>
 #include <cassert>
+#include <cstdint>
+#include <span>
+#include <vector>
 
 #include "deduction/walk_parts.h"
 
@@ -25,6 +28,7 @@ struct Watch {
 constexpr unsigned kZero = 2;
 constexpr unsigned kBins = kZero + kMaxCount + 1;
 using Bins = std::array<Arrangements, kBins>;
+constexpr std::size_t kBinWords = std::size_t{kSquareCount} * kBins;
 
 class WatchBins {
  public:
@@ -38,6 +42,9 @@ class WatchBins {
               const AvoidMap& avoid);
   // Adds what another part of the same walk found.
   void Absorb(const WatchBins& other);
+  // The bins as kBinWords words, square by square, and the same added back.
+  void AppendWords(std::vector<std::uint64_t>& words) const;
+  void AbsorbWords(std::span<const std::uint64_t> words);
   // The arrangements on `square` by the count it would show, 0..5.
   AnswerSplit SplitOf(SquareIndex square) const;
 

@@ -41,6 +41,15 @@ struct BoardRecord {
   friend bool operator==(const BoardRecord&, const BoardRecord&) = default;
 };
 
+// A practice on one board of a set played before: the set, its board, and
+// the question played again, every answer before it already on the board.
+struct PracticeOf {
+  std::int64_t set = 0;  // the id of the set practised; 0 where the store no longer has it
+  int board = 1;
+  int question = 1;
+  friend bool operator==(const PracticeOf&, const PracticeOf&) = default;
+};
+
 struct SetRecord {
   // The store's number for the set, from 1, in the order the sets began;
   // 0 for a set not read from a store.
@@ -59,6 +68,10 @@ struct SetRecord {
   std::optional<int> total;  // questions plus penalties; nothing while unfinished
   // The set's par, where the coach worked it out while it was played.
   std::optional<double> par;
+  // A practice: its one board is the practised one, its total that board's
+  // score, and it counts towards no best, streak or share line. Its game
+  // number, seed, name, mode and day are those of the set practised.
+  std::optional<PracticeOf> practice;
   friend bool operator==(const SetRecord&, const SetRecord&) = default;
 };
 

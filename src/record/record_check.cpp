@@ -93,6 +93,26 @@ std::string FaultOfBoard(const BoardRecord& board) {
   return {};
 }
 
+// A practice plays one board of its set again, from one of its questions.
+std::string FaultOfPractice(const SetRecord& set) {
+  if (!set.practice) return {};
+  const PracticeOf& practice = *set.practice;
+  if (practice.set < 0) return "a practice of a set numbered " + std::to_string(practice.set);
+  if (practice.board < 1 || practice.board > kBoardsInSet) {
+    return "a practice of a board numbered " + std::to_string(practice.board);
+  }
+  if (practice.question < 1 || practice.question > kMostRecordedQuestions) {
+    return "a practice from a question numbered " + std::to_string(practice.question);
+  }
+  if (set.boards.size() > 1)
+    return "a practice of " + std::to_string(set.boards.size()) + " boards";
+  if (!set.boards.empty() && set.boards.front().board != practice.board) {
+    return "a practice of board " + std::to_string(practice.board) + " that plays board " +
+           std::to_string(set.boards.front().board);
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string FaultOf(const SetRecord& set) {
@@ -106,6 +126,7 @@ std::string FaultOf(const SetRecord& set) {
   if (set.name.size() > kLongestName || !IsPlainText(set.name)) return "a name that is no game's";
   if (!set.daily.empty() && !DateNamed(set.daily)) return "a day " + Quote(set.daily);
   if (set.boards.size() > kBoardsInSet) return std::to_string(set.boards.size()) + " boards";
+  if (std::string fault = FaultOfPractice(set); !fault.empty()) return fault;
   std::set<int> numbers;
   for (const BoardRecord& board : set.boards) {
     if (board.board < 1 || board.board > kBoardsInSet || !numbers.insert(board.board).second) {

@@ -71,6 +71,13 @@ void ReadSet(const std::vector<std::string_view>& fields, TextRead& read) {
   if (!fields[6].empty()) set.total = IntOf(fields[6], read);
   set.name = fields[7];
   if (fields.size() > 8) set.daily = fields[8];
+  // A practice's three fields, empty for any other set.
+  constexpr std::size_t kPracticeFields = 12;
+  if (fields.size() < kPracticeFields || fields[10].empty()) return;
+  const std::optional<std::int64_t> practised = NumberOf<std::int64_t>(fields[9]);
+  if (!practised) read.Fault();
+  set.practice =
+      PracticeOf{practised.value_or(0), IntOf(fields[10], read), IntOf(fields[11], read)};
 }
 
 void ReadBoard(const std::vector<std::string_view>& fields, TextRead& read) {

@@ -2,7 +2,9 @@
 // hands its sets to the module: one line a set, board or question, its
 // fields separated by the unit separator (0x1f).
 //   S, when it began, game number, seed, generator state, pieces shown (1/0),
-//      total (empty while unfinished), name, and for the day's set its date
+//      total (empty while unfinished), name, for the day's set its date,
+//      and for a practice the set (0 for one no longer kept), board and
+//      question it plays again
 //   B, board, pieces, solved (1/0, empty while unfinished), questions
 //   Q, board, number, answer ("count", "found", ...), piece, square, count
 // Boards follow their set and questions their board.

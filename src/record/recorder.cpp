@@ -2,12 +2,19 @@
 
 #include <utility>
 
+#include "game/state.h"
+
 namespace sleuth {
 
 Recorder::Recorder(RecordStore* store, std::function<std::int64_t()> now)
     : store_(store), now_(std::move(now)) {}
 
 void Recorder::OnSetBegan(const SetBegan& event) {
+  practising_ = practice_.has_value();
+  if (practising_) {
+    BeginPractice();
+    return;
+  }
   ++begun_;
   current_ = SharedSet{};
   if (event.gameNumber > 0) current_.gameNumber = static_cast<float>(event.gameNumber);
@@ -23,6 +30,18 @@ void Recorder::OnSetBegan(const SetBegan& event) {
   set.name = event.name;
   set.piecesShown = event.piecesShown;
   set.daily = event.daily;
+  store_->BeginSet(set);
+  setId_ = store_->SetId();
+}
+
+void Recorder::BeginPractice() {
+  SetRecord set = *std::exchange(practice_, std::nullopt);
+  set.boards.clear();
+  set.total.reset();
+  set.par.reset();
+  set.id = 0;
+  set.playedAt = UtcTimestamp(now_());
+  if (store_ == nullptr) return;
   store_->BeginSet(set);
   setId_ = store_->SetId();
 }
@@ -52,11 +71,14 @@ void Recorder::OnPlacementTried(const PlacementTried& event) {
 }
 
 void Recorder::OnBoardEnded(const BoardEnded& event) {
-  current_.boards.push_back({event.solved, event.questions});
-  if (store_ != nullptr) store_->EndBoard(event.board, event.solved, event.questions);
+  if (!practising_) current_.boards.push_back({event.solved, event.questions});
+  if (store_ == nullptr) return;
+  store_->EndBoard(event.board, event.solved, event.questions);
+  if (practising_) store_->EndSet(BoardScore(event.solved, event.questions));
 }
 
 void Recorder::OnSetEnded(const SetEnded& event) {
+  if (practising_) return;
   current_.total = event.total;
   finished_.push_back(current_);
   finishedIds_.push_back(setId_);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "game/events.h"
@@ -20,6 +21,10 @@ class Recorder : public GameObserver {
   // The store from now on, opened after the recorder was made; before any
   // set begins.
   void KeepIn(RecordStore* store) { store_ = store; }
+  // The next set begun is kept as this practice (record.h): its fields
+  // taken from `practice`, not from the game, ended with its one board, and
+  // neither counted among the sets finished nor given a share line.
+  void KeepAsPractice(const SetRecord& practice) { practice_ = practice; }
 
   void OnSetBegan(const SetBegan& event) override;
   void OnBoardBegan(const BoardBegan& event) override;
@@ -36,6 +41,8 @@ class Recorder : public GameObserver {
   const std::vector<std::int64_t>& FinishedIds() const { return finishedIds_; }
 
  private:
+  void BeginPractice();
+
   RecordStore* store_;
   std::function<std::int64_t()> now_;
   SharedSet current_;
@@ -43,6 +50,8 @@ class Recorder : public GameObserver {
   std::vector<std::int64_t> finishedIds_;
   std::int64_t setId_ = 0;
   int begun_ = 0;
+  std::optional<SetRecord> practice_;
+  bool practising_ = false;  // the set in play is the practice
 };
 
 }  // namespace sleuth

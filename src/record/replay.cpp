@@ -1,5 +1,6 @@
 #include "record/replay.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace sleuth {
@@ -36,6 +37,37 @@ void ReplaySet(const SetRecord& set, GameObserver& observer) {
     if (board.solved) observer.OnBoardEnded({board.board, *board.solved, board.questionCount});
   }
   if (set.total) observer.OnSetEnded({*set.total});
+}
+
+std::optional<Practice> PracticeFrom(const SetRecord& set, int board, int question) {
+  const auto kept = std::find_if(set.boards.begin(), set.boards.end(),
+                                 [board](const BoardRecord& each) { return each.board == board; });
+  if (kept == set.boards.end()) return std::nullopt;
+  Practice practice;
+  practice.name = set.name;
+  practice.piecesShown = set.piecesShown;
+  practice.board = board;
+  practice.pieces = PiecesNamed(kept->pieces);
+  for (const QuestionRecord& asked : kept->questions) {
+    if (asked.number >= question) break;
+    PracticeAnswer answer;
+    answer.square = SquareNamed(asked.square);
+    if (asked.answer != Answer::kCount) answer.piece = PieceOfLetter(asked.piece);
+    practice.before.push_back(answer);
+  }
+  return practice;
+}
+
+SetRecord PracticeRecord(const SetRecord& set, int board, int question) {
+  SetRecord practice;
+  practice.gameNumber = set.gameNumber;
+  practice.seed = set.seed;
+  practice.randomState = set.randomState;
+  practice.name = set.name;
+  practice.piecesShown = set.piecesShown;
+  practice.daily = set.daily;
+  practice.practice = PracticeOf{set.id, board, question};
+  return practice;
 }
 
 }  // namespace sleuth

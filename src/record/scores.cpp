@@ -51,11 +51,18 @@ std::string GameNumberName(const SetRecord& set) {
   return GameNumberText(static_cast<float>(set.gameNumber));
 }
 
+// The kind of a set by its game alone, as if it were no practice.
+SetKind GameKindOf(const SetRecord& set) {
+  if (!set.daily.empty()) return SetKind::kDaily;
+  if (set.gameNumber <= 0) return SetKind::kRandom;
+  return HasOwnBoards(set.seed, set.randomState) ? SetKind::kNumbered : SetKind::kRenumbered;
+}
+
 // "#42" for a set that replays from its number, "42" for one played with the
 // same number later in a run, "random" for one seeded from the clock,
-// "daily 2027-01-02" for the day's set.
+// "daily 2027-01-02" for the day's set; a practice by the set it practised.
 std::string GameName(const SetRecord& set, SetKind kind) {
-  switch (kind) {
+  switch (kind == SetKind::kPractice ? GameKindOf(set) : kind) {
     case SetKind::kNumbered: {
       std::string name = "#";  // built in place: GCC 12 at -O3 warns of "#" + text
       name += GameNumberName(set);
@@ -70,6 +77,14 @@ std::string GameName(const SetRecord& set, SetKind kind) {
       break;
   }
   return "daily " + set.daily;
+}
+
+// "practice of set 5, board 3 from question 7", or of a set no longer kept.
+std::string PracticeText(const PracticeOf& practice) {
+  std::string text = "practice of ";
+  text += practice.set > 0 ? "set " + std::to_string(practice.set) : "a set no longer kept";
+  return text + ", board " + std::to_string(practice.board) + " from question " +
+         std::to_string(practice.question);
 }
 
 std::string BoardsText(const SetRecord& set) {
@@ -138,7 +153,10 @@ std::string HowFarText(const SetRecord& set) {
 }
 
 std::string NoteOf(const SetRecord& set, SetKind kind) {
-  if (kind == SetKind::kPractice) return IsFinished(set) ? "practice" : "practice, unfinished";
+  if (kind == SetKind::kPractice) {
+    const std::string practice = set.practice ? PracticeText(*set.practice) : "practice";
+    return IsFinished(set) ? practice : practice + ", unfinished";
+  }
   return IsFinished(set) ? "" : "unfinished";
 }
 
@@ -243,6 +261,24 @@ std::string SetsRows(const std::vector<SetRecord>& sets, const std::vector<SetKi
   return rows;
 }
 
+// The set, board and question a practice plays again, null for a set
+// played as usual; the set null too where it is no longer kept.
+void WritePracticeOf(json::Writer& writer, const SetRecord& set) {
+  writer.Key("practiceOf");
+  if (!set.practice) {
+    writer.Null();
+    return;
+  }
+  writer.Object().Key("set");
+  if (set.practice->set > 0) {
+    writer.Integer(set.practice->set);
+  } else {
+    writer.Null();
+  }
+  writer.Key("board").Integer(set.practice->board);
+  writer.Key("question").Integer(set.practice->question).End();
+}
+
 void WriteSet(json::Writer& writer, const SetRecord& set, SetKind kind) {
   writer.Object().Key("id").Integer(set.id).Key("date").String(set.playedAt).Key("game");
   if (set.gameNumber > 0) {
@@ -250,13 +286,15 @@ void WriteSet(json::Writer& writer, const SetRecord& set, SetKind kind) {
   } else {
     writer.Null();
   }
-  writer.Key("ownBoards").Bool(kind == SetKind::kNumbered).Key("daily");
+  // A practice's game is the set's it practised.
+  writer.Key("ownBoards").Bool(GameKindOf(set) == SetKind::kNumbered).Key("daily");
   if (set.daily.empty()) {
     writer.Null();
   } else {
     writer.String(set.daily);
   }
   writer.Key("practice").Bool(kind == SetKind::kPractice);
+  WritePracticeOf(writer, set);
   writer.Key("pieces").String(ModeName(set.piecesShown)).Key("total").Integer(set.total);
   writer.Key("solved").Integer(StandingOf(set).solved).Key("boards").Array();
   for (const BoardRecord& board : set.boards) {
@@ -358,14 +396,9 @@ std::vector<SetKind> KindsOf(const std::vector<SetRecord>& sets) {
   std::vector<SetKind> kinds;
   std::set<std::string> dates;
   for (const SetRecord& set : sets) {
-    if (!set.daily.empty()) {
-      kinds.push_back(dates.insert(set.daily).second ? SetKind::kDaily : SetKind::kPractice);
-    } else if (set.gameNumber <= 0) {
-      kinds.push_back(SetKind::kRandom);
-    } else {
-      kinds.push_back(HasOwnBoards(set.seed, set.randomState) ? SetKind::kNumbered
-                                                              : SetKind::kRenumbered);
-    }
+    SetKind kind = set.practice ? SetKind::kPractice : GameKindOf(set);
+    if (kind == SetKind::kDaily && !dates.insert(set.daily).second) kind = SetKind::kPractice;
+    kinds.push_back(kind);
   }
   return kinds;
 }
@@ -493,10 +526,14 @@ std::string SetHeading(const SetRecord& set, SetKind kind) {
       heading += " (day " + std::to_string(DayNumber(*date)) + ")";
     }
   }
-  if (kind == SetKind::kPractice) heading += ", practice";
+  if (kind == SetKind::kPractice)
+    heading += ", " + (set.practice ? PracticeText(*set.practice) : "practice");
   heading += ", pieces " + ModeName(set.piecesShown) + ", began " + LocalTime(set.playedAt);
   const Standing standing = StandingOf(set);
-  if (IsFinished(set)) {
+  if (IsFinished(set) && set.practice) {
+    heading += ", total " + std::to_string(standing.total) + ", the board " +
+               (standing.solved > 0 ? "solved" : "given up");
+  } else if (IsFinished(set)) {
     heading += ", total " + std::to_string(standing.total) + ", " +
                std::to_string(standing.solved) + " of 5 boards solved";
   } else {
@@ -522,6 +559,7 @@ std::string SetHeadingJson(const SetRecord& set, SetKind kind) {
   } else {
     writer.String(set.daily);
   }
+  WritePracticeOf(writer, set);
   writer.Key("pieces").String(ModeName(set.piecesShown)).Key("began").String(set.playedAt);
   writer.Key("finished").Bool(IsFinished(set)).Key("boardsEnded").Integer(BoardsEnded(set));
   writer.Key("totalSoFar").Integer(StandingOf(set).total).End();

@@ -33,7 +33,9 @@ enum class SetKind {
   kRenumbered,  // a game number played after another set of the same run
   kRandom,      // seeded from the clock
   kDaily,       // the day's set of its date
-  kPractice,    // the day's set played again on a date already played
+  // The day's set played again on a date already played, or a board of a
+  // set played again from one of its questions (SetRecord::practice).
+  kPractice,
 };
 
 struct GameScore {

@@ -65,31 +65,49 @@ struct SchemaStep {
   int version;
   std::string_view sql;
 };
-constexpr std::array<SchemaStep, 3> kSchemaSteps = {{
+constexpr std::array<SchemaStep, 4> kSchemaSteps = {{
     {1, kTables},
     // Reading a set's questions looks them up, not through every question.
     {2, "CREATE INDEX IF NOT EXISTS questions_of_set ON questions (set_id, id);"},
     // The day's set keeps its date; a set played with the coach its par.
     {3, "ALTER TABLE sets ADD COLUMN daily TEXT; ALTER TABLE sets ADD COLUMN par REAL;"},
+    // A practice names the set, board and question it plays again; a set
+    // played as usual has none of them.
+    {4,
+     "ALTER TABLE sets ADD COLUMN practice_of INTEGER;"
+     " ALTER TABLE sets ADD COLUMN practice_board INTEGER;"
+     " ALTER TABLE sets ADD COLUMN practice_question INTEGER;"},
 }};
-// The version from which the sets carry their day and par.
-constexpr std::int64_t kDailyVersion = 3;
 static_assert(kSchemaSteps.back().version == kRecordSchemaVersion);
 
-// The columns each table has in every version, in their order, and those
-// a later version adds behind them.
+// The columns each table has in every version, in their order.
 struct TableColumns {
   std::string_view table;
   std::string_view columns;
-  std::string_view added = {};
-  std::int64_t addedIn = 0;
 };
 constexpr std::array<TableColumns, 3> kTableColumns = {{
-    {"sets", "id played_at game_number seed random_state name pieces_shown total", "daily par",
-     kDailyVersion},
+    {"sets", "id played_at game_number seed random_state name pieces_shown total"},
     {"boards", "set_id board pieces solved questions"},
     {"questions", "id set_id board number answer piece square count"},
 }};
+
+// The columns a later version adds behind a table's, in the order of the
+// versions; a file of an older version, read only, is read with NULL in
+// their place.
+struct AddedColumns {
+  std::int64_t version;
+  std::string_view table;
+  std::string_view columns;  // as pragma_table_info names them
+  std::string_view read;     // as the sets' query reads them
+  std::string_view missing;  // what the query reads in a file without them
+};
+constexpr std::array<AddedColumns, 2> kAddedColumns = {{
+    {3, "sets", "daily par", ", daily, par", ", NULL, NULL"},
+    {4, "sets", "practice_of practice_board practice_question",
+     ", practice_of, practice_board, practice_question", ", NULL, NULL, NULL"},
+}};
+// The version from which the sets name the practice they are.
+constexpr std::int64_t kPracticeVersion = 4;
 
 using Value = std::variant<std::nullptr_t, std::int64_t, double, std::string_view>;
 
@@ -434,7 +452,11 @@ SqliteRecord::Shape SqliteRecord::CheckTables(std::int64_t version) {
     }
     if (result != SQLITE_DONE) return Shape::kUnread;
     std::string wanted(table.columns);
-    if (!table.added.empty() && version >= table.addedIn) wanted += " " + std::string(table.added);
+    for (const AddedColumns& added : kAddedColumns) {
+      if (added.table == table.table && version >= added.version) {
+        wanted += " " + std::string(added.columns);
+      }
+    }
     if (names != wanted) {
       Fail("holds tables of another shape than a record of version " + std::to_string(version) +
            " (table " + std::string(table.table) + ")");
@@ -480,12 +502,21 @@ void SqliteRecord::FailWithError() {
 void SqliteRecord::BeginSet(const SetRecord& set) {
   if (!Usable()) return;
   const Value daily = set.daily.empty() ? Value(nullptr) : Value(std::string_view(set.daily));
+  Value practiced = nullptr;
+  Value board = nullptr;
+  Value question = nullptr;
+  if (set.practice) {
+    if (set.practice->set > 0) practiced = set.practice->set;
+    board = static_cast<std::int64_t>(set.practice->board);
+    question = static_cast<std::int64_t>(set.practice->question);
+  }
   if (!Execute(database_,
                "INSERT INTO sets (played_at, game_number, seed, random_state, name, pieces_shown,"
-               " daily) VALUES (?, ?, ?, ?, ?, ?, ?)",
+               " daily, practice_of, practice_board, practice_question)"
+               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                {std::string_view(set.playedAt), set.gameNumber, set.seed,
                 static_cast<std::int64_t>(set.randomState), std::string_view(set.name),
-                static_cast<std::int64_t>(set.piecesShown), daily})) {
+                static_cast<std::int64_t>(set.piecesShown), daily, practiced, board, question})) {
     return FailWithError();
   }
   set_ = sqlite3_last_insert_rowid(database_);
@@ -578,6 +609,18 @@ void ReadSetRow(const Statement& rows, SetsRead& read) {
   set.id = id;
   set.daily = row.OptionalText(8, "a day");
   if (!rows.IsNull(9)) set.par = row.Real(9, "a par");
+  // A practice is known by its board; the set it practised may be gone.
+  if (!rows.IsNull(11)) {
+    PracticeOf& practice = set.practice.emplace();
+    if (!rows.IsNull(10)) {
+      practice.set =
+          row.Integer(10, "a set practised", 1, std::numeric_limits<std::int64_t>::max());
+    }
+    practice.board = row.Int(11, "a board practised");
+    practice.question = row.Int(12, "a question practised");
+  } else if (!rows.IsNull(10) || !rows.IsNull(12)) {
+    read.Note(id, "a practice that names no board");
+  }
   if (!row.Fault().empty()) read.Note(id, row.Fault());
 }
 
@@ -625,13 +668,6 @@ void ReadQuestionRow(const Statement& rows, SetsRead& read) {
 
 using RowReader = void (*)(const Statement&, SetsRead&);
 
-// A file of an older version, read only, lacks the day and the par.
-constexpr std::string_view kSetColumns =
-    "SELECT id, played_at, game_number, seed, random_state, name, pieces_shown, total, daily, par"
-    " FROM sets";
-constexpr std::string_view kOlderSetColumns =
-    "SELECT id, played_at, game_number, seed, random_state, name, pieces_shown, total, NULL, NULL"
-    " FROM sets";
 constexpr std::string_view kBoardColumns =
     "SELECT set_id, board, pieces, solved, questions FROM boards";
 constexpr std::string_view kQuestionColumns =
@@ -698,7 +734,12 @@ std::vector<SetRecord> SqliteRecord::Read(const Queries& queries,
 }
 
 std::string SqliteRecord::SetColumns() const {
-  return std::string(version_ >= kDailyVersion ? kSetColumns : kOlderSetColumns);
+  std::string sql =
+      "SELECT id, played_at, game_number, seed, random_state, name, pieces_shown, total";
+  for (const AddedColumns& added : kAddedColumns) {
+    if (added.table == "sets") sql += version_ >= added.version ? added.read : added.missing;
+  }
+  return sql + " FROM sets";
 }
 
 std::vector<SetRecord> SqliteRecord::ReadSets() {
@@ -716,8 +757,9 @@ std::vector<SetRecord> SqliteRecord::ReadSetsWithoutQuestions() {
 
 std::optional<SetRecord> SqliteRecord::ReadLastFinishedSet(std::optional<double> gameNumber) {
   std::vector<SetRecord> sets =
-      Read({SetColumns() + " WHERE total IS NOT NULL AND (?1 IS NULL OR game_number = ?1)"
-                           " ORDER BY id DESC LIMIT 1",
+      Read({SetColumns() + " WHERE total IS NOT NULL AND (?1 IS NULL OR game_number = ?1)" +
+                (version_ >= kPracticeVersion ? " AND practice_board IS NULL" : "") +
+                " ORDER BY id DESC LIMIT 1",
             std::string(kBoardColumns) + " WHERE set_id = ?1 ORDER BY board",
             std::string(kQuestionColumns) + " WHERE set_id = ?1 ORDER BY id", true},
            gameNumber);

@@ -17,8 +17,9 @@ namespace sleuth {
 
 // The version of the tables this program writes, in PRAGMA user_version:
 // 1 the tables, 2 an index of each set's questions, 3 each set's day and
-// par. An older file is brought up to it when it is next recorded in.
-constexpr int kRecordSchemaVersion = 3;
+// par, 4 which set, board and question a practice plays again. An older
+// file is brought up to it when it is next recorded in.
+constexpr int kRecordSchemaVersion = 4;
 
 // Where the record lives: $XDG_STATE_HOME/sleuth/history.sqlite3, or under
 // ~/.local/state when XDG_STATE_HOME is unset, empty or not absolute.
@@ -55,8 +56,8 @@ class SqliteRecord : public RecordStore {
   // The sets with their boards but without the questions: what the scores
   // need, read in one pass however long the record.
   std::vector<SetRecord> ReadSetsWithoutQuestions();
-  // The last finished set, of the game number when one is given, read
-  // alone; nothing when there is none or the record cannot be read.
+  // The last finished set that is no practice, of the game number when
+  // one is given, read alone; nothing when there is none or the record cannot be read.
   std::optional<SetRecord> ReadLastFinishedSet(std::optional<double> gameNumber);
   // The set of an id, read alone, questions and all; nothing when there is
   // none or the record cannot be read.

@@ -69,6 +69,7 @@ void ReportBuilder::OnBoardBegan(const BoardBegan& event) {
   markedPar_.reset();
   markedShares_.reset();
   unrated_.clear();
+  unexplained_.clear();
   clues_.clear();
   clueNumbers_.clear();
   squaresDue_ = false;
@@ -179,14 +180,37 @@ void ReportBuilder::Learn(const deduction::Clue& clue, int number) {
   clueNumbers_.push_back(number);
 }
 
-// The reason for the conclusion from the board's first `clues` answers.
+// The reason for the conclusion from the board's first `clues` answers, at
+// once or in the work ahead.
 void ReportBuilder::Explain(QuestionReport& question, const deduction::Conclusion& conclusion,
                             std::size_t clues) {
   const std::span<const deduction::Clue> given(clues_.data(), clues);
   const deduction::Knowledge start =
       report_.piecesShown ? deduction::MarkedStart(OccupiedOf(pieces_)) : deduction::HiddenStart();
+  if (options_.reasonsAhead) {
+    unexplained_.push_back(
+        {static_cast<std::size_t>(&question - current_.questionReports.data()), conclusion, clues,
+         deduction::Explaining(start, {given.begin(), given.end()}, conclusion)});
+    return;
+  }
   if (!deduction::Forces(start, given, conclusion)) return;
-  const deduction::Reason reason = deduction::Explain(start, given, conclusion);
+  Note(question, conclusion, clues, deduction::Explain(start, given, conclusion));
+}
+
+void ReportBuilder::AdvanceReasons() {
+  if (unexplained_.empty()) return;
+  Unexplained& oldest = unexplained_.front();
+  oldest.explaining.Advance();
+  if (!oldest.explaining.Done()) return;
+  if (oldest.explaining.Result())
+    Note(current_.questionReports.at(oldest.report), oldest.conclusion, oldest.clues,
+         *oldest.explaining.Result());
+  unexplained_.pop_front();
+}
+
+void ReportBuilder::Note(QuestionReport& question, const deduction::Conclusion& conclusion,
+                         std::size_t clues, const deduction::Reason& reason) {
+  const std::span<const deduction::Clue> given(clues_.data(), clues);
   ReasonReport explained;
   explained.piece = conclusion.piece;
   explained.square = conclusion.square;
@@ -247,6 +271,7 @@ void ReportBuilder::OnBoardEnded(const BoardEnded& event) {
   FindSquaresLeft();
   for (Unrated& unrated : unrated_) Rate(unrated, unrated.before);
   unrated_.clear();
+  unexplained_.clear();
   for (QuestionReport& question : current_.questionReports) {
     question.luckBits = LuckBits(question.expectedLeft, question.after);
     current_.luckBits += question.luckBits;

@@ -19,6 +19,7 @@
 #include "game/daily.h"
 #include "game/share_line.h"
 #include "record/recorder.h"
+#include "record/replay.h"
 #include "record/scores.h"
 #include "record_sqlite/sqlite_record.h"
 #include "terminal/coach_panel.h"
@@ -129,8 +130,9 @@ class PracticeEnd final : public sleuth::GameObserver {
 };
 
 // Practises the costliest question of the last finished set (of a game
-// number) with the coach beside the console. Practice is never recorded:
-// it counts towards no best and has no share line.
+// number) with the coach beside the console. The practice is recorded as
+// practice (unless told not to): it counts towards no best and has no
+// share line.
 int Retry(const sleuth::CommandLine& line) {
   const std::optional<std::string> path = RecordPath();
   if (!path) {
@@ -158,16 +160,24 @@ int Retry(const sleuth::CommandLine& line) {
     std::fputs("sleuth: the last set has no question to practise\n", stderr);
     return 1;
   }
+  const int from = static_cast<int>(practice->before.size()) + 1;
+  std::optional<sleuth::SqliteRecord> store;
+  if (line.record) store.emplace(*path, sleuth::SqliteRecord::Access::kRecord);
+  sleuth::Recorder recorder(store ? &*store : nullptr, SecondsNow);
+  recorder.KeepAsPractice(sleuth::PracticeRecord(*set, practice->board, from));
   sleuth::CoachPanel panel;
   PracticeEnd end;
-  sleuth::BothObservers both(end, panel);
+  sleuth::BothObservers told(end, panel);
+  sleuth::BothObservers both(recorder, told);
   const int status = sleuth::PlayOnTerminal(both, "", &panel, std::nullopt, &*practice);
-  const int from = static_cast<int>(practice->before.size()) + 1;
   if (end.Ended()) {
-    std::printf("Practice of board %d from question %d: %s in %d questions (not recorded)\n",
-                practice->board, from, end.Ended()->solved ? "solved" : "given up",
-                end.Ended()->questions);
+    const bool kept = store && store->Problem().empty();
+    std::printf("Practice of board %d from question %d: %s in %d questions (%s)\n", practice->board,
+                from, end.Ended()->solved ? "solved" : "given up", end.Ended()->questions,
+                kept ? "recorded as practice" : "not recorded");
   }
+  if (store && !store->Problem().empty())
+    std::fprintf(stderr, "sleuth: %s\n", store->Problem().c_str());
   if (panel.WidthUnsaid()) {
     std::fprintf(stderr, "sleuth: the coach needs a terminal of %d columns or more\n",
                  sleuth::kCoachColumns);

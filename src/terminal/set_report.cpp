@@ -28,7 +28,7 @@ std::optional<std::size_t> ChosenSet(const std::vector<SetRecord>& sets, const S
   }
   const auto chosen = [&](const SetRecord& set) {
     if (choice.id) return set.id == *choice.id;
-    return set.total && (choice.gameNumber.empty() || set.gameNumber == wanted) &&
+    return set.total && !set.practice && (choice.gameNumber.empty() || set.gameNumber == wanted) &&
            (!choice.piecesShown || set.piecesShown == *choice.piecesShown);
   };
   const auto found = std::find_if(sets.rbegin(), sets.rend(), chosen);
@@ -50,24 +50,7 @@ std::optional<Practice> RetryOfSet(const SetRecord& set) {
   const std::optional<report::Costliest> costliest = report::CostliestQuestion(report);
   if (!costliest) return std::nullopt;
   const report::BoardReport& board = report.boards[costliest->board];
-  const int from = board.questionReports[costliest->question].number;
-  const auto kept =
-      std::find_if(set.boards.begin(), set.boards.end(),
-                   [&board](const BoardRecord& each) { return each.board == board.board; });
-  if (kept == set.boards.end()) return std::nullopt;
-  Practice practice;
-  practice.name = set.name;
-  practice.piecesShown = set.piecesShown;
-  practice.board = board.board;
-  practice.pieces = PiecesNamed(kept->pieces);
-  for (const QuestionRecord& question : kept->questions) {
-    if (question.number >= from) break;
-    PracticeAnswer answer;
-    answer.square = SquareNamed(question.square);
-    if (question.answer != Answer::kCount) answer.piece = PieceOfLetter(question.piece);
-    practice.before.push_back(answer);
-  }
-  return practice;
+  return PracticeFrom(set, board.board, board.questionReports[costliest->question].number);
 }
 
 }  // namespace sleuth

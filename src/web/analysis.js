@@ -8,7 +8,8 @@
 // means, one line each, for the eye and the screen reader alike. What the
 // worker tells the page's reader (where the pieces may still stand, a
 // board's score and par) goes to `tellReader`, and null when the panel is
-// turned off.
+// turned off. Once a board of the set has ended, a button offers to play
+// its costliest question again: `retry({ board, question })` is told which.
 
 import { focusKeys } from './controls.js';
 import { keepSetting, keptFlag } from './settings.js';
@@ -25,11 +26,24 @@ export const figures = [
   ['Lost', 'how many bits less the question was expected to teach than the best one then: one bit is twice the arrangements left.'],
   ['Accuracy', 'what your graded questions were expected to teach, as a share of what the best questions at the same points would have; the program\'s own play scores 100%.'],
   ['Luck', 'in bits, how many fewer arrangements the answers left than the questions were expected to (the answers were kind), or more when below zero.'],
+  ['Reasons', 'when a piece\'s square becomes certain, or a placement is tried where the answers had ruled it out: answers that force it, each of them needed.'],
   ['The board picture', 'where the pieces stood, by their letters, once a board ends.'],
 ];
 
-export function makeAnalysis(toggle, panel, tellReader = () => {}) {
+// The share workers the coach's worker may start to walk its surveys side
+// by side: one a core beyond the page's and the coach's own, up to four;
+// none on a device of fewer than four cores, where they would only take
+// turns (and memory) with the page.
+export function shareWorkers(cores = navigator.hardwareConcurrency || 1) {
+  return cores < 4 ? 0 : Math.min(4, cores - 1);
+}
+
+export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () => {}) {
   let worker = null;
+  // The costliest question of the set's boards ended so far, and whether a
+  // retry may start now (not while one is played, nor in the lesson).
+  let costliest = null;
+  let retryAllowed = false;
   // The events of the set in play, so that turning the panel on mid-set
   // counts from the set's start.
   let told = [];
@@ -46,6 +60,25 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}) {
     meanings.append(item);
   }
 
+  const retryButton = document.createElement('button');
+  retryButton.type = 'button';
+  retryButton.id = 'analysis-retry';
+  retryButton.textContent = 'Retry your costliest question';
+  const retryWhere = document.createElement('span');
+  retryWhere.id = 'analysis-retry-where';
+  retryButton.setAttribute('aria-describedby', retryWhere.id);
+  const retryLine = document.createElement('p');
+  retryLine.className = 'analysis-retry';
+  retryLine.append(retryButton, ' ', retryWhere);
+  const showRetry = () => {
+    retryLine.hidden = !(retryAllowed && costliest);
+    retryWhere.textContent = costliest ? `board ${costliest.board}, question ${costliest.question}` : '';
+  };
+  showRetry();
+  retryButton.addEventListener('click', () => {
+    if (retryAllowed && costliest) retry({ ...costliest });
+  });
+
   // A recorded set's report, counted by a worker of its own, is shown in
   // place of the set in play until the game tells the panel more.
   let report = null;
@@ -59,7 +92,10 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}) {
     tellReader({ board: 0, squaresLeft: null, ended: null });
     worker.onmessage = (message) => {
       if (message.data.reader) {
-        tellReader(message.data.reader);
+        const { retry: where, ...reader } = message.data.reader;
+        costliest = where ?? null;
+        showRetry();
+        tellReader(reader);
         return;
       }
       if (message.data.working) {
@@ -69,6 +105,7 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}) {
       }
       show();
     };
+    worker.postMessage({ shares: shareWorkers() });
     for (const event of told) worker.postMessage(event);
   };
 
@@ -77,13 +114,15 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}) {
     toggle.textContent = on ? 'Analysis: on' : 'Analysis: off';
     panel.hidden = !on;
     if (on && !worker) {
-      panel.replaceChildren(shown, meanings);
+      panel.replaceChildren(shown, retryLine, meanings);
       start();
     }
     if (!on && worker) {
       worker.terminate();
       worker = null;
       lines = [];
+      costliest = null;
+      showRetry();
       show();
       panel.replaceChildren();
       tellReader(null);
@@ -112,6 +151,11 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}) {
       told.push(event);
       if (report) endReport();
       worker?.postMessage(event);
+    },
+    // Whether the button may start a retry now.
+    allowRetry(allowed) {
+      retryAllowed = allowed;
+      showRetry();
     },
     // `text` is the record's lines of the one set, `title` says which.
     showReport(text, title) {

@@ -3,7 +3,9 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "web/page_events.h"
 
@@ -14,10 +16,11 @@ namespace {
 // one change and answers with the length in bytes of its text, 0 when all
 // went well; TakenText takes the text.
 // NOLINTBEGIN
-// A day's set keeps its date; other sets have no "daily" at all.
+// A day's set keeps its date; other sets have no "daily" at all. A
+// practice names its board and question (the page's side adds the set).
 EM_JS(int, record_begin_set,
       (const char* playedAt, double gameNumber, double seed, double randomState, const char* name,
-       int piecesShown, const char* daily),
+       int piecesShown, const char* daily, int practiceBoard, int practiceQuestion),
       {
         return lengthBytesUTF8(Module.sleuthPage.store.beginSet({
           playedAt : UTF8ToString(playedAt),
@@ -28,6 +31,8 @@ EM_JS(int, record_begin_set,
           piecesShown : piecesShown != 0,
           total : null,
           daily : UTF8ToString(daily) || undefined,
+          practice : practiceBoard > 0 ? {board : practiceBoard, question : practiceQuestion}
+                                       : undefined,
         }));
       });
 
@@ -53,6 +58,9 @@ EM_JS(int, record_end_set, (int total),
       { return lengthBytesUTF8(Module.sleuthPage.store.endSet(total)); });
 
 EM_JS(int, record_read, (), { return lengthBytesUTF8(Module.sleuthPage.store.read()); });
+
+EM_JS(int, record_read_practised, (),
+      { return lengthBytesUTF8(Module.sleuthPage.store.practisedText()); });
 
 EM_JS(void, record_take_text, (char* buffer, int size),
       { stringToUTF8(Module.sleuthPage.store.text, buffer, size); });
@@ -81,9 +89,11 @@ void BrowserRecord::Take(const std::string& failure) {
 }
 
 void BrowserRecord::BeginSet(const SetRecord& set) {
-  if (const int length = record_begin_set(set.playedAt.c_str(), set.gameNumber, set.seed,
-                                          static_cast<double>(set.randomState), set.name.c_str(),
-                                          set.piecesShown, set.daily.c_str());
+  const int practiceBoard = set.practice ? set.practice->board : 0;
+  const int practiceQuestion = set.practice ? set.practice->question : 0;
+  if (const int length = record_begin_set(
+          set.playedAt.c_str(), set.gameNumber, set.seed, static_cast<double>(set.randomState),
+          set.name.c_str(), set.piecesShown, set.daily.c_str(), practiceBoard, practiceQuestion);
       length > 0) {
     Take(TakenText(length));
   }
@@ -119,6 +129,12 @@ void BrowserRecord::EndBoard(int board, bool solved, int questions) {
 
 void BrowserRecord::EndSet(int total) {
   if (const int length = record_end_set(total); length > 0) Take(TakenText(length));
+}
+
+std::optional<SetRecord> BrowserRecord::ReadPractised() {
+  std::vector<SetRecord> sets = ReadRecordText(TakenText(record_read_practised()));
+  if (sets.size() != 1) return std::nullopt;
+  return std::move(sets.front());
 }
 
 std::vector<SetRecord> BrowserRecord::ReadSets() {

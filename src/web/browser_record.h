@@ -4,6 +4,7 @@
 // to the page, and the game plays on.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,10 @@ class BrowserRecord final : public RecordStore {
   void EndBoard(int board, bool solved, int questions) override;
   void EndSet(int total) override;
   std::vector<SetRecord> ReadSets() override;
+  // The set the page names as the one a practice plays a board of again
+  // (the set in play or played last when it was asked for), read alone;
+  // nothing when there is none or it is not sound.
+  static std::optional<SetRecord> ReadPractised();
   std::string Problem() const override { return problem_; }
 
  private:

@@ -1,17 +1,25 @@
 // The coach for the page's worker: the game's events, as the page hands them
 // on in their wire form, counted and rated by the report, and the panel's
-// lines read back. A
-// module of its own, without Asyncify: it never waits for anything.
+// lines read back. A module of its own, without Asyncify: it never waits
+// for anything. Where the page has share workers, the surveys of the work
+// ahead are walked by them side by side, a share of the queen's squares
+// each, while this worker stays free for the next answer.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "coach/panel.h"
+#include "deduction/count.h"
 #include "game/event_wire.h"
 #include "json/json.h"
 #include "record/record_check.h"
@@ -64,6 +72,110 @@ void WriteSquaresLeft(sleuth::json::Writer& writer, const sleuth::report::Report
   writer.End();
 }
 
+namespace deduction = sleuth::deduction;
+
+// The page's share workers as the surveys see them: a survey taken is dealt
+// out in a few shares a worker, each queen's square to the share with the
+// least work so far (a square's work weighed by its kept places of the line
+// pieces, the costliest first); the shares wait here, the costliest first,
+// for the worker's script to post each to a worker free, so that a worker
+// slowed down by the device's other work takes fewer. Each share sent back
+// waits until its survey takes it. One survey is out at a time: another
+// meanwhile is walked here.
+class PageShareFarm : public deduction::ShareFarm {
+ public:
+  explicit PageShareFarm(int workers)
+      : shares_(kSharesAWorker * static_cast<std::size_t>(workers)) {}
+
+  bool Take(const deduction::Knowledge& knowledge, const deduction::Walks& from,
+            deduction::Bitboard queens) override {
+    deduction::ShareWords key = deduction::KnowledgeWords(knowledge);
+    if (out_ > 0) {
+      waited_ = key == walking_;
+      return waited_;
+    }
+    walking_ = std::move(key);
+    back_.clear();
+    for (const deduction::Bitboard share : Dealt(from, queens)) {
+      if (share == 0) continue;
+      tasks_.push_back(deduction::ShareTask(knowledge, from, share));
+      out_ += 1;
+    }
+    waited_ = true;
+    return true;
+  }
+
+  deduction::ShareWords Collect(const deduction::Knowledge& knowledge,
+                                deduction::Bitboard queens) override {
+    if (back_.empty() || deduction::KnowledgeWords(knowledge) != walking_) return {};
+    const auto part = std::find_if(back_.begin(), back_.end(), [queens](const auto& found) {
+      return (deduction::QueensOfShare(found) & ~queens) == 0;
+    });
+    if (part == back_.end()) return {};
+    deduction::ShareWords found = std::move(*part);
+    back_.erase(part);
+    return found;
+  }
+
+  // The tasks to post, the first taken once posted.
+  std::deque<deduction::ShareWords>& Tasks() { return tasks_; }
+  // Room for a share sent back, and that share taken in.
+  std::uint64_t* Room(std::size_t words) {
+    room_.assign(words, 0);
+    return room_.data();
+  }
+  void Back() {
+    if (out_ > 0) out_ -= 1;
+    back_.push_back(std::move(room_));
+  }
+  // Whether the last share of the work ahead waits for shares out.
+  bool Waited() const { return waited_; }
+  void Begin() { waited_ = false; }
+
+ private:
+  std::vector<deduction::Bitboard> Dealt(const deduction::Walks& from,
+                                         deduction::Bitboard queens) const {
+    std::vector<std::pair<std::size_t, deduction::SquareIndex>> weighed;
+    for (const deduction::SquareIndex queen : deduction::SquaresOf(queens)) {
+      std::size_t work = 1;
+      for (std::size_t word = 0; from.kept && word < deduction::kSquareCount; ++word)
+        work += static_cast<std::size_t>(
+            std::popcount(from.lineSquares[std::size_t{queen} * deduction::kSquareCount + word]));
+      weighed.emplace_back(work, queen);
+    }
+    std::sort(weighed.rbegin(), weighed.rend());
+    std::vector<deduction::Bitboard> shares(shares_, 0);
+    std::vector<std::size_t> work(shares_, 0);
+    for (const auto& [cost, queen] : weighed) {
+      const auto least =
+          static_cast<std::size_t>(std::min_element(work.begin(), work.end()) - work.begin());
+      shares[least] |= deduction::BitOf(queen);
+      work[least] += cost;
+    }
+    std::vector<std::size_t> order(shares_);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&work](std::size_t one, std::size_t other) { return work[one] > work[other]; });
+    std::vector<deduction::Bitboard> costliestFirst;
+    for (const std::size_t share : order) costliestFirst.push_back(shares[share]);
+    return costliestFirst;
+  }
+
+  static constexpr std::size_t kSharesAWorker = 3;
+  std::size_t shares_;
+  deduction::ShareWords walking_;  // the knowledge of the survey out
+  std::size_t out_ = 0;            // its shares not yet back
+  std::deque<deduction::ShareWords> tasks_;
+  std::vector<deduction::ShareWords> back_;
+  deduction::ShareWords room_;
+  bool waited_ = false;
+};
+
+std::optional<PageShareFarm>& Farm() {
+  static std::optional<PageShareFarm> farm;
+  return farm;
+}
+
 }  // namespace
 
 // NOLINTBEGIN(readability-identifier-naming): the names the worker calls
@@ -98,17 +210,63 @@ EMSCRIPTEN_KEEPALIVE const char* coach_report_text() {
 }
 
 // Whether the best next question or the board's par is still to work out,
-// and the next share of that work.
+// and the next share of that work: 1 when it waits for the share workers,
+// who have the tasks of coach_share_tasks to walk.
 EMSCRIPTEN_KEEPALIVE int coach_work_pending() {
   return Panel().WorkPending() ? 1 : 0;
 }
-EMSCRIPTEN_KEEPALIVE void coach_work_ahead() {
+EMSCRIPTEN_KEEPALIVE int coach_work_ahead() {
+  if (Farm()) Farm()->Begin();
   Panel().WorkAhead();
+  return Farm() && Farm()->Waited() ? 1 : 0;
+}
+
+// Whether the board's end would still rate questions or play its par out
+// at once, work that the share workers could do first.
+EMSCRIPTEN_KEEPALIVE int coach_end_pending() {
+  const sleuth::report::ReportBuilder& report = Panel().Report();
+  return report.SquaresPending() || report.RatingsPending() || report.ParPending() ? 1 : 0;
+}
+
+// The surveys of the work ahead walked by `workers` share workers, or here
+// alone (0).
+EMSCRIPTEN_KEEPALIVE void coach_use_shares(int workers) {
+  sleuth::deduction::WalkSharesOn(nullptr);
+  Farm().reset();
+  if (workers <= 0) return;
+  Farm().emplace(workers);
+  sleuth::deduction::WalkSharesOn(&*Farm());
+}
+
+// The tasks waiting for a share worker free, each its words: how many,
+// where the words of the first are and how many, and that it was posted.
+EMSCRIPTEN_KEEPALIVE int coach_share_tasks() {
+  return Farm() ? static_cast<int>(Farm()->Tasks().size()) : 0;
+}
+EMSCRIPTEN_KEEPALIVE const std::uint64_t* coach_share_task() {
+  return Farm()->Tasks().front().data();
+}
+EMSCRIPTEN_KEEPALIVE int coach_share_task_words() {
+  return static_cast<int>(Farm()->Tasks().front().size());
+}
+EMSCRIPTEN_KEEPALIVE void coach_share_posted() {
+  Farm()->Tasks().pop_front();
+}
+
+// Room for a share a worker sent back, of `words` words, and that share
+// written there.
+EMSCRIPTEN_KEEPALIVE std::uint64_t* coach_share_room(int words) {
+  return Farm()->Room(static_cast<std::size_t>(words));
+}
+EMSCRIPTEN_KEEPALIVE void coach_share_back() {
+  Farm()->Back();
 }
 
 // What the page's reader says with the coach's help, as JSON: the board in
 // play, where each of its pieces may still stand (rook to king), and the
-// last board ended with its score and par.
+// last board ended with its score and par; and for the page's retry the
+// costliest question of the boards ended so far (by its board's and its
+// own number), null before any was graded.
 EMSCRIPTEN_KEEPALIVE const char* coach_reader() {
   const sleuth::report::ReportBuilder& report = Panel().Report();
   sleuth::json::Writer writer;
@@ -122,6 +280,15 @@ EMSCRIPTEN_KEEPALIVE const char* coach_reader() {
     const sleuth::report::BoardReport& board = boards.back();
     writer.Object().Key("board").Integer(board.board).Key("score").Integer(board.score);
     writer.Key("par").Fixed(board.par, 1).End();
+  }
+  writer.Key("retry");
+  if (const std::optional<sleuth::report::Costliest> costliest =
+          sleuth::report::CostliestQuestion(report.report())) {
+    const sleuth::report::BoardReport& board = boards[costliest->board];
+    writer.Object().Key("board").Integer(board.board);
+    writer.Key("question").Integer(board.questionReports[costliest->question].number).End();
+  } else {
+    writer.Null();
   }
   writer.End();
   ReaderText() = std::move(writer).Text();

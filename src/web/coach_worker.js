@@ -1,7 +1,10 @@
 // The page's coach, away from the page: the game's events come in as
 // messages, the objects the module gave the page (event_wire.h), are counted
 // and rated by the coach's own module (coach.js and coach.wasm), and the
-// panel's lines go back after each.
+// panel's lines go back after each. Where the page gives it share workers
+// (a first message { shares }), the surveys of the work ahead go to them,
+// a share of the queen's squares each, walked side by side while this
+// worker waits free for the next answer.
 importScripts('coach.js');
 
 // Events wait here until the module is loaded, then are taken in order.
@@ -12,7 +15,71 @@ let coach = null;
 let idle = false;
 // A worker that reports a recorded set sends the whole report, not the
 // panel of a set in play.
-let reporting = false; /* exported idle -- read by the page's benchmark */
+let reporting = false;
+// The share workers, and those with no share to walk; for the page's benchmark, the size of each one's heap
+// as it last said, and how long each share took it to walk.
+let shares = [];
+let free = [];
+const shareHeaps = [];
+const shareTimes = []; /* exported idle, shareHeaps, shareTimes -- read by the page's benchmark */
+
+// The share workers started, or none: the surveys are walked here, a share
+// at a time between answers. A share worker that fails leaves the work to
+// this one.
+function useShares(count) {
+  for (const share of shares) share.terminate();
+  shares = [];
+  free = [];
+  coach._coach_use_shares(count);
+  for (let index = 0; index < count; index += 1) {
+    const share = new Worker('share_worker.js');
+    share.onmessage = ({ data }) => {
+      shareHeaps[index] = data.heap;
+      shareTimes.push(data.took);
+      const words = new Uint32Array(data.found);
+      coach.HEAPU32.set(words, coach._coach_share_room(words.length / 2) / 4);
+      coach._coach_share_back();
+      free.push(share);
+      postTasks();
+      aheadLater();
+    };
+    share.onerror = () => {
+      useShares(0);
+      aheadLater();
+    };
+    shares.push(share);
+    free.push(share);
+  }
+}
+
+// The shares waiting, each to a share worker free.
+function postTasks() {
+  while (free.length > 0 && coach._coach_share_tasks() > 0) {
+    const from = coach._coach_share_task() / 4;
+    const words = coach.HEAPU32.slice(from, from + 2 * coach._coach_share_task_words());
+    coach._coach_share_posted();
+    free.pop().postMessage({ task: words.buffer }, [words.buffer]);
+  }
+}
+
+// A board's end rates at once every question not yet rated and plays its
+// par out. With share workers that waits (the page showing it counts)
+// until the work ahead has done that side by side; unless more of the game
+// comes meanwhile, when the end is taken as it is.
+function holds(event, behind) {
+  return event.kind === 'boardEnded' && shares.length > 0 &&
+         behind.every((later) => later.kind === 'setEnded') && coach._coach_end_pending();
+}
+
+function apply(event) {
+  if (event.shares !== undefined) useShares(event.shares);
+  // A recorded set to report, as the record's lines of it, or an event.
+  else if (event.replay !== undefined) {
+    coach.ccall('coach_replay', 'number', ['string'], [event.replay]);
+    reporting = true;
+  }
+  else coach.ccall('coach_event', 'number', ['string'], [JSON.stringify(event)]);
+}
 
 // However many events wait, the page hears once that counting is under
 // way, and once the lines after the last of them.
@@ -20,14 +87,8 @@ function take() {
   if (!coach || waiting.length === 0) return;
   idle = false;
   postMessage({ working: true });
-  for (const event of waiting.splice(0)) {
-    // A recorded set to report, as the record's lines of it, or an event.
-    if (event.replay !== undefined) {
-      coach.ccall('coach_replay', 'number', ['string'], [event.replay]);
-      reporting = true;
-    }
-    else coach.ccall('coach_event', 'number', ['string'], [JSON.stringify(event)]);
-  }
+  while (waiting.length > 0 && !holds(waiting[0], waiting.slice(1))) apply(waiting.shift());
+  postTasks();
   // The page showed that it was counting: the lines go again, changed or not.
   posted = null;
   post();
@@ -37,7 +98,8 @@ function take() {
 // The work ahead (the ratings of the questions answered, the best next
 // question, then the board's par), a share of a few milliseconds at a time
 // in a task of its own, so that an answer that comes meanwhile is taken
-// before the next share. One chain of shares, however many answers.
+// before the next share. One chain of shares, however many answers; while
+// it waits for the share workers, none, until one sends its share back.
 let aheadScheduled = false;
 function aheadLater() {
   if (aheadScheduled) return;
@@ -68,13 +130,19 @@ function tellReader() {
 
 function workAhead() {
   aheadScheduled = false;
-  if (!coach._coach_work_pending()) {
-    idle = true;
+  // A board's end held back goes once its work is done.
+  if (waiting.length > 0 && !holds(waiting[0], waiting.slice(1))) {
+    take();
     return;
   }
-  coach._coach_work_ahead();
+  if (!coach._coach_work_pending()) {
+    idle = waiting.length === 0;
+    return;
+  }
+  const waits = coach._coach_work_ahead();
+  postTasks();
   post();
-  aheadLater();
+  if (!waits) aheadLater();
 }
 
 SleuthCoach().then((module) => {

@@ -11,20 +11,27 @@ import { squareName } from './words.js';
 
 export const COLUMNS = 80;
 export const ROWS = 25;
-// Upright on a phone: the board's columns (from the first) and the status
-// columns, each part a canvas of its own.
+// Upright on a phone: the board's columns (from the first) of the rows
+// down to the banner, and the status columns of the same rows, each part a
+// canvas of its own. The rows below the banner (the set's summary, the key
+// legend) are shown whole in the board's part, each wrapped at its width,
+// down to the last that holds something. The status part shows the rows
+// the game writes its status lines and prompts on (from 0: the set, the
+// board, the question, Enter to continue, "Square or Piece:", the
+// placement), and any other that holds something, without the blank rows
+// between them: a short phone has no room for those above the pad.
 export const BOARD_COLUMNS = 44;
+export const BANNER_ROWS = 20;
+export const STATUS_LINE_ROWS = Object.freeze([0, 2, 4, 6, 11, 13]);
 export const PARTS = Object.freeze([
-  { first: 0, columns: BOARD_COLUMNS }, { first: BOARD_COLUMNS, columns: COLUMNS - BOARD_COLUMNS },
+  { first: 0, columns: BOARD_COLUMNS, rows: BANNER_ROWS, wrapped: true },
+  { first: BOARD_COLUMNS, columns: COLUMNS - BOARD_COLUMNS, rows: BANNER_ROWS, kept: STATUS_LINE_ROWS },
 ]);
-const WHOLE = Object.freeze([{ first: 0, columns: COLUMNS }]);
+const WHOLE = Object.freeze([{ first: 0, columns: COLUMNS, rows: ROWS }]);
 // A square is 5 columns wide; a finger wants at least this many CSS px.
 export const SMALLEST_SQUARE = 40;
 const SQUARE_COLUMNS = 5;
-// The status rows that the game writes during play (1 to 15), which the
-// status part shows above the pad; its cells are never drawn smaller than
-// this (CSS px wide).
-const STATUS_ROWS_IN_SIGHT = 15;
+// The status part's cells are never drawn smaller than this (CSS px wide).
 const SMALLEST_STATUS_CELL = 6;
 // The width of the column of open panels beside the console (CSS px), and
 // how much of the console's size (against it below) that may cost.
@@ -89,16 +96,62 @@ export function partsOf(arrangement) {
   return arrangement === 'split' ? PARTS : WHOLE;
 }
 
+// The lines a row of the console takes at `width` columns: [first, count]
+// pairs of its columns, broken where a blank is (the blanks at a break are
+// left out), or within a word longer than the width. `blank(column)` says
+// whether the row's cell there is blank. A row that fits is one line.
+export function wrapRow(blank, width) {
+  let end = COLUMNS;
+  while (end > 0 && blank(end - 1)) end -= 1;
+  const lines = [];
+  let first = 0;
+  while (end - first > width) {
+    let cut = first + width;
+    while (cut > first && !blank(cut)) cut -= 1;
+    if (cut === first) cut = first + width;
+    let count = cut - first;
+    while (count > 1 && blank(first + count - 1)) count -= 1;
+    lines.push([first, count]);
+    first = cut;
+    while (first < end && blank(first)) first += 1;
+  }
+  lines.push([first, Math.max(end - first, 1)]);
+  return lines;
+}
+
+// The lines a part of the console shows, each { row, first, count } (rows
+// and columns from 0), given whether the cell at a row and column is blank.
+export function linesOf(part, blank) {
+  const holds = (row, first, columns) => Array.from({ length: columns }, (_, at) => first + at)
+    .some((column) => !blank(row, column));
+  const lines = [];
+  for (let row = 0; row < part.rows; row += 1) {
+    if (!part.kept || part.kept.includes(row) || holds(row, part.first, part.columns)) {
+      lines.push({ row, first: part.first, count: part.columns });
+    }
+  }
+  if (!part.wrapped) return lines;
+  let last = ROWS - 1;
+  while (last >= part.rows && !holds(last, 0, COLUMNS)) last -= 1;
+  for (let row = part.rows; row <= last; row += 1) {
+    for (const [first, count] of wrapRow((column) => blank(row, column), part.columns)) {
+      lines.push({ row, first, count });
+    }
+  }
+  return lines;
+}
+
 // Upright, the sizes of the two parts for a window `width` wide with
-// `above` CSS px between the page's top and the pad: the board's part
-// across the width, the status part as large as lets its first rows show
-// above the pad, never larger than the board's cells nor smaller than
-// legible.
-export function fitParts(width, above, ratio) {
+// `above` CSS px between the page's top and the pad, the parts of
+// `boardLines` and `statusLines` lines: the board's part across the width,
+// the status part as large as lets it show above the pad, never larger
+// than the board's cells nor smaller than legible.
+export function fitParts(width, above, ratio, boardLines = BANNER_ROWS,
+  statusLines = STATUS_LINE_ROWS.length) {
   const board = fitCells(BOARD_COLUMNS, width, Infinity, ratio);
   const boardCell = board.cssWidth / BOARD_COLUMNS;
-  const boardHeight = 2 * ROWS * boardCell;
-  const room = (above - boardHeight - GAP / 2) / (2 * STATUS_ROWS_IN_SIGHT);
+  const boardHeight = 2 * boardLines * boardCell;
+  const room = (above - boardHeight - GAP / 2) / (2 * statusLines);
   const cell = Math.min(boardCell, Math.max(SMALLEST_STATUS_CELL, room));
   const statusColumns = COLUMNS - BOARD_COLUMNS;
   return [board, fitCells(statusColumns, cell * statusColumns, Infinity, ratio)];

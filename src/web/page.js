@@ -27,8 +27,8 @@ import { watchPanels } from './panels.js';
 import { makeRecordPanel } from './record_panel.js';
 import { makeRecordStore } from './record_store.js';
 import {
-  beginKeeping, endKeeping, keepAddress, keptRun, noteSetKey, noteTaken, replaying,
-  resumeKeeping, resumedSetKey, timeOfDay,
+  beginKeeping, endKeeping, holdRun, keepAddress, keptRun, noteSetKey, noteTaken, pauseKeeping,
+  replaying, resumeKeeping, resumedSetKey, timeOfDay,
 } from './resume.js';
 import { beep, beepsAsked, startSound } from './sound.js';
 import { wireTouch } from './touch.js';
@@ -49,7 +49,7 @@ wireControls({
   keys: keyTarget, status: element('status'), area: consoleArea, helpToggle: element('help-toggle'),
   soundToggle: element('sound-toggle'), help: element('help'),
 }, layout);
-const analysis = makeAnalysis(element('analysis-toggle'), element('analysis'), coachSays);
+const analysis = makeAnalysis(element('analysis-toggle'), element('analysis'), coachSays, retryCostliest);
 // The record of games in the browser's storage, which the module writes
 // through the page's side and "Your games" reads.
 const recordStore = makeRecordStore({ resumedSetKey, noteSetKey });
@@ -103,6 +103,7 @@ let inLesson = false;
 function startLesson() {
   lessonNext = false;
   inLesson = true;
+  analysis.allowRetry(false);
   enterPhase(RUNNING);
   bellsSounded = 0;
   showStatus('', false);
@@ -155,11 +156,87 @@ function todayText() {
   return `${now.getFullYear()}-${two(now.getMonth() + 1)}-${two(now.getDate())}`;
 }
 
-function startRun() {
+// ---- Practice of the costliest question ----
+
+// The practice asked for next: the board and question, and the run it
+// interrupts, held as a reload would find it kept (null after the end).
+let practiceNext = null;
+let inPractice = false;
+
+// "Retry your costliest question": the run in play gives way to the
+// practice and comes back after it where it was, as over a reload; after
+// the end the practice comes and the page is back at its end.
+function retryCostliest(where) {
+  if (inLesson || inPractice || !recordStore.notePractised()) return;
+  if (phase() === ENDED) {
+    practiceNext = { ...where, held: null };
+    startPractice();
+  } else if (phase() === RUNNING) {
+    practiceNext = { ...where, held: holdRun() };
+    // The run held stays kept over a reload during the practice.
+    if (practiceNext.held) pauseKeeping();
+    enterPhase(RESTARTING);
+    endRun();
+  }
+  focusKeys();
+}
+
+// After the practice, the run it interrupted, or the page's end.
+function afterPractice(held) {
+  if (held) {
+    startRun(held);
+    return;
+  }
+  enterPhase(ENDED);
+  showStatus('The game has ended. Press any key to start it again.', false);
+  schedulePaint();
+}
+
+function startPractice() {
+  const { board, question, held } = practiceNext;
+  practiceNext = null;
+  if (!window.Module._sleuth_set_retry(board, question)) {
+    afterPractice(held);
+    showStatus('That question could not be found in the record to play again.', true);
+    return;
+  }
+  inPractice = true;
+  analysis.allowRetry(false);
+  // The button is far below the console on a phone: the board comes back
+  // into sight.
+  consoleArea.scrollIntoView?.({ block: 'nearest' });
+  enterPhase(RUNNING);
+  bellsSounded = 0;
+  showStatus(`Practice: board ${board} from question ${question}, recorded as practice.` +
+    (held ? ' The set goes on after it.' : ''), false);
+  // A practice is not kept over a reload; a reload meanwhile resumes the
+  // run held.
+  if (!held) endKeeping();
+  beginSlice();
+  runProgram().then(() => {
+    inPractice = false;
+    discardKeys();
+    // Asked for something else meanwhile (another game, the lesson): that
+    // comes in place of the run held.
+    if (phase() === RESTARTING) {
+      startRun();
+      return;
+    }
+    afterPractice(held);
+  }, (error) => fail(`The game stopped with an error: ${error}`));
+}
+
+// `resume` is a run held for a practice, to go on with.
+function startRun(resume = null) {
   if (lessonNext) {
     startLesson();
     return;
   }
+  if (practiceNext) {
+    startPractice();
+    return;
+  }
+  analysis.allowRetry(true);
   enterPhase(RUNNING);
   bellsSounded = 0;
   addressInForce = window.location.href;
@@ -169,7 +246,7 @@ function startRun() {
   // resumed on the next day's boards.
   const today = dailyOfAddress() ? todayText() : null;
   const number = today ? `daily ${today}` : gameNumberOfAddress();
-  const kept = firstRun ? keptRun(number) : null;
+  const kept = resume ?? (firstRun ? keptRun(number) : null);
   firstRun = false;
   if (kept?.problem) showStatus(kept.problem, true);
   window.Module._sleuth_set_daily(today ? Number(today.replaceAll('-', '')) : 0);
@@ -182,7 +259,8 @@ function startRun() {
   }
   beginSlice();
   runProgram().then(() => {
-    endKeeping();
+    // A run held for a practice stays kept until it is resumed.
+    if (!practiceNext?.held) endKeeping();
     if (phase() === RESTARTING) {
       startRun();
       return;
@@ -235,7 +313,7 @@ function moduleReady({ glyphs, colours, keyCodes, wire }) {
 // bookmark or a copied address plays the same set; a random set, or a later
 // set of the run (whose boards depend on the sets before it), names none.
 function showGameInAddress(event) {
-  if (event.kind !== 'setBegan') return;
+  if (event.kind !== 'setBegan' || inPractice) return;
   setsBegun += 1;
   const number = event.gameNumber;
   const daily = setsBegun === 1 && Boolean(event.daily);

@@ -26,6 +26,7 @@
 #include "game/share_line.h"
 #include "random/random.h"
 #include "record/recorder.h"
+#include "record/replay.h"
 #include "record/scores.h"
 #include "screen/codepage437.h"
 #include "screen/vga_palette.h"
@@ -220,6 +221,35 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sleuth_set_daily(int date) {
   if (date > 0 && sleuth::DateNamed(sleuth::DateText(asked))) DailyAsked() = asked;
 }
 
+namespace {
+
+// The practice asked for the next run, and what the record keeps of it.
+struct RetryAsked {
+  sleuth::Practice practice;
+  sleuth::SetRecord record;
+};
+std::optional<RetryAsked>& Retry() {
+  static std::optional<RetryAsked> retry;
+  return retry;
+}
+
+}  // namespace
+
+// Called by the page before a run: the run is a practice of the board
+// numbered `board` of the set the page's record names (record_store.js,
+// notePractised) from its question numbered `question`, every answer
+// before it on the board, recorded as practice. 1 when it is set up, 0
+// when the record has no such set or board.
+extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_set_retry(int board, int question) {
+  Retry().reset();
+  const std::optional<sleuth::SetRecord> set = sleuth::BrowserRecord::ReadPractised();
+  if (!set) return 0;
+  std::optional<sleuth::Practice> practice = sleuth::PracticeFrom(*set, board, question);
+  if (!practice) return 0;
+  Retry() = RetryAsked{std::move(*practice), sleuth::PracticeRecord(*set, board, question)};
+  return 1;
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_run() {
   sleuth::Console console;
   sleuth::PageKeys keys(console);
@@ -231,7 +261,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_run() {
   PublishRecord();
   const std::optional<sleuth::CivilDate> daily = DailyAsked();
   DailyAsked().reset();
-  const int status = sleuth::RunGame(console, PageTimeOfDay, observers, daily);
+  std::optional<RetryAsked> retry = std::exchange(Retry(), std::nullopt);
+  if (retry) PageRecorder().KeepAsPractice(retry->record);
+  const int status = retry ? sleuth::RunPractice(console, retry->practice, observers)
+                           : sleuth::RunGame(console, PageTimeOfDay, observers, daily);
   // A set left early is in "Your games" too, marked unfinished.
   PublishRecord();
   keys.Present();

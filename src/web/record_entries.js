@@ -21,6 +21,7 @@ const SQUARE = /^[a-h][1-8]$/;
 const DATE = /^[0-9]{4}-[0-9]{2}-[0-9]{2}$/;
 const PIECES = /^[a-h][1-8]( [a-h][1-8]){4}$/;
 const ANSWERS = new Set(['count', 'found', 'again', 'missed', 'cancelled']);
+const KEY_OF_SET = /^sleuth\.set\.[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z\.[0-9a-z]{1,16}$/;
 
 const isInteger = (value, least, most) => Number.isInteger(value) && value >= least && value <= most;
 // A line of text: no control characters (a line feed would forge a line
@@ -57,6 +58,14 @@ const FIELDS = {
   },
 };
 
+// A practice names the set it plays a board of again (null once that set
+// is gone), the board and the question it starts from.
+function isPractice(value) {
+  return value !== null && typeof value === 'object' && !Array.isArray(value) &&
+    (value.of === null || (typeof value.of === 'string' && KEY_OF_SET.test(value.of))) &&
+    isInteger(value.board, 1, 5) && isInteger(value.question, 1, MOST_QUESTIONS);
+}
+
 // What a storage key names: { kind, set, board } with `set` the key of its
 // set, or null for a key that is no entry of the record.
 export function entryOfKey(key) {
@@ -80,6 +89,9 @@ export function entryProblem(key, value) {
   if (entry.kind !== 'set' && value.board !== entry.board) return `a ${entry.kind} of another board than its key's`;
   if (entry.kind === 'set' && value.daily !== undefined && !(typeof value.daily === 'string' && DATE.test(value.daily))) {
     return 'a set whose daily is out of range';
+  }
+  if (entry.kind === 'set' && value.practice !== undefined && !isPractice(value.practice)) {
+    return 'a set whose practice is out of range';
   }
   return null;
 }

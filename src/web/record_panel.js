@@ -55,7 +55,13 @@ function gameName(entry) {
 // What became of a set: nothing to say of a finished one.
 function noteOf(entry) {
   const notes = [];
-  if (entry.practice) notes.push('practice');
+  const of = entry.practiceOf;
+  if (of) {
+    notes.push(`practice of ${of.set === null ? 'a set no longer kept' : `set ${of.set}`}, ` +
+      `board ${of.board} from question ${of.question}`);
+  } else if (entry.practice) {
+    notes.push('practice');
+  }
   if (entry.total === null) notes.push('unfinished');
   return notes.join(', ');
 }
@@ -287,6 +293,7 @@ function setsTable(sets) {
     const entry = sets[index];
     const open = button('Report', `report-set-${entry.id}`, () => {
       const title = `Set ${entry.id}: ${gameName(entry)}, pieces ${entry.pieces}` +
+        (entry.practiceOf ? `, ${noteOf(entry).replace(/, unfinished$/, '')}` : '') +
         (entry.total === null ? ', unfinished' : `, total ${entry.total}`);
       reportShower(store.setText(entry.id), title);
     });

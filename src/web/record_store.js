@@ -14,7 +14,14 @@ const SEPARATOR = String.fromCharCode(31);
 // again, or null; `noteSetKey(key)` keeps a new set's key for such a run.
 export function makeRecordStore({ resumedSetKey, noteSetKey }) {
   let key = null;
+  // The set a practice plays a board of again: the one in play when it was
+  // asked for.
+  let practised = null;
   let failed = false;
+  // The sets this page has begun: with the milliseconds, they lead each
+  // set's tag, so that sets begun in the same second (a practice and the
+  // set it plays again) sort, and are numbered, in the order they began.
+  let begun = 0;
   // The entries left out by the last read, as not sound.
   let skipped = 0;
 
@@ -56,9 +63,13 @@ export function makeRecordStore({ resumedSetKey, noteSetKey }) {
       key = resumed;
       return answer('');
     }
-    key = `${SET_PREFIX}${set.playedAt}.${Math.random().toString(36).slice(2, 10)}`;
+    const order = `${String(Date.now() % 1000).padStart(3, '0')}${(begun++).toString(36).padStart(4, '0')}`;
+    key = `${SET_PREFIX}${set.playedAt}.${order}${Math.random().toString(36).slice(2, 10)}`;
     noteSetKey(key);
-    return write((setKey) => localStorage.setItem(setKey, JSON.stringify(set)));
+    const entry = { ...set };
+    if (set.practice) entry.practice = { of: practised, ...set.practice };
+    else delete entry.practice;
+    return write((setKey) => localStorage.setItem(setKey, JSON.stringify(entry)));
   };
   store.beginBoard = (board, pieces) => write((setKey) => add(`${setKey}/b${board}`,
     { board, pieces, solved: null, questions: 0 }));
@@ -69,22 +80,38 @@ export function makeRecordStore({ resumedSetKey, noteSetKey }) {
   store.endBoard = (board, solved, questions) => write((setKey) => change(`${setKey}/b${board}`,
     (entry) => Object.assign(entry, { solved, questions })));
   store.endSet = (total) => write((setKey) => change(setKey, (set) => Object.assign(set, { total })));
-  store.read = () => answer(readLines().join('\n'));
+  store.read = () => answer(readRecord().lines.join('\n'));
+  // The set in play, or played last, is the one the next practice plays a
+  // board of; false when there is none.
+  store.notePractised = () => {
+    practised = key;
+    return key !== null;
+  };
+  // The lines of that set, for the module to set the practice up from.
+  store.practisedText = () => answer(linesOfSet(practised).join('\n'));
   // The lines of the set numbered `id` as the module numbers the sets read
   // (from 1, in the order they began), or '' for none: for its report.
-  store.setText = (id) => {
-    const sets = [];
-    for (const line of readLines()) {
-      if (line.startsWith(`S${SEPARATOR}`)) sets.push([]);
-      sets.at(-1)?.push(line);
-    }
-    return (sets[id - 1] ?? []).join('\n');
-  };
+  store.setText = (id) => (linesBySet()[id - 1]?.lines ?? []).join('\n');
 
-  // The record as lines of fields: an entry that is not sound (edited, or
-  // from a page of another kind) is left out and counted, and the rest read
-  // as if it were not there; storage that cannot be read gives nothing.
-  function readLines() {
+  // The lines of each set read, in order, with its key.
+  function linesBySet() {
+    const sets = [];
+    const { lines, keys } = readRecord();
+    for (const line of lines) {
+      if (line.startsWith(`S${SEPARATOR}`)) sets.push({ key: keys[sets.length], lines: [] });
+      sets.at(-1)?.lines.push(line);
+    }
+    return sets;
+  }
+  function linesOfSet(setKey) {
+    return linesBySet().find((entry) => entry.key === setKey)?.lines ?? [];
+  }
+
+  // The record as lines of fields, and the key of each set in their order
+  // (the module numbers the sets so): an entry that is not sound (edited,
+  // or from a page of another kind) is left out and counted, and the rest
+  // read as if it were not there; storage that cannot be read gives nothing.
+  function readRecord() {
     skipped = 0;
     try {
       const sets = new Map();
@@ -109,14 +136,19 @@ export function makeRecordStore({ resumedSetKey, noteSetKey }) {
         else parts.asked.push([part, entry]);
       }
       const lines = [];
-      for (const setKey of Array.from(sets.keys()).sort()) {
+      const setKeys = Array.from(sets.keys()).sort().filter((setKey) => {
         const { set, boards, asked } = sets.get(setKey);
-        if (!set) {
-          skipped += boards.length + asked.length;
-          continue;
-        }
+        if (!set) skipped += boards.length + asked.length;
+        return Boolean(set);
+      });
+      const idOf = new Map(setKeys.map((setKey, index) => [setKey, index + 1]));
+      for (const setKey of setKeys) {
+        const { set, boards, asked } = sets.get(setKey);
+        // A practice names the set it plays again by that set's number
+        // here, 0 for one that is gone.
+        const practice = set.practice ? [idOf.get(set.practice.of) ?? 0, set.practice.board, set.practice.question] : ['', '', ''];
         lines.push(['S', set.playedAt, set.gameNumber, set.seed, set.randomState, set.piecesShown ? 1 : 0,
-          set.total === null ? '' : set.total, set.name, set.daily ?? ''].join(SEPARATOR));
+          set.total === null ? '' : set.total, set.name, set.daily ?? '', ...practice].join(SEPARATOR));
         boards.sort((first, second) => first.board - second.board);
         asked.sort((first, second) => (first[0] < second[0] ? -1 : 1));
         for (const board of boards) {
@@ -129,9 +161,9 @@ export function makeRecordStore({ resumedSetKey, noteSetKey }) {
           }
         }
       }
-      return lines;
+      return { lines, keys: setKeys };
     } catch {
-      return [];
+      return { lines: [], keys: [] };
     }
   }
 

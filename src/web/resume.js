@@ -71,6 +71,8 @@ function forgetAll(store) {
 const KEY_NUMBERS = 2 ** 26;
 const HUNDREDTHS_A_DAY = 24 * 60 * 60 * 100;
 const KEY_LIST = /^[0-9]{1,8}(,[0-9]{1,8})*$/;
+// What a run keeps as its address: a game number, or the day's set's date.
+const ADDRESS = /^([0-9]{1,4}|daily [0-9]{4}-[0-9]{2}-[0-9]{2})$/;
 
 const isCount = (value, below) => Number.isInteger(value) && value >= 0 && value < below;
 
@@ -80,7 +82,7 @@ const isCount = (value, below) => Number.isInteger(value) && value >= 0 && value
 function readKept(store, text) {
   const kept = JSON.parse(text);
   const sound = kept !== null && typeof kept === 'object' &&
-    (kept.address === null || (typeof kept.address === 'string' && /^[0-9]{1,4}$/.test(kept.address))) &&
+    (kept.address === null || (typeof kept.address === 'string' && ADDRESS.test(kept.address))) &&
     Number.isInteger(kept.chunks) && kept.chunks >= 1 && kept.chunks <= store.length &&
     Array.isArray(kept.clock) && kept.clock.every((time) => isCount(time, HUNDREDTHS_A_DAY)) &&
     Array.isArray(kept.sets) &&
@@ -157,6 +159,29 @@ export function resumeKeeping({ kept, keys }) {
   replay = { clock: [...kept.clock], sets: [...kept.sets] };
   replayingNow = false;
   markOpen(true);
+}
+
+// The run in play as a reload would find it kept, to be resumed in its
+// place (resumeKeeping) after a practice played meanwhile; null when it is
+// not kept (the storage refused it).
+export function holdRun() {
+  const store = storage();
+  if (!journal || failed || !store) return null;
+  flush();
+  try {
+    return readKept(store, store.getItem(META));
+  } catch {
+    return null;
+  }
+}
+
+// A practice is played in place of the run held: its keys are not kept,
+// and the run held stays kept as it was, so that a reload meanwhile
+// resumes that run.
+export function pauseKeeping() {
+  if (dirty) flush();
+  journal = null;
+  markOpen(false);
 }
 
 // The run has ended: nothing is to be resumed.

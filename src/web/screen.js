@@ -1,8 +1,9 @@
 // Canvas painting: the console's cells as the game last showed them, drawn
 // in whole device pixels per cell, with the cursor and the character blink.
 // The console is shown whole on one canvas or, upright on a phone, in two
-// parts (layout.js), each a canvas with cells of its own size.
-import { COLUMNS, ROWS, arrangePage, fitCells, fitParts, placeHelp } from './layout.js';
+// parts (layout.js), each a canvas with cells of its own size and lines of
+// its own: a line is a row's columns from a first one.
+import { COLUMNS, ROWS, arrangePage, fitCells, fitParts, linesOf, placeHelp } from './layout.js';
 import { ENDED, phase } from './phase.js';
 
 export { COLUMNS, ROWS };
@@ -13,7 +14,8 @@ const FONT_FAMILY = 'ui-monospace, "DejaVu Sans Mono", "Cascadia Mono", Consolas
 
 // The canvas of the whole console or its first part, and of the second.
 let canvases = [];
-// Each part shown: its canvas, its columns and how its cells are drawn.
+// Each part shown: its canvas, its columns, its lines and how its cells
+// are drawn.
 let views = [];
 
 // ---- What the game last showed ----
@@ -47,7 +49,19 @@ export function present(shown, row, column, cursorShown, insertMode) {
   cursor.shown = cursorShown;
   cursor.insert = insertMode;
   presents += 1;
+  // A row wrapped on more lines, or fewer, than before makes its part
+  // taller or shorter.
+  if (views.some((view) => linesOfView(view).length !== view.lines.length)) layoutPending = true;
   schedulePaint();
+}
+
+function blankAt(row, column) {
+  const glyph = cells[(row * COLUMNS + column) * CELL_BYTES];
+  return glyph === 0x20 || glyph === 0 || glyph === 0xff;
+}
+
+function linesOfView(view) {
+  return linesOf(view, blankAt);
 }
 
 export function noteKey() {
@@ -68,6 +82,7 @@ export function paintOn(whole, second) {
 let cellWidth = 8;
 let cellHeight = 16;
 let paintPending = false;
+let layoutPending = false;
 let blinkOn = true;
 let blinkTimer = null;
 
@@ -88,26 +103,29 @@ function fontFor(view) {
 // Sizes the canvases to fit the space left for them (layout.js), keeping
 // the console's shape, with every cell of a part alike.
 export function layout() {
+  layoutPending = false;
   const ratio = window.devicePixelRatio || 1;
   const space = arrangePage();
   const width = Math.max(space.width, 160);
+  const lines = space.parts.map((part) => linesOf(part, blankAt));
   const fits = space.parts.length > 1
-    ? fitParts(width, space.height, ratio)
+    ? fitParts(width, space.height, ratio, lines[0].length, lines[1].length)
     : [fitCells(COLUMNS, width, Math.max(space.height, 100), ratio)];
   views = space.parts.map((part, index) => {
     const canvas = canvases[index];
     const fit = fits[index];
-    const view = { ...part, canvas, context: canvas.getContext('2d', { alpha: false }) };
+    const view = { ...part, lines: lines[index], canvas, context: canvas.getContext('2d', { alpha: false }) };
     view.cellWidth = fit.cellWidth;
     view.cellHeight = 2 * fit.cellWidth;
     canvas.width = view.cellWidth * part.columns;
-    canvas.height = view.cellHeight * ROWS;
+    canvas.height = view.cellHeight * view.lines.length;
     canvas.style.width = `${fit.cssWidth}px`;
-    canvas.style.height = `${(fit.cssWidth * 2 * ROWS) / part.columns}px`;
+    canvas.style.height = `${(fit.cssWidth * 2 * view.lines.length) / part.columns}px`;
     // Scaled by a fraction, pixels are blended: dropped, a thin line could go.
     canvas.style.imageRendering = fit.whole ? '' : 'auto';
     canvas.dataset.firstColumn = String(part.first);
     canvas.dataset.columns = String(part.columns);
+    canvas.dataset.lines = String(view.lines.length);
     canvas.hidden = false;
     fontFor(view);
     return view;
@@ -123,9 +141,11 @@ export function cellAtPoint(x, y) {
   for (const view of views) {
     const box = view.canvas.getBoundingClientRect();
     if (x < box.left || x >= box.right || y < box.top || y >= box.bottom) continue;
+    const down = ((y - box.top) / box.height) * view.lines.length;
+    const line = view.lines[Math.floor(down)];
     return {
-      column: view.first + ((x - box.left) / box.width) * view.columns,
-      row: ((y - box.top) / box.height) * ROWS,
+      column: line.first + ((x - box.left) / box.width) * view.columns,
+      row: line.row + (down - Math.floor(down)),
     };
   }
   return null;
@@ -136,7 +156,8 @@ export function schedulePaint() {
   paintPending = true;
   requestAnimationFrame(() => {
     paintPending = false;
-    paint();
+    if (layoutPending) layout();
+    else paint();
   });
 }
 
@@ -233,6 +254,18 @@ function paint() {
   }
 }
 
+// Where the cursor stands in a view's lines: the last line of its row
+// that starts at or before its column, or null.
+function cursorPlace(view, row, column) {
+  let place = null;
+  view.lines.forEach((line, index) => {
+    if (line.row === row && line.first <= column && column < line.first + view.columns) {
+      place = { line: index, across: Math.min(column - line.first, view.columns - 1) };
+    }
+  });
+  return place;
+}
+
 // Paints one part of the console; true if a cell of it blinks.
 function paintView(view) {
   ({ context, cellWidth, cellHeight } = view);
@@ -245,10 +278,14 @@ function paintView(view) {
   context.textAlign = 'center';
   context.textBaseline = 'alphabetic';
   let blinking = false;
-  for (let row = 0; row < ROWS; row += 1) {
-    const y = row * cellHeight;
-    for (let column = view.first; column < view.first + view.columns; column += 1) {
-      const x = (column - view.first) * cellWidth;
+  for (const [index, { row, first, count }] of view.lines.entries()) {
+    const y = index * cellHeight;
+    // Past a wrapped line's end, the row's last cell's background.
+    const rowEnd = (row * COLUMNS + COLUMNS - 1) * CELL_BYTES;
+    context.fillStyle = colours[(cells[rowEnd + 1] >> 4) & 7];
+    context.fillRect(count * cellWidth, y, (view.columns - count) * cellWidth, cellHeight);
+    for (let column = first; column < first + count; column += 1) {
+      const x = (column - first) * cellWidth;
       const at = (row * COLUMNS + column) * CELL_BYTES;
       const glyph = cells[at];
       const attribute = cells[at + 1];
@@ -270,15 +307,15 @@ function paintView(view) {
     }
   }
   const column = Math.min(Math.max(cursor.column, 1), COLUMNS) - 1;
-  const inView = column >= view.first && column < view.first + view.columns;
-  if (cursor.shown && inView && phase() !== ENDED) {
-    const row = Math.min(Math.max(cursor.row, 1), ROWS) - 1;
+  const row = Math.min(Math.max(cursor.row, 1), ROWS) - 1;
+  const place = cursorPlace(view, row, column);
+  if (cursor.shown && place !== null && phase() !== ENDED) {
     const attribute = cells[(row * COLUMNS + column) * CELL_BYTES + 1];
     context.fillStyle = colours[attribute & 15];
     // Overwrite mode: the underline of scan lines 14 and 15 of 16;
     // insert mode: the whole cell, as the terminal's block.
     const height = cursor.insert ? cellHeight : Math.max(2, Math.round(cellHeight / 8));
-    context.fillRect((column - view.first) * cellWidth, (row + 1) * cellHeight - height, cellWidth, height);
+    context.fillRect(place.across * cellWidth, (place.line + 1) * cellHeight - height, cellWidth, height);
   }
   return blinking;
 }
@@ -301,7 +338,7 @@ export function screenState() {
     // The cells of the first part: the whole console but upright on a phone.
     cellWidth: views[0]?.cellWidth ?? cellWidth,
     cellHeight: views[0]?.cellHeight ?? cellHeight,
-    parts: views.map(({ first, columns }) => ({ first, columns })),
+    parts: views.map(({ first, columns, lines }) => ({ first, columns, lines: lines.map((line) => ({ ...line })) })),
     blinking: blinkTimer !== null,
     firstFrameAt,
     keyToFrame: keyToFrame.slice(),

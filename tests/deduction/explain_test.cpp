@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,13 @@ const std::vector<ReasonCase>& ReasonCases() {
        {kQueenIndex, At("b3"), false},
        {1},
        ReasonName::kZero},
+      {"a placement missed before rules the queen out there again",
+       {SquaresAt({"a8", "g8"}), SquaresAt({"h6", "g6"}), SquaresAt({"b1"}),
+        SquaresAt({"b3", "h8"}), SquaresAt({"f1", "h1"})},
+       {CountOn("e8", 1), Missed(kQueenIndex, "b3")},
+       {kQueenIndex, At("b3"), false},
+       {1},
+       ReasonName::kNone},
       {"misses leave the rook one square",
        {SquaresAt({"a1", "h1", "h8"}), SquaresAt({"c6"}), SquaresAt({"b1"}), SquaresAt({"d4"}),
         SquaresAt({"f5"})},
@@ -78,6 +87,13 @@ const std::vector<ReasonCase>& ReasonCases() {
        {kKnightIndex, At("e7"), true},
        {0},
        ReasonName::kFullCount},
+      {"a zero alone rules out what two misses also rule out",
+       {SquaresAt({"a1", "h1", "h8"}), SquaresAt({"c6"}), SquaresAt({"b1"}), SquaresAt({"d4"}),
+        SquaresAt({"f5"})},
+       {CountOn("a8", 0), Missed(kRookIndex, "a1"), Missed(kRookIndex, "h8")},
+       {kRookIndex, At("h1"), true},
+       {0},
+       ReasonName::kOnlySquareLeft},
       {"a count the found knight fills leaves no room for the king",
        {SquaresAt({"a8"}), SquaresAt({"e7", "a1"}), SquaresAt({"b1"}), SquaresAt({"h2"}),
         SquaresAt({"d6", "h1"})},
@@ -113,6 +129,32 @@ TEST(Explain, EachReasonForcesAndNeedsEveryAnswerItCites) {
   }
 }
 
+// Worked out a count at a time, the reason is the same; and where the
+// answers do not force the conclusion (the answers cited less any one)
+// there is none.
+TEST(Explain, InSharesTheReasonIsTheSameAndNoneWhereNothingForcesIt) {
+  const auto explained = [](const Knowledge& start, const std::vector<Clue>& clues,
+                            const Conclusion& conclusion) {
+    Explaining explaining(start, clues, conclusion);
+    while (!explaining.Done()) explaining.Advance();
+    return explaining.Result();
+  };
+  for (const ReasonCase& test : ReasonCases()) {
+    SCOPED_TRACE(test.name);
+    const Knowledge start = support::RestrictedStart(test.domains);
+    const std::optional<Reason> reason = explained(start, test.clues, test.conclusion);
+    ASSERT_TRUE(reason.has_value());
+    EXPECT_EQ(reason->cited, test.cited);
+    EXPECT_EQ(reason->name, test.reason);
+    const std::vector<Clue> cited = CitedOf(test.clues, *reason);
+    for (std::size_t without = 0; without < cited.size(); ++without) {
+      std::vector<Clue> fewer = cited;
+      fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(without));
+      EXPECT_FALSE(explained(start, fewer, test.conclusion).has_value()) << "without " << without;
+    }
+  }
+}
+
 // On hidden boards played a while, every piece made certain has a reason
 // that the engine's counts confirm, citing few answers.
 TEST(Explain, ReasonsOnRestrictedRandomBoardsAreMinimal) {
@@ -141,6 +183,77 @@ TEST(Explain, ReasonsOnRestrictedRandomBoardsAreMinimal) {
     }
   }
   EXPECT_GT(explained, 0);
+}
+
+// The fewest clues the search finds are as few as any subset of the clues
+// that forces the conclusion, every subset listed arrangement by
+// arrangement; below that size it finds that none can, for pieces made
+// certain and for squares ruled out alike, on boards with placements among
+// the answers.
+TEST(Explain, TheSearchFindsAsFewAnswersAsAnySubsetThatForces) {
+  const support::Domains domains = {SquaresAt({"a1", "c3", "e5", "g7"}),
+                                    SquaresAt({"b1", "d2", "f3"}), SquaresAt({"c1", "e3", "g5"}),
+                                    SquaresAt({"d1", "d4", "d7"}), SquaresAt({"e1", "f2", "h4"})};
+  const Knowledge start = support::RestrictedStart(domains);
+  // The counts are the truth's, whatever the table writes.
+  struct Played {
+    Arrangement truth;
+    std::vector<Clue> clues;
+  };
+  const std::vector<Played> boards = {
+      {{At("c3"), At("f3"), At("g5"), At("d7"), At("e1")},
+       {CountOn("b2", 0), CountOn("e4", 0), CountOn("f6", 0), Missed(kQueenIndex, "d4"),
+        CountOn("h6", 0), CountOn("a5", 0), CountOn("d3", 0), FoundOn(kKnightIndex, "f3")}},
+      {{At("g7"), At("b1"), At("e3"), At("d1"), At("h4")},
+       {CountOn("e2", 0), Missed(kRookIndex, "a1"), CountOn("c2", 0), CountOn("g4", 0),
+        CountOn("f5", 0), FoundOn(kBishopIndex, "e3"), CountOn("d5", 0), CountOn("b5", 0)}},
+  };
+  int searched = 0;
+  for (Played board : boards) {
+    const std::array<int, kSquareCount> counts = AttackCounts(board.truth);
+    for (Clue& clue : board.clues)
+      if (clue.kind == Kind::kCount) clue.count = counts[static_cast<unsigned>(clue.square)];
+    const std::size_t size = board.clues.size();
+    // Which arrangements of the domains fit each subset of the clues.
+    std::vector<std::vector<Arrangement>> fitting(std::size_t{1} << size);
+    for (std::size_t subset = 0; subset < fitting.size(); ++subset) {
+      std::vector<Clue> some;
+      for (std::size_t at = 0; at < size; ++at)
+        if ((subset >> at & 1U) != 0) some.push_back(board.clues[at]);
+      fitting[subset] = support::Fitting(domains, WithClues(start, some));
+    }
+    ASSERT_FALSE(fitting.back().empty());
+    for (int piece = 0; piece < kPieceKinds; ++piece) {
+      for (const int square : domains[static_cast<unsigned>(piece)]) {
+        const Conclusion conclusion{piece, square,
+                                    board.truth[static_cast<unsigned>(piece)] == square};
+        const auto agrees = [&conclusion](const Arrangement& pieces) {
+          return (pieces[static_cast<unsigned>(conclusion.piece)] == conclusion.square) ==
+                 conclusion.stands;
+        };
+        std::size_t fewest = size + 1;
+        for (std::size_t subset = 0; subset < fitting.size(); ++subset) {
+          const auto& fits = fitting[subset];
+          if (std::all_of(fits.begin(), fits.end(), agrees))
+            fewest = std::min(fewest, static_cast<std::size_t>(std::popcount(subset)));
+        }
+        if (fewest > size || fewest == 0) continue;
+        SCOPED_TRACE(std::to_string(piece) + " on " + std::to_string(square));
+        ++searched;
+        const SmallestSearch search = SmallestIn(start, board.clues, conclusion, size, 1 << 20);
+        ASSERT_EQ(search.cited.size(), fewest);
+        EXPECT_FALSE(search.noneSoFew);
+        const std::vector<Clue> cited = CitedOf(board.clues, Reason{search.cited});
+        EXPECT_TRUE(ForcedByListing(domains, cited, conclusion));
+        EXPECT_TRUE(Forces(start, cited, conclusion));
+        const SmallestSearch fewer =
+            SmallestIn(start, board.clues, conclusion, fewest - 1, 1 << 20);
+        EXPECT_TRUE(fewer.cited.empty());
+        EXPECT_TRUE(fewer.noneSoFew);
+      }
+    }
+  }
+  EXPECT_GT(searched, 10);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ namespace {
 
 const std::string kProgram = SLEUTH_PROGRAM;
 constexpr int kPanelColumn = 82;
+constexpr int kPanelWidth = 38;
 
 class Coach : public ::testing::Test {
  protected:
@@ -214,6 +215,67 @@ TEST_F(Coach, BesideTheConsoleCountsEachAnswerAndReportsTheBoardAsRecorded) {
   EXPECT_EQ(after, counts);
 }
 
+// The panel's rows from column 82, joined by blanks as one text.
+std::string PanelText(const TmuxPane& pane) {
+  std::string text;
+  for (int row = 1; row <= 25; ++row) text += PanelRow(pane, row) + " ";
+  return text;
+}
+
+// Game 1 with the pieces shown, played by keys beside the same game without
+// the coach: the knight tried on the rook's square once the rook is found
+// there, then the knight and the bishop found and the queen tried on the
+// king's square, which leaves the queen and the king one square each. The
+// panel says why after each, wrapped within its columns, while the console
+// stays cell for cell as without it.
+TEST_F(Coach, SaysWhyAPlacementWasRuledOutAndWhyAPieceBecameCertain) {
+  const TmuxPane plain("xterm-256color", 130, 25);
+  const TmuxPane coached("xterm-256color", 130, 25);
+  Start(plain, "--no-record 1");
+  Start(coached, "--coach --no-record 1");
+  struct Step {
+    const char* piece;
+    const char* square;
+    const char* why;  // what the panel then says, if anything
+  };
+  const std::vector<Step> steps = {
+      {"R", "a2", nullptr},
+      {"N", "a2", "The knight could not be on a2: the rook found on a2 rules it out."},
+      {"N", "h4", nullptr},
+      {"B", "a8", nullptr},
+      {"Q", "f8",
+       "After question 5 the queen could only be on c2, the only square left: the rook found on "
+       "a2, the knight found on h4, the bishop found on a8 and no queen on f8 force it. (1 more "
+       "in the report)"},
+  };
+  for (const TmuxPane* pane : {&plain, &coached}) {
+    ASSERT_TRUE(pane->WaitForText("Show Pieces? (Y/n)")) << pane->Text();
+    Reply(*pane, "");
+    ASSERT_TRUE(pane->WaitForText("Square or Piece:")) << pane->Text();
+  }
+  int question = 0;
+  for (const Step& step : steps) {
+    ++question;
+    for (const TmuxPane* pane : {&plain, &coached}) {
+      Reply(*pane, step.piece);
+      ASSERT_TRUE(pane->WaitForText("at position:")) << pane->Text();
+      Reply(*pane, step.square);
+      ASSERT_TRUE(pane->WaitForText("Question # " + std::to_string(question))) << pane->Text();
+    }
+    if (step.why == nullptr) continue;
+    EXPECT_TRUE(TmuxPane::WaitUntil([&] {
+      return PanelText(coached).find(step.why) != std::string::npos;
+    })) << coached.Text();
+    for (int row = 1; row <= 25; ++row)
+      EXPECT_EQ(Trimmed(Columns(coached, row, kPanelColumn + kPanelWidth, 130)), "") << row;
+    EXPECT_EQ(Console(coached), Console(plain));
+  }
+  for (const TmuxPane* pane : {&plain, &coached}) {
+    Reply(*pane, "x");
+    EXPECT_EQ(pane->WaitForExitStatus(), 0);
+  }
+}
+
 TEST_F(Coach, ANarrowerTerminalIsToldTheWidthNeeded) {
   struct Case {
     int columns;
@@ -361,18 +423,36 @@ void WriteHistory(const std::string& stateHome) {
   ASSERT_EQ(store.Problem(), "");
 }
 
+// Runs the program once with the record under `stateHome`, as a command.
+CommandResult RunWithState(const std::string& stateHome,
+                           const std::vector<std::string>& arguments) {
+  const char* const stateBefore = std::getenv("XDG_STATE_HOME");
+  const std::string before = stateBefore != nullptr ? stateBefore : "";
+  setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+  std::vector<std::string> command{kProgram};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  CommandResult result = RunCommand(command);
+  if (stateBefore != nullptr) {
+    setenv("XDG_STATE_HOME", before.c_str(), 1);
+  } else {
+    unsetenv("XDG_STATE_HOME");
+  }
+  return result;
+}
+
 // --retry plays the last set's costliest question again beside the coach:
 // the board with the answers before it, the player going on from there with
-// each question graded; practice is not recorded and prints no share line.
-TEST_F(Coach, RetryPractisesTheCostliestQuestionAndRecordsNothing) {
+// each question graded; the practice is recorded as practice, its own set,
+// and prints no share line.
+TEST_F(Coach, RetryPractisesTheCostliestQuestionAndRecordsItAsPractice) {
   const TmuxPane pane("xterm-256color", 130, 25);
   WriteHistory(pane.Folder() + "/state");
-  const auto setsRecorded = [&pane] {
+  const auto readSets = [&pane] {
     SqliteRecord store(*HistoryPath((pane.Folder() + "/state").c_str(), nullptr),
                        SqliteRecord::Access::kRead);
-    return store.ReadSets().size();
+    return store.ReadSets();
   };
-  const std::size_t before = setsRecorded();
+  const std::vector<SetRecord> before = readSets();
   Start(pane, "--retry 7");
   // Game 7's set asked E4 (2), then placed the rook on A2 by a guess that
   // lost more: the practice starts from that guess, E4's count on the board.
@@ -394,10 +474,118 @@ TEST_F(Coach, RetryPractisesTheCostliestQuestionAndRecordsNothing) {
   Reply(pane, "");
   EXPECT_EQ(pane.WaitForExitStatus(), 0);
   EXPECT_TRUE(pane.WaitForText(
-      "Practice of board 1 from question 2: given up in 2 questions (not recorded)"))
+      "Practice of board 1 from question 2: given up in 2 questions (recorded as practice)"))
       << pane.Text();
   EXPECT_EQ(pane.Text().find("Sleuth #"), std::string::npos) << pane.Text();
-  EXPECT_EQ(setsRecorded(), before);
+  // The practice is a set of its own: board 1 alone, the answer before the
+  // question practised and the two asked after it, ended as it was.
+  const std::vector<SetRecord> after = readSets();
+  ASSERT_EQ(after.size(), before.size() + 1);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+  const SetRecord& practice = after.back();
+  ASSERT_TRUE(practice.practice.has_value());
+  EXPECT_EQ(*practice.practice, (PracticeOf{1, 1, 2}));
+  EXPECT_EQ(practice.gameNumber, 7);
+  ASSERT_EQ(practice.boards.size(), 1U);
+  const BoardRecord& board = practice.boards.front();
+  EXPECT_EQ(board.pieces, "a2 h4 a8 c2 f8");
+  EXPECT_EQ(board.solved, false);
+  ASSERT_EQ(board.questions.size(), 2U);
+  EXPECT_EQ(board.questions[0], (QuestionRecord{1, Answer::kCount, 0, "e4", 2}));
+  EXPECT_EQ(board.questions[1], (QuestionRecord{2, Answer::kCount, 0, "b4", 0}));
+  EXPECT_EQ(practice.total, 22);
+  // A second retry practises the same set again, never the practice.
+  const CommandResult sets = RunWithState(pane.Folder() + "/state", {"--sets"});
+  EXPECT_NE(sets.output.find("(practice of set 1, board 1 from question 2)"), std::string::npos)
+      << sets.output;
+}
+
+// A shown set played by keys, then retried: the practice is in --sets and
+// --sets --json, its report says what it is, and it is in no best of
+// --scores, no figure of its mode and no share line.
+TEST_F(Coach, APracticeAfterASetPlayedByKeysIsNoBestAndHasNoShareLine) {
+  RandomState random;
+  SeedRandom(random, 5);
+  const std::vector<support::Placement> boards = support::PlaySet(random, 5);
+  const TmuxPane game("xterm-256color", 80, 25);
+  const std::string state = game.Folder() + "/state";
+  Start(game, "5");
+  ASSERT_TRUE(game.WaitForText("Show Pieces? (Y/n)")) << game.Text();
+  Reply(game, "y");
+  const char* const letters[] = {"R", "N", "B", "Q"};
+  for (std::size_t board = 0; board < boards.size(); ++board) {
+    if (board > 0) {
+      Reply(game, "");
+      ASSERT_TRUE(game.WaitForText("Board # " + std::to_string(board + 1))) << game.Text();
+    }
+    ASSERT_TRUE(game.WaitForText("Square or Piece:")) << game.Text();
+    for (std::size_t piece = 0; piece < 4; ++piece) {
+      Reply(game, letters[piece]);
+      ASSERT_TRUE(game.WaitForText("at position:")) << game.Text();
+      Reply(game, Lower(boards[board].squares[piece]));
+      if (piece < 3) {
+        ASSERT_TRUE(game.WaitForText("Question # " + std::to_string(piece + 1))) << game.Text();
+      }
+    }
+    ASSERT_TRUE(game.WaitForText("Solved in 4 questions.")) << game.Text();
+  }
+  Reply(game, "");
+  ASSERT_TRUE(game.WaitForText("Another round? (Y/n)")) << game.Text();
+  Reply(game, "n");
+  EXPECT_EQ(game.WaitForExitStatus(), 0);
+  const std::string shareLine = "Sleuth #5 shown: 20 questions (4 4 4 4 4)";
+  EXPECT_TRUE(game.WaitForText(shareLine)) << game.Text();
+  const CommandResult scoresBefore = RunWithState(state, {"--scores", "--json"});
+  ASSERT_EQ(scoresBefore.status, 0) << scoresBefore.errors;
+
+  // The practice, in a terminal of its own with the same record.
+  const TmuxPane retry("xterm-256color", 130, 25);
+  const std::string wrapper = retry.Folder() + "/sleuth";
+  std::ofstream(wrapper) << "#!/bin/sh\nexec '" << kProgram << "' --retry\n";
+  chmod(wrapper.c_str(), 0755);
+  retry.RunProgram(wrapper, "XDG_STATE_HOME=" + state);
+  ASSERT_TRUE(retry.WaitForText("Square or Piece:")) << retry.Text();
+  ASSERT_TRUE(TmuxPane::WaitUntil([&] {
+    return PanelRow(retry, 1).rfind("Coach: board ", 0) == 0;
+  })) << retry.Text();
+  Reply(retry, "z");
+  ASSERT_TRUE(retry.WaitForText("Press Enter to continue:")) << retry.Text();
+  Reply(retry, "");
+  EXPECT_EQ(retry.WaitForExitStatus(), 0);
+  EXPECT_TRUE(retry.WaitForText("(recorded as practice)")) << retry.Text();
+  EXPECT_EQ(retry.Text().find("Sleuth #"), std::string::npos) << retry.Text();
+
+  const CommandResult sets = RunWithState(state, {"--sets"});
+  ASSERT_EQ(sets.status, 0) << sets.errors;
+  EXPECT_TRUE(std::regex_search(
+      sets.output, std::regex("\n +2  [-0-9: ]+#5 +shown +2[0-9]  Z  \\(practice of set 1, board "
+                              "[1-5] from question [1-4]\\)\n")))
+      << sets.output;
+  const CommandResult setsJson = RunWithState(state, {"--sets", "--json"});
+  EXPECT_TRUE(std::regex_search(
+      setsJson.output, std::regex(R"("id": 2, .*"practice": true, "practiceOf": \{"set": 1, )"
+                                  R"("board": [1-5], "question": [1-4]\})")))
+      << setsJson.output;
+  const CommandResult report = RunWithState(state, {"--report", "--set", "2"});
+  EXPECT_TRUE(std::regex_search(report.output,
+                                std::regex("^Set 2: #5, practice of set 1, board [1-5] from "
+                                           "question [1-4], pieces shown, .*the board given up\n")))
+      << report.output;
+  // The scores are as they were before the practice: set 1 the best of
+  // game 5, played once, the mode's sets and boards its alone.
+  const CommandResult scores = RunWithState(state, {"--scores", "--json"});
+  ASSERT_EQ(scores.status, 0) << scores.errors;
+  const auto beforeLatest = scoresBefore.output.find("\"latest\"");
+  EXPECT_EQ(scores.output.substr(0, scores.output.find("\"latest\"")),
+            scoresBefore.output.substr(0, beforeLatest));
+  EXPECT_NE(
+      scores.output.find(
+          R"({"game": 5, "pieces": "shown", "best": 20, "solved": 5, "bestId": 1, "played": 1})"),
+      std::string::npos)
+      << scores.output;
+  // --report alone is still the last set played, not the practice.
+  const CommandResult last = RunWithState(state, {"--report"});
+  EXPECT_EQ(last.output.rfind("Set 1: #5, ", 0), 0U) << last.output;
 }
 
 TEST(Report, OfTheLastSetFinishedOrOfAGameFromTheRecord) {

@@ -497,11 +497,12 @@ TEST_F(RecordEndToEnd, ScoresOnAKnownHistory) {
       "\"played\": 2}\n"
       "  ],\n";
   EXPECT_EQ(json.output.substr(0, games.size()), games);
-  EXPECT_NE(json.output.find("{\"id\": 2, \"date\": \"2026-12-21T09:30:00Z\", \"game\": 7, "
-                             "\"ownBoards\": true, \"daily\": null, \"practice\": false, "
-                             "\"pieces\": \"hidden\", \"total\": 40, \"solved\": 4, \"boards\": "
-                             "[{\"questions\": 8, \"solved\": true}, {\"questions\": 8, "
-                             "\"solved\": false}, "),
+  EXPECT_NE(json.output.find(
+                "{\"id\": 2, \"date\": \"2026-12-21T09:30:00Z\", \"game\": 7, "
+                "\"ownBoards\": true, \"daily\": null, \"practice\": false, \"practiceOf\": null, "
+                "\"pieces\": \"hidden\", \"total\": 40, \"solved\": 4, \"boards\": "
+                "[{\"questions\": 8, \"solved\": true}, {\"questions\": 8, "
+                "\"solved\": false}, "),
             std::string::npos)
       << json.output;
 }

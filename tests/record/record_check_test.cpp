@@ -61,6 +61,44 @@ TEST(FaultOf, FindsTheFirstValueNoGameRecords) {
       {"a par that is NaN", [](SetRecord& set) { set.par = std::nan(""); },
        "a par that no set has"},
       {"six boards", [](SetRecord& set) { set.boards.resize(6, set.boards[1]); }, "6 boards"},
+      {"a practice of its one board",
+       [](SetRecord& set) {
+         set.boards.resize(1);
+         set.practice = PracticeOf{3, 1, 4};
+       },
+       ""},
+      {"a practice of a set no longer kept",
+       [](SetRecord& set) {
+         set.boards.clear();
+         set.practice = PracticeOf{0, 5, 1};
+       },
+       ""},
+      {"a practice of two boards",
+       [](SetRecord& set) {
+         set.practice = PracticeOf{3, 1, 4};
+       },
+       "a practice of 2 boards"},
+      {"a practice of another board than it plays",
+       [](SetRecord& set) {
+         set.boards.resize(1);
+         set.practice = PracticeOf{3, 2, 4};
+       },
+       "a practice of board 2 that plays board 1"},
+      {"a practice of board 6",
+       [](SetRecord& set) {
+         set.practice = PracticeOf{3, 6, 4};
+       },
+       "a practice of a board numbered 6"},
+      {"a practice from question 0",
+       [](SetRecord& set) {
+         set.practice = PracticeOf{3, 1, 0};
+       },
+       "a practice from a question numbered 0"},
+      {"a practice of set -2",
+       [](SetRecord& set) {
+         set.practice = PracticeOf{-2, 1, 1};
+       },
+       "a practice of a set numbered -2"},
       {"a board twice", [](SetRecord& set) { set.boards[1].board = 1; }, "a board numbered 1"},
       {"board 0", [](SetRecord& set) { set.boards[0].board = 0; }, "a board numbered 0"},
       {"four pieces", [](SetRecord& set) { set.boards[1].pieces = "g4 c1 c2 a6"; },

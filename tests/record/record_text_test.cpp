@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,36 @@ TEST(RecordText, TheDaysSetCarriesItsDate) {
                                  " (Daily 2027-01-02)", "2027-01-02"}) +
                            Line({"B", "1", "b1 b2 b3 b4 b5", "", "0"});
   EXPECT_EQ(ReadRecordText(text), std::vector<SetRecord>{daily});
+}
+
+TEST(RecordText, APracticeCarriesTheSetBoardAndQuestionItPlaysAgain) {
+  SetRecord practice = UnfinishedSet();
+  const std::vector<std::string> head = {
+      "S", "2026-12-24T08:00:00Z", "0", "30123.5", "77", "1", "", " (Random)"};
+  const std::string board = Line({"B", "1", "b1 b2 b3 b4 b5", "", "0"});
+  struct Case {
+    const char* what;
+    std::vector<std::string> fields;  // after the name
+    std::optional<PracticeOf> practice;
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"no practice fields", {}, std::nullopt, true},
+      {"empty practice fields", {"", "", "", ""}, std::nullopt, true},
+      {"a practice", {"", "4", "1", "3"}, PracticeOf{4, 1, 3}, true},
+      {"a practice of a set no longer kept", {"", "0", "1", "2"}, PracticeOf{0, 1, 2}, true},
+      {"a set that is no number", {"", "x", "1", "2"}, std::nullopt, false},
+      {"a question that is no number", {"", "4", "1", "2b"}, std::nullopt, false},
+      {"a practice of another board", {"", "4", "2", "2"}, std::nullopt, false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    practice.practice = test.practice;
+    std::vector<std::string> fields = head;
+    fields.insert(fields.end(), test.fields.begin(), test.fields.end());
+    const std::vector<SetRecord> read = ReadRecordText(Line(fields) + board);
+    EXPECT_EQ(read, test.kept ? std::vector<SetRecord>{practice} : std::vector<SetRecord>{});
+  }
 }
 
 // A set changed in the browser's storage by hand: the change, made to one

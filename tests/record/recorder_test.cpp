@@ -14,6 +14,11 @@ namespace {
 class CallLog : public RecordStore {
  public:
   void BeginSet(const SetRecord& set) override {
+    if (set.practice) {
+      calls.push_back("practice of " + std::to_string(set.practice->set) + " board " +
+                      std::to_string(set.practice->board) + " from " +
+                      std::to_string(set.practice->question) + " day '" + set.daily + "'");
+    }
     calls.push_back("set " + set.playedAt + " " + std::to_string(set.gameNumber) + " " +
                     std::to_string(set.randomState) + " '" + set.name + "' " +
                     (set.piecesShown ? "shown" : "hidden"));
@@ -127,6 +132,50 @@ TEST(Recorder, NamesAClockSeededSetRandom) {
   recorder.OnSetEnded({15});
   ASSERT_EQ(recorder.FinishedSets().size(), 1U);
   EXPECT_EQ(ShareLine(recorder.FinishedSets()[0]), "Sleuth random shown: 15 questions (3 3 3 3 3)");
+}
+
+// A practice is kept as the set it practises, ended with its board and
+// never among the sets finished; the set after it is recorded as usual.
+TEST(Recorder, KeepsAPracticeAsPracticeWithoutAShareLine) {
+  CallLog store;
+  Recorder recorder(&store, [] { return std::int64_t{1798065072}; });
+  SetRecord practised;
+  practised.id = 9;
+  practised.gameNumber = 42;
+  practised.seed = 42;
+  practised.randomState = OwnState(42);
+  practised.name = "42";
+  practised.piecesShown = false;
+  practised.daily = "2027-01-02";
+  SetRecord practice = practised;
+  practice.practice = PracticeOf{9, 3, 2};
+  recorder.KeepAsPractice(practice);
+  // The game tells a practice's beginning without its game.
+  SetBegan began;
+  began.name = "42";
+  recorder.OnSetBegan(began);
+  PlayBoard(recorder, 3, true);
+  const std::vector<std::string> expected = {
+      "practice of 9 board 3 from 2 day '2027-01-02'",
+      "set 2026-12-23T22:31:12Z 42.000000 " + std::to_string(OwnState(42)) + " '42' hidden",
+      "board 3 a2 h4 a8 c2 f8",
+      "question 3 #1 e4 3",
+      "question 3 #1 N 4",
+      "question 3 #2 Nh4 1",
+      "question 3 #3 Kh1 3",
+      "end board 3 solved 3",
+      "end set 3",
+  };
+  EXPECT_EQ(store.calls, expected);
+  EXPECT_TRUE(recorder.FinishedSets().empty());
+  EXPECT_EQ(recorder.SetsBegun(), 0);
+  store.calls.clear();
+  recorder.OnSetBegan(Began(42, OwnState(42), false));
+  for (int board = 1; board <= 5; ++board) PlayBoard(recorder, board, true);
+  recorder.OnSetEnded({15});
+  EXPECT_EQ(store.calls.front().rfind("set ", 0), 0U);
+  EXPECT_EQ(store.calls.back(), "end set 15");
+  ASSERT_EQ(recorder.FinishedSets().size(), 1U);
 }
 
 }  // namespace

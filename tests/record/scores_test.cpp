@@ -322,17 +322,20 @@ TEST_F(ScoresTest, Json) {
       "  ],\n"
       "  \"latest\": [\n"
       "    {\"id\": 3, \"date\": \"2026-12-21T10:05:00Z\", \"game\": 7, \"ownBoards\": true, "
-      "\"daily\": null, \"practice\": false, \"pieces\": \"shown\", \"total\": 30, \"solved\": 5, "
+      "\"daily\": null, \"practice\": false, \"practiceOf\": null, \"pieces\": \"shown\", "
+      "\"total\": 30, \"solved\": 5, "
       "\"boards\": [{\"questions\": 4, \"solved\": true}, {\"questions\": 5, \"solved\": true}, "
       "{\"questions\": 6, \"solved\": true}, {\"questions\": 7, \"solved\": true}, "
       "{\"questions\": 8, \"solved\": true}]},\n"
       "    {\"id\": 2, \"date\": \"2026-12-21T09:30:00Z\", \"game\": 42, \"ownBoards\": true, "
-      "\"daily\": null, \"practice\": false, \"pieces\": \"hidden\", \"total\": 38, \"solved\": 4, "
+      "\"daily\": null, \"practice\": false, \"practiceOf\": null, \"pieces\": \"hidden\", "
+      "\"total\": 38, \"solved\": 4, "
       "\"boards\": [{\"questions\": 4, \"solved\": true}, {\"questions\": 5, \"solved\": false}, "
       "{\"questions\": 6, \"solved\": true}, {\"questions\": 7, \"solved\": true}, "
       "{\"questions\": 8, \"solved\": true}]},\n"
       "    {\"id\": 1, \"date\": \"2026-12-20T08:00:00Z\", \"game\": 42, \"ownBoards\": true, "
-      "\"daily\": null, \"practice\": false, \"pieces\": \"hidden\", \"total\": 45, \"solved\": 5, "
+      "\"daily\": null, \"practice\": false, \"practiceOf\": null, \"pieces\": \"hidden\", "
+      "\"total\": 45, \"solved\": 5, "
       "\"boards\": [{\"questions\": 4, \"solved\": true}, {\"questions\": 5, \"solved\": true}, "
       "{\"questions\": 6, \"solved\": true}, {\"questions\": 7, \"solved\": true}, "
       "{\"questions\": 8, \"solved\": true}]}\n"
@@ -571,6 +574,74 @@ TEST_F(ScoresTest, TheFirstSetOfADayIsItsSetAndAnyLaterOnePractice) {
       << table;
   EXPECT_NE(SetsJson(sets).find("\"daily\": \"2027-01-02\", \"practice\": true"),
             std::string::npos);
+}
+
+// A board played again from one of its questions: practice whatever its
+// game, in the lists but in no best, mode figure, chart or streak, and it
+// never takes its day from the day's set it practised.
+TEST_F(ScoresTest, APracticeCountsTowardsNothingButIsListed) {
+  const auto practiceOf = [](SetRecord set, std::int64_t of, const std::string& board) {
+    set.boards = {set.boards.front()};
+    set.boards.front().board = 2;
+    set.boards.front().questionCount = board == "Z" ? 3 : std::atoi(board.c_str());
+    set.boards.front().solved = board != "Z";
+    set.total = set.boards.front().questionCount + (board == "Z" ? 20 : 0);
+    set.practice = PracticeOf{of, 2, 3};
+    return set;
+  };
+  const SetRecord numbered = WithBoards(42, false, {"9", "9", "9", "9", "9"});
+  const SetRecord daily = WithBoards(0, false, {"9", "9", "9", "9", "9"}, "2027-01-02");
+  const std::vector<SetRecord> played = Numbered({numbered, daily});
+  std::vector<SetRecord> sets = played;
+  sets.push_back(practiceOf(numbered, 1, "4"));
+  sets.push_back(practiceOf(daily, 2, "Z"));
+  sets.push_back(practiceOf(numbered, 0, "5"));
+  sets = Numbered(sets);
+  EXPECT_EQ(KindsOf(sets),
+            (std::vector<SetKind>{SetKind::kNumbered, SetKind::kDaily, SetKind::kPractice,
+                                  SetKind::kPractice, SetKind::kPractice}));
+  // A day's set played after its practice is still the day's.
+  std::vector<SetRecord> practiceFirst = {sets[3], sets[1]};
+  EXPECT_EQ(KindsOf(practiceFirst), (std::vector<SetKind>{SetKind::kPractice, SetKind::kDaily}));
+  const Scores with = TallyScores(sets, {2027, 1, 2});
+  const Scores without = TallyScores(played, {2027, 1, 2});
+  EXPECT_EQ(with.games, without.games);
+  EXPECT_EQ(with.modes.size(), without.modes.size());
+  for (std::size_t mode = 0; mode < with.modes.size(); ++mode) {
+    EXPECT_EQ(with.modes[mode].sets, without.modes[mode].sets);
+    EXPECT_EQ(with.modes[mode].boardsSolved, without.modes[mode].boardsSolved);
+    EXPECT_EQ(with.modes[mode].averageSolved, without.modes[mode].averageSolved);
+    EXPECT_EQ(with.modes[mode].streak, without.modes[mode].streak);
+    EXPECT_EQ(with.modes[mode].bands, without.modes[mode].bands);
+  }
+  const std::string table = SetsTable(sets);
+  for (const std::string row :
+       {"#42               hidden      4  4  (practice of set 1, board 2 from question 3)\n",
+        "daily 2027-01-02  hidden     23  Z  (practice of set 2, board 2 from question 3)\n",
+        "#42               hidden      5  5  (practice of a set no longer kept, board 2 from "
+        "question 3)\n"}) {
+    EXPECT_NE(table.find(row), std::string::npos) << row << table;
+  }
+  const std::string json = SetsJson(sets);
+  EXPECT_NE(json.find("\"ownBoards\": true, \"daily\": null, \"practice\": true, "
+                      "\"practiceOf\": {\"set\": 1, \"board\": 2, \"question\": 3}, "),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"practiceOf\": {\"set\": null, \"board\": 2, \"question\": 3}"),
+            std::string::npos)
+      << json;
+  EXPECT_EQ(
+      SetHeading(sets[2], SetKind::kPractice)
+          .rfind("Set 3: #42, practice of set 1, board 2 from question 3, pieces hidden, began ",
+                 0),
+      0U);
+  EXPECT_NE(SetHeading(sets[3], SetKind::kPractice).find(", total 23, the board given up\n"),
+            std::string::npos);
+  EXPECT_NE(
+      SetHeadingJson(sets[2], SetKind::kPractice)
+          .find(R"("kind":"practice","daily":null,"practiceOf":{"set":1,"board":2,"question":3})"),
+      std::string::npos)
+      << SetHeadingJson(sets[2], SetKind::kPractice);
 }
 
 TEST_F(ScoresTest, EmptyHistory) {

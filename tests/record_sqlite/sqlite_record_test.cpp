@@ -624,6 +624,17 @@ TEST_F(SqliteRecordTest, EveryValueReadIsCheckedAndAFaultNamesItsSet) {
       {"UPDATE sets SET daily = '2027-01-02' || char(10)", "a day '2027-01-02\n'"},
       {"UPDATE sets SET par = 'x'", "a par that is no number"},
       {"UPDATE sets SET par = -2.5", "a par that no set has"},
+      {"UPDATE sets SET practice_of = 1, practice_question = 2", "a practice that names no board"},
+      {"UPDATE sets SET practice_board = 9, practice_question = 2",
+       "a practice of a board numbered 9"},
+      {"UPDATE sets SET practice_board = 1, practice_question = 0",
+       "a practice from a question numbered 0"},
+      {"UPDATE sets SET practice_board = 2, practice_question = 1",
+       "a practice of board 2 that plays board 1"},
+      {"UPDATE sets SET practice_of = -1, practice_board = 1, practice_question = 1",
+       "a set practised of -1"},
+      {"UPDATE sets SET practice_board = 'one', practice_question = 1",
+       "a board practised that is no whole number"},
   };
   for (const Tampering& tampering : cases) {
     SCOPED_TRACE(tampering.sql);
@@ -826,6 +837,133 @@ TEST_F(SqliteRecordTest, AnOlderFileIsReadAsItIsAndBroughtUpToDateWhenRecording)
   EXPECT_EQ(after[2].daily, "2027-01-02");
   EXPECT_EQ(after[2].par, 30.0);
   EXPECT_EQ(QueryNumber(path_, "PRAGMA user_version"), kRecordSchemaVersion);
+}
+
+// A practice of board 2 of set 1 from its third question, as the recorder
+// keeps it: its fields from the set practised, its board alone.
+SetRecord SamplePractice() {
+  SetRecord practice = SampleSet();
+  practice.playedAt = "2026-12-24T09:00:00Z";
+  practice.practice = PracticeOf{1, 2, 3};
+  return practice;
+}
+
+TEST_F(SqliteRecordTest, APracticeIsReadBackAsPracticeAndIsNeverTheLastFinishedSet) {
+  {
+    SqliteRecord store(path_, SqliteRecord::Access::kRecord);
+    store.BeginSet(SampleSet());
+    store.BeginBoard(1, "a2 h4 a8 c2 f8");
+    store.EndBoard(1, true, 4);
+    store.EndSet(24);
+    store.BeginSet(SamplePractice());
+    store.BeginBoard(2, "g4 c1 c2 a6 d5");
+    store.AppendQuestion(2, Asked(1, "e4", 3));
+    store.EndBoard(2, false, 1);
+    store.EndSet(21);
+    // A practice of a set no longer kept names none.
+    SetRecord orphan = SamplePractice();
+    orphan.practice->set = 0;
+    store.BeginSet(orphan);
+    EXPECT_EQ(store.Problem(), "");
+  }
+  SqliteRecord reader(path_, SqliteRecord::Access::kRead);
+  const std::vector<SetRecord> sets = reader.ReadSets();
+  EXPECT_EQ(reader.Problem(), "");
+  ASSERT_EQ(sets.size(), 3U);
+  EXPECT_FALSE(sets[0].practice.has_value());
+  SetRecord practice = SamplePractice();
+  practice.id = 2;
+  practice.boards = {{2, "g4 c1 c2 a6 d5", {Asked(1, "e4", 3)}, false, 1}};
+  practice.total = 21;
+  EXPECT_EQ(sets[1], practice);
+  EXPECT_EQ(sets[2].practice, (PracticeOf{0, 2, 3}));
+  const std::optional<SetRecord> last = reader.ReadLastFinishedSet(std::nullopt);
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ(last->id, 1);
+  EXPECT_EQ(reader.ReadSetOfId(2), practice);
+}
+
+// A practice killed on its board keeps every answer it showed, as a set
+// does; on a full disk it stops recording and keeps what was written.
+TEST_F(SqliteRecordTest, APracticeKilledOrOnAFullDiskKeepsWhatItRecorded) {
+  struct Case {
+    const char* what;
+    bool fullDisk;
+  };
+  for (const Case& test : {Case{"killed", false}, Case{"full disk", true}}) {
+    SCOPED_TRACE(test.what);
+    fs::remove_all(folder_ + "/state");
+    const ChildResult child = RunInChild([&](int end) {
+      SqliteRecord store(path_, SqliteRecord::Access::kRecord);
+      store.BeginSet(SamplePractice());
+      store.BeginBoard(2, "g4 c1 c2 a6 d5");
+      if (test.fullDisk) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        constexpr rlim_t kMostBytes = rlim_t{64} * 1024;
+        const rlimit limit{kMostBytes, kMostBytes};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      int answered = 0;
+      while (store.Problem().empty() && answered < (test.fullDisk ? 100000 : 5)) {
+        store.AppendQuestion(2, Asked(answered + 1, "e4", 3));
+        if (store.Problem().empty()) ++answered;
+      }
+      Say(end, std::to_string(answered));
+      if (!test.fullDisk) raise(SIGKILL);
+    });
+    EXPECT_EQ(child.status, test.fullDisk ? 0 : 128 + SIGKILL);
+    const std::size_t answered = std::stoul(child.said);
+    EXPECT_GT(answered, 0U);
+    SqliteRecord reader(path_, SqliteRecord::Access::kRead);
+    const std::vector<SetRecord> sets = reader.ReadSets();
+    ASSERT_EQ(sets.size(), 1U);
+    EXPECT_EQ(sets[0].practice, (PracticeOf{1, 2, 3}));
+    ASSERT_EQ(sets[0].boards.size(), 1U);
+    EXPECT_EQ(sets[0].boards[0].questions.size(), answered);
+    EXPECT_FALSE(sets[0].total.has_value());
+  }
+}
+
+// The tables as version 3 made them: each set's day and par, no practice.
+constexpr const char* kVersionThreeChanges = R"(
+CREATE INDEX questions_of_set ON questions (set_id, id);
+ALTER TABLE sets ADD COLUMN daily TEXT;
+ALTER TABLE sets ADD COLUMN par REAL;
+INSERT INTO sets VALUES (3, '2027-01-02T07:00:00Z', 0, 20270102, 5, ' (Daily 2027-01-02)', 0, 40,
+  '2027-01-02', 37.5);
+INSERT INTO boards VALUES (3, 1, 'b3 d7 d8 c8 a1', 1, 8);
+PRAGMA user_version = 3;
+)";
+
+TEST_F(SqliteRecordTest, AVersionThreeFileKeepsEverySetWhenAPracticeIsRecordedInIt) {
+  fs::create_directories(fs::path(path_).parent_path());
+  MakeDatabase(path_, kVersionOneTables);
+  MakeDatabase(path_, kVersionOneSets);
+  MakeDatabase(path_, kVersionThreeChanges);
+  std::vector<SetRecord> before;
+  const std::string bytes = ReadBytes(path_);
+  {
+    SqliteRecord reader(path_, SqliteRecord::Access::kRead);
+    before = reader.ReadSets();
+    EXPECT_EQ(reader.Problem(), "");
+  }
+  EXPECT_EQ(ReadBytes(path_), bytes) << "reading leaves an older file as it is";
+  ASSERT_EQ(before.size(), 3U);
+  EXPECT_EQ(before[2].daily, "2027-01-02");
+  EXPECT_EQ(before[2].par, 37.5);
+  {
+    SqliteRecord store(path_, SqliteRecord::Access::kRecord);
+    store.BeginSet(SamplePractice());
+    store.BeginBoard(2, "g4 c1 c2 a6 d5");
+    EXPECT_EQ(store.Problem(), "");
+  }
+  EXPECT_EQ(QueryNumber(path_, "PRAGMA user_version"), kRecordSchemaVersion);
+  SqliteRecord reader(path_, SqliteRecord::Access::kRead);
+  const std::vector<SetRecord> after = reader.ReadSets();
+  EXPECT_EQ(reader.Problem(), "");
+  ASSERT_EQ(after.size(), 4U);
+  EXPECT_EQ(std::vector<SetRecord>(after.begin(), after.begin() + 3), before);
+  EXPECT_EQ(after[3].practice, (PracticeOf{1, 2, 3}));
 }
 
 TEST(HistoryPath, FollowsTheStateHomeElseTheHome) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,6 +80,45 @@ TEST(CommandLine, HelpIsShortAndNamesTheOptionsTheKeysAndTheManual) {
     }
     EXPECT_EQ(start, text.size()) << "the last line ends in a line feed";
     EXPECT_LE(lines, 23U);
+  }
+}
+
+// The options named at the head of the help's option lines ("  -h, --help",
+// "      --daily"), and GAME.
+std::vector<std::string> OptionLinesOf(const std::string& help) {
+  std::vector<std::string> named;
+  std::size_t start = 0;
+  for (std::size_t end = help.find('\n'); end != std::string::npos;
+       start = end + 1, end = help.find('\n', start)) {
+    std::string_view line(help.data() + start, end - start);
+    if (!line.starts_with("  ")) continue;
+    line.remove_prefix(line.find_first_not_of(' '));
+    if (line.starts_with("-h, ")) line.remove_prefix(4);
+    named.emplace_back(line.substr(0, line.find(' ')));
+  }
+  return named;
+}
+
+TEST(CommandLine, EveryOptionHasALineOfItsOwnInTheHelp) {
+  const std::optional<CommandLineAnswer> help = Answer({"--help"});
+  ASSERT_TRUE(help.has_value());
+  const std::vector<std::string> named = OptionLinesOf(help->out);
+  // Every option that stands alone, each of them one the program takes.
+  for (const std::string_view option :
+       {"--daily", "--no-record", "--coach", "--scores", "--sets", "--report", "--retry",
+        "--learn", "--json", "--help"}) {
+    SCOPED_TRACE(option);
+    EXPECT_TRUE(std::ranges::find(named, option) != named.end()) << "no line of its own";
+    const CommandLine line = ReadCommandLine(std::vector<std::string_view>{option});
+    const bool unknown = line.answer && line.answer->err.find("unknown option") != std::string::npos;
+    EXPECT_FALSE(unknown);
+  }
+  // And every line names an option the program takes, or the game number.
+  for (const std::string& option : named) {
+    SCOPED_TRACE(option);
+    if (option == "GAME") continue;
+    const CommandLine line = ReadCommandLine(std::vector<std::string_view>{option});
+    EXPECT_TRUE(!line.answer || line.answer->err.find("unknown option") == std::string::npos);
   }
 }
 

@@ -356,6 +356,12 @@ async function playSet(context, url, shown) {
   // Turned on once the first board shows, when it has the set to count.
   await page.waitForFunction(() => window.sleuthScreen().cursor.row === 12);
   let mark = await marks(page);
+  // Off at first, unless an earlier set of the same context left it on:
+  // then turned off and on again, to time its start.
+  if (await page.getAttribute('#analysis-toggle', 'aria-pressed') === 'true') {
+    await page.click('#analysis-toggle');
+    mark = await marks(page);
+  }
   await page.click('#analysis-toggle');
   const panelOn = await panelShows(page, mark, '^Coach: board 1\\nArrangements that fit: [\\d,]+\\n');
   const turnedOn = panelOn.shownAt - (await page.evaluate(() => window.benchmarkNoted.clicks.at(-1)));
@@ -419,11 +425,15 @@ async function analysisFigures(browser, siteDirectory) {
     'Cross-Origin-Embedder-Policy': 'require-corp',
   });
   try {
-    const context = await browser.newContext(VIEWPORT);
-    await context.addInitScript(noteAnalysis);
     const peak = {};
     for (const shown of [true, false]) {
+      // Each set in a context of its own, as a first visit: the page keeps
+      // the panel's setting, and a kept "on" would be turned off by the
+      // click that times the panel's start.
+      const context = await browser.newContext(VIEWPORT);
+      await context.addInitScript(noteAnalysis);
       const figures = await playSet(context, server.url, shown);
+      await context.close();
       console.log(`Analysis, game ${GAME} with the marks ${shown ? 'shown' : 'hidden'} ` +
                   `(${figures.report.length} board${figures.report.length === 1 ? '' : 's'}, ` +
                   `${SQUARES_PER_BOARD} squares asked on each` +

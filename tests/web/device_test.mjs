@@ -48,20 +48,18 @@ async function tapKey(page, name) {
     .getByRole('button', { name, exact: true }).tap();
 }
 
-// The point of the page at a cell of the console (columns and rows from 0
-// at the top left, fractions kept), on whichever canvas shows that column:
-// the whole console, or upright on a phone its board's part (its columns
-// from the first) or its status part.
+// The point of the page at a cell of the board (columns and rows from 0
+// at the top left, fractions kept), on the canvas that shows it: the whole
+// console, or upright on a phone its board's part, whose first lines are
+// the rows down to the banner.
 async function cellPoint(page, column, row) {
-  const parts = await page.evaluate(() => Array.from(document.querySelectorAll('#console canvas'))
-    .filter((canvas) => !canvas.hidden)
-    .map((canvas) => {
-      const box = canvas.getBoundingClientRect();
-      return { first: Number(canvas.dataset.firstColumn), columns: Number(canvas.dataset.columns),
-        x: box.x, y: box.y, width: box.width, height: box.height };
-    }));
-  const part = parts.find(({ first, columns }) => column >= first && column < first + columns);
-  return { x: part.x + ((column - part.first) / part.columns) * part.width, y: part.y + (row / 25) * part.height };
+  const board = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    return { columns: Number(canvas.dataset.columns), lines: Number(canvas.dataset.lines),
+      x: box.x, y: box.y, width: box.width, height: box.height };
+  });
+  return { x: board.x + (column / board.columns) * board.width, y: board.y + (row / board.lines) * board.height };
 }
 
 // Taps the middle of a square of the board on the canvas.
@@ -118,18 +116,20 @@ function inside(box, viewport) {
 
 // The phone's layout: the pad's keys big enough for a finger, none over the
 // board, the whole pad in the window, and the console's parts in their
-// shapes (80 columns whole, or 44 and 36 of the 25 rows upright), the
+// shapes (80 columns whole, or 44 and 36 upright, each of its lines), the
 // board's part all in the window.
 async function checkPhoneLayout(page, viewport) {
   const parts = await page.evaluate(() => Array.from(document.querySelectorAll('#console canvas'))
-    .filter((canvas) => !canvas.hidden).map((canvas) => Number(canvas.dataset.columns)));
+    .filter((canvas) => !canvas.hidden)
+    .map((canvas) => ({ columns: Number(canvas.dataset.columns), lines: Number(canvas.dataset.lines) })));
   const consoleBox = await page.locator('#screen').boundingBox();
   assert.ok(inside(consoleBox, viewport), `the console ${JSON.stringify(consoleBox)} lies inside the window`);
-  assert.equal(parts.reduce((sum, columns) => sum + columns, 0), 80, `the parts ${parts} show every column`);
+  assert.equal(parts.reduce((sum, { columns }) => sum + columns, 0), 80, `the parts ${JSON.stringify(parts)} show every column`);
   const canvases = await page.locator('#console canvas:not([hidden])').all();
   for (const [index, canvas] of canvases.entries()) {
     const box = await canvas.boundingBox();
-    assert.ok(Math.abs(box.width / box.height - parts[index] / 50) < 0.01, `part ${index}: ${parts[index]}x25`);
+    const { columns, lines } = parts[index];
+    assert.ok(Math.abs(box.width / box.height - columns / (2 * lines)) < 0.01, `part ${index}: ${columns}x${lines}`);
   }
   const keys = page.locator('#pad button');
   assert.ok(await keys.count() >= 22);
@@ -315,7 +315,7 @@ const cases = {
     assert.ok(padBox.y >= consoleBox.y + consoleBox.height, 'the pad below the console');
     // The status rows of play (to "Square or Piece:" and the placement's
     // prompt) show above the pad.
-    assert.ok(statusBox.y + (15 / 25) * statusBox.height <= padBox.y + 0.5, 'the prompts above the pad');
+    assert.ok(statusBox.y + statusBox.height <= padBox.y + 0.5, 'the prompts above the pad');
     await playByTaps(page, FIRST_BOARD_BY_TAPS);
     // Nothing has brought up the system keyboard.
     assert.notEqual(await page.evaluate(() => document.activeElement.id), 'keys');

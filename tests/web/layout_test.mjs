@@ -24,6 +24,56 @@ const WINDOWS = [
   { name: '844x390', viewport: { width: 844, height: 390 }, ...PHONE, beside: false },
 ];
 
+// Phones held upright, small to large.
+const UPRIGHT = [
+  { name: '320x568', viewport: { width: 320, height: 568 }, ...PHONE },
+  { name: '360x640', viewport: { width: 360, height: 640 }, ...PHONE },
+  WINDOWS[2],
+];
+
+// In the page: each character of the rows under the banner, where it is
+// drawn in the window (CSS px), and how many colours its cell's pixels
+// have (one where nothing is drawn); the window's width and the foot of
+// its clear part.
+function summaryAsDrawn() {
+  const screen = window.sleuthScreen();
+  const rows = screen.cells.split('\n');
+  const canvases = Array.from(document.querySelectorAll('#console canvas')).filter((canvas) => !canvas.hidden);
+  // A part of no lines of its own shows its columns of every row.
+  const linesOf = (part) => part.lines ??
+    Array.from({ length: rows.length }, (_, row) => ({ row, first: part.first, count: part.columns }));
+  const placeOf = (row, column) => {
+    for (const [index, part] of screen.parts.entries()) {
+      const lines = linesOf(part);
+      const line = lines.findIndex((one) => one.row === row && column >= one.first &&
+        column < one.first + one.count);
+      if (line < 0) continue;
+      const canvas = canvases[index];
+      const box = canvas.getBoundingClientRect();
+      const across = column - lines[line].first;
+      const cellWidth = canvas.width / part.columns;
+      const cellHeight = canvas.height / lines.length;
+      const pixels = canvas.getContext('2d').getImageData(across * cellWidth, line * cellHeight, cellWidth, cellHeight).data;
+      const inks = new Set();
+      for (let at = 0; at < pixels.length; at += 4) inks.add(pixels.slice(at, at + 3).join());
+      const scale = box.width / canvas.width;
+      return { left: box.left + across * cellWidth * scale, right: box.left + (across + 1) * cellWidth * scale,
+        top: box.top + line * cellHeight * scale, bottom: box.top + (line + 1) * cellHeight * scale,
+        inks: inks.size };
+    }
+    return null;
+  };
+  const cells = [];
+  for (let row = 20; row < rows.length; row += 1) {
+    for (let column = 0; column < 80; column += 1) {
+      const glyph = parseInt(rows[row].slice(4 * column, 4 * column + 2), 16);
+      if (glyph !== 0x20 && glyph !== 0) cells.push({ row, column, glyph: String.fromCharCode(glyph), place: placeOf(row, column) });
+    }
+  }
+  const pad = document.getElementById('pad').getBoundingClientRect();
+  return { cells, width: document.documentElement.clientWidth, clear: pad.height > 0 ? pad.top : window.innerHeight };
+}
+
 async function openPage(browser, window, url) {
   const { name, beside, ...device } = window;
   const context = await browser.newContext({ ...device, serviceWorkers: 'block' });
@@ -125,6 +175,7 @@ const cases = {
     await expectScreen(page, script);
     const board = await page.locator('#screen').boundingBox();
     const columns = Number(await page.locator('#screen').getAttribute('data-columns'));
+    const lines = Number(await page.locator('#screen').getAttribute('data-lines'));
     const squareWidth = (board.width / columns) * 5;
     assert.ok(squareWidth >= 40, `a square is ${squareWidth} px wide`);
     // [square, across, down]: where in the square the finger lands, from 0
@@ -135,7 +186,8 @@ const cases = {
       ['b7', 0.3, 0.7], ['g2', 0.7, 0.3],
     ];
     const cellWidth = board.width / columns;
-    const cellHeight = board.height / 25;
+    // The board's part's first lines are the rows down to the banner.
+    const cellHeight = board.height / lines;
     for (const [square, across, down] of taps) {
       const file = square.charCodeAt(0) - 'a'.charCodeAt(0);
       const rank = 8 - Number(square[1]);
@@ -151,6 +203,31 @@ const cases = {
       await expectScreen(page, script, `Esc after ${square}`);
     }
     assert.deepEqual(page.errors, []);
+  },
+
+  // Upright on phones of every size, each character of the set's summary
+  // under the banner (rows 21 to 25, 80 columns) is drawn, in the window's
+  // width and above the key pad, without scrolling: the board's part wraps
+  // those rows at its width.
+  async TheSummaryReadsWholeUpright({ browser, url }) {
+    for (const window of UPRIGHT) {
+      const page = await openPage(browser, window, url);
+      const set = '1\r\rZ\rZ\rZ\rZ\rZ\r';
+      await typeScript(page, set);
+      await expectScreen(page, set, `a set given up at ${window.name}`);
+      const drawn = await page.evaluate(summaryAsDrawn);
+      assert.ok(drawn.cells.length > 40, `${window.name}: the summary has ${drawn.cells.length} characters`);
+      for (const cell of drawn.cells) {
+        const what = `${window.name}: "${cell.glyph}" of row ${cell.row + 1}, column ${cell.column + 1}`;
+        assert.ok(cell.place, `${what} is not shown`);
+        const { left, right, top, bottom, inks } = cell.place;
+        assert.ok(left >= 0 && right <= drawn.width + 0.5, `${what} lies at ${left} to ${right} across`);
+        assert.ok(top >= 0 && bottom <= drawn.clear + 0.5, `${what} lies at ${top} to ${bottom}, under the pad`);
+        assert.ok(inks > 1, `${what} is not drawn`);
+      }
+      assert.deepEqual(page.errors, []);
+      await page.context().close();
+    }
   },
 
   // Every button shown keeps a gap to every other, the controls' and the

@@ -7,7 +7,8 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import {
-  BOARD_COLUMNS, COLUMNS, ROWS, SMALLEST_SQUARE, SMALLEST_WHOLE_CELL, arrangementOf, fitConsole, fitParts,
+  BANNER_ROWS, BOARD_COLUMNS, COLUMNS, PARTS, ROWS, SMALLEST_SQUARE, SMALLEST_WHOLE_CELL, STATUS_LINE_ROWS,
+  arrangementOf, fitConsole, fitParts, linesOf, wrapRow,
   squareAtCell,
 } from '../../src/web/layout.js';
 import { makeReader } from '../../src/web/reader.js';
@@ -249,15 +250,80 @@ test('upright, the board\'s squares take a finger and the status rows of play sh
   const cases = [[374, 640, 3, SMALLEST_SQUARE], [374, 640, 2, SMALLEST_SQUARE], [412, 700, 1, SMALLEST_SQUARE],
     [344, 560, 2.625, 38]];
   for (const [width, above, ratio, square] of cases) {
-    const [board, status] = fitParts(width, above, ratio);
-    const what = `${width} px, ${above} above the pad at ${ratio}`;
-    assert.ok(board.cssWidth <= width + 1e-9 && board.cssWidth >= 0.95 * width, `${what}: board ${board.cssWidth}`);
-    assert.ok((board.cssWidth / BOARD_COLUMNS) * 5 >= square, `${what}: square ${(board.cssWidth / BOARD_COLUMNS) * 5}`);
-    const boardHeight = (board.cssWidth / BOARD_COLUMNS) * 2 * ROWS;
-    const statusCell = status.cssWidth / (COLUMNS - BOARD_COLUMNS);
-    assert.ok(statusCell <= board.cssWidth / BOARD_COLUMNS + 1e-9, `${what}: status cells no larger`);
-    assert.ok(boardHeight + 8 + 2 * 15 * statusCell <= above + 1 || statusCell <= 6 + 1e-9,
-              `${what}: 15 status rows above the pad`);
+    // The board's part down to the banner, or with the summary under it;
+    // the status part of the game's status rows.
+    for (const boardLines of [BANNER_ROWS, BANNER_ROWS + 4]) {
+      const [board, status] = fitParts(width, above, ratio, boardLines, STATUS_LINE_ROWS.length);
+      const what = `${width} px, ${above} above the pad at ${ratio}, ${boardLines} lines`;
+      assert.ok(board.cssWidth <= width + 1e-9 && board.cssWidth >= 0.95 * width, `${what}: board ${board.cssWidth}`);
+      assert.ok((board.cssWidth / BOARD_COLUMNS) * 5 >= square, `${what}: square ${(board.cssWidth / BOARD_COLUMNS) * 5}`);
+      const boardHeight = (board.cssWidth / BOARD_COLUMNS) * 2 * boardLines;
+      const statusCell = status.cssWidth / (COLUMNS - BOARD_COLUMNS);
+      assert.ok(statusCell <= board.cssWidth / BOARD_COLUMNS + 1e-9, `${what}: status cells no larger`);
+      assert.ok(boardHeight + 8 + 2 * STATUS_LINE_ROWS.length * statusCell <= above + 1 || statusCell <= 6 + 1e-9,
+                `${what}: the status rows above the pad`);
+    }
+  }
+});
+
+// A row of the console as text, and whether its cell at a column is blank.
+const blankIn = (text) => (column) => column >= text.length || text[column] === ' ';
+
+test('a row under the banner wraps at the width of the board\'s part, at blanks where it can', () => {
+  const daily = 'End of round.  You took 1,000 moves to solve the five puzzles in set # (Daily 2027-01-02).';
+  // [row, the lines' texts at 44 columns]
+  const cases = [
+    ['End of round.  You took 100 moves to solve the five puzzles in set #1.',
+      ['End of round.  You took 100 moves to solve', 'the five puzzles in set #1.']],
+    // The console itself wraps a row longer than 80 columns.
+    [daily.slice(0, 80), ['End of round.  You took 1,000 moves to solve', 'the five puzzles in set # (Daily 20']],
+    ['Another round? (Y/n)', ['Another round? (Y/n)']],
+    ['', ['']],
+    ['x'.repeat(44), ['x'.repeat(44)]],
+    [`${'x'.repeat(44)} y`, ['x'.repeat(44), 'y']],
+    // No blank to break at: within the word.
+    ['y'.repeat(70), ['y'.repeat(44), 'y'.repeat(26)]],
+    [`  ${'z'.repeat(50)}`, ['  ', 'z'.repeat(44), 'z'.repeat(6)]],
+    [`${'w'.repeat(40)}    ${'v'.repeat(10)}`, ['w'.repeat(40), 'v'.repeat(10)]],
+  ];
+  for (const [row, wanted] of cases) {
+    const lines = wrapRow(blankIn(row), BOARD_COLUMNS);
+    const texts = lines.map(([first, count]) => row.slice(first, first + count));
+    assert.deepEqual(texts.map((text) => text.trimEnd()), wanted.map((text) => text.trimEnd()), row);
+    for (const [first, count] of lines) assert.ok(count >= 1 && count <= BOARD_COLUMNS && first + count <= COLUMNS, row);
+  }
+});
+
+test('upright, the board\'s part shows the rows under the banner whole and the status part the game\'s rows', () => {
+  // [what, rows of text (80 columns, the status from column 45), the
+  // board's part's lines beyond the banner's rows, the status part's rows]
+  const summary = 'End of round.  You took 100 moves to solve the five puzzles in set #1.';
+  const status = (text) => `${' '.repeat(49)}${text}`;
+  const cases = [
+    ['in play', { 0: status('Set #1'), 2: status('Board # 1'), 11: status('Square or Piece:') }, [], STATUS_LINE_ROWS],
+    ['the summary', { 20: summary, 22: 'Another round? (Y/n)' }, [20, 20, 21, 22], STATUS_LINE_ROWS],
+    ['a break', { 11: status('Square or Piece: *Break*'), 12: 'Hit any key to return to system' }, [],
+      STATUS_LINE_ROWS],
+    ['the key legend', { 24: 'Ins overwrite  Esc clear  Home End  Ctrl+Left Ctrl+Right words  Enter send' },
+      [20, 21, 22, 23, 24, 24], STATUS_LINE_ROWS],
+    ['a status row of its own', { 8: status('something new') }, [], [...STATUS_LINE_ROWS, 8].sort((a, b) => a - b)],
+  ];
+  for (const [what, texts, below, statusRows] of cases) {
+    const blank = (row, column) => blankIn(texts[row] ?? '')(column);
+    const [boardPart, statusPart] = PARTS;
+    const boardLines = linesOf(boardPart, blank);
+    assert.deepEqual(boardLines.slice(0, BANNER_ROWS).map(({ row }) => row), [...Array(BANNER_ROWS).keys()], what);
+    assert.deepEqual(boardLines.slice(BANNER_ROWS).map(({ row }) => row), below, what);
+    assert.deepEqual(linesOf(statusPart, blank).map(({ row }) => row), statusRows, what);
+    // Every character under the banner is on one of the lines.
+    for (let row = BANNER_ROWS; row < ROWS; row += 1) {
+      for (let column = 0; column < COLUMNS; column += 1) {
+        if (blank(row, column)) continue;
+        const shown = boardLines.filter((line) => line.row === row && column >= line.first &&
+          column < line.first + line.count);
+        assert.equal(shown.length, 1, `${what}: row ${row}, column ${column}`);
+      }
+    }
   }
 });
 
@@ -294,6 +360,14 @@ test('the record entries that are sound', () => {
     [`${set}/q300000012`, { piece: 'RN' }, /piece/],
     [`${set}/q300000012`, { square: 'i9' }, /square/],
     [`${set}/q300000012`, { number: 0 }, /number/],
+    [set, { practice: { of: set, board: 2, question: 3 } }, /sound/],
+    [set, { practice: { of: null, board: 2, question: 3 } }, /sound/],
+    [set, { practice: { of: 'sleuth.run', board: 2, question: 3 } }, /practice/],
+    [set, { practice: { of: set, board: 6, question: 3 } }, /practice/],
+    [set, { practice: { of: set, board: 2, question: 0 } }, /practice/],
+    [set, { practice: { of: set, board: 2 } }, /practice/],
+    [set, { practice: [set, 2, 3] }, /practice/],
+    [set, { practice: null }, /practice/],
   ];
   for (const [key, fields, wanted] of cases) {
     assert.match(entryProblem(key, { ...sound[key], ...fields }) ?? 'sound', wanted, `${key} ${JSON.stringify(fields)}`);
