@@ -68,15 +68,28 @@ void RunQueens(Walk& walk, const Walks* from, Bitboard queens) {
     return;
   }
 #if !defined(__EMSCRIPTEN__)
-  std::vector<Bitboard> shares(parts, 0);
-  unsigned next = 0;
-  for (const SquareIndex queen : SquaresOf(queens)) shares[next++ % parts] |= BitOf(queen);
-  // The parts share the kept bits: each writes the words of its own queens.
+  // Each queen's walk in pieces, taken in turn by whichever thread is free,
+  // so that a long queen's walk keeps no thread waiting: the rook's squares
+  // a row at a time, then the rooks that change no asked count together.
+  // The parts share the kept bits: each writes the words of its own queens
+  // and rooks.
+  std::vector<walk::QueenPart> pieces;
+  for (const SquareIndex queen : SquaresOf(queens)) {
+    for (unsigned row = 0; row < kRows; ++row)
+      pieces.push_back({queen, Bitboard{0xFF} << (kRowSize * row), 0});
+    pieces.push_back({queen, 0, ~Bitboard{0}});
+  }
+  std::atomic<std::size_t> next{0};
   std::vector<Walk> walks(parts, walk.Fresh());
+  const auto walkPieces = [&walks, &pieces, &next, from](unsigned part) {
+    for (std::size_t taken = next++; taken < pieces.size(); taken = next++)
+      walks[part].RunPart(from, pieces[taken]);
+  };
+  // The caller's thread walks too.
   std::vector<std::thread> threads;
-  threads.reserve(parts);
-  for (unsigned part = 0; part < parts; ++part)
-    threads.emplace_back([&walks, &shares, from, part] { walks[part].Run(from, shares[part]); });
+  threads.reserve(parts - 1);
+  for (unsigned part = 1; part < parts; ++part) threads.emplace_back(walkPieces, part);
+  walkPieces(0);
   for (std::thread& thread : threads) thread.join();
   for (const Walk& done : walks) walk.Absorb(done);
 #endif
