@@ -248,6 +248,10 @@ const cases = {
     await awaitScreen(page, nativeScreen(options.dump, '\r', date), 'the first board', WAIT_MS);
     await type(page, 'z\r');
     await awaitScreen(page, nativeScreen(options.dump, '\rz\r', date), 'the second board', WAIT_MS);
+    // A reload in the middle of the day's set brings it back where it was.
+    await page.reload();
+    await awaitScreen(page, nativeScreen(options.dump, '\rz\r', date), 'the second board, reloaded', WAIT_MS);
+    assert.doesNotMatch((await page.evaluate(() => window.sleuthScreen())).status, /could not be read back/);
     await type(page, 'z\rz\rz\rz\r');
     assert.equal(new URL(page.url()).hash, '#daily');
     let sets = await storedSets(page);
