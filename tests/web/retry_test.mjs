@@ -13,7 +13,8 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 
 import {
-  awaitScreen, collectErrors, nativeScreen, parseArguments, runCase, typeScript,
+  awaitScreen, collectErrors, nativeScreen, parseArguments, runCase, typeAndSettle,
+  typeScript,
 } from './harness.mjs';
 
 const options = parseArguments(process.argv.slice(2));
@@ -31,17 +32,7 @@ async function openPage(context, url, viewport) {
 
 const screenOf = (page) => page.evaluate(() => window.sleuthScreen());
 
-async function settle(page) {
-  await page.waitForFunction(() => {
-    const shown = window.sleuthScreen?.();
-    return shown && (shown.ended || (shown.waiting && shown.queued === 0));
-  }, null, { timeout: WAIT_MS, polling: 20 });
-}
-
-async function type(page, script) {
-  await typeScript(page, script);
-  await settle(page);
-}
+const type = (page, script) => typeAndSettle(page, script, WAIT_MS);
 
 async function expectScreen(page, script, what = JSON.stringify(script)) {
   return awaitScreen(page, nativeScreen(options.dump, script), what, WAIT_MS);
