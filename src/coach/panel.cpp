@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <iterator>
 #include <optional>
 #include <utility>
 
+#include "json/decimals.h"
 #include "report/readable.h"
 
 namespace sleuth::coach {
@@ -18,6 +18,7 @@ constexpr std::string_view kTitle = "Coach";
 constexpr std::size_t kCountRow = 1;
 constexpr std::string_view kFitting = "Arrangements that fit: ";
 constexpr std::string_view kCounting = "counting...";
+constexpr std::string_view kFindingWhy = "Working out why...";
 constexpr auto kColumns = static_cast<std::size_t>(kPanelColumns);
 constexpr auto kRows = static_cast<std::size_t>(kPanelRows);
 // A row of the board's picture: its rank, then a dot or a letter a file.
@@ -31,9 +32,7 @@ std::string Clipped(std::string line) {
 }
 
 std::string Fixed(double value) {
-  std::array<char, 32> text{};
-  std::snprintf(text.data(), text.size(), "%.1f", value);
-  return text.data();
+  return DecimalText(value, 1);
 }
 
 // A question and its answer as one short cell: "E4 = 2", "R E4 found".
@@ -157,6 +156,29 @@ std::vector<std::string> BoardLines(const report::BoardReport& board, bool limit
   return lines;
 }
 
+// Why the board's latest certainty holds: the reasons found at the last
+// question that has any, each wrapped to the panel (where the rows are
+// limited, the first, and how many more the report gives); and a note
+// while another is being worked out.
+std::vector<std::string> ReasonLines(const std::vector<report::QuestionReport>& asked, bool pending,
+                                     bool limited) {
+  std::vector<std::string> lines;
+  const auto latest = std::find_if(
+      asked.rbegin(), asked.rend(),
+      [](const report::QuestionReport& question) { return !question.reasons.empty(); });
+  if (latest != asked.rend()) {
+    const std::size_t shown = limited ? 1 : latest->reasons.size();
+    for (std::size_t at = 0; at < shown; ++at) {
+      const std::vector<std::string> wrapped = report::Wrapped(latest->reasons[at].words, kColumns);
+      lines.insert(lines.end(), wrapped.begin(), wrapped.end());
+    }
+    const std::size_t more = latest->reasons.size() - shown;
+    if (more > 0) lines.push_back("(" + std::to_string(more) + " more in the report)");
+  }
+  if (pending) lines.emplace_back(kFindingWhy);
+  return lines;
+}
+
 }  // namespace
 
 void CoachPanelLines::OnSetBegan(const SetBegan& event) {
@@ -191,7 +213,7 @@ void CoachPanelLines::Note() {
 
 bool CoachPanelLines::WorkPending() const {
   return inPlay_ && (builder_.SquaresPending() || builder_.RatingsPending() || !best_ ||
-                     builder_.ParPending());
+                     builder_.ReasonsPending() || builder_.ParPending());
 }
 
 void CoachPanelLines::WorkAhead() {
@@ -202,6 +224,10 @@ void CoachPanelLines::WorkAhead() {
   }
   if (builder_.RatingsPending()) {
     builder_.AdvanceRatings();
+    return;
+  }
+  if (best_ && builder_.ReasonsPending()) {
+    builder_.AdvanceReasons();
     return;
   }
   if (best_) {
@@ -260,6 +286,8 @@ std::vector<std::string> CoachPanelLines::LinesUpTo(bool limited) const {
         Clipped(name + (builder_.SquaresPending() ? std::string("...")
                                                   : report::SquaresLeftWords(squares, found))));
   }
+  const std::vector<std::string> why = ReasonLines(asked, builder_.ReasonsPending(), limited);
+  lines.insert(lines.end(), why.begin(), why.end());
   // Only the questions shown are laid out, so that an answer costs the
   // same however long the board: below the heading, the latest that fit,
   // after a note of how many came before when not all do.

@@ -35,7 +35,8 @@ class CoachPanelLines final : public GameObserver {
   // par of the board in play are worked out apart from the answers, as they
   // take longer than counting: whether some of that is still to do, and
   // doing the next share of it, a few milliseconds of work (the ratings
-  // first, then the best question, then the par's play).
+  // first, then the best question, the reasons for what became certain,
+  // then the par's play).
   bool WorkPending() const;
   void WorkAhead();
   // The par of each set ended so far, in order.
@@ -47,8 +48,8 @@ class CoachPanelLines final : public GameObserver {
   void Note();
   std::vector<std::string> LinesUpTo(bool limited) const;
 
-  // The reasons are the plain report's: the panel has no room for them.
-  report::ReportBuilder builder_{report::ReportOptions{true, true, false}};
+  // The reasons are worked out ahead, after the best question.
+  report::ReportBuilder builder_{report::ReportOptions{true, true, true, true}};
   std::optional<std::string> best_;
   int board_ = 0;
   bool inPlay_ = false;

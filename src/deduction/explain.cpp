@@ -33,41 +33,6 @@ bool IsFullCount(const Knowledge& start, std::span<const Clue> clues, const Reas
                      [](Arrangements part) { return part == 0; });
 }
 
-void Name(const Knowledge& start, std::span<const Clue> clues, const Conclusion& conclusion,
-          Reason& reason) {
-  const std::vector<Clue> cited = Picked(clues, reason.cited);
-  if (!conclusion.stands && cited.size() == 1 && cited[0].kind == Clue::Kind::kCount &&
-      cited[0].count == 0) {
-    reason.name = ReasonName::kZero;
-    return;
-  }
-  if (conclusion.stands && !cited.empty() &&
-      std::all_of(cited.begin(), cited.end(), IsZeroOrPlacement)) {
-    reason.name = ReasonName::kOnlySquareLeft;
-    return;
-  }
-  if (!conclusion.stands) return;
-  // A full count is the reason's heart only where it makes the piece reach
-  // the square counted, from where it stands.
-  Bitboard occupied = BitOf(conclusion.square);
-  for (const Clue& clue : cited) {
-    // cppcheck-suppress useStlAlgorithm
-    if (clue.kind == Clue::Kind::kFound) occupied |= BitOf(clue.square);
-  }
-  const Bitboard reach = AttacksOf(Moves(), conclusion.piece, conclusion.square, occupied);
-  for (std::size_t at = 0; at < reason.cited.size(); ++at) {
-    if (Has(reach, clues[reason.cited[at]].square) && IsFullCount(start, clues, reason, at)) {
-      reason.name = ReasonName::kFullCount;
-      reason.named = reason.cited[at];
-      return;
-    }
-  }
-}
-
-// The counts a reason's search for fewer answers may make beyond
-// deletion's, so that a reason takes well under a second as WebAssembly.
-constexpr int kSearchCounts = 200;
-
 // Beyond this many clues the smallest set is not looked for.
 constexpr std::size_t kMostClues = 128;
 using ClueSet = std::bitset<kMostClues>;
@@ -182,64 +147,173 @@ std::optional<ClueSet> SmallestCover(const std::vector<ClueSet>& family, std::si
   return std::nullopt;
 }
 
+// What a reason is sought for.
+struct Problem {
+  Knowledge start;
+  std::vector<Clue> clues;
+  Conclusion conclusion;
+};
+
+// Each clue in turn, in `order`, is dropped if the rest still force the
+// conclusion, a count at a time. What is left is minimal: a clue kept was
+// needed among more clues than the end keeps, so it is needed among them
+// too.
+class Deleting {
+ public:
+  Deleting(std::size_t clues, std::vector<std::size_t> order)
+      : order_(std::move(order)), kept_(clues, true) {}
+
+  bool Done() const { return next_ == order_.size(); }
+
+  void Advance(const Problem& problem) {
+    const std::size_t index = order_[next_++];
+    kept_[index] = false;
+    std::vector<Clue> rest;
+    for (std::size_t at = 0; at < kept_.size(); ++at)
+      if (kept_[at]) rest.push_back(problem.clues[at]);
+    if (!Forces(problem.start, rest, problem.conclusion)) kept_[index] = true;
+  }
+
+  std::vector<std::size_t> Kept() const {
+    std::vector<std::size_t> cited;
+    for (std::size_t at = 0; at < kept_.size(); ++at)
+      if (kept_[at]) cited.push_back(at);
+    return cited;
+  }
+
+ private:
+  std::vector<std::size_t> order_;
+  std::vector<bool> kept_;
+  std::size_t next_ = 0;
+};
+
+// The search for the fewest clues, a count at a time: the smallest cover of
+// the sets met so far, tried; where it does not force, grown (the newest
+// clues first) into a largest set some arrangement against the conclusion
+// still fits, whose complement every forcing set meets.
+class Searching {
+ public:
+  Searching(std::size_t most, int countsAllowed) : most_(most), allowed_(countsAllowed) {}
+
+  bool Done() const { return done_; }
+  const SmallestSearch& Result() const { return result_; }
+
+  void Advance(const Problem& problem) {
+    if (!against_) {
+      Try(problem);
+      return;
+    }
+    while (at_ > 0 && cover_.test(at_ - 1)) --at_;
+    if (at_ == 0) {
+      assert(broken_.any());
+      family_.push_back(broken_);
+      against_.reset();
+      Try(problem);
+      return;
+    }
+    --at_;
+    Against tried = *against_;
+    if (tried.Admit(problem.clues[at_]) && tried.Fits(result_.counts)) {
+      against_ = std::move(tried);
+    } else {
+      broken_.set(at_);
+    }
+  }
+
+ private:
+  void Try(const Problem& problem) {
+    if (problem.clues.size() > kMostClues || result_.counts >= allowed_) {
+      done_ = true;
+      return;
+    }
+    const std::optional<ClueSet> cover = SmallestCover(family_, most_);
+    if (!cover) {
+      result_.noneSoFew = true;
+      done_ = true;
+      return;
+    }
+    Against against(problem.start, problem.conclusion);
+    for (std::size_t at = 0; at < problem.clues.size(); ++at)
+      if (cover->test(at)) against.Admit(problem.clues[at]);
+    if (!against.Fits(result_.counts)) {
+      for (std::size_t at = 0; at < problem.clues.size(); ++at)
+        if (cover->test(at)) result_.cited.push_back(at);
+      done_ = true;
+      return;
+    }
+    cover_ = *cover;
+    broken_.reset();
+    at_ = problem.clues.size();
+    against_ = std::move(against);
+  }
+
+  std::size_t most_;
+  int allowed_;
+  std::vector<ClueSet> family_;
+  ClueSet cover_;
+  ClueSet broken_;
+  std::optional<Against> against_;  // while a cover is grown
+  std::size_t at_ = 0;              // the clues from here up are tried
+  SmallestSearch result_;
+  bool done_ = false;
+};
+
+// The reason's name where one of the quick ones applies; else the cited
+// counts that might be full ones (each a walk to confirm), where the piece
+// made certain reaches the square counted from where it stands.
+std::vector<std::size_t> NameAtOnce(const Problem& problem, Reason& reason) {
+  const Conclusion& conclusion = problem.conclusion;
+  const std::vector<Clue> cited = Picked(problem.clues, reason.cited);
+  if (!conclusion.stands && cited.size() == 1 && cited[0].kind == Clue::Kind::kCount &&
+      cited[0].count == 0) {
+    reason.name = ReasonName::kZero;
+    return {};
+  }
+  if (conclusion.stands && !cited.empty() &&
+      std::all_of(cited.begin(), cited.end(), IsZeroOrPlacement)) {
+    reason.name = ReasonName::kOnlySquareLeft;
+    return {};
+  }
+  if (!conclusion.stands) return {};
+  Bitboard occupied = BitOf(conclusion.square);
+  for (const Clue& clue : cited) {
+    // cppcheck-suppress useStlAlgorithm
+    if (clue.kind == Clue::Kind::kFound) occupied |= BitOf(clue.square);
+  }
+  const Bitboard reach = AttacksOf(Moves(), conclusion.piece, conclusion.square, occupied);
+  std::vector<std::size_t> candidates;
+  for (std::size_t at = 0; at < reason.cited.size(); ++at)
+    if (Has(reach, problem.clues[reason.cited[at]].square)) candidates.push_back(at);
+  return candidates;
+}
+
+// The counts a reason's search for fewer answers may make beyond
+// deletion's, so that a reason takes well under a second as WebAssembly.
+constexpr int kSearchCounts = 200;
+
+std::vector<std::size_t> OldestFirst(std::size_t clues) {
+  std::vector<std::size_t> order(clues);
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  return order;
+}
+
 }  // namespace
 
 SmallestSearch SmallestIn(const Knowledge& start, std::span<const Clue> clues,
                           const Conclusion& conclusion, std::size_t most, int countsAllowed) {
-  SmallestSearch search;
-  if (clues.size() > kMostClues) return search;
-  std::vector<ClueSet> family;
-  while (search.counts < countsAllowed) {
-    const std::optional<ClueSet> cover = SmallestCover(family, most);
-    if (!cover) {
-      search.noneSoFew = true;
-      return search;
-    }
-    Against against(start, conclusion);
-    for (std::size_t at = 0; at < clues.size(); ++at)
-      if (cover->test(at)) against.Admit(clues[at]);
-    if (!against.Fits(search.counts)) {
-      for (std::size_t at = 0; at < clues.size(); ++at)
-        if (cover->test(at)) search.cited.push_back(at);
-      return search;
-    }
-    // The rest, the newest first, each kept while some arrangement against
-    // the conclusion still fits: the clues left out are a set every
-    // forcing set meets.
-    ClueSet broken;
-    for (std::size_t at = clues.size(); at-- > 0;) {
-      if (cover->test(at)) continue;
-      Against tried = against;
-      if (tried.Admit(clues[at]) && tried.Fits(search.counts)) {
-        against = std::move(tried);
-      } else {
-        broken.set(at);
-      }
-    }
-    assert(broken.any());
-    family.push_back(broken);
-  }
-  return search;
+  const Problem problem{start, {clues.begin(), clues.end()}, conclusion};
+  Searching searching(most, countsAllowed);
+  while (!searching.Done()) searching.Advance(problem);
+  return searching.Result();
 }
 
-// Each clue in turn, in `order`, is dropped if the rest still force the
-// conclusion. What is left is minimal: a clue kept was needed among more
-// clues than the end keeps, so it is needed among them too.
 std::vector<std::size_t> MinimalIn(const Knowledge& start, std::span<const Clue> clues,
                                    const Conclusion& conclusion,
                                    const std::vector<std::size_t>& order) {
-  std::vector<bool> kept(clues.size(), true);
-  for (const std::size_t index : order) {
-    kept[index] = false;
-    std::vector<Clue> rest;
-    for (std::size_t at = 0; at < clues.size(); ++at)
-      if (kept[at]) rest.push_back(clues[at]);
-    if (!Forces(start, rest, conclusion)) kept[index] = true;
-  }
-  std::vector<std::size_t> cited;
-  for (std::size_t at = 0; at < clues.size(); ++at)
-    if (kept[at]) cited.push_back(at);
-  return cited;
+  const Problem problem{start, {clues.begin(), clues.end()}, conclusion};
+  Deleting deleting(clues.size(), order);
+  while (!deleting.Done()) deleting.Advance(problem);
+  return deleting.Kept();
 }
 
 Knowledge WithClues(const Knowledge& start, std::span<const Clue> clues) {
@@ -261,25 +335,102 @@ bool Forces(const Knowledge& start, std::span<const Clue> clues, const Conclusio
   return !against.Fits(counts);
 }
 
-Reason Explain(const Knowledge& start, std::span<const Clue> clues, const Conclusion& conclusion) {
-  assert(Forces(start, clues, conclusion));
-  // The oldest answers are tried without first, so that the latest, which
-  // most often settle the piece, are kept: on played boards this cites the
-  // fewest of the orders tried (by the answers' bearing on the square, the
-  // latest first), and one order is a count an answer.
-  std::vector<std::size_t> oldestFirst(clues.size());
-  std::iota(oldestFirst.begin(), oldestFirst.end(), std::size_t{0});
+// The stages of a reason, each Advance a count or so: whether it is forced
+// at all, deletion (the oldest answers tried without first, so that the
+// latest, which most often settle the piece, are kept), the search for
+// fewer, and the name.
+struct Explaining::Work {
+  enum class Stage { kForcing, kDeleting, kSearching, kNaming, kDone };
+  explicit Work(Problem asked)
+      : problem(std::move(asked)),
+        deleting(problem.clues.size(), OldestFirst(problem.clues.size())) {}
+
+  Problem problem;
+  Stage stage = Stage::kForcing;
+  Deleting deleting;
+  std::optional<Searching> searching;
   Reason reason;
-  reason.cited = MinimalIn(start, clues, conclusion, oldestFirst);
-  // Deletion keeps a minimal set, not always the smallest: a smaller one
-  // is looked for, as far as a few hundred counts go.
-  if (reason.cited.size() > 1) {
-    SmallestSearch search =
-        SmallestIn(start, clues, conclusion, reason.cited.size() - 1, kSearchCounts);
-    if (!search.cited.empty()) reason.cited = std::move(search.cited);
+  std::vector<std::size_t> fullCandidates;  // indices into reason.cited
+  std::size_t nextCandidate = 0;
+  std::optional<Reason> result;
+
+  void Name() {
+    fullCandidates = NameAtOnce(problem, reason);
+    nextCandidate = 0;
+    stage = fullCandidates.empty() ? Finish() : Stage::kNaming;
   }
-  Name(start, clues, conclusion, reason);
-  return reason;
+
+  Stage Finish() {
+    result = reason;
+    return Stage::kDone;
+  }
+};
+
+Explaining::Explaining(const Knowledge& start, std::vector<Clue> clues,
+                       const Conclusion& conclusion)
+    : work_(std::make_unique<Work>(Problem{start, std::move(clues), conclusion})) {}
+
+Explaining::Explaining(Explaining&&) noexcept = default;
+Explaining& Explaining::operator=(Explaining&&) noexcept = default;
+Explaining::~Explaining() = default;
+
+bool Explaining::Done() const {
+  return work_->stage == Work::Stage::kDone;
+}
+
+const std::optional<Reason>& Explaining::Result() const {
+  return work_->result;
+}
+
+void Explaining::Advance() {
+  Work& work = *work_;
+  const Problem& problem = work.problem;
+  switch (work.stage) {
+    case Work::Stage::kForcing:
+      work.stage = Forces(problem.start, problem.clues, problem.conclusion) ? Work::Stage::kDeleting
+                                                                            : Work::Stage::kDone;
+      if (work.stage == Work::Stage::kDeleting && work.deleting.Done()) work.Name();
+      return;
+    case Work::Stage::kDeleting:
+      work.deleting.Advance(problem);
+      if (!work.deleting.Done()) return;
+      work.reason.cited = work.deleting.Kept();
+      // Deletion keeps a minimal set, not always the smallest.
+      if (work.reason.cited.size() <= 1) {
+        work.Name();
+        return;
+      }
+      work.searching.emplace(work.reason.cited.size() - 1, kSearchCounts);
+      work.stage = Work::Stage::kSearching;
+      return;
+    case Work::Stage::kSearching:
+      work.searching->Advance(problem);
+      if (!work.searching->Done()) return;
+      if (!work.searching->Result().cited.empty())
+        work.reason.cited = work.searching->Result().cited;
+      work.Name();
+      return;
+    case Work::Stage::kNaming: {
+      const std::size_t at = work.fullCandidates[work.nextCandidate++];
+      if (IsFullCount(problem.start, problem.clues, work.reason, at)) {
+        work.reason.name = ReasonName::kFullCount;
+        work.reason.named = work.reason.cited[at];
+        work.stage = work.Finish();
+      } else if (work.nextCandidate == work.fullCandidates.size()) {
+        work.stage = work.Finish();
+      }
+      return;
+    }
+    case Work::Stage::kDone:
+      return;
+  }
+}
+
+Reason Explain(const Knowledge& start, std::span<const Clue> clues, const Conclusion& conclusion) {
+  Explaining explaining(start, {clues.begin(), clues.end()}, conclusion);
+  while (!explaining.Done()) explaining.Advance();
+  assert(explaining.Result().has_value());
+  return *explaining.Result();
 }
 
 }  // namespace sleuth::deduction

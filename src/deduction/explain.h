@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -80,8 +82,29 @@ struct SmallestSearch {
 SmallestSearch SmallestIn(const Knowledge& start, std::span<const Clue> clues,
                           const Conclusion& conclusion, std::size_t most, int countsAllowed);
 
-// A minimal set dropping the oldest clues first, and its name where it has
-// one. `clues` as a whole must force the conclusion.
+// A minimal set by deletion dropping the oldest clues first, or fewer where
+// the search finds them within a few hundred counts, and its name where it
+// has one. `clues` as a whole must force the conclusion.
 Reason Explain(const Knowledge& start, std::span<const Clue> clues, const Conclusion& conclusion);
+
+// Explain worked out an exact count at a time, for whoever must give way to
+// something more urgent between counts; it first finds whether the clues
+// force the conclusion at all.
+class Explaining {
+ public:
+  Explaining(const Knowledge& start, std::vector<Clue> clues, const Conclusion& conclusion);
+  Explaining(Explaining&&) noexcept;
+  Explaining& operator=(Explaining&&) noexcept;
+  ~Explaining();
+
+  bool Done() const;
+  void Advance();
+  // Once done: the reason, or nothing where the clues do not force it.
+  const std::optional<Reason>& Result() const;
+
+ private:
+  struct Work;
+  std::unique_ptr<Work> work_;
+};
 
 }  // namespace sleuth::deduction

@@ -4,11 +4,11 @@
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 #include "report/readable.h"
 
+#include "json/decimals.h"
 #include "json/json.h"
 
 namespace sleuth::report {
@@ -23,9 +23,7 @@ using deduction::Question;
 using deduction::QuestionKind;
 
 std::string Fixed(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  return text;
+  return DecimalText(value, 2);
 }
 
 deduction::Arrangement TruthOf(const PieceSquares& pieces) {
@@ -68,6 +66,7 @@ void ReportBuilder::OnBoardBegan(const BoardBegan& event) {
   policy_.reset();
   markedPar_.reset();
   unrated_.clear();
+  unexplained_.clear();
   clues_.clear();
   clueNumbers_.clear();
   squaresDue_ = false;
@@ -178,14 +177,37 @@ void ReportBuilder::Learn(const deduction::Clue& clue, int number) {
   clueNumbers_.push_back(number);
 }
 
-// The reason for the conclusion from the board's first `clues` answers.
+// The reason for the conclusion from the board's first `clues` answers, at
+// once or in the work ahead.
 void ReportBuilder::Explain(QuestionReport& question, const deduction::Conclusion& conclusion,
                             std::size_t clues) {
   const std::span<const deduction::Clue> given(clues_.data(), clues);
   const deduction::Knowledge start =
       report_.piecesShown ? deduction::MarkedStart(OccupiedOf(pieces_)) : deduction::HiddenStart();
+  if (options_.reasonsAhead) {
+    unexplained_.push_back(
+        {static_cast<std::size_t>(&question - current_.questionReports.data()), conclusion, clues,
+         deduction::Explaining(start, {given.begin(), given.end()}, conclusion)});
+    return;
+  }
   if (!deduction::Forces(start, given, conclusion)) return;
-  const deduction::Reason reason = deduction::Explain(start, given, conclusion);
+  Note(question, conclusion, clues, deduction::Explain(start, given, conclusion));
+}
+
+void ReportBuilder::AdvanceReasons() {
+  if (unexplained_.empty()) return;
+  Unexplained& oldest = unexplained_.front();
+  oldest.explaining.Advance();
+  if (!oldest.explaining.Done()) return;
+  if (oldest.explaining.Result())
+    Note(current_.questionReports.at(oldest.report), oldest.conclusion, oldest.clues,
+         *oldest.explaining.Result());
+  unexplained_.pop_front();
+}
+
+void ReportBuilder::Note(QuestionReport& question, const deduction::Conclusion& conclusion,
+                         std::size_t clues, const deduction::Reason& reason) {
+  const std::span<const deduction::Clue> given(clues_.data(), clues);
   ReasonReport explained;
   explained.piece = conclusion.piece;
   explained.square = conclusion.square;
@@ -246,6 +268,7 @@ void ReportBuilder::OnBoardEnded(const BoardEnded& event) {
   FindSquaresLeft();
   for (Unrated& unrated : unrated_) Rate(unrated, unrated.before);
   unrated_.clear();
+  unexplained_.clear();
   for (QuestionReport& question : current_.questionReports) {
     question.luckBits = LuckBits(question.expectedLeft, question.after);
     current_.luckBits += question.luckBits;

@@ -96,6 +96,9 @@ struct ReportOptions {
   // The reason for each piece made certain and each placement already
   // ruled out: a few counts more each.
   bool reasons = true;
+  // The reasons worked out in the work ahead, a count at a time, rather
+  // than at the answer; those still to find when a board ends are dropped.
+  bool reasonsAhead = false;
 };
 
 class ReportBuilder : public GameObserver {
@@ -138,6 +141,10 @@ class ReportBuilder : public GameObserver {
   void AdvanceBestNow();
   bool ParPending() const;
   void AdvancePar();
+  // With the reasons worked out ahead (after the ratings): whether one is
+  // still to find, and a count of it.
+  bool ReasonsPending() const { return !unexplained_.empty(); }
+  void AdvanceReasons();
 
  private:
   // A question of the board in play and where its report is: rated at
@@ -151,7 +158,18 @@ class ReportBuilder : public GameObserver {
     deduction::BoardDeduction before;
   };
 
+  // A reason still to find, for the question at `report` of the board in
+  // play, from the board's first `clues` answers.
+  struct Unexplained {
+    std::size_t report = 0;
+    deduction::Conclusion conclusion;
+    std::size_t clues = 0;
+    deduction::Explaining explaining;
+  };
+
   QuestionReport& Begin(int number, const deduction::Question& question);
+  void Note(QuestionReport& question, const deduction::Conclusion& conclusion, std::size_t clues,
+            const deduction::Reason& reason);
   void RateLater(const deduction::Question& question, bool cancelled, bool found);
   void Rate(const Unrated& unrated, deduction::BoardDeduction& before);
   void FindSquaresLeft();
@@ -166,7 +184,8 @@ class ReportBuilder : public GameObserver {
   std::optional<deduction::PolicyPlay> policy_;  // hidden
   std::optional<deduction::ExpectedQuestions> markedPar_;
   BoardReport current_;
-  std::deque<Unrated> unrated_;  // oldest first
+  std::deque<Unrated> unrated_;          // oldest first
+  std::deque<Unexplained> unexplained_;  // oldest first
   std::array<deduction::Bitboard, kPieceCount> start_{};
   // The last answer's squares left are still to find.
   bool squaresDue_ = false;

@@ -200,10 +200,11 @@ int TerminalColumns() {
 // The guided first board with its lesson beside the console. Never
 // recorded.
 int Learn() {
-  sleuth::LessonPanel panel;
+  sleuth::Lesson lesson;
+  sleuth::LessonPanel panel(lesson);
   const sleuth::Practice board = sleuth::LessonBoard();
-  const int status = sleuth::PlayOnTerminal(panel, "", &panel, std::nullopt, &board);
-  if (panel.lesson().Step() == sleuth::Lesson::StepCount()) {
+  const int status = sleuth::PlayOnTerminal(lesson, "", &panel, std::nullopt, &board);
+  if (lesson.Step() == sleuth::Lesson::StepCount()) {
     std::puts("Lesson done. Play a set: sleuth (or sleuth 42 for game 42).");
   } else {
     std::puts("Lesson left. Take it again with sleuth --learn.");

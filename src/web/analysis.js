@@ -26,6 +26,7 @@ export const figures = [
   ['Lost', 'how many bits less the question was expected to teach than the best one then: one bit is twice the arrangements left.'],
   ['Accuracy', 'what your graded questions were expected to teach, as a share of what the best questions at the same points would have; the program\'s own play scores 100%.'],
   ['Luck', 'in bits, how many fewer arrangements the answers left than the questions were expected to (the answers were kind), or more when below zero.'],
+  ['Reasons', 'when a piece\'s square becomes certain, or a placement is tried where the answers had ruled it out: answers that force it, each of them needed.'],
   ['The board picture', 'where the pieces stood, by their letters, once a board ends.'],
 ];
 

@@ -165,6 +165,74 @@ TEST(CoachPanelLines, CountsAfterEveryAnswerThenShowsTheBoardsReport) {
 
 // However long the board, the panel shows the latest questions that fit
 // and how many came before, and the whole panel all of them.
+// When a piece becomes certain, or a placement is tried where the answers
+// had ruled it out, the panel shows why once the work ahead has found it,
+// in the plain report's words wrapped to the panel, a note standing in
+// meanwhile; the count comes first, at the answer.
+TEST(CoachPanelLines, ShowsTheReasonForACertaintyOnceWorkedOut) {
+  struct Case {
+    const char* name;
+    bool piecesShown;
+    std::vector<PlacementTried> placements;
+    const char* starts;  // the reason shown
+  };
+  const std::vector<Case> cases = {
+      {"a miss leaves the queen and the king one square each",
+       true,
+       {{1, kRook, Square{6, 0}, PlacementOutcome::kFound, 1},
+        {1, kKnight, Square{4, 7}, PlacementOutcome::kFound, 2},
+        {1, kBishop, Square{0, 0}, PlacementOutcome::kFound, 3},
+        {1, kQueen, Square{0, 5}, PlacementOutcome::kMissed, 4}},
+       "After question 4 the queen could only be on c2"},
+      {"the knight tried where the rook was found",
+       false,
+       {{1, kRook, Square{6, 0}, PlacementOutcome::kFound, 1},
+        {1, kKnight, Square{6, 0}, PlacementOutcome::kMissed, 2}},
+       "The knight could not be on a2"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    Told told;
+    SetBegan set;
+    set.piecesShown = test.piecesShown;
+    told.Tell(&GameObserver::OnSetBegan, set);
+    told.Tell(&GameObserver::OnBoardBegan, BoardBegan{1, kPieces});
+    for (const PlacementTried& placement : test.placements)
+      told.Tell(&GameObserver::OnPlacementTried, placement);
+    const auto noted = [](const std::vector<std::string>& lines) {
+      return std::find(lines.begin(), lines.end(), "Working out why...") != lines.end();
+    };
+    // After the squares each piece may stand on.
+    EXPECT_FALSE(noted(told.panel.Lines()));
+    ASSERT_TRUE(WorkAheadUntil(told.panel, noted));
+    ASSERT_TRUE(WorkAheadUntil(
+        told.panel, [&](const std::vector<std::string>& lines) { return !noted(lines); }));
+    told.report.AdvanceSquares();
+    const std::vector<report::ReasonReport>& reasons =
+        told.report.Current().questionReports.back().reasons;
+    ASSERT_FALSE(reasons.empty());
+    EXPECT_EQ(reasons.front().words.rfind(test.starts, 0), 0U) << reasons.front().words;
+    // Each whole, nothing cut off: in the panel of 25 rows the first, and
+    // how many more there are; in the page's, which scrolls, all.
+    std::vector<std::string> all;
+    for (const report::ReasonReport& reason : reasons) {
+      const std::vector<std::string> wrapped = report::Wrapped(reason.words, kPanelColumns);
+      all.insert(all.end(), wrapped.begin(), wrapped.end());
+    }
+    std::vector<std::string> limited = report::Wrapped(reasons.front().words, kPanelColumns);
+    if (reasons.size() > 1)
+      limited.push_back("(" + std::to_string(reasons.size() - 1) + " more in the report)");
+    for (const auto& [lines, expected] :
+         {std::pair{told.panel.Lines(), limited}, std::pair{told.panel.AllLines(), all}}) {
+      ExpectFits(
+          {lines.begin(), lines.begin() + std::min<std::ptrdiff_t>(kPanelRows, std::ssize(lines))});
+      const auto first = std::find(lines.begin(), lines.end(), expected.front());
+      ASSERT_LE(expected.size(), static_cast<std::size_t>(lines.end() - first));
+      EXPECT_EQ(std::vector<std::string>(first, first + std::ssize(expected)), expected);
+    }
+  }
+}
+
 TEST(CoachPanelLines, ALongBoardShowsItsLatestQuestionsWithinTheRows) {
   for (const int questions : {30, 1000}) {
     SCOPED_TRACE(questions);
@@ -182,13 +250,27 @@ TEST(CoachPanelLines, ALongBoardShowsItsLatestQuestionsWithinTheRows) {
       const std::string text = std::to_string(number);
       return std::string(std::to_string(questions).size() - text.size(), ' ') + text + " ";
     };
+    // Below the heading of the questions (after the pieces, and the note
+    // that the reasons are being worked out), as many as fit.
+    const auto heading = [](const std::vector<std::string>& lines) {
+      return static_cast<std::size_t>(std::find_if(lines.begin(), lines.end(),
+                                                   [](const std::string& line) {
+                                                     return line.find("asked") != std::string::npos;
+                                                   }) -
+                                      lines.begin());
+    };
     const std::vector<std::string> lines = panel.Lines();
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(kPanelRows));
     ExpectFits(lines);
-    EXPECT_EQ(lines.at(9), "... " + std::to_string(questions - 15) + " before");
-    EXPECT_EQ(lines.at(10).substr(0, numbered(1).size()), numbered(questions - 14));
+    const std::size_t at = heading(lines);
+    ASSERT_EQ(at, 9U);
+    EXPECT_EQ(lines.at(8), "Working out why...");
+    const int shown = kPanelRows - static_cast<int>(at) - 2;
+    EXPECT_EQ(lines.at(at + 1), "... " + std::to_string(questions - shown) + " before");
+    EXPECT_EQ(lines.at(at + 2).substr(0, numbered(1).size()), numbered(questions - shown + 1));
     EXPECT_EQ(lines.back().substr(0, numbered(1).size()), numbered(questions));
-    EXPECT_EQ(panel.AllLines().size(), 9U + static_cast<std::size_t>(questions));
+    const std::vector<std::string> all = panel.AllLines();
+    EXPECT_EQ(all.size(), heading(all) + 1 + static_cast<std::size_t>(questions));
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,32 @@ TEST(Explain, EachReasonForcesAndNeedsEveryAnswerItCites) {
       fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(without));
       EXPECT_FALSE(Forces(start, fewer, test.conclusion)) << "without " << without;
       EXPECT_FALSE(ForcedByListing(test.domains, fewer, test.conclusion)) << "without " << without;
+    }
+  }
+}
+
+// Worked out a count at a time, the reason is the same; and where the
+// answers do not force the conclusion (the answers cited less any one)
+// there is none.
+TEST(Explain, InSharesTheReasonIsTheSameAndNoneWhereNothingForcesIt) {
+  const auto explained = [](const Knowledge& start, const std::vector<Clue>& clues,
+                            const Conclusion& conclusion) {
+    Explaining explaining(start, clues, conclusion);
+    while (!explaining.Done()) explaining.Advance();
+    return explaining.Result();
+  };
+  for (const ReasonCase& test : ReasonCases()) {
+    SCOPED_TRACE(test.name);
+    const Knowledge start = support::RestrictedStart(test.domains);
+    const std::optional<Reason> reason = explained(start, test.clues, test.conclusion);
+    ASSERT_TRUE(reason.has_value());
+    EXPECT_EQ(reason->cited, test.cited);
+    EXPECT_EQ(reason->name, test.reason);
+    const std::vector<Clue> cited = CitedOf(test.clues, *reason);
+    for (std::size_t without = 0; without < cited.size(); ++without) {
+      std::vector<Clue> fewer = cited;
+      fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(without));
+      EXPECT_FALSE(explained(start, fewer, test.conclusion).has_value()) << "without " << without;
     }
   }
 }

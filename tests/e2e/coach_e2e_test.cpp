@@ -20,6 +20,7 @@
 #include "random/random.h"
 #include "record_sqlite/sqlite_record.h"
 #include "support/boards.h"
+#include "support/temporary_folder.h"
 #include "terminal/set_report.h"
 #include "tmux_pane.h"
 
@@ -28,6 +29,7 @@ namespace {
 
 const std::string kProgram = SLEUTH_PROGRAM;
 constexpr int kPanelColumn = 82;
+constexpr int kPanelWidth = 38;
 
 class Coach : public ::testing::Test {
  protected:
@@ -214,6 +216,67 @@ TEST_F(Coach, BesideTheConsoleCountsEachAnswerAndReportsTheBoardAsRecorded) {
                  });
   after.pop_back();
   EXPECT_EQ(after, counts);
+}
+
+// The panel's rows from column 82, joined by blanks as one text.
+std::string PanelText(const TmuxPane& pane) {
+  std::string text;
+  for (int row = 1; row <= 25; ++row) text += PanelRow(pane, row) + " ";
+  return text;
+}
+
+// Game 1 with the pieces shown, played by keys beside the same game without
+// the coach: the knight tried on the rook's square once the rook is found
+// there, then the knight and the bishop found and the queen tried on the
+// king's square, which leaves the queen and the king one square each. The
+// panel says why after each, wrapped within its columns, while the console
+// stays cell for cell as without it.
+TEST_F(Coach, SaysWhyAPlacementWasRuledOutAndWhyAPieceBecameCertain) {
+  const TmuxPane plain("xterm-256color", 130, 25);
+  const TmuxPane coached("xterm-256color", 130, 25);
+  Start(plain, "--no-record 1");
+  Start(coached, "--coach --no-record 1");
+  struct Step {
+    const char* piece;
+    const char* square;
+    const char* why;  // what the panel then says, if anything
+  };
+  const std::vector<Step> steps = {
+      {"R", "a2", nullptr},
+      {"N", "a2", "The knight could not be on a2: the rook found on a2 rules it out."},
+      {"N", "h4", nullptr},
+      {"B", "a8", nullptr},
+      {"Q", "f8",
+       "After question 5 the queen could only be on c2, the only square left: the rook found on "
+       "a2, the knight found on h4, the bishop found on a8 and no queen on f8 force it. (1 more "
+       "in the report)"},
+  };
+  for (const TmuxPane* pane : {&plain, &coached}) {
+    ASSERT_TRUE(pane->WaitForText("Show Pieces? (Y/n)")) << pane->Text();
+    Reply(*pane, "");
+    ASSERT_TRUE(pane->WaitForText("Square or Piece:")) << pane->Text();
+  }
+  int question = 0;
+  for (const Step& step : steps) {
+    ++question;
+    for (const TmuxPane* pane : {&plain, &coached}) {
+      Reply(*pane, step.piece);
+      ASSERT_TRUE(pane->WaitForText("at position:")) << pane->Text();
+      Reply(*pane, step.square);
+      ASSERT_TRUE(pane->WaitForText("Question # " + std::to_string(question))) << pane->Text();
+    }
+    if (step.why == nullptr) continue;
+    EXPECT_TRUE(TmuxPane::WaitUntil([&] {
+      return PanelText(coached).find(step.why) != std::string::npos;
+    })) << coached.Text();
+    for (int row = 1; row <= 25; ++row)
+      EXPECT_EQ(Trimmed(Columns(coached, row, kPanelColumn + kPanelWidth, 130)), "") << row;
+    EXPECT_EQ(Console(coached), Console(plain));
+  }
+  for (const TmuxPane* pane : {&plain, &coached}) {
+    Reply(*pane, "x");
+    EXPECT_EQ(pane->WaitForExitStatus(), 0);
+  }
 }
 
 TEST_F(Coach, ANarrowerTerminalIsToldTheWidthNeeded) {
@@ -569,8 +632,8 @@ TEST_F(Coach, APracticeAfterASetPlayedByKeysIsNoBestAndHasNoShareLine) {
 }
 
 TEST(Report, OfTheLastSetFinishedOrOfAGameFromTheRecord) {
-  char folder[] = "/tmp/sleuth-report-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
+  const support::TemporaryFolder temporary("sleuth-report");
+  const char* const folder = temporary.Path().c_str();
   WriteHistory(folder);
   const char* const stateHome = std::getenv("XDG_STATE_HOME");
   const std::string before = stateHome != nullptr ? stateHome : "";
@@ -642,9 +705,8 @@ TEST(Report, OfTheLastSetFinishedOrOfAGameFromTheRecord) {
       << table.output;
 
   // With nothing finished in the record there is nothing to report.
-  char empty[] = "/tmp/sleuth-report-XXXXXX";
-  ASSERT_NE(mkdtemp(empty), nullptr);
-  setenv("XDG_STATE_HOME", empty, 1);
+  const support::TemporaryFolder nothing("sleuth-report");
+  setenv("XDG_STATE_HOME", nothing.Path().c_str(), 1);
   const CommandResult none = RunCommand({kProgram, "--report"});
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.errors, "sleuth: no finished set in the record\n");
@@ -654,8 +716,6 @@ TEST(Report, OfTheLastSetFinishedOrOfAGameFromTheRecord) {
   } else {
     unsetenv("XDG_STATE_HOME");
   }
-  std::filesystem::remove_all(folder);
-  std::filesystem::remove_all(empty);
 }
 
 }  // namespace

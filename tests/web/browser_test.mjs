@@ -224,6 +224,38 @@ const cases = {
     assert.deepEqual(page.errors, []);
   },
 
+  // The Analysis panel says why a placement was ruled out and why a piece
+  // became certain, each reason whole within the coach's width, every one
+  // of them (the page's panel scrolls), while the console plays as before.
+  async AnalysisPanelSaysWhy({ context, url }) {
+    const page = await openPage(context, url);
+    await expectScreen(page, '');
+    let script = await playAndCompare(page, ['1\r', '\r']);
+    await page.click('#analysis-toggle');
+    const lines = () => page.evaluate(() => document.querySelector('#analysis pre')?.textContent ?? '');
+    const says = (words) => page.waitForFunction((wanted) => (document
+      .querySelector('#analysis pre')?.textContent ?? '').replace(/\s+/g, ' ').includes(wanted),
+    words, { timeout: WAIT_MS });
+    const steps = [
+      ['R\ra2\r', []],
+      ['N\ra2\r', ['The knight could not be on a2: the rook found on a2 rules it out.']],
+      ['N\rh4\r', []],
+      ['B\ra8\r', []],
+      ['Q\rf8\r', ['After question 5 the queen could only be on c2, the only square left:',
+        'After question 5 the king could only be on f8, the only square left:']],
+    ];
+    for (const [step, reasons] of steps) {
+      await typeScript(page, step);
+      script += step;
+      await expectScreen(page, script);
+      for (const words of reasons) await says(words);
+    }
+    const shown = (await lines()).split('\n');
+    for (const line of shown) assert.ok(line.length <= 38, `within the coach's width: ${line}`);
+    assert.ok(!shown.includes('Working out why...'));
+    assert.deepEqual(page.errors, []);
+  },
+
   async WholeSetWithPiecesHidden({ context, url }) {
     const page = await openPage(context, url);
     await expectScreen(page, '');
