@@ -287,6 +287,13 @@ const cases = {
     assert.match(games, /practice of set 1/);
     assert.match(games, new RegExp(`#1\\s+shown\\s+${FIRST_BOARD.length + 80}\\s+1 of 5\\s+1\\b`), games);
     await shot(page, 'phone-games');
+    // Its report opens in the Analysis panel, headed as the practice it is.
+    await page.locator('#report-set-2').tap();
+    await page.waitForFunction((question) => {
+      const text = document.querySelector('#analysis pre').textContent;
+      return text.startsWith(`Set 2: #1, pieces shown, practice of set 1, board 1 from question ${question}, total `) &&
+        /\nBoard 1: given up after [0-9]+, score [0-9]+/.test(text);
+    }, where.question, { timeout: REPORT_MS });
     assert.deepEqual(page.errors, []);
   },
 };
