@@ -4,11 +4,11 @@
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 #include "report/readable.h"
 
+#include "json/decimals.h"
 #include "json/json.h"
 
 namespace sleuth::report {
@@ -23,9 +23,7 @@ using deduction::Question;
 using deduction::QuestionKind;
 
 std::string Fixed(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  return text;
+  return DecimalText(value, 2);
 }
 
 deduction::Arrangement TruthOf(const PieceSquares& pieces) {
