@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <iterator>
 #include <optional>
 #include <utility>
 
 #include "deduction/count.h"
+#include "json/decimals.h"
 #include "report/readable.h"
 
 namespace sleuth::coach {
@@ -33,9 +33,7 @@ std::string Clipped(std::string line) {
 }
 
 std::string Fixed(double value) {
-  std::array<char, 32> text{};
-  std::snprintf(text.data(), text.size(), "%.1f", value);
-  return text.data();
+  return DecimalText(value, 1);
 }
 
 // A question and its answer as one short cell: "E4 = 2", "R E4 found".

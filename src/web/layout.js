@@ -143,12 +143,17 @@ export function linesOf(part, blank) {
 
 // Upright, the sizes of the two parts for a window `width` wide with
 // `above` CSS px between the page's top and the pad, the parts of
-// `boardLines` and `statusLines` lines: the board's part across the width,
-// the status part as large as lets it show above the pad, never larger
-// than the board's cells nor smaller than legible.
+// `boardLines` and `statusLines` lines: the board's part across the width
+// (or, `squeezed`, as wide as lets both parts show above the pad), the
+// status part as large as lets it show above the pad, never larger than
+// the board's cells nor smaller than legible.
 export function fitParts(width, above, ratio, boardLines = BANNER_ROWS,
-  statusLines = STATUS_LINE_ROWS.length) {
-  const board = fitCells(BOARD_COLUMNS, width, Infinity, ratio);
+  statusLines = STATUS_LINE_ROWS.length, squeezed = false) {
+  // Squeezed, both parts fit above the pad at the board's cells, whatever
+  // that costs the board.
+  const across = squeezed ? Math.min(width, ((above - GAP / 2) * BOARD_COLUMNS) / (2 * (boardLines + statusLines)))
+    : width;
+  const board = fitCells(BOARD_COLUMNS, across, Infinity, ratio);
   const boardCell = board.cssWidth / BOARD_COLUMNS;
   const boardHeight = 2 * boardLines * boardCell;
   const room = (above - boardHeight - GAP / 2) / (2 * statusLines);
@@ -177,12 +182,12 @@ function outerHeight(element) {
 }
 
 // The page's parts that the console's space is measured around, as the page
-// hands them: the status line, the controls, the side, the key pad and how
-// to play. The panels that open beside the console are found by their ids,
+// hands them: the status line, the controls, the side, the key pad, how to
+// play and the first visit's offer, which stands under the console. The panels that open beside the console are found by their ids,
 // as they come and go.
 let around = null;
-export function arrangeAround({ status, controls, side, pad, help }) {
-  around = { status, controls, side, pad, help };
+export function arrangeAround({ status, controls, side, pad, help, offer }) {
+  around = { status, controls, side, pad, help, offer };
 }
 
 // Arranges the page for the window as it is now, and gives the space left
@@ -197,20 +202,24 @@ export function arrangePage() {
   for (const name of ARRANGEMENTS) document.body.classList.toggle(`arranged-${name}`, name === arrangement);
   const { status, controls } = around;
   const parts = partsOf(arrangement);
+  const offer = outerHeight(around.offer);
+  // While the offer stands, all of the console's parts make room for it.
+  const squeezed = offer > 0;
   if (arrangement === 'side' || arrangement === 'panels') {
     const side = around.side.offsetWidth;
-    return { parts, width: width - 2 * PADDING - GAP - side, height: height - 2 * PADDING };
+    return { parts, squeezed, width: width - 2 * PADDING - GAP - side, height: height - 2 * PADDING - offer };
   }
   if (arrangement === 'split') {
     // The pad stands at the foot of the window, the page kept clear of it.
     const pad = around.pad.getBoundingClientRect().height;
     document.body.style.setProperty('--pad-height', `${pad}px`);
-    return { parts, width: width - 2 * PADDING, height: height - PADDING - pad };
+    return { parts, squeezed, width: width - 2 * PADDING, height: height - PADDING - pad - offer };
   }
   return {
     parts,
+    squeezed,
     width: width - 2 * PADDING,
-    height: height - 2 * PADDING - outerHeight(status) - outerHeight(controls),
+    height: height - 2 * PADDING - outerHeight(status) - outerHeight(controls) - offer,
   };
 }
 

@@ -24,6 +24,26 @@ const WINDOWS = [
   { name: '844x390', viewport: { width: 844, height: 390 }, ...PHONE, beside: false },
 ];
 
+// The page's parts that stand in its flow (the pad held at the window's
+// foot upright lies over the page as it scrolls, by design), where they lie,
+// and how much of Share's line its box shows.
+function fitOfThePage() {
+  const ids = ['screen', 'screen-status', 'learn-offer', 'status', 'controls', 'learn', 'analysis', 'games',
+    'share-holder', 'help'];
+  const parts = ids.map((id) => document.getElementById(id))
+    .filter((element) => element && element.offsetParent !== null && element.getBoundingClientRect().height > 0)
+    .map((element) => {
+      const { left, right, top, bottom } = element.getBoundingClientRect();
+      return { id: element.id, left, right, top, bottom };
+    });
+  const box = document.getElementById('share-text');
+  const share = box && box.offsetParent !== null ? {
+    scrollHeight: box.scrollHeight, clientHeight: box.clientHeight, scrollWidth: box.scrollWidth,
+    clientWidth: box.clientWidth,
+  } : null;
+  return { parts, share, width: document.documentElement.clientWidth, scrollWidth: document.documentElement.scrollWidth };
+}
+
 // Phones held upright, small to large.
 const UPRIGHT = [
   { name: '320x568', viewport: { width: 320, height: 568 }, ...PHONE },
@@ -73,6 +93,13 @@ function summaryAsDrawn() {
   const pad = document.getElementById('pad').getBoundingClientRect();
   return { cells, width: document.documentElement.clientWidth, clear: pad.height > 0 ? pad.top : window.innerHeight };
 }
+
+// Every screen a player may meet: phones upright and sideways, a tablet,
+// desktops.
+const EVERY_SCREEN = [
+  ...UPRIGHT, WINDOWS[3], { name: '768x1024', viewport: { width: 768, height: 1024 }, ...PHONE },
+  WINDOWS[0], WINDOWS[1],
+];
 
 async function openPage(browser, window, url) {
   const { name, beside, ...device } = window;
@@ -224,6 +251,59 @@ const cases = {
         assert.ok(left >= 0 && right <= drawn.width + 0.5, `${what} lies at ${left} to ${right} across`);
         assert.ok(top >= 0 && bottom <= drawn.clear + 0.5, `${what} lies at ${top} to ${bottom}, under the pad`);
         assert.ok(inks > 1, `${what} is not drawn`);
+      }
+      assert.deepEqual(page.errors, []);
+      await page.context().close();
+    }
+  },
+
+  // On every screen, in play with Analysis on, with Your games open, with
+  // How to play hidden and with Share's line after a set: nothing wider
+  // than the window, no two of the page's parts over each other, and
+  // Share's line shown whole in its box.
+  async NothingCutOffOrOverlapping({ browser, url }) {
+    for (const window of EVERY_SCREEN) {
+      const page = await openPage(browser, window, url);
+      await page.click('#learn-offer-decline');
+      await typeScript(page, '1\r\re4\r');
+      await expectScreen(page, '1\r\re4\r');
+      const states = [
+        ['Analysis on', async () => {
+          await page.click('#analysis-toggle');
+          await page.waitForFunction(() => document.getElementById('analysis').textContent.trim() !== '');
+        }, async () => page.click('#analysis-toggle')],
+        ['Your games open', async () => {
+          await page.click('#games-toggle');
+          await page.waitForSelector('#games h2');
+        }, async () => page.click('#games-toggle')],
+        ['How to play hidden', async () => page.click('#help-toggle'), async () => page.click('#help-toggle')],
+        ['Share after a set', async () => {
+          await typeScript(page, 'Z\rZ\rZ\rZ\rZ\r');
+          await expectScreen(page, '1\r\re4\rZ\rZ\rZ\rZ\rZ\r', `a set given up at ${window.name}`);
+          await page.click('#share-button');
+          await page.waitForSelector('#share-text', { state: 'visible' });
+        }, async () => {}],
+      ];
+      for (const [state, open, close] of states) {
+        const what = `${window.name}, ${state}`;
+        await open();
+        const fit = await page.evaluate(fitOfThePage);
+        assert.ok(fit.scrollWidth <= fit.width, `${what}: the page is ${fit.scrollWidth} px wide in ${fit.width}`);
+        for (const part of fit.parts) {
+          assert.ok(part.left >= -0.5 && part.right <= fit.width + 0.5, `${what}: ${part.id} lies at ${part.left} to ${part.right}`);
+        }
+        for (const [index, one] of fit.parts.entries()) {
+          for (const other of fit.parts.slice(index + 1)) {
+            const apart = one.right <= other.left + 0.5 || other.right <= one.left + 0.5 ||
+              one.bottom <= other.top + 0.5 || other.bottom <= one.top + 0.5;
+            assert.ok(apart, `${what}: ${one.id} lies over ${other.id}`);
+          }
+        }
+        if (fit.share) {
+          assert.ok(fit.share.scrollHeight <= fit.share.clientHeight && fit.share.scrollWidth <= fit.share.clientWidth,
+            `${what}: Share's line ${JSON.stringify(fit.share)} does not show whole`);
+        }
+        await close();
       }
       assert.deepEqual(page.errors, []);
       await page.context().close();
