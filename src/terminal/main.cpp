@@ -172,9 +172,10 @@ int Retry(const sleuth::CommandLine& line) {
   const int status = sleuth::PlayOnTerminal(both, "", &panel, std::nullopt, &*practice);
   if (end.Ended()) {
     const bool kept = store && store->Problem().empty();
-    std::printf("Practice of board %d from question %d: %s in %d questions (%s)\n", practice->board,
-                from, end.Ended()->solved ? "solved" : "given up", end.Ended()->questions,
-                kept ? "recorded as practice" : "not recorded");
+    const int asked = end.Ended()->questions;
+    std::printf("Practice of board %d from question %d: %s in %d question%s (%s)\n",
+                practice->board, from, end.Ended()->solved ? "solved" : "given up", asked,
+                asked == 1 ? "" : "s", kept ? "recorded as practice" : "not recorded");
   }
   if (store && !store->Problem().empty())
     std::fprintf(stderr, "sleuth: %s\n", store->Problem().c_str());
