@@ -189,8 +189,10 @@ class Against {
       occupied |= BitOf(square);
     }
     const std::array<int, kSquareCount> counts = AttackCounts(pieces);
-    for (const SquareIndex square : SquaresOf(knowledge_.asked))
+    for (const SquareIndex square : SquaresOf(knowledge_.asked)) {
+      // cppcheck-suppress useStlAlgorithm
       misfit += std::abs(counts[square] - knowledge_.count[square]);
+    }
     return misfit;
   }
 
