@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <iterator>
 #include <optional>
 #include <utility>
 
+#include "deduction/count.h"
+#include "json/decimals.h"
 #include "report/readable.h"
 
 namespace sleuth::coach {
@@ -32,9 +33,7 @@ std::string Clipped(std::string line) {
 }
 
 std::string Fixed(double value) {
-  std::array<char, 32> text{};
-  std::snprintf(text.data(), text.size(), "%.1f", value);
-  return text.data();
+  return DecimalText(value, 1);
 }
 
 // A question and its answer as one short cell: "E4 = 2", "R E4 found".
@@ -210,6 +209,7 @@ void CoachPanelLines::OnPlacementTried(const PlacementTried& event) {
 // Every answer makes the best question found before it stale.
 void CoachPanelLines::Note() {
   best_.reset();
+  surveyHanded_ = false;
   fitting_ = builder_.ArrangementsLeft();
 }
 
@@ -220,6 +220,21 @@ bool CoachPanelLines::WorkPending() const {
 
 void CoachPanelLines::WorkAhead() {
   if (!inPlay_) return;
+  // Where surveys are walked apart (the page's share workers), the survey
+  // of the next rating or of the best question is handed out first, to be
+  // walked there while the squares left are found here: a few steps (its
+  // count and kept walks, then the hand-out).
+  if (builder_.SquaresPending() && deduction::SharesWalkedApart() && !surveyHanded_) {
+    surveyHanded_ = true;
+    for (int step = 0; step < kStepsToHandOut; ++step) {
+      if (builder_.RatingsPending()) {
+        builder_.AdvanceRatings();
+      } else if (!best_ && !builder_.BestNowReady()) {
+        builder_.AdvanceBestNow();
+      }
+    }
+    return;
+  }
   if (builder_.SquaresPending()) {
     builder_.AdvanceSquares();
     return;

@@ -136,25 +136,40 @@ void Lesson::Advance() {
   if (step_ < StepCount()) ++step_;
 }
 
+void Lesson::TellIfChangedFrom(int step, bool givenUp) const {
+  if (changed_ && (step != step_ || givenUp != givenUp_)) changed_(*this);
+}
+
+void Lesson::OnSetBegan(const SetBegan& /*event*/) {
+  if (changed_) changed_(*this);
+}
+
 void Lesson::OnSquareAsked(const SquareAsked& event) {
+  const int before = step_;
   questionWaiting_ = false;
   const LessonStep& step = kSteps[static_cast<std::size_t>(step_)];
   if (step.end == StepEnd::kAsk && event.square == step.square) Advance();
+  TellIfChangedFrom(before, givenUp_);
 }
 
 void Lesson::OnPlacementTried(const PlacementTried& event) {
+  const int before = step_;
   questionWaiting_ = false;
   const bool found = event.outcome == PlacementOutcome::kFound;
   if (kSteps[static_cast<std::size_t>(step_)].end == StepEnd::kPlace && found) Advance();
+  TellIfChangedFrom(before, givenUp_);
 }
 
 void Lesson::OnBoardEnded(const BoardEnded& event) {
+  const int before = step_;
+  const bool givenUpBefore = givenUp_;
   questionWaiting_ = false;
   if (event.solved) {
     step_ = StepCount();
   } else {
     givenUp_ = true;
   }
+  TellIfChangedFrom(before, givenUpBefore);
 }
 
 void Lesson::OnPromptShown(const PromptShown& event) {
@@ -162,8 +177,10 @@ void Lesson::OnPromptShown(const PromptShown& event) {
     questionWaiting_ = false;
     return;
   }
+  const int before = step_;
   if (questionWaiting_ && step_ <= kLastSkippable) Advance();
   questionWaiting_ = true;
+  TellIfChangedFrom(before, givenUp_);
 }
 
 std::vector<std::string> Lesson::Lines() const {

@@ -5,8 +5,10 @@
 // the whole walk-through as plain text where there is no room beside.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/events.h"
@@ -21,8 +23,16 @@ constexpr std::size_t kLessonColumns = 38;
 // The guided board: where its pieces stand, the marks shown.
 Practice LessonBoard();
 
+// Told the game's events, the lesson moves on; a front end that shows it as
+// it goes may be told of each change of its lines, and of the first step's
+// when the board begins.
 class Lesson final : public GameObserver {
  public:
+  using Changed = std::function<void(const Lesson&)>;
+  Lesson() = default;
+  explicit Lesson(Changed changed) : changed_(std::move(changed)) {}
+
+  void OnSetBegan(const SetBegan& event) override;
   void OnSquareAsked(const SquareAsked& event) override;
   void OnPlacementTried(const PlacementTried& event) override;
   void OnBoardEnded(const BoardEnded& event) override;
@@ -37,7 +47,11 @@ class Lesson final : public GameObserver {
 
  private:
   void Advance();
+  // Tells of the lines where they are no longer those of `step` and
+  // `givenUp`.
+  void TellIfChangedFrom(int step, bool givenUp) const;
 
+  Changed changed_;
   int step_ = 0;
   bool givenUp_ = false;
   // "Square or Piece:" shown again with nothing between: a reply that

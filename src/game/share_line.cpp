@@ -1,8 +1,6 @@
 #include "game/share_line.h"
 
-#include <array>
-#include <cstdio>
-
+#include "json/decimals.h"
 #include "json/json.h"
 
 namespace sleuth {
@@ -31,11 +29,7 @@ std::string ShareLine(const SharedSet& set, std::optional<double> par) {
     separator = " ";
   }
   line += ')';
-  if (par) {
-    std::array<char, 32> text{};
-    std::snprintf(text.data(), text.size(), ", par %.1f", *par);
-    line += text.data();
-  }
+  if (par) line += ", par " + DecimalText(*par, 1);
   return line;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "json/decimals.h"
+
 namespace sleuth::json {
 namespace {
 
@@ -299,7 +301,7 @@ class Reader {
     }
     Value value;
     value.type = Value::Type::kNumber;
-    value.number = std::strtod(std::string(text_.substr(start, at_ - start)).c_str(), nullptr);
+    value.number = DecimalValue(text_.substr(start, at_ - start)).value_or(0);
     return value;
   }
 
@@ -316,9 +318,10 @@ std::string FewestDecimals(Number number, int most, Number (*read)(const char*, 
     const auto value = static_cast<double>(number);
     digits.resize(static_cast<std::size_t>(std::snprintf(nullptr, 0, "%.*f", decimals, value)));
     std::snprintf(digits.data(), digits.size() + 1, "%.*f", decimals, value);
+    // Read back in the locale it was written in.
     if (read(digits.c_str(), nullptr) == number) break;
   }
-  return digits;
+  return WithDecimalPoint(digits);
 }
 
 }  // namespace
@@ -460,9 +463,7 @@ Writer& Writer::Fixed(double number, int decimals) {
   assert(decimals >= 0 && decimals <= 17);
   BeginValue();
   // Beyond 1e17 "%f" writes every digit: still a plain decimal, only long.
-  std::array<char, 400> digits{};
-  std::snprintf(digits.data(), digits.size(), "%.*f", decimals, number);
-  text_ += digits.data();
+  text_ += DecimalText(number, decimals);
   return *this;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "json/decimals.h"
 #include "record/record_check.h"
 
 namespace sleuth {
@@ -48,13 +49,12 @@ int IntOf(std::string_view text, TextRead& read) {
   return value.value_or(0);
 }
 
-// strtod, as the browser's library lacks floating-point from_chars.
+// Read as strtod reads, in no locale's way, as the browser's library lacks
+// floating-point from_chars.
 double RealOf(std::string_view text, TextRead& read) {
-  const std::string numeral(text);
-  char* end = nullptr;
-  const double value = std::strtod(numeral.c_str(), &end);
-  if (numeral.empty() || end != numeral.c_str() + numeral.size()) read.Fault();
-  return value;
+  const std::optional<double> value = DecimalValue(text);
+  if (!value) read.Fault();
+  return value.value_or(0);
 }
 
 void ReadSet(const std::vector<std::string_view>& fields, TextRead& read) {

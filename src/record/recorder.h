@@ -22,8 +22,9 @@ class Recorder : public GameObserver {
   // set begins.
   void KeepIn(RecordStore* store) { store_ = store; }
   // The next set begun is kept as this practice (record.h): its fields
-  // taken from `practice`, not from the game, ended with its one board, and
-  // neither counted among the sets finished nor given a share line.
+  // taken from `practice` (but for its id, time, boards, total and par),
+  // not from the game, ended with its one board, and neither counted among
+  // the sets finished nor given a share line.
   void KeepAsPractice(const SetRecord& practice) { practice_ = practice; }
 
   void OnSetBegan(const SetBegan& event) override;

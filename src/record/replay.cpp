@@ -59,13 +59,9 @@ std::optional<Practice> PracticeFrom(const SetRecord& set, int board, int questi
 }
 
 SetRecord PracticeRecord(const SetRecord& set, int board, int question) {
-  SetRecord practice;
-  practice.gameNumber = set.gameNumber;
-  practice.seed = set.seed;
-  practice.randomState = set.randomState;
-  practice.name = set.name;
-  practice.piecesShown = set.piecesShown;
-  practice.daily = set.daily;
+  // Its game, mode and day are the set's; the recorder keeps none of the
+  // set's boards, total or par.
+  SetRecord practice = set;
   practice.practice = PracticeOf{set.id, board, question};
   return practice;
 }

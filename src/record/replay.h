@@ -23,7 +23,8 @@ void ReplaySet(const SetRecord& set, GameObserver& observer);
 std::optional<Practice> PracticeFrom(const SetRecord& set, int board, int question);
 
 // What the record keeps of that practice, for Recorder::KeepAsPractice:
-// the set practised's game, mode and day, and which board and question.
+// the set practised's game, mode and day, and which board and question
+// (its boards, total and par are the recorder's to leave out).
 SetRecord PracticeRecord(const SetRecord& set, int board, int question);
 
 }  // namespace sleuth

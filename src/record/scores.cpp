@@ -12,6 +12,7 @@
 
 #include "game/share_line.h"
 #include "game/state.h"
+#include "json/decimals.h"
 #include "json/json.h"
 
 namespace sleuth {
@@ -130,9 +131,7 @@ std::string TotalText(const std::optional<int>& total) {
 }
 
 std::string Decimal(double value, bool sign) {
-  std::array<char, 32> text{};
-  std::snprintf(text.data(), text.size(), sign ? "%+.1f" : "%.1f", value);
-  return text.data();
+  return DecimalText(value, 1, sign);
 }
 
 std::string Plural(int count, std::string_view one, std::string_view more) {

@@ -1,23 +1,17 @@
 #include "report/readable.h"
 
 #include <algorithm>
-#include <array>
 #include <cassert>
 #include <cmath>
-#include <cstdio>
 #include <utility>
+
+#include "json/decimals.h"
 
 namespace sleuth::report {
 namespace {
 
 constexpr double kMillion = 1e6;
 constexpr std::size_t kGap = 2;
-
-std::string Printed(const char* format, double value) {
-  std::array<char, 48> text{};
-  std::snprintf(text.data(), text.size(), format, value);
-  return text.data();
-}
 
 }  // namespace
 
@@ -39,12 +33,12 @@ std::string Grouped(double count) {
 
 std::string Short(double count) {
   if (count < kMillion) return Grouped(count);
-  return Printed("%.1f million", count / kMillion);
+  return DecimalText(count / kMillion, 1) + " million";
 }
 
 std::string Expected(double count) {
   constexpr double kFractionTells = 100;
-  return count < kFractionTells ? Printed("%.1f", count) : Short(count);
+  return count < kFractionTells ? DecimalText(count, 1) : Short(count);
 }
 
 std::string OneIn(std::uint64_t count) {
@@ -55,7 +49,7 @@ std::string Bits(double bits, bool signed_) {
   // A figure that rounds to nothing is shown without a sign: "-0.0" reads
   // as a fault.
   if (std::fabs(bits) < 0.05) bits = 0;
-  return Printed(signed_ && bits != 0 ? "%+.1f" : "%.1f", bits);
+  return DecimalText(bits, 1, signed_ && bits != 0);
 }
 
 std::vector<std::string> Wrapped(const std::string& text, std::size_t width,

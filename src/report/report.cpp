@@ -4,11 +4,11 @@
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 #include "report/readable.h"
 
+#include "json/decimals.h"
 #include "json/json.h"
 
 namespace sleuth::report {
@@ -23,9 +23,7 @@ using deduction::Question;
 using deduction::QuestionKind;
 
 std::string Fixed(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  return text;
+  return DecimalText(value, 2);
 }
 
 deduction::Arrangement TruthOf(const PieceSquares& pieces) {
@@ -67,6 +65,7 @@ void ReportBuilder::OnBoardBegan(const BoardBegan& event) {
                                      : deduction::HiddenStart());
   policy_.reset();
   markedPar_.reset();
+  markedShares_.reset();
   unrated_.clear();
   unexplained_.clear();
   clues_.clear();
@@ -280,7 +279,11 @@ void ReportBuilder::OnBoardEnded(const BoardEnded& event) {
     current_.bestLearntBits += question.bestLearntBits;
   }
   if (options_.par) {
-    if (report_.piecesShown && !markedPar_) markedPar_ = deduction::MarkedPar(OccupiedOf(pieces_));
+    if (report_.piecesShown && !markedPar_) {
+      if (!markedShares_) markedShares_.emplace(OccupiedOf(pieces_));
+      markedShares_->Finish();
+      markedPar_ = markedShares_->Result();
+    }
     if (policy_) policy_->Finish();
     if (markedPar_) {
       current_.parQuestions = markedPar_->questions;
@@ -301,6 +304,7 @@ void ReportBuilder::OnBoardEnded(const BoardEnded& event) {
   report_.par += current_.par;
   board_.reset();
   policy_.reset();
+  markedShares_.reset();
 }
 
 void ReportBuilder::OnSetEnded(const SetEnded& event) {
@@ -333,7 +337,9 @@ bool ReportBuilder::ParPending() const {
 void ReportBuilder::AdvancePar() {
   if (!ParPending()) return;
   if (report_.piecesShown) {
-    markedPar_ = deduction::MarkedPar(OccupiedOf(pieces_));
+    if (!markedShares_) markedShares_.emplace(OccupiedOf(pieces_));
+    markedShares_->Advance();
+    if (markedShares_->Done()) markedPar_ = markedShares_->Result();
   } else {
     policy_->Step();
   }

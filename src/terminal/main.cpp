@@ -172,9 +172,10 @@ int Retry(const sleuth::CommandLine& line) {
   const int status = sleuth::PlayOnTerminal(both, "", &panel, std::nullopt, &*practice);
   if (end.Ended()) {
     const bool kept = store && store->Problem().empty();
-    std::printf("Practice of board %d from question %d: %s in %d questions (%s)\n", practice->board,
-                from, end.Ended()->solved ? "solved" : "given up", end.Ended()->questions,
-                kept ? "recorded as practice" : "not recorded");
+    const int asked = end.Ended()->questions;
+    std::printf("Practice of board %d from question %d: %s in %d question%s (%s)\n",
+                practice->board, from, end.Ended()->solved ? "solved" : "given up", asked,
+                asked == 1 ? "" : "s", kept ? "recorded as practice" : "not recorded");
   }
   if (store && !store->Problem().empty())
     std::fprintf(stderr, "sleuth: %s\n", store->Problem().c_str());
@@ -199,10 +200,11 @@ int TerminalColumns() {
 // The guided first board with its lesson beside the console. Never
 // recorded.
 int Learn() {
-  sleuth::LessonPanel panel;
+  sleuth::Lesson lesson;
+  sleuth::LessonPanel panel(lesson);
   const sleuth::Practice board = sleuth::LessonBoard();
-  const int status = sleuth::PlayOnTerminal(panel, "", &panel, std::nullopt, &board);
-  if (panel.lesson().Step() == sleuth::Lesson::StepCount()) {
+  const int status = sleuth::PlayOnTerminal(lesson, "", &panel, std::nullopt, &board);
+  if (lesson.Step() == sleuth::Lesson::StepCount()) {
     std::puts("Lesson done. Play a set: sleuth (or sleuth 42 for game 42).");
   } else {
     std::puts("Lesson left. Take it again with sleuth --learn.");

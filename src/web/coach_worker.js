@@ -16,12 +16,16 @@ let idle = false;
 // A worker that reports a recorded set sends the whole report, not the
 // panel of a set in play.
 let reporting = false;
-// The share workers, and those with no share to walk; for the page's benchmark, the size of each one's heap
-// as it last said, and how long each share took it to walk.
+// The share workers, and those with no share to walk; for the page's
+// benchmark, the size of each one's heap as it last said, how long each
+// share took it to walk, and how long each step of the work ahead and each
+// taking of the game's events took here.
 let shares = [];
 let free = [];
 const shareHeaps = [];
-const shareTimes = []; /* exported idle, shareHeaps, shareTimes -- read by the page's benchmark */
+const shareTimes = [];
+const stepTimes = [];
+const takeTimes = []; /* exported idle, shareHeaps, shareTimes, stepTimes, takeTimes -- read by the page's benchmark */
 
 // The share workers started, or none: the surveys are walked here, a share
 // at a time between answers. A share worker that fails leaves the work to
@@ -85,6 +89,7 @@ function apply(event) {
 // way, and once the lines after the last of them.
 function take() {
   if (!coach || waiting.length === 0) return;
+  const started = performance.now();
   idle = false;
   postMessage({ working: true });
   while (waiting.length > 0 && !holds(waiting[0], waiting.slice(1))) apply(waiting.shift());
@@ -92,6 +97,7 @@ function take() {
   // The page showed that it was counting: the lines go again, changed or not.
   posted = null;
   post();
+  takeTimes.push(performance.now() - started);
   aheadLater();
 }
 
@@ -139,7 +145,9 @@ function workAhead() {
     idle = waiting.length === 0;
     return;
   }
+  const started = performance.now();
   const waits = coach._coach_work_ahead();
+  stepTimes.push(performance.now() - started);
   postTasks();
   post();
   if (!waits) aheadLater();

@@ -22,6 +22,10 @@ export const ROWS = 25;
 // between them: a short phone has no room for those above the pad.
 export const BOARD_COLUMNS = 44;
 export const BANNER_ROWS = 20;
+// Where every status line starts (from 0): a row with something between
+// the board's columns and it runs across both parts (a summary the console
+// has scrolled up), and is shown whole in the board's part, wrapped.
+const STATUS_START = 49;
 export const STATUS_LINE_ROWS = Object.freeze([0, 2, 4, 6, 11, 13]);
 export const PARTS = Object.freeze([
   { first: 0, columns: BOARD_COLUMNS, rows: BANNER_ROWS, wrapped: true },
@@ -124,31 +128,37 @@ export function wrapRow(blank, width) {
 export function linesOf(part, blank) {
   const holds = (row, first, columns) => Array.from({ length: columns }, (_, at) => first + at)
     .some((column) => !blank(row, column));
+  const across = (row) => holds(row, BOARD_COLUMNS, STATUS_START - BOARD_COLUMNS);
+  const wrapped = (row) => wrapRow((column) => blank(row, column), part.columns)
+    .map(([first, count]) => ({ row, first, count }));
+  // The status part leaves out a row the board's part shows whole.
+  const shown = (row) => !part.kept ||
+    (!across(row) && (part.kept.includes(row) || holds(row, part.first, part.columns)));
   const lines = [];
   for (let row = 0; row < part.rows; row += 1) {
-    if (!part.kept || part.kept.includes(row) || holds(row, part.first, part.columns)) {
-      lines.push({ row, first: part.first, count: part.columns });
-    }
+    if (part.wrapped && across(row)) lines.push(...wrapped(row));
+    else if (shown(row)) lines.push({ row, first: part.first, count: part.columns });
   }
   if (!part.wrapped) return lines;
   let last = ROWS - 1;
   while (last >= part.rows && !holds(last, 0, COLUMNS)) last -= 1;
-  for (let row = part.rows; row <= last; row += 1) {
-    for (const [first, count] of wrapRow((column) => blank(row, column), part.columns)) {
-      lines.push({ row, first, count });
-    }
-  }
+  for (let row = part.rows; row <= last; row += 1) lines.push(...wrapped(row));
   return lines;
 }
 
 // Upright, the sizes of the two parts for a window `width` wide with
 // `above` CSS px between the page's top and the pad, the parts of
-// `boardLines` and `statusLines` lines: the board's part across the width,
-// the status part as large as lets it show above the pad, never larger
-// than the board's cells nor smaller than legible.
+// `boardLines` and `statusLines` lines: the board's part across the width
+// (or, `squeezed`, as wide as lets both parts show above the pad), the
+// status part as large as lets it show above the pad, never larger than
+// the board's cells nor smaller than legible.
 export function fitParts(width, above, ratio, boardLines = BANNER_ROWS,
-  statusLines = STATUS_LINE_ROWS.length) {
-  const board = fitCells(BOARD_COLUMNS, width, Infinity, ratio);
+  statusLines = STATUS_LINE_ROWS.length, squeezed = false) {
+  // Squeezed, both parts fit above the pad at the board's cells, whatever
+  // that costs the board.
+  const across = squeezed ? Math.min(width, ((above - GAP / 2) * BOARD_COLUMNS) / (2 * (boardLines + statusLines)))
+    : width;
+  const board = fitCells(BOARD_COLUMNS, across, Infinity, ratio);
   const boardCell = board.cssWidth / BOARD_COLUMNS;
   const boardHeight = 2 * boardLines * boardCell;
   const room = (above - boardHeight - GAP / 2) / (2 * statusLines);
@@ -177,12 +187,12 @@ function outerHeight(element) {
 }
 
 // The page's parts that the console's space is measured around, as the page
-// hands them: the status line, the controls, the side, the key pad and how
-// to play. The panels that open beside the console are found by their ids,
+// hands them: the status line, the controls, the side, the key pad, how to
+// play and the first visit's offer, which stands under the console. The panels that open beside the console are found by their ids,
 // as they come and go.
 let around = null;
-export function arrangeAround({ status, controls, side, pad, help }) {
-  around = { status, controls, side, pad, help };
+export function arrangeAround({ status, controls, side, pad, help, offer }) {
+  around = { status, controls, side, pad, help, offer };
 }
 
 // Arranges the page for the window as it is now, and gives the space left
@@ -197,20 +207,24 @@ export function arrangePage() {
   for (const name of ARRANGEMENTS) document.body.classList.toggle(`arranged-${name}`, name === arrangement);
   const { status, controls } = around;
   const parts = partsOf(arrangement);
+  const offer = outerHeight(around.offer);
+  // While the offer stands, all of the console's parts make room for it.
+  const squeezed = offer > 0;
   if (arrangement === 'side' || arrangement === 'panels') {
     const side = around.side.offsetWidth;
-    return { parts, width: width - 2 * PADDING - GAP - side, height: height - 2 * PADDING };
+    return { parts, squeezed, width: width - 2 * PADDING - GAP - side, height: height - 2 * PADDING - offer };
   }
   if (arrangement === 'split') {
     // The pad stands at the foot of the window, the page kept clear of it.
     const pad = around.pad.getBoundingClientRect().height;
     document.body.style.setProperty('--pad-height', `${pad}px`);
-    return { parts, width: width - 2 * PADDING, height: height - PADDING - pad };
+    return { parts, squeezed, width: width - 2 * PADDING, height: height - PADDING - pad - offer };
   }
   return {
     parts,
+    squeezed,
     width: width - 2 * PADDING,
-    height: height - 2 * PADDING - outerHeight(status) - outerHeight(controls),
+    height: height - 2 * PADDING - outerHeight(status) - outerHeight(controls) - offer,
   };
 }
 

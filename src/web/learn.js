@@ -38,11 +38,17 @@ export function paragraphsOf(lines) {
 // `panel` shows the lesson, `start` and `leave` are its buttons, `offer`
 // holds the first visit's offer with its own `offerStart` and
 // `offerDecline`; `learn` starts the lesson, `quit` leaves it, `say` tells
-// a screen reader.
-export function makeLesson({ panel, start, leave, offer, offerStart, offerDecline, learn, quit, say }) {
+// a screen reader, `relayout` arranges the page again as the offer goes.
+// While the offer stands, it is the one "Learn to play" shown.
+export function makeLesson({ panel, start, leave, offer, offerStart, offerDecline, learn, quit, say, relayout }) {
   const heading = panel.querySelector('h2');
   const text = panel.querySelector('.lesson-text');
-  const closeOffer = () => { offer.hidden = true; };
+  const closeOffer = () => {
+    if (offer.hidden) return;
+    offer.hidden = true;
+    start.hidden = false;
+    relayout();
+  };
   start.addEventListener('click', () => {
     closeOffer();
     learn();
@@ -54,8 +60,13 @@ export function makeLesson({ panel, start, leave, offer, offerStart, offerDeclin
   offerDecline.addEventListener('click', closeOffer);
   leave.addEventListener('click', quit);
   offer.hidden = offeredBefore();
+  start.hidden = !offer.hidden;
 
   return {
+    // The offer is made before play: once a set begins, it is withdrawn.
+    event({ kind }) {
+      if (kind === 'setBegan') closeOffer();
+    },
     // The module's { kind: 'lessonShown', lines, step, steps }.
     show({ lines }) {
       const [title, ...rest] = lines;

@@ -42,7 +42,7 @@ const consoleArea = element('console');
 paintOn(element('screen'), element('screen-status'));
 arrangeAround({
   status: element('status'), controls: element('controls'), side: element('side'), pad: element('pad'),
-  help: element('help'),
+  help: element('help'), offer: element('learn-offer'),
 });
 wireMirror({ announcements: element('announcements'), boardTable: element('board-table'), area: consoleArea });
 wireControls({
@@ -59,6 +59,7 @@ const lesson = makeLesson({
   panel: element('learn'), start: element('learn-start'), leave: element('learn-leave'),
   offer: element('learn-offer'), offerStart: element('learn-offer-start'),
   offerDecline: element('learn-offer-decline'), learn: learnToPlay, quit: leaveLesson, say: announce,
+  relayout: layout,
 });
 
 // ---- Runs of the program ----
@@ -364,6 +365,7 @@ const side = {
       return;
     }
     showGameInAddress(event);
+    lesson.event(event);
     announceEvent(event);
     analysis.event(event);
     recordPanel.event(event);

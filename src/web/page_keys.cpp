@@ -271,44 +271,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_run() {
   return status;
 }
 
-namespace {
-
-// The lesson of the guided board, its lines told to the page whenever they
-// change.
-class LessonTeller final : public sleuth::GameObserver {
- public:
-  void OnSetBegan(const sleuth::SetBegan& /*event*/) override { Tell(); }
-  void OnSquareAsked(const sleuth::SquareAsked& event) override {
-    lesson_.OnSquareAsked(event);
-    Tell();
-  }
-  void OnPlacementTried(const sleuth::PlacementTried& event) override {
-    lesson_.OnPlacementTried(event);
-    Tell();
-  }
-  void OnBoardEnded(const sleuth::BoardEnded& event) override {
-    lesson_.OnBoardEnded(event);
-    Tell();
-  }
-  void OnPromptShown(const sleuth::PromptShown& event) override {
-    lesson_.OnPromptShown(event);
-    Tell();
-  }
-
- private:
-  void Tell() {
-    std::vector<std::string> lines = lesson_.Lines();
-    if (lines == told_) return;
-    sleuth::TellPageLesson(lines, lesson_.Step(), sleuth::Lesson::StepCount());
-    told_ = std::move(lines);
-  }
-
-  sleuth::Lesson lesson_;
-  std::vector<std::string> told_;
-};
-
-}  // namespace
-
 // Called by the page: the guided first board with its lesson, never
 // recorded. Returns when it ends.
 extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_learn() {
@@ -316,8 +278,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int sleuth_learn() {
   sleuth::PageKeys keys(console);
   console.keys = &keys;
   sleuth::WireWriter events = sleuth::PageEvents();
-  LessonTeller teller;
-  sleuth::BothObservers observers(events, teller);
+  // The lesson's lines told to the page whenever they change.
+  sleuth::Lesson lesson([](const sleuth::Lesson& shown) {
+    sleuth::TellPageLesson(shown.Lines(), shown.Step(), sleuth::Lesson::StepCount());
+  });
+  sleuth::BothObservers observers(events, lesson);
   const int status = sleuth::RunPractice(console, sleuth::LessonBoard(), observers);
   keys.Present();
   return status;

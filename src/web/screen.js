@@ -109,7 +109,7 @@ export function layout() {
   const width = Math.max(space.width, 160);
   const lines = space.parts.map((part) => linesOf(part, blankAt));
   const fits = space.parts.length > 1
-    ? fitParts(width, space.height, ratio, lines[0].length, lines[1].length)
+    ? fitParts(width, space.height, ratio, lines[0].length, lines[1].length, space.squeezed)
     : [fitCells(COLUMNS, width, Math.max(space.height, 100), ratio)];
   views = space.parts.map((part, index) => {
     const canvas = canvases[index];

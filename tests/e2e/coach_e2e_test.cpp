@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include "random/random.h"
 #include "record_sqlite/sqlite_record.h"
 #include "support/boards.h"
+#include "support/temporary_folder.h"
 #include "terminal/set_report.h"
 #include "tmux_pane.h"
 
@@ -494,10 +497,50 @@ TEST_F(Coach, RetryPractisesTheCostliestQuestionAndRecordsItAsPractice) {
   EXPECT_EQ(board.questions[0], (QuestionRecord{1, Answer::kCount, 0, "e4", 2}));
   EXPECT_EQ(board.questions[1], (QuestionRecord{2, Answer::kCount, 0, "b4", 0}));
   EXPECT_EQ(practice.total, 22);
-  // A second retry practises the same set again, never the practice.
+  // --sets lists it as what it is.
   const CommandResult sets = RunWithState(pane.Folder() + "/state", {"--sets"});
   EXPECT_NE(sets.output.find("(practice of set 1, board 1 from question 2)"), std::string::npos)
       << sets.output;
+}
+
+// A practice killed in the middle of its board keeps every answer it
+// showed, unfinished, beside the sets as they were; the next retry still
+// plays the set, never the practice.
+TEST_F(Coach, APracticeKilledOnItsBoardKeepsEveryAnswer) {
+  const TmuxPane pane("xterm-256color", 130, 25);
+  const std::string state = pane.Folder() + "/state";
+  WriteHistory(state);
+  const auto readSets = [&state] {
+    SqliteRecord store(*HistoryPath(state.c_str(), nullptr), SqliteRecord::Access::kRead);
+    return store.ReadSets();
+  };
+  const std::vector<SetRecord> before = readSets();
+  Start(pane, "--retry 7");
+  ASSERT_TRUE(pane.WaitForText("Square or Piece:")) << pane.Text();
+  Reply(pane, "b4");
+  ASSERT_TRUE(TmuxPane::WaitUntil([&] { return PanelRow(pane, 11).rfind("2  B4 = 0  ", 0) == 0; }))
+      << pane.Text();
+  const std::optional<int> pid = pane.ProgramPid();
+  ASSERT_TRUE(pid.has_value());
+  ASSERT_EQ(kill(*pid, SIGKILL), 0);
+  EXPECT_EQ(pane.WaitForExitStatus(), 128 + SIGKILL);
+  const std::vector<SetRecord> after = readSets();
+  ASSERT_EQ(after.size(), before.size() + 1);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+  const SetRecord& practice = after.back();
+  EXPECT_EQ(practice.practice, (PracticeOf{1, 1, 2}));
+  EXPECT_FALSE(practice.total.has_value());
+  ASSERT_EQ(practice.boards.size(), 1U);
+  EXPECT_FALSE(practice.boards[0].solved.has_value());
+  const std::vector<QuestionRecord> asked = {{1, Answer::kCount, 0, "e4", 2},
+                                             {2, Answer::kCount, 0, "b4", 0}};
+  EXPECT_EQ(practice.boards[0].questions, asked);
+  const CommandResult sets = RunWithState(state, {"--sets"});
+  EXPECT_NE(sets.output.find("(practice of set 1, board 1 from question 2, unfinished)"),
+            std::string::npos)
+      << sets.output;
+  const CommandResult report = RunWithState(state, {"--report", "7"});
+  EXPECT_EQ(report.output.rfind("Set 1: ", 0), 0U) << report.output;
 }
 
 // A shown set played by keys, then retried: the practice is in --sets and
@@ -589,8 +632,8 @@ TEST_F(Coach, APracticeAfterASetPlayedByKeysIsNoBestAndHasNoShareLine) {
 }
 
 TEST(Report, OfTheLastSetFinishedOrOfAGameFromTheRecord) {
-  char folder[] = "/tmp/sleuth-report-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
+  const support::TemporaryFolder temporary("sleuth-report");
+  const char* const folder = temporary.Path().c_str();
   WriteHistory(folder);
   const char* const stateHome = std::getenv("XDG_STATE_HOME");
   const std::string before = stateHome != nullptr ? stateHome : "";
@@ -662,9 +705,8 @@ TEST(Report, OfTheLastSetFinishedOrOfAGameFromTheRecord) {
       << table.output;
 
   // With nothing finished in the record there is nothing to report.
-  char empty[] = "/tmp/sleuth-report-XXXXXX";
-  ASSERT_NE(mkdtemp(empty), nullptr);
-  setenv("XDG_STATE_HOME", empty, 1);
+  const support::TemporaryFolder nothing("sleuth-report");
+  setenv("XDG_STATE_HOME", nothing.Path().c_str(), 1);
   const CommandResult none = RunCommand({kProgram, "--report"});
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.errors, "sleuth: no finished set in the record\n");
@@ -674,8 +716,6 @@ TEST(Report, OfTheLastSetFinishedOrOfAGameFromTheRecord) {
   } else {
     unsetenv("XDG_STATE_HOME");
   }
-  std::filesystem::remove_all(folder);
-  std::filesystem::remove_all(empty);
 }
 
 }  // namespace

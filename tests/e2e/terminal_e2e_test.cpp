@@ -27,6 +27,7 @@
 
 #include "record_sqlite/sqlite_record.h"
 #include "support/pty_program.h"
+#include "support/temporary_folder.h"
 #include "support/terminal_board.h"
 #include "tmux_pane.h"
 
@@ -1194,8 +1195,8 @@ TEST(Start, ASignalAfterAnyWriteOfTheStartGivesEverythingBack) {
 // readers share, taken whole), the game still shows its first picture; once
 // the file is free, the set played meanwhile is recorded from its start.
 TEST(Start, TheFirstPictureDoesNotWaitForTheRecord) {
-  std::string folder = (std::filesystem::temp_directory_path() / "sleuth-held.XXXXXX").string();
-  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const support::TemporaryFolder temporary("sleuth-held");
+  const std::string& folder = temporary.Path();
   const std::string path = folder + "/sleuth/history.sqlite3";
   {
     const SqliteRecord made(path, SqliteRecord::Access::kRecord);
@@ -1233,7 +1234,6 @@ TEST(Start, TheFirstPictureDoesNotWaitForTheRecord) {
   ASSERT_FALSE(sets[0].boards.empty());
   ASSERT_EQ(sets[0].boards[0].questions.size(), 1U);
   EXPECT_EQ(sets[0].boards[0].questions[0].square, "e4");
-  std::filesystem::remove_all(folder);
 }
 
 // A signal right after each step of the end, from the X that leaves the game
@@ -1245,9 +1245,8 @@ TEST(End, ASignalAtAnyStepOfTheEndLeavesTheTerminalGivenBack) {
     int signal;
     int status;
   };
-  std::string folder = (std::filesystem::temp_directory_path() / "sleuth-end.XXXXXX").string();
-  ASSERT_NE(mkdtemp(folder.data()), nullptr);
-  const std::string sent = folder + "/sent";
+  const support::TemporaryFolder folder("sleuth-end");
+  const std::string sent = folder.Path() + "/sent";
   for (const Case& test : {Case{"continue", SIGCONT, 0}, Case{"stop", SIGTSTP, 0},
                            Case{"resize", SIGWINCH, 0}, Case{"end", SIGTERM, 128 + SIGTERM}}) {
     int step = 1;
@@ -1282,7 +1281,6 @@ TEST(End, ASignalAtAnyStepOfTheEndLeavesTheTerminalGivenBack) {
     // back were all signalled at.
     EXPECT_GT(step, 3);
   }
-  std::filesystem::remove_all(folder);
 }
 
 // The system call a process is in (/proc/PID/syscall), or -1.
@@ -1344,9 +1342,8 @@ TEST(Resize, ShortOfMemoryEndsWithTheMessageOrIsSurvived) {
 #ifdef SLEUTH_SANITIZED
   GTEST_SKIP() << "the sanitizers' shadow memory does not fit under a memory limit";
 #endif
-  std::string folder = (std::filesystem::temp_directory_path() / "sleuth-limit.XXXXXX").string();
-  ASSERT_NE(mkdtemp(folder.data()), nullptr);
-  const std::string script = folder + "/limited";
+  const support::TemporaryFolder folder("sleuth-limit");
+  const std::string script = folder.Path() + "/limited";
   // Room for the program and the SQLite library of its record of games
   // (about 10 MB of address space to the first prompt), with some to spare
   // as the program grows, and short of what a 1000 x 1000 screen takes.
@@ -1375,7 +1372,6 @@ TEST(Resize, ShortOfMemoryEndsWithTheMessageOrIsSurvived) {
     program.Type("42\r");
     EXPECT_TRUE(program.WaitForOutput("Show Pieces? (Y/n)", from)) << program.Output().substr(from);
   }
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace sleuth::e2e

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -191,9 +192,6 @@ StyledScreen ParseCapture(std::string_view captured) {
 }
 
 TmuxPane::TmuxPane(const std::string& term, int columns, int rows, const std::string& command) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "sleuth-e2e.XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
-  folder_ = pattern;
   socket_ = folder_ + "/tmux";
   const std::string shell =
       "env TERM=" + Quoted(term) + " PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile -i";
@@ -203,13 +201,37 @@ TmuxPane::TmuxPane(const std::string& term, int columns, int rows, const std::st
   if (started.status != 0) throw std::runtime_error("tmux did not start: " + started.errors);
   open_ = true;
   Tmux({"pipe-pane", "-O", "cat >>" + Quoted(folder_ + "/output")});
-  if (command.empty() && !WaitForText("$")) throw std::runtime_error("the shell did not start");
+  if (command.empty() && !WaitForText("$")) {
+    Close();
+    throw std::runtime_error("the shell did not start");
+  }
 }
 
+// The folder goes with the pane (its member's own end, after this): first
+// the server, then what it ran, which may still be writing into the folder.
 TmuxPane::~TmuxPane() {
   if (open_) Tmux({"kill-server"});
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
+  EndWhatRuns();
+}
+
+void TmuxPane::EndWhatRuns() const {
+  for (const char* const file : {"pid", "script_pid"}) {
+    const std::string text = ReadFile(file);
+    if (text.empty()) continue;
+    const pid_t pid = std::stoi(text);
+    // Only a process still in the pane's folder is the pane's: a number
+    // read late may be another's by now. One that has ended has no folder.
+    const auto ours = [&] {
+      std::error_code error;
+      const std::filesystem::path place =
+          std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/cwd", error);
+      return !error && place.string().rfind(folder_, 0) == 0;
+    };
+    if (!ours()) continue;
+    if (WaitUntil([&] { return !ours(); })) continue;
+    kill(pid, SIGKILL);
+    WaitUntil([&] { return !ours(); });
+  }
 }
 
 CommandResult TmuxPane::Tmux(std::vector<std::string> arguments) const {

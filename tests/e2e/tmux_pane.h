@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
 #include <vector>
+#include "support/temporary_folder.h"
 
 #include "support/pty_program.h"
 
@@ -52,7 +54,8 @@ class TmuxPane {
   TmuxPane& operator=(const TmuxPane&) = delete;
   ~TmuxPane();
 
-  // A temporary folder of the pane's own, removed with it.
+  // A temporary folder of the pane's own, removed with it once what runs in
+  // the pane has ended.
   const std::string& Folder() const { return folder_; }
   const std::string& Socket() const { return socket_; }
 
@@ -93,8 +96,12 @@ class TmuxPane {
 
  private:
   CommandResult Tmux(std::vector<std::string> arguments) const;
+  // Waits for the pane's program and the script that ran it to end, and
+  // ends them where they outlive the pane's closing.
+  void EndWhatRuns() const;
 
-  std::string folder_;
+  support::TemporaryFolder temporary_{"sleuth-e2e"};
+  std::string folder_ = temporary_.Path();
   std::string socket_;
   bool open_ = false;
 };

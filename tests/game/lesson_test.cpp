@@ -37,10 +37,69 @@ Played Play(const std::string& keys) {
   return {lesson.Step(), lesson.Lines(), log.lines};
 }
 
+// What the lesson told as it went, and its lines after each event as an
+// observer told after it saw them, each change once.
+struct Told {
+  std::vector<std::vector<std::string>> told;
+  std::vector<std::vector<std::string>> seen;
+};
+
+class LinesSeen final : public GameObserver {
+ public:
+  explicit LinesSeen(const Lesson& lesson, std::vector<std::vector<std::string>>& seen)
+      : lesson_(lesson), seen_(seen) {}
+  void OnSetBegan(const SetBegan& /*event*/) override { See(); }
+  void OnBoardBegan(const BoardBegan& /*event*/) override { See(); }
+  void OnSquareAsked(const SquareAsked& /*event*/) override { See(); }
+  void OnPlacementTried(const PlacementTried& /*event*/) override { See(); }
+  void OnBoardEnded(const BoardEnded& /*event*/) override { See(); }
+  void OnSetEnded(const SetEnded& /*event*/) override { See(); }
+  void OnPromptShown(const PromptShown& /*event*/) override { See(); }
+
+ private:
+  void See() {
+    std::vector<std::string> lines = lesson_.Lines();
+    if (seen_.empty() || seen_.back() != lines) seen_.push_back(std::move(lines));
+  }
+  const Lesson& lesson_;
+  std::vector<std::vector<std::string>>& seen_;
+};
+
+Told PlayTelling(const std::string& keys) {
+  Told result;
+  Console console;
+  ScriptedKeys script(keys);
+  console.keys = &script;
+  Lesson lesson([&result](const Lesson& shown) { result.told.push_back(shown.Lines()); });
+  LinesSeen seen(lesson, result.seen);
+  BothObservers both(lesson, seen);
+  try {
+    RunPractice(console, LessonBoard(), both);
+  } catch (const KeysRanOut&) {
+    // The script stops in the middle of the lesson.
+  }
+  return result;
+}
+
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
   return text;
+}
+
+// A front end told of the lesson's changes is told its first step as the
+// board begins, then each change of its lines once, and nothing between:
+// what an observer after it sees, each change once.
+TEST(Lesson, TellsEachChangeOfItsLinesOnce) {
+  for (const char* keys :
+       {"", "h1\r", "d8\re2\ra2\rb3\rn\rh1\rn\rg1\rr\ra8\rk\ra4\rb\re7\r", "\rzz\r\r",
+        "\r\r\r\r\r\r\r\r\r", "d8\rz\r", "q\rh8\rb\re7\rk\ra4\rr\ra8\r"}) {
+    SCOPED_TRACE(keys);
+    const Told played = PlayTelling(keys);
+    ASSERT_FALSE(played.told.empty());
+    EXPECT_EQ(played.told.front().front(), "1. A square's count");
+    EXPECT_EQ(played.told, played.seen);
+  }
 }
 
 // Each step moves on when its square is asked or its piece placed, not on

@@ -104,13 +104,13 @@ TEST(CommandLine, EveryOptionHasALineOfItsOwnInTheHelp) {
   ASSERT_TRUE(help.has_value());
   const std::vector<std::string> named = OptionLinesOf(help->out);
   // Every option that stands alone, each of them one the program takes.
-  for (const std::string_view option :
-       {"--daily", "--no-record", "--coach", "--scores", "--sets", "--report", "--retry",
-        "--learn", "--json", "--help"}) {
+  for (const std::string_view option : {"--daily", "--no-record", "--coach", "--scores", "--sets",
+                                        "--report", "--retry", "--learn", "--json", "--help"}) {
     SCOPED_TRACE(option);
     EXPECT_TRUE(std::ranges::find(named, option) != named.end()) << "no line of its own";
     const CommandLine line = ReadCommandLine(std::vector<std::string_view>{option});
-    const bool unknown = line.answer && line.answer->err.find("unknown option") != std::string::npos;
+    const bool unknown =
+        line.answer && line.answer->err.find("unknown option") != std::string::npos;
     EXPECT_FALSE(unknown);
   }
   // And every line names an option the program takes, or the game number.

@@ -139,6 +139,21 @@ const PRESSES = {
   CtrlK: 'Control+k', CtrlB: 'Control+b', CtrlR: 'Control+r',
 };
 
+// Waits until the page waits for a key with every key typed taken, or has
+// ended.
+export async function settle(page, timeout) {
+  await page.waitForFunction(() => {
+    const shown = window.sleuthScreen?.();
+    return shown && (shown.ended || (shown.waiting && shown.queued === 0));
+  }, null, { timeout, polling: 20 });
+}
+
+// Types the script and waits until the page has taken it all.
+export async function typeAndSettle(page, script, timeout) {
+  await typeScript(page, script);
+  await settle(page, timeout);
+}
+
 export async function typeScript(page, script) {
   for (let index = 0; index < script.length; index += 1) {
     const character = script[index];

@@ -24,6 +24,26 @@ const WINDOWS = [
   { name: '844x390', viewport: { width: 844, height: 390 }, ...PHONE, beside: false },
 ];
 
+// The page's parts that stand in its flow (the pad held at the window's
+// foot upright lies over the page as it scrolls, by design), where they lie,
+// and how much of Share's line its box shows.
+function fitOfThePage() {
+  const ids = ['screen', 'screen-status', 'learn-offer', 'status', 'controls', 'learn', 'analysis', 'games',
+    'share-holder', 'help'];
+  const parts = ids.map((id) => document.getElementById(id))
+    .filter((element) => element && element.offsetParent !== null && element.getBoundingClientRect().height > 0)
+    .map((element) => {
+      const { left, right, top, bottom } = element.getBoundingClientRect();
+      return { id: element.id, left, right, top, bottom };
+    });
+  const box = document.getElementById('share-text');
+  const share = box && box.offsetParent !== null ? {
+    scrollHeight: box.scrollHeight, clientHeight: box.clientHeight, scrollWidth: box.scrollWidth,
+    clientWidth: box.clientWidth,
+  } : null;
+  return { parts, share, width: document.documentElement.clientWidth, scrollWidth: document.documentElement.scrollWidth };
+}
+
 // Phones held upright, small to large.
 const UPRIGHT = [
   { name: '320x568', viewport: { width: 320, height: 568 }, ...PHONE },
@@ -31,11 +51,11 @@ const UPRIGHT = [
   WINDOWS[2],
 ];
 
-// In the page: each character of the rows under the banner, where it is
-// drawn in the window (CSS px), and how many colours its cell's pixels
-// have (one where nothing is drawn); the window's width and the foot of
-// its clear part.
-function summaryAsDrawn() {
+// In the page: each character of the rows from `first` (from 0) down,
+// where it is drawn in the window (CSS px), and how many colours its
+// cell's pixels have (one where nothing is drawn); the window's width and
+// the foot of its clear part.
+function summaryAsDrawn(first) {
   const screen = window.sleuthScreen();
   const rows = screen.cells.split('\n');
   const canvases = Array.from(document.querySelectorAll('#console canvas')).filter((canvas) => !canvas.hidden);
@@ -64,7 +84,7 @@ function summaryAsDrawn() {
     return null;
   };
   const cells = [];
-  for (let row = 20; row < rows.length; row += 1) {
+  for (let row = first; row < rows.length; row += 1) {
     for (let column = 0; column < 80; column += 1) {
       const glyph = parseInt(rows[row].slice(4 * column, 4 * column + 2), 16);
       if (glyph !== 0x20 && glyph !== 0) cells.push({ row, column, glyph: String.fromCharCode(glyph), place: placeOf(row, column) });
@@ -72,6 +92,25 @@ function summaryAsDrawn() {
   }
   const pad = document.getElementById('pad').getBoundingClientRect();
   return { cells, width: document.documentElement.clientWidth, clear: pad.height > 0 ? pad.top : window.innerHeight };
+}
+
+// Every screen a player may meet: phones upright and sideways, a tablet,
+// desktops.
+const EVERY_SCREEN = [
+  ...UPRIGHT, WINDOWS[3], { name: '768x1024', viewport: { width: 768, height: 1024 }, ...PHONE },
+  WINDOWS[0], WINDOWS[1],
+];
+
+// Each character drawn, in the window's width, above the pad and inked.
+function checkDrawn(drawn, where) {
+  for (const cell of drawn.cells) {
+    const what = `${where}: "${cell.glyph}" of row ${cell.row + 1}, column ${cell.column + 1}`;
+    assert.ok(cell.place, `${what} is not shown`);
+    const { left, right, top, bottom, inks } = cell.place;
+    assert.ok(left >= 0 && right <= drawn.width + 0.5, `${what} lies at ${left} to ${right} across`);
+    assert.ok(top >= 0 && bottom <= drawn.clear + 0.5, `${what} lies at ${top} to ${bottom}, under the pad`);
+    assert.ok(inks > 1, `${what} is not drawn`);
+  }
 }
 
 async function openPage(browser, window, url) {
@@ -209,21 +248,76 @@ const cases = {
   // under the banner (rows 21 to 25, 80 columns) is drawn, in the window's
   // width and above the key pad, without scrolling: the board's part wraps
   // those rows at its width.
+  // The day's set's summary is a row longer, and the console scrolls it up
+  // a row, over the banner's.
   async TheSummaryReadsWholeUpright({ browser, url }) {
+    const summaries = [['game 1', '', '1\r\rZ\rZ\rZ\rZ\rZ\r', 21], ["today's set", '#daily', '\rZ\rZ\rZ\rZ\rZ\r', 20]];
     for (const window of UPRIGHT) {
+      for (const [set, address, script, first] of summaries) {
+        const page = await openPage(browser, window, `${url}${address}`);
+        const today = address ? await page.evaluate(() => {
+          const now = new Date();
+          const two = (value) => String(value).padStart(2, '0');
+          return `${now.getFullYear()}-${two(now.getMonth() + 1)}-${two(now.getDate())}`;
+        }) : null;
+        await typeScript(page, script);
+        await awaitScreen(page, nativeScreen(options.dump, script, today), `${set} given up at ${window.name}`, WAIT_MS);
+        const drawn = await page.evaluate(summaryAsDrawn, first - 1);
+        assert.ok(drawn.cells.length > 40, `${window.name}: the summary has ${drawn.cells.length} characters`);
+        checkDrawn(drawn, `${window.name}, ${set}`);
+        assert.deepEqual(page.errors, []);
+        await page.context().close();
+      }
+    }
+  },
+
+  // On every screen, in play with Analysis on, with Your games open, with
+  // How to play hidden and with Share's line after a set: nothing wider
+  // than the window, no two of the page's parts over each other, and
+  // Share's line shown whole in its box.
+  async NothingCutOffOrOverlapping({ browser, url }) {
+    for (const window of EVERY_SCREEN) {
       const page = await openPage(browser, window, url);
-      const set = '1\r\rZ\rZ\rZ\rZ\rZ\r';
-      await typeScript(page, set);
-      await expectScreen(page, set, `a set given up at ${window.name}`);
-      const drawn = await page.evaluate(summaryAsDrawn);
-      assert.ok(drawn.cells.length > 40, `${window.name}: the summary has ${drawn.cells.length} characters`);
-      for (const cell of drawn.cells) {
-        const what = `${window.name}: "${cell.glyph}" of row ${cell.row + 1}, column ${cell.column + 1}`;
-        assert.ok(cell.place, `${what} is not shown`);
-        const { left, right, top, bottom, inks } = cell.place;
-        assert.ok(left >= 0 && right <= drawn.width + 0.5, `${what} lies at ${left} to ${right} across`);
-        assert.ok(top >= 0 && bottom <= drawn.clear + 0.5, `${what} lies at ${top} to ${bottom}, under the pad`);
-        assert.ok(inks > 1, `${what} is not drawn`);
+      await page.click('#learn-offer-decline');
+      await typeScript(page, '1\r\re4\r');
+      await expectScreen(page, '1\r\re4\r');
+      const states = [
+        ['Analysis on', async () => {
+          await page.click('#analysis-toggle');
+          await page.waitForFunction(() => document.getElementById('analysis').textContent.trim() !== '');
+        }, async () => page.click('#analysis-toggle')],
+        ['Your games open', async () => {
+          await page.click('#games-toggle');
+          await page.waitForSelector('#games h2');
+        }, async () => page.click('#games-toggle')],
+        ['How to play hidden', async () => page.click('#help-toggle'), async () => page.click('#help-toggle')],
+        ['Share after a set', async () => {
+          await typeScript(page, 'Z\rZ\rZ\rZ\rZ\r');
+          await expectScreen(page, '1\r\re4\rZ\rZ\rZ\rZ\rZ\r', `a set given up at ${window.name}`);
+          await page.click('#share-button');
+          await page.waitForSelector('#share-text', { state: 'visible' });
+        }, async () => {}],
+      ];
+      for (const [state, open, close] of states) {
+        const what = `${window.name}, ${state}`;
+        await open();
+        const fit = await page.evaluate(fitOfThePage);
+        assert.ok(fit.scrollWidth <= fit.width, `${what}: the page is ${fit.scrollWidth} px wide in ${fit.width}`);
+        for (const part of fit.parts) {
+          assert.ok(part.left >= -0.5 && part.right <= fit.width + 0.5, `${what}: ${part.id} lies at ${part.left} to ${part.right}`);
+        }
+        for (const [index, one] of fit.parts.entries()) {
+          for (const other of fit.parts.slice(index + 1)) {
+            const apart = one.right <= other.left + 0.5 || other.right <= one.left + 0.5 ||
+              one.bottom <= other.top + 0.5 || other.bottom <= one.top + 0.5;
+            assert.ok(apart, `${what}: ${one.id} lies over ${other.id}`);
+          }
+        }
+        if (fit.share) {
+          assert.ok(fit.share.scrollHeight <= fit.share.clientHeight && fit.share.scrollWidth <= fit.share.clientWidth,
+            `${what}: Share's line ${JSON.stringify(fit.share)} does not show whole`);
+        }
+        await close();
       }
       assert.deepEqual(page.errors, []);
       await page.context().close();

@@ -15,6 +15,48 @@ const options = parseArguments(process.argv.slice(2));
 const [caseName] = options.rest;
 const WAIT_MS = 10000;
 
+const PHONE = { hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
+// Phones upright and sideways, a tablet, and desktops.
+const WINDOWS = [
+  { name: '320x568', viewport: { width: 320, height: 568 }, ...PHONE },
+  { name: '360x640', viewport: { width: 360, height: 640 }, ...PHONE },
+  { name: '390x844', viewport: { width: 390, height: 844 }, ...PHONE },
+  { name: '844x390', viewport: { width: 844, height: 390 }, ...PHONE },
+  { name: '768x1024', viewport: { width: 768, height: 1024 }, ...PHONE },
+  { name: '1366x768', viewport: { width: 1366, height: 768 } },
+  { name: '1920x1080', viewport: { width: 1920, height: 1080 } },
+];
+
+function overlaps(a, b) {
+  return a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
+}
+
+// In the page: where the offer lies (null while hidden), the console's
+// canvases and the pad's keys beside it, the foot of the window's clear
+// part and its width, and the ids of the "Learn to play" buttons shown.
+function placesOfTheOffer() {
+  const box = (element) => {
+    const { left, right, top, bottom, width } = element.getBoundingClientRect();
+    return { left, right, top, bottom, width };
+  };
+  const shown = (element) => element.offsetParent !== null && element.getBoundingClientRect().width > 0;
+  const offer = document.getElementById('learn-offer');
+  const pad = document.getElementById('pad');
+  const padHeld = getComputedStyle(pad).position === 'fixed' && shown(pad);
+  const canvases = Array.from(document.querySelectorAll('#console canvas')).filter(shown);
+  return {
+    offer: shown(offer) ? box(offer) : null,
+    console: box(canvases[0]),
+    others: [...canvases.map((canvas) => ({ ...box(canvas), what: `the canvas ${canvas.id}` })),
+      ...Array.from(pad.querySelectorAll('button')).filter(shown)
+        .map((key) => ({ ...box(key), what: `the key ${key.textContent}` }))],
+    clear: padHeld ? pad.getBoundingClientRect().top : document.documentElement.clientHeight,
+    width: document.documentElement.clientWidth,
+    learnButtons: Array.from(document.querySelectorAll('button')).filter(shown)
+      .filter((button) => button.textContent.trim() === 'Learn to play').map((button) => button.id),
+  };
+}
+
 async function openPage(context, url) {
   const page = collectErrors(await context.newPage());
   await page.goto(url);
@@ -79,6 +121,43 @@ const cases = {
     await page.click('#learn-start');
     await expectStep(page, '1. A square\'s count');
     assert.deepEqual(page.errors, []);
+  },
+
+  // The first visit's offer on every screen: all of it in the window (above
+  // the pad where the pad is held at its foot), over nothing of the console
+  // nor of the pad, and the one "Learn to play" shown while it stands.
+  // Declined, it goes and the console has its room again; not taken, it is
+  // withdrawn once a set begins.
+  async TheOfferIsInSightOnEveryScreen({ browser, url }) {
+    for (const window of WINDOWS) {
+      for (const ending of ['declined', 'a set begun']) {
+        const { name, ...device } = window;
+        const what = `${name}, ${ending}`;
+        const context = await browser.newContext({ ...device, serviceWorkers: 'block' });
+        const page = await openPage(context, url);
+        await expectScreen(page, '');
+        const offered = await page.evaluate(placesOfTheOffer);
+        assert.ok(offered.offer, `${what}: the offer is shown`);
+        const { offer, clear, width } = offered;
+        assert.ok(offer.top >= -0.5 && offer.bottom <= clear + 0.5 && offer.left >= -0.5 && offer.right <= width + 0.5,
+          `${what}: the offer ${JSON.stringify(offer)} is not all in sight (clear to ${clear}, ${width} wide)`);
+        for (const other of offered.others) {
+          assert.ok(!overlaps(offer, other), `${what}: the offer lies over ${other.what}`);
+        }
+        assert.deepEqual(offered.learnButtons, ['learn-offer-start'], `${what}: "Learn to play" shown once`);
+        if (ending === 'declined') {
+          await page.click('#learn-offer-decline');
+        } else {
+          await typeScript(page, '1\r\r');
+          await expectScreen(page, '1\r\r', `${what}: the set begun`);
+        }
+        await page.waitForFunction(() => document.getElementById('learn-offer').hidden, null, { timeout: WAIT_MS });
+        const after = await page.evaluate(placesOfTheOffer);
+        assert.deepEqual(after.learnButtons, ['learn-start'], `${what}: "Learn to play" shown once`);
+        assert.ok(after.console.width >= offered.console.width - 0.5, `${what}: the console keeps its room`);
+        await context.close();
+      }
+    }
   },
 
   // Left at any step: by its button, mid-board, and by X; each time a game

@@ -10,7 +10,7 @@
 import assert from 'node:assert/strict';
 
 import {
-  awaitScreen, collectErrors, nativeScreen, parseArguments, runCase, typeScript,
+  awaitScreen, collectErrors, nativeScreen, parseArguments, runCase, settle as sharedSettle, typeAndSettle,
 } from './harness.mjs';
 
 const options = parseArguments(process.argv.slice(2));
@@ -24,18 +24,8 @@ async function openPage(context, url) {
   return page;
 }
 
-// Waits until the page waits for a key with every key typed taken.
-async function settle(page) {
-  await page.waitForFunction(() => {
-    const shown = window.sleuthScreen?.();
-    return shown && (shown.ended || (shown.waiting && shown.queued === 0));
-  }, null, { timeout: WAIT_MS, polling: 20 });
-}
-
-async function type(page, script) {
-  await typeScript(page, script);
-  await settle(page);
-}
+const settle = (page) => sharedSettle(page, WAIT_MS);
+const type = (page, script) => typeAndSettle(page, script, WAIT_MS);
 
 // The sets as the storage holds them: the set's entry, "/b<n>" for its
 // boards and "/q<sequence>" for its questions, put back together.
@@ -248,6 +238,10 @@ const cases = {
     await awaitScreen(page, nativeScreen(options.dump, '\r', date), 'the first board', WAIT_MS);
     await type(page, 'z\r');
     await awaitScreen(page, nativeScreen(options.dump, '\rz\r', date), 'the second board', WAIT_MS);
+    // A reload in the middle of the day's set brings it back where it was.
+    await page.reload();
+    await awaitScreen(page, nativeScreen(options.dump, '\rz\r', date), 'the second board, reloaded', WAIT_MS);
+    assert.doesNotMatch((await page.evaluate(() => window.sleuthScreen())).status, /could not be read back/);
     await type(page, 'z\rz\rz\rz\r');
     assert.equal(new URL(page.url()).hash, '#daily');
     let sets = await storedSets(page);

@@ -13,7 +13,8 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 
 import {
-  awaitScreen, collectErrors, nativeScreen, parseArguments, runCase, typeScript,
+  awaitScreen, collectErrors, nativeScreen, parseArguments, runCase, typeAndSettle,
+  typeScript,
 } from './harness.mjs';
 
 const options = parseArguments(process.argv.slice(2));
@@ -31,17 +32,7 @@ async function openPage(context, url, viewport) {
 
 const screenOf = (page) => page.evaluate(() => window.sleuthScreen());
 
-async function settle(page) {
-  await page.waitForFunction(() => {
-    const shown = window.sleuthScreen?.();
-    return shown && (shown.ended || (shown.waiting && shown.queued === 0));
-  }, null, { timeout: WAIT_MS, polling: 20 });
-}
-
-async function type(page, script) {
-  await typeScript(page, script);
-  await settle(page);
-}
+const type = (page, script) => typeAndSettle(page, script, WAIT_MS);
 
 async function expectScreen(page, script, what = JSON.stringify(script)) {
   return awaitScreen(page, nativeScreen(options.dump, script), what, WAIT_MS);
@@ -296,6 +287,13 @@ const cases = {
     assert.match(games, /practice of set 1/);
     assert.match(games, new RegExp(`#1\\s+shown\\s+${FIRST_BOARD.length + 80}\\s+1 of 5\\s+1\\b`), games);
     await shot(page, 'phone-games');
+    // Its report opens in the Analysis panel, headed as the practice it is.
+    await page.locator('#report-set-2').tap();
+    await page.waitForFunction((question) => {
+      const text = document.querySelector('#analysis pre').textContent;
+      return text.startsWith(`Set 2: #1, pieces shown, practice of set 1, board 1 from question ${question}, total `) &&
+        /\nBoard 1: given up after [0-9]+, score [0-9]+/.test(text);
+    }, where.question, { timeout: REPORT_MS });
     assert.deepEqual(page.errors, []);
   },
 };
