@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -41,14 +42,10 @@ TEST(SurveyTable, TabledSurveysAreTheWalksOwn) {
     Knowledge knowledge;
   };
   const std::vector<State> states = {
-      {"nothing asked", HiddenStart()},
-      {"a8 = 0", OneCount(At("a8"), 0)},
-      {"h1 = 2", OneCount(At("h1"), 2)},
-      {"e4 = 1", OneCount(At("e4"), 1)},
-      {"b6 = 3", OneCount(At("b6"), 3)},
-      {"g5 = 4", OneCount(At("g5"), 4)},
-      {"c2 = 5", OneCount(At("c2"), 5)},
-      {"no queen on e4", Missed(kQueenIndex, At("e4"))},
+      {"nothing asked", HiddenStart()},  {"a8 = 0", OneCount(At("a8"), 0)},
+      {"h1 = 2", OneCount(At("h1"), 2)}, {"e4 = 1", OneCount(At("e4"), 1)},
+      {"b6 = 3", OneCount(At("b6"), 3)}, {"g5 = 4", OneCount(At("g5"), 4)},
+      {"c2 = 5", OneCount(At("c2"), 5)}, {"no queen on e4", Missed(kQueenIndex, At("e4"))},
   };
   for (const State& state : states) {
     SCOPED_TRACE(state.name);
@@ -75,11 +72,8 @@ TEST(SurveyTable, EveryCountThatCanBeShownIsTabledWithTheStartsSplit) {
       if (!after) continue;
       EXPECT_EQ(after->tally.arrangements, shown);
       // Whatever else was asked, each square's split adds up to the rest.
-      for (const AnswerSplit& split : after->bySquare) {
-        Arrangements sum = 0;
-        for (const Arrangements part : split) sum += part;
-        EXPECT_EQ(sum, shown);
-      }
+      for (const AnswerSplit& split : after->bySquare)
+        EXPECT_EQ(std::accumulate(split.begin(), split.end(), Arrangements{0}), shown);
       total += shown;
     }
   }
