@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <numeric>
 #include <span>
 #include <utility>
 
@@ -73,7 +74,8 @@ bool FewKept(const Walks* from, Bitboard queens) {
   for (const SquareIndex queen : SquaresOf(queens)) {
     const auto words =
         std::span(from->lineSquares).subspan(std::size_t{queen} * kSquareCount, kSquareCount);
-    for (const std::uint64_t word : words) kept += CountOf(word);
+    kept = std::accumulate(words.begin(), words.end(), kept,
+                           [](int sum, std::uint64_t word) { return sum + CountOf(word); });
     if (kept >= kFewestKeptForThreads) return false;
   }
   return true;
