@@ -41,14 +41,10 @@ TEST(SurveyTable, TabledSurveysAreTheWalksOwn) {
     Knowledge knowledge;
   };
   const std::vector<State> states = {
-      {"nothing asked", HiddenStart()},
-      {"a8 = 0", OneCount(At("a8"), 0)},
-      {"h1 = 2", OneCount(At("h1"), 2)},
-      {"e4 = 1", OneCount(At("e4"), 1)},
-      {"b6 = 3", OneCount(At("b6"), 3)},
-      {"g5 = 4", OneCount(At("g5"), 4)},
-      {"c2 = 5", OneCount(At("c2"), 5)},
-      {"no queen on e4", Missed(kQueenIndex, At("e4"))},
+      {"nothing asked", HiddenStart()},  {"a8 = 0", OneCount(At("a8"), 0)},
+      {"h1 = 2", OneCount(At("h1"), 2)}, {"e4 = 1", OneCount(At("e4"), 1)},
+      {"b6 = 3", OneCount(At("b6"), 3)}, {"g5 = 4", OneCount(At("g5"), 4)},
+      {"c2 = 5", OneCount(At("c2"), 5)}, {"no queen on e4", Missed(kQueenIndex, At("e4"))},
   };
   for (const State& state : states) {
     SCOPED_TRACE(state.name);
