@@ -137,6 +137,7 @@ std::vector<std::string> BoardLines(const report::BoardReport& board, bool limit
         report::Wrapped("Pieces: " + report::PiecesWords(board.pieces) + ".", kColumns);
     lines.insert(lines.end(), pieces.begin(), pieces.end());
   }
+  if (board.questionReports.empty()) return lines;
   std::vector<std::vector<std::string>> cells;
   std::vector<bool> flagged;
   for (const report::QuestionReport& question : board.questionReports) {

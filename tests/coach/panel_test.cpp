@@ -306,6 +306,29 @@ TEST(CoachPanelLines, ALongBoardsReportShowsTheFlaggedQuestionsFirst) {
   EXPECT_EQ(lines.back().rfind("... ", 0), 0U) << lines.back();
 }
 
+// A board given up before any question ends with its figures and where the
+// pieces stood, and no table of questions, whether the rows are limited or
+// the panel scrolls.
+TEST(CoachPanelLines, ABoardGivenUpAtOnceHasNoTableOfQuestions) {
+  CoachPanelLines panel;
+  SetBegan set;
+  set.piecesShown = false;
+  panel.OnSetBegan(set);
+  panel.OnBoardBegan(BoardBegan{1, kPieces});
+  panel.OnBoardEnded(BoardEnded{1, false, 0});
+  for (const std::vector<std::string>& lines : {panel.Lines(), panel.AllLines()}) {
+    ExpectFits(lines);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Coach: board 1, given up after 0");
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.find("No question to grade") != std::string::npos;
+    }));
+    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.find("asked") != std::string::npos;
+    })) << lines.back();
+  }
+}
+
 TEST(CoachPanelLines, WhileCountingTheLastCountGivesWay) {
   std::vector<std::string> lines = CountingLines({"Coach: board 1", "x", "", "y"});
   EXPECT_EQ(lines.at(1), "Arrangements that fit: counting...");
