@@ -42,15 +42,15 @@ std::string AskedAndAnswered(const std::string& asked, const std::string& answer
   return asked + " " + (outcome ? std::string(AnswerWordOf(*outcome)) : answer);
 }
 
-// The rows of a table of questions, laid out as its columns need; the
-// heading first.
+// The rows of a table of questions, laid out as its columns need within the
+// panel's width; the heading first.
 std::vector<std::string> QuestionRows(const std::vector<std::vector<std::string>>& cells,
                                       std::vector<Align> columns,
                                       std::vector<std::string> heading) {
   report::TextTable table(std::move(columns));
   table.Add(std::move(heading));
   for (const std::vector<std::string>& row : cells) table.Add(row);
-  std::vector<std::string> rows = table.Lines();
+  std::vector<std::string> rows = table.LinesWithin(kColumns);
   std::transform(rows.begin(), rows.end(), rows.begin(), Clipped);
   return rows;
 }
