@@ -112,11 +112,16 @@ function take() {
 // in a task of its own, so that an answer that comes meanwhile is taken
 // before the next share. One chain of shares, however many answers; while
 // it waits for the share workers, none, until one sends its share back.
+// Each share is a message to this worker's own port, queued behind any
+// answer already come: a chain of timeouts would wait 4 ms a share, as
+// browsers make nested timeouts wait.
 let aheadScheduled = false;
+const ahead = new MessageChannel();
+ahead.port1.onmessage = () => workAhead();
 function aheadLater() {
   if (aheadScheduled) return;
   aheadScheduled = true;
-  setTimeout(workAhead, 0);
+  ahead.port2.postMessage(null);
 }
 
 // The panel's lines, sent when they differ from those sent last: most shares
