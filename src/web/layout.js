@@ -15,7 +15,7 @@ export const ROWS = 25;
 // down to the banner, and the status columns of the same rows, each part a
 // canvas of its own. The rows below the banner (the set's summary, the key
 // legend) are shown whole in the board's part, each wrapped at its width,
-// down to the last that holds something. The status part shows the rows
+// from the first that holds something to the last. The status part shows the rows
 // the game writes its status lines and prompts on (from 0: the set, the
 // board, the question, Enter to continue, "Square or Piece:", the
 // placement), and any other that holds something, without the blank rows
@@ -140,9 +140,12 @@ export function linesOf(part, blank) {
     else if (shown(row)) lines.push({ row, first: part.first, count: part.columns });
   }
   if (!part.wrapped) return lines;
+  // From the first row under the banner that holds something to the last.
   let last = ROWS - 1;
   while (last >= part.rows && !holds(last, 0, COLUMNS)) last -= 1;
-  for (let row = part.rows; row <= last; row += 1) lines.push(...wrapped(row));
+  let first = part.rows;
+  while (first < last && !holds(first, 0, COLUMNS)) first += 1;
+  for (let row = first; row <= last; row += 1) lines.push(...wrapped(row));
   return lines;
 }
 

@@ -311,7 +311,7 @@ test('upright, the board\'s part shows the rows under the banner whole and the s
     ['a break', { 11: status('Square or Piece: *Break*'), 12: 'Hit any key to return to system' }, toBanner,
       STATUS_LINE_ROWS],
     ['the key legend', { 24: 'Ins overwrite  Esc clear  Home End  Ctrl+Left Ctrl+Right words  Enter send' },
-      [...toBanner, 20, 21, 22, 23, 24, 24], STATUS_LINE_ROWS],
+      [...toBanner, 24, 24], STATUS_LINE_ROWS],
     ['a status row of its own', { 8: status('something new') }, toBanner,
       [...STATUS_LINE_ROWS, 8].sort((a, b) => a - b)],
     ['a kept row running across', { 11: summary }, [...toBanner.slice(0, 11), 11, 11, ...toBanner.slice(12)],
