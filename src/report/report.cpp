@@ -186,13 +186,14 @@ void ReportBuilder::Explain(QuestionReport& question, const deduction::Conclusio
   const deduction::Knowledge start =
       report_.piecesShown ? deduction::MarkedStart(OccupiedOf(pieces_)) : deduction::HiddenStart();
   if (options_.reasonsAhead) {
-    unexplained_.push_back(
-        {static_cast<std::size_t>(&question - current_.questionReports.data()), conclusion, clues,
-         deduction::Explaining(start, {given.begin(), given.end()}, conclusion)});
+    unexplained_.push_back({static_cast<std::size_t>(&question - current_.questionReports.data()),
+                            conclusion, clues,
+                            deduction::Explaining(start, {given.begin(), given.end()}, conclusion,
+                                                  deduction::kReasonSearchCounts)});
     return;
   }
   if (!deduction::Forces(start, given, conclusion)) return;
-  Note(question, conclusion, clues, deduction::Explain(start, given, conclusion));
+  Note(question, conclusion, clues, deduction::Explain(start, given, conclusion, 0));
 }
 
 void ReportBuilder::AdvanceReasons() {
