@@ -4,7 +4,8 @@
 // SURVEYED [THREADS [MARKED]]` plays BOARDS boards for the counts and ratings
 // and SURVEYED of them for the best question, the work ahead's shares and
 // the hidden par from scratch, and times the marks-shown optimum on MARKED
-// boards of their own (30 unless given); it reports and never fails.
+// boards of their own (30 unless given), whole and share by share; it
+// reports and never fails.
 //
 // The same boards natively and as WebAssembly: a draw is the generator's own
 // number modulo the range, as the standard distributions differ between the
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
   Figure share{"longest share of the work ahead", {}};
   Figure par{"hidden par from scratch per board", {}};
   Figure marked{"marks-shown optimum per board", {}};
+  Figure markedShare{"longest share of the marks-shown optimum", {}};
   ByStage countByStage{};
   ByStage ratingByStage{};
   ByStage bestByStage{};
@@ -188,8 +190,14 @@ int main(int argc, char** argv) {
     Bitboard occupied = 0;
     for (const int square : pieces) occupied |= BitOf(square);
     marked.milliseconds.push_back(Timed([&] { MarkedPar(occupied); }));
+    // As the work ahead makes it, a share at a time.
+    MarkedParInShares shares(occupied);
+    double longest = 0;
+    while (!shares.Done()) longest = std::max(longest, Timed([&] { shares.Advance(); }));
+    markedShare.milliseconds.push_back(longest);
   }
-  for (Figure* figure : {&count, &rating, &best, &bestLate, &share, &par, &marked}) Report(*figure);
+  for (Figure* figure : {&count, &rating, &best, &bestLate, &share, &par, &marked, &markedShare})
+    Report(*figure);
   for (const auto& [name, byStage] : {std::pair{"count", &countByStage},
                                       {"rating", &ratingByStage},
                                       {"best question", &bestByStage}}) {

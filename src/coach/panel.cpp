@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "deduction/count.h"
 #include "json/decimals.h"
 #include "report/readable.h"
 
@@ -209,6 +210,7 @@ void CoachPanelLines::OnPlacementTried(const PlacementTried& event) {
 // Every answer makes the best question found before it stale.
 void CoachPanelLines::Note() {
   best_.reset();
+  surveyHanded_ = false;
   fitting_ = builder_.ArrangementsLeft();
 }
 
@@ -219,6 +221,21 @@ bool CoachPanelLines::WorkPending() const {
 
 void CoachPanelLines::WorkAhead() {
   if (!inPlay_) return;
+  // Where surveys are walked apart (the page's share workers), the survey
+  // of the next rating or of the best question is handed out first, to be
+  // walked there while the squares left are found here: a few steps (its
+  // count and kept walks, then the hand-out).
+  if (builder_.SquaresPending() && deduction::SharesWalkedApart() && !surveyHanded_) {
+    surveyHanded_ = true;
+    for (int step = 0; step < kStepsToHandOut; ++step) {
+      if (builder_.RatingsPending()) {
+        builder_.AdvanceRatings();
+      } else if (!best_ && !builder_.BestNowReady()) {
+        builder_.AdvanceBestNow();
+      }
+    }
+    return;
+  }
   if (builder_.SquaresPending()) {
     builder_.AdvanceSquares();
     return;

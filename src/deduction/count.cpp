@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <iterator>
 #include <utility>
 
 #include "deduction/walk.h"
@@ -39,12 +40,16 @@ Knowledge KnowledgeOfWords(std::span<const std::uint64_t> words) {
   knowledge.marksShown = words[0] != 0;
   knowledge.marked = words[1];
   knowledge.asked = words[2];
-  std::size_t at = 3;
-  for (int& count : knowledge.count) count = IntOf(words[at++]);
-  for (Bitboard& missed : knowledge.missed) missed = words[at++];
-  for (int& found : knowledge.found) found = IntOf(words[at++]);
+  const auto counts = words.begin() + 3;
+  std::transform(counts, counts + kSquareCount, knowledge.count.begin(), IntOf);
+  const auto missed = counts + kSquareCount;
+  std::copy_n(missed, kPieceKinds, knowledge.missed.begin());
+  std::transform(missed + kPieceKinds, words.end(), knowledge.found.begin(), IntOf);
   return knowledge;
 }
+
+constexpr unsigned kRows = 8;
+constexpr unsigned kRowSize = 8;
 
 // Natively a walk goes in parts side by side, one a core up to eight; the
 // WebAssembly build walks in one.
@@ -65,15 +70,28 @@ void RunQueens(Walk& walk, const Walks* from, Bitboard queens) {
     return;
   }
 #if !defined(__EMSCRIPTEN__)
-  std::vector<Bitboard> shares(parts, 0);
-  unsigned next = 0;
-  for (const SquareIndex queen : SquaresOf(queens)) shares[next++ % parts] |= BitOf(queen);
-  // The parts share the kept bits: each writes the words of its own queens.
+  // Each queen's walk in pieces, taken in turn by whichever thread is free,
+  // so that a long queen's walk keeps no thread waiting: the rook's squares
+  // a row at a time, then the rooks that change no asked count together.
+  // The parts share the kept bits: each writes the words of its own queens
+  // and rooks.
+  std::vector<walk::QueenPart> pieces;
+  for (const SquareIndex queen : SquaresOf(queens)) {
+    for (unsigned row = 0; row < kRows; ++row)
+      pieces.push_back({queen, Bitboard{0xFF} << (kRowSize * row), 0});
+    pieces.push_back({queen, 0, ~Bitboard{0}});
+  }
+  std::atomic<std::size_t> next{0};
   std::vector<Walk> walks(parts, walk.Fresh());
+  const auto walkPieces = [&walks, &pieces, &next, from](unsigned part) {
+    for (std::size_t taken = next++; taken < pieces.size(); taken = next++)
+      walks[part].RunPart(from, pieces[taken]);
+  };
+  // The caller's thread walks too.
   std::vector<std::thread> threads;
-  threads.reserve(parts);
-  for (unsigned part = 0; part < parts; ++part)
-    threads.emplace_back([&walks, &shares, from, part] { walks[part].Run(from, shares[part]); });
+  threads.reserve(parts - 1);
+  for (unsigned part = 1; part < parts; ++part) threads.emplace_back(walkPieces, part);
+  walkPieces(0);
   for (std::thread& thread : threads) thread.join();
   for (const Walk& done : walks) walk.Absorb(done);
 #endif
@@ -117,9 +135,9 @@ Survey SurveyArrangements(const Knowledge& knowledge, const Walks* from) {
 
 ShareWords KnowledgeWords(const Knowledge& knowledge) {
   ShareWords words{knowledge.marksShown ? 1U : 0U, knowledge.marked, knowledge.asked};
-  for (const int count : knowledge.count) words.push_back(WordOf(count));
+  std::transform(knowledge.count.begin(), knowledge.count.end(), std::back_inserter(words), WordOf);
   words.insert(words.end(), knowledge.missed.begin(), knowledge.missed.end());
-  for (const int found : knowledge.found) words.push_back(WordOf(found));
+  std::transform(knowledge.found.begin(), knowledge.found.end(), std::back_inserter(words), WordOf);
   return words;
 }
 
@@ -172,17 +190,25 @@ void WalkSharesOn(ShareFarm* shareFarm) {
   farm = shareFarm;
 }
 
-SurveyInShares::SurveyInShares(const Knowledge& knowledge, Walks from)
+bool SharesWalkedApart() {
+  return farm != nullptr;
+}
+
+SurveyInShares::SurveyInShares(const Knowledge& knowledge, Walks from, std::uint64_t shareWork)
     : knowledge_(knowledge),
       from_(std::move(from)),
       walk_(std::make_unique<Walk>(knowledge, WalkMode::kSurvey)),
+      shareWork_(shareWork),
       left_(walk_->Queens(&from_)) {}
 
 SurveyInShares::SurveyInShares(const SurveyInShares& other)
     : knowledge_(other.knowledge_),
       from_(other.from_),
       walk_(std::make_unique<Walk>(*other.walk_)),
-      left_(other.left_) {}
+      shareWork_(other.shareWork_),
+      left_(other.left_),
+      queen_(other.queen_),
+      part_(other.part_) {}
 
 SurveyInShares& SurveyInShares::operator=(const SurveyInShares& other) {
   if (this != &other) *this = SurveyInShares(other);
@@ -194,15 +220,43 @@ SurveyInShares& SurveyInShares::operator=(SurveyInShares&&) noexcept = default;
 SurveyInShares::~SurveyInShares() = default;
 
 void SurveyInShares::Advance() {
-  if (farm != nullptr) {
+  // The farm walks whole queen's squares only: none begun here.
+  if (farm != nullptr && part_ == 0) {
     TakeBackShares();
     if (Done() || farm->Take(knowledge_, from_, left_)) return;
+  }
+  // A queen's walk begun goes on a part at a time, whatever the threads
+  // (as WebAssembly, always one).
+  // cppcheck-suppress knownConditionTrueFalse
+  if (part_ != 0 || WalkParts() <= 1) {
+    const std::uint64_t start = walk_->work;
+    do {
+      AdvancePart();
+    } while (!Done() && walk_->work - start < shareWork_);
+    return;
   }
   Bitboard share = 0;
   for (unsigned part = 0; part < WalkParts() && (left_ & ~share) != 0; ++part)
     share |= BitOf(FirstOf(left_ & ~share));
   RunQueens(*walk_, &from_, share);
   left_ &= ~share;
+}
+
+// The next part of a queen's walk: a row of the rook's squares, then a row
+// of the bishop's with the idle rooks.
+void SurveyInShares::AdvancePart() {
+  if (part_ == 0) {
+    queen_ = static_cast<SquareIndex>(FirstOf(left_));
+    left_ &= ~BitOf(queen_);
+  }
+  const Bitboard row = Bitboard{0xFF} << (kRowSize * (part_ % kRows));
+  const bool rooks = part_ < kRows;
+  walk_->RunPart(&from_, {queen_, rooks ? row : 0, rooks ? 0 : row});
+  part_ = (part_ + 1) % (2 * kRows);
+}
+
+void SurveyInShares::FinishQueen() {
+  while (part_ != 0) AdvancePart();
 }
 
 void SurveyInShares::Absorb(std::span<const std::uint64_t> found) {
@@ -221,6 +275,7 @@ void SurveyInShares::TakeBackShares() {
 
 void SurveyInShares::Finish() {
   TakeBackShares();
+  FinishQueen();
   RunQueens(*walk_, &from_, left_);
   left_ = 0;
 }

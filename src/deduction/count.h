@@ -79,28 +79,37 @@ class ShareFarm {
   ShareFarm(const ShareFarm&) = delete;
   ShareFarm& operator=(const ShareFarm&) = delete;
   virtual ~ShareFarm() = default;
-  // Whether it walks (or is walking) `queens` of the survey of `knowledge`;
-  // false when it is busy with another.
+  // Whether it takes `queens` of the survey of `knowledge`, to walk now or
+  // once it is free; false leaves the next share to be walked here.
   virtual bool Take(const Knowledge& knowledge, const Walks& from, Bitboard queens) = 0;
   // One share it has walked of that survey, all of its queens among
   // `queens`, as WalkShareTask's words; empty when none has come back.
   virtual ShareWords Collect(const Knowledge& knowledge, Bitboard queens) = 0;
 };
 void WalkSharesOn(ShareFarm* farm);
+bool SharesWalkedApart();
 
-// A survey made a share at a time (the queen on one square, natively one
-// such a thread), so that whoever makes it can take something more urgent
-// between shares. It starts from the walks kept for its knowledge.
+// A survey made a share at a time, so that whoever makes it can take
+// something more urgent between shares. Natively a share is the queen on
+// one square a thread; in one thread it is a few parts of a queen's walk
+// (a row of the rook's squares, or of the bishop's with the rooks that
+// change no asked count), as many as make about the same work. It starts
+// from the walks kept for its knowledge.
 class SurveyInShares {
  public:
-  SurveyInShares(const Knowledge& knowledge, Walks from);
+  // The work of a share in one thread, in arrangements of the line pieces
+  // settled and fits added to the bins: a few milliseconds as WebAssembly.
+  static constexpr std::uint64_t kShareWork = 2000;
+
+  SurveyInShares(const Knowledge& knowledge, Walks from, std::uint64_t shareWork = kShareWork);
   SurveyInShares(const SurveyInShares& other);
   SurveyInShares& operator=(const SurveyInShares& other);
   SurveyInShares(SurveyInShares&&) noexcept;
   SurveyInShares& operator=(SurveyInShares&&) noexcept;
   ~SurveyInShares();
 
-  bool Done() const { return left_ == 0; }
+  bool Done() const { return left_ == 0 && part_ == 0; }
+  // The queen's squares not yet walked at all here.
   Bitboard Left() const { return left_; }
   // A share walked or taken back from the farm, when one is set (the
   // farm's part may make no progress while its shares are out).
@@ -113,12 +122,17 @@ class SurveyInShares {
   Survey Result() const;
 
  private:
+  void AdvancePart();
+  void FinishQueen();
   void TakeBackShares();
 
   Knowledge knowledge_;
   Walks from_;
   std::unique_ptr<walk::Walk> walk_;
-  Bitboard left_ = 0;  // the queen's squares still to walk
+  std::uint64_t shareWork_ = kShareWork;
+  Bitboard left_ = 0;      // the queen's squares still to walk, but the one begun
+  SquareIndex queen_ = 0;  // the queen's square begun, while part_ is not 0
+  unsigned part_ = 0;      // its next part
 };
 
 }  // namespace sleuth::deduction

@@ -11,8 +11,9 @@ void ByAttacked::Insert(Bitboard attacked, SquareIndex square) {
   Entry(groups_, slot).squares |= BitOf(square);
 }
 
-LeaperFits::LeaperFits(const Knowledge& knowledge)
+LeaperFits::LeaperFits(const Knowledge& knowledge, int fewestTogether)
     : moves_(Moves()),
+      fewestTogether_(fewestTogether),
       asked_(knowledge.asked),
       kingDomain_(DomainOf(knowledge, kKingIndex)),
       knightDomain_(DomainOf(knowledge, kKnightIndex)) {

@@ -4,11 +4,14 @@
 // a sum: the king's and the knight's squares are grouped by the asked squares
 // they attack, and for each group of the king the one group of the knight
 // that completes every asked count is looked up. The few leapers standing on
-// a line into an asked square, which cut it, are placed one by one, each
-// judged by the shortfall it leaves.
+// a line into an asked square, which cut it, are judged one by one by the
+// shortfall they leave; those that leave the other leaper the same squares
+// to attack join its group, so that a fit holds many of them at once.
 #pragma once
 
 #include <array>
+#include <functional>
+#include <numeric>
 #include <vector>
 
 #include "deduction/walk_parts.h"
@@ -26,8 +29,14 @@ class ByAttacked {
 
   ByAttacked() { slots_.fill(-1); }
 
+  // Groups by their index, which a set of squares of a group each (one
+  // bit an index) can name: at most one a square.
+  static constexpr int kMostGroups = kSquareCount;
+
   void Insert(Bitboard attacked, SquareIndex square);
   Bitboard Find(Bitboard attacked) const;
+  // The index of the group of `attacked`, or -1.
+  int IndexOf(Bitboard attacked) const;
   const std::vector<Group>& groups() const { return groups_; }
 
  private:
@@ -48,25 +57,60 @@ struct Residue {
   std::array<Bitboard, 2 * kLevel + 1> by{};
 };
 
+// The squares of one leaper gathered by the group of the other's squares
+// they go with, off the cut lines (`plain`) and on them (`cut`), for each
+// group index of `used`.
+struct GroupedWith {
+  Bitboard used = 0;
+  std::array<Bitboard, ByAttacked::kMostGroups> plain;
+  std::array<Bitboard, ByAttacked::kMostGroups> cut;
+
+  void Add(int group, Bitboard squares, bool onCutLine) {
+    assert(group >= 0 && group < ByAttacked::kMostGroups);
+    const auto index = static_cast<SquareIndex>(group);
+    if (!Has(used, index)) plain[index] = cut[index] = 0;
+    used |= BitOf(index);
+    (onCutLine ? cut : plain)[index] |= squares;
+  }
+};
+
+// The asked squares each square on a cut line would cut a line into (one
+// line at most into each: two lines into a square through a third run
+// apart), for the squares of `cutting` only.
+struct LostMap {
+  Bitboard cutting = 0;
+  std::array<Bitboard, kSquareCount> lost;
+};
+
 class LeaperFits {
  public:
-  explicit LeaperFits(const Knowledge& knowledge);
+  // `fewestTogether`: the fewest leapers on cut lines in a group that make
+  // one fit with it; fewer are placed one by one, which the watched
+  // squares' bins take more cheaply than a set where they are many.
+  LeaperFits(const Knowledge& knowledge, int fewestTogether);
 
   // Adds to `fits` the ways the leapers complete the line pieces' `lines`:
-  // both off the cut lines, then a king on one, then a knight on one.
+  // the king anywhere with the knight off the cut lines, then the king off
+  // them with the knight on one, then both on cut lines.
   void Gather(const LinePieces& lines, std::vector<Fit>& fits) const;
 
  private:
   Residue ResidueOf(const Planes& sums) const;
+  LostMap LostOf(const LinePieces& lines) const;
   // The asked squares whose lines a piece on `square` cuts.
   Bitboard LostBy(const LinePieces& lines, SquareIndex square) const;
-  void GatherPlain(const Residue& residue, Bitboard plain, std::vector<Fit>& fits) const;
+  void GatherPlain(const Residue& residue, Bitboard plain, GroupedWith& kings) const;
   void GatherCutByKing(const LinePieces& lines, const Residue& residue, SquareIndex king,
-                       Bitboard plain, Bitboard knightsCutting, std::vector<Fit>& fits) const;
-  void GatherCutByKnight(const LinePieces& lines, const Residue& residue, SquareIndex knight,
-                         Bitboard plain, std::vector<Fit>& fits) const;
+                       const LostMap& cuts, Bitboard plain, Bitboard knightsCutting,
+                       GroupedWith& kings, std::vector<Fit>& fits) const;
+  void GatherCutByKnight(const Residue& residue, SquareIndex knight, Bitboard lost,
+                         GroupedWith& knights) const;
+  void AddKingsFits(Bitboard plainKings, Bitboard cutKings, Bitboard knights,
+                    std::vector<Fit>& fits) const;
+  void AddCutKnightsFits(Bitboard kings, Bitboard cutKnights, std::vector<Fit>& fits) const;
 
   const MoveTables& moves_;
+  int fewestTogether_ = 1;
   Bitboard asked_ = 0;
   Bitboard kingDomain_ = 0;
   Bitboard knightDomain_ = 0;
@@ -106,6 +150,10 @@ inline Bitboard ByAttacked::Find(Bitboard attacked) const {
   return slot < 0 ? 0 : Entry(groups_, slot).squares;
 }
 
+inline int ByAttacked::IndexOf(Bitboard attacked) const {
+  return slots_[SlotOf(attacked)];
+}
+
 inline unsigned ByAttacked::SlotOf(Bitboard attacked) const {
   auto slot = static_cast<unsigned>((attacked * 0x9E3779B97F4A7C15ULL) >> 56);
   while (slots_[slot] >= 0 && Entry(groups_, slots_[slot]).attacked != attacked)
@@ -127,71 +175,132 @@ inline Bitboard LeaperFits::LostBy(const LinePieces& lines, SquareIndex square) 
   return lost & asked_;
 }
 
-inline void LeaperFits::Gather(const LinePieces& lines, std::vector<Fit>& fits) const {
-  Bitboard cutting = 0;  // where a leaper would cut a line into an asked square
-  Planes sums;
+// Each line into an asked square marks the squares between, where a leaper
+// would cut it: one pass over the lines, not one over them a square.
+inline LostMap LeaperFits::LostOf(const LinePieces& lines) const {
+  LostMap map;
+  for (unsigned slot = 0; slot < kLines; ++slot)
+    map.cutting |= CutsInto(moves_, lines, slot, asked_);
+  for (const SquareIndex square : SquaresOf(map.cutting)) map.lost[square] = 0;
   for (unsigned slot = 0; slot < kLines; ++slot) {
-    Add(sums, lines.attacks[slot] & asked_);
-    cutting |= CutsInto(moves_, lines, slot, asked_);
+    const auto& between = moves_.between[lines.square[slot]];
+    for (const SquareIndex attacked : SquaresOf(lines.attacks[slot] & asked_)) {
+      for (const SquareIndex square : SquaresOf(between[attacked]))
+        map.lost[square] |= BitOf(attacked);
+    }
   }
-  const Residue residue = ResidueOf(sums);
-  const Bitboard plain = ~(cutting | lines.occupied);
-  GatherPlain(residue, plain, fits);
-  const Bitboard knights = cutting & knightDomain_;
-  for (const SquareIndex king : SquaresOf(cutting & kingDomain_))
-    GatherCutByKing(lines, residue, king, plain, knights, fits);
-  for (const SquareIndex knight : SquaresOf(knights))
-    GatherCutByKnight(lines, residue, knight, plain, fits);
+  return map;
 }
 
-// Both leapers off the cut lines: the king's groups each with the one group
-// of the knight that makes up every asked count.
+inline void LeaperFits::Gather(const LinePieces& lines, std::vector<Fit>& fits) const {
+  Planes sums;
+  for (unsigned slot = 0; slot < kLines; ++slot) Add(sums, lines.attacks[slot] & asked_);
+  const Residue residue = ResidueOf(sums);
+  // A square short by more than two no leapers can make up.
+  if (std::accumulate(residue.by.begin(), residue.by.end(), Bitboard{0}, std::bit_or<>()) != asked_)
+    return;
+  const LostMap cuts = LostOf(lines);
+  const Bitboard plain = ~(cuts.cutting | lines.occupied);
+  const Bitboard knightsCutting = cuts.cutting & knightDomain_;
+  // The kings with each group of the knight, off the cut lines.
+  GroupedWith kings;
+  GatherPlain(residue, plain, kings);
+  for (const SquareIndex king : SquaresOf(cuts.cutting & kingDomain_))
+    GatherCutByKing(lines, residue, king, cuts, plain, knightsCutting, kings, fits);
+  for (const SquareIndex group : SquaresOf(kings.used))
+    AddKingsFits(kings.plain[group], kings.cut[group], knights_.groups()[group].squares & plain,
+                 fits);
+  // The knights on cut lines with each group of the king, off them.
+  GroupedWith knights;
+  for (const SquareIndex knight : SquaresOf(knightsCutting))
+    GatherCutByKnight(residue, knight, cuts.lost[knight], knights);
+  for (const SquareIndex group : SquaresOf(knights.used)) {
+    const Bitboard withThem = kings_.groups()[group].squares & plain;
+    if (withThem != 0) AddCutKnightsFits(withThem, knights.cut[group], fits);
+  }
+}
+
+// The fits of the kings of one group of the knight's, off the cut lines
+// and on them, with its `knights` off them: one for them all but where cut
+// kings are alone or few.
+inline void LeaperFits::AddKingsFits(Bitboard plainKings, Bitboard cutKings, Bitboard knights,
+                                     std::vector<Fit>& fits) const {
+  if (knights == 0) return;
+  if (plainKings == 0 && CountOf(cutKings) < fewestTogether_) {
+    for (const SquareIndex king : SquaresOf(cutKings))
+      // cppcheck-suppress useStlAlgorithm
+      fits.push_back({BitOf(king), knights, king, kUnplaced});
+    return;
+  }
+  const Bitboard kings = plainKings | cutKings;
+  if (kings == knights && CountOf(kings) == 1) return;
+  fits.push_back({kings, knights, kUnplaced, kUnplaced});
+}
+
+inline void LeaperFits::AddCutKnightsFits(Bitboard kings, Bitboard cutKnights,
+                                          std::vector<Fit>& fits) const {
+  if (CountOf(cutKnights) < fewestTogether_) {
+    for (const SquareIndex knight : SquaresOf(cutKnights))
+      // cppcheck-suppress useStlAlgorithm
+      fits.push_back({kings, BitOf(knight), kUnplaced, knight});
+    return;
+  }
+  fits.push_back({kings, cutKnights, kUnplaced, kUnplaced});
+}
+
+// Both leapers off the cut lines: each of the king's groups goes with the
+// one group of the knight that makes up every asked count.
 inline void LeaperFits::GatherPlain(const Residue& residue, Bitboard plain,
-                                    std::vector<Fit>& fits) const {
+                                    GroupedWith& kings) const {
   const Bitboard none = residue.by[kLevel];
   const Bitboard one = residue.by[kLevel + 1];
   const Bitboard two = residue.by[kLevel + 2];
   if ((none | one | two) != asked_) return;
   for (const ByAttacked::Group& group : kings_.groups()) {
     if ((group.attacked & none) != 0 || (two & ~group.attacked) != 0) continue;
-    const Bitboard kings = group.squares & plain;
-    if (kings == 0) continue;
-    const Bitboard knights = knights_.Find(two | (one & ~group.attacked)) & plain;
-    if (knights == 0 || (kings == knights && CountOf(kings) == 1)) continue;
-    fits.push_back({kings, knights, kUnplaced, kUnplaced});
+    const Bitboard squares = group.squares & plain;
+    if (squares == 0) continue;
+    const int knights = knights_.IndexOf(two | (one & ~group.attacked));
+    if (knights >= 0) kings.Add(knights, squares, false);
   }
 }
 
-// The king on a cut line, the knight off them; then both on cut lines.
-// Where a knight stands on a line into a square it cannot attack that
-// square, so a knight takes one off a square (a line it cuts, not cut by the
-// king already) or adds one (a square it attacks) or does nothing.
+// The king on a cut line: with the knight off
+// the cut lines it joins the kings of the knight's group it needs; with the
+// knight on one too both are placed. Where a knight stands on a line into a
+// square it cannot attack that square, so a knight takes one off a square
+// (a line it cuts, not cut by the king already) or adds one (a square it
+// attacks) or does nothing.
 inline void LeaperFits::GatherCutByKing(const LinePieces& lines, const Residue& residue,
-                                        SquareIndex king, Bitboard plain, Bitboard knightsCutting,
+                                        SquareIndex king, const LostMap& cuts, Bitboard plain,
+                                        Bitboard knightsCutting, GroupedWith& kings,
                                         std::vector<Fit>& fits) const {
-  const Shifted left = Shift(residue, LostBy(lines, king), moves_.king[king] & asked_);
+  const Shifted left = Shift(residue, cuts.lost[king], moves_.king[king] & asked_);
   if ((left.over | left.none | left.one) != asked_) return;
-  const Bitboard knights = knights_.Find(left.one);
-  if (knights == 0) return;
-  if (left.over == 0 && (knights & plain) != 0)
-    fits.push_back({BitOf(king), knights & plain, king, kUnplaced});
+  const int group = knights_.IndexOf(left.one);
+  if (group < 0) return;
+  const Bitboard knights = knights_.groups()[static_cast<SquareIndex>(group)].squares;
+  if (left.over == 0 && (knights & plain) != 0) kings.Add(group, BitOf(king), true);
   const Bitboard cutters = knights & knightsCutting & ~BitOf(king);
   if (cutters == 0) return;
   const LinePieces cut = CutBy(moves_, lines, king);
   for (const SquareIndex knight : SquaresOf(cutters)) {
-    if (LostBy(cut, knight) == left.over)
-      fits.push_back({BitOf(king), BitOf(knight), king, knight});
+    // The knight's lines into squares whose lines the king cuts none of are
+    // whole still.
+    const Bitboard knightLost = cuts.lost[knight];
+    const Bitboard lost = (knightLost & cuts.lost[king]) == 0 ? knightLost : LostBy(cut, knight);
+    if (lost == left.over) fits.push_back({BitOf(king), BitOf(knight), king, knight});
   }
 }
 
-// The knight on a cut line, the king off them.
-inline void LeaperFits::GatherCutByKnight(const LinePieces& lines, const Residue& residue,
-                                          SquareIndex knight, Bitboard plain,
-                                          std::vector<Fit>& fits) const {
-  const Shifted left = Shift(residue, LostBy(lines, knight), moves_.knight[knight] & asked_);
+// The knight on a cut line (cutting those into `lost`), the king off them:
+// it joins the knights of the king's group it needs.
+inline void LeaperFits::GatherCutByKnight(const Residue& residue, SquareIndex knight, Bitboard lost,
+                                          GroupedWith& knights) const {
+  const Shifted left = Shift(residue, lost, moves_.knight[knight] & asked_);
   if (left.over != 0 || (left.none | left.one) != asked_) return;
-  const Bitboard kings = kings_.Find(left.one) & plain;
-  if (kings != 0) fits.push_back({kings, BitOf(knight), kUnplaced, knight});
+  const int group = kings_.IndexOf(left.one);
+  if (group >= 0) knights.Add(group, BitOf(knight), true);
 }
 
 }  // namespace sleuth::deduction::walk

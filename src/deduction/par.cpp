@@ -14,6 +14,7 @@
 #include <cassert>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace sleuth::deduction {
@@ -167,6 +168,8 @@ constexpr std::array<LeastByHits, kMaxCount + 2> kEven = [] {
   return even;
 }();
 
+}  // namespace
+
 class MarkedSearch {
  public:
   explicit MarkedSearch(const Knowledge& knowledge) {
@@ -208,13 +211,22 @@ class MarkedSearch {
     }
   }
 
-  // The questions still to come, summed over the arrangements that fit.
-  ExpectedQuestions Solve(int found) {
+  // The questions still to come, summed over the arrangements that fit;
+  // nothing where the search stopped, once it had finished the search of
+  // `most` sets more (none: never). A search stopped keeps what it found of
+  // the sets it finished, so that the next goes on where it stopped: each
+  // finishes at least one more.
+  std::optional<ExpectedQuestions> Solve(
+      int found, std::uint64_t most = std::numeric_limits<std::uint64_t>::max()) {
+    stopAt_ = stored_ > std::numeric_limits<std::uint64_t>::max() - most
+                  ? std::numeric_limits<std::uint64_t>::max()
+                  : stored_ + most;
+    stopped_ = false;
     const auto fitting = static_cast<std::uint64_t>(SizeOf(all_));
     const auto placements = static_cast<std::uint64_t>(std::max(0, kPlacementsToSolve - found));
-    return {
-        placements * fitting + Waste(all_, std::numeric_limits<std::uint64_t>::max(), AllLive()),
-        fitting};
+    const std::uint64_t waste = Waste(all_, std::numeric_limits<std::uint64_t>::max(), AllLive());
+    if (stopped_) return std::nullopt;
+    return ExpectedQuestions{placements * fitting + waste, fitting};
   }
 
  private:
@@ -302,6 +314,11 @@ class MarkedSearch {
     if (size <= 3) return SmallWaste(set, size);
     const Found* known = memo_.Find(set);
     if (known != nullptr && (known->exact || known->waste >= bound)) return known->waste;
+    // Stopped, a search leaves its figures unstored: only whole ones are.
+    if (stopped_ || stored_ >= stopAt_) {
+      stopped_ = true;
+      return bound;
+    }
     Node node = Open(set, size, live);
     OfferFirst(node, bound);
     std::uint64_t best = bound;
@@ -325,9 +342,11 @@ class MarkedSearch {
         node.floor = std::min(node.floor, total);
       }
     }
+    if (stopped_) return bound;
     if (!exact && node.floor != std::numeric_limits<std::uint64_t>::max())
       best = std::max(best, node.floor);
     memo_.Store(set, {best, exact});
+    ++stored_;
     return best;
   }
 
@@ -459,9 +478,10 @@ class MarkedSearch {
   std::array<std::array<Set, kPieceKinds>, kPieceKinds> standing_{};  // piece, marked square
   std::vector<std::array<Set, kMaxCount + 1>> squareParts_;
   Memo memo_;
+  std::uint64_t stored_ = 0;  // the sets whose search is finished
+  std::uint64_t stopAt_ = std::numeric_limits<std::uint64_t>::max();
+  bool stopped_ = false;
 };
-
-}  // namespace
 
 double ExpectedQuestions::Value() const {
   return arrangements == 0 ? 0 : static_cast<double>(questions) / static_cast<double>(arrangements);
@@ -473,7 +493,27 @@ ExpectedQuestions MarkedPar(Bitboard occupied) {
 
 ExpectedQuestions MarkedPar(const Knowledge& knowledge) {
   MarkedSearch search(knowledge);
-  return search.Solve(FoundCount(knowledge));
+  return *search.Solve(FoundCount(knowledge));
+}
+
+MarkedParInShares::MarkedParInShares(Bitboard occupied, std::uint64_t shareWork)
+    : knowledge_(MarkedStart(occupied)),
+      search_(std::make_unique<MarkedSearch>(knowledge_)),
+      shareWork_(shareWork) {}
+
+MarkedParInShares::MarkedParInShares(MarkedParInShares&&) noexcept = default;
+MarkedParInShares& MarkedParInShares::operator=(MarkedParInShares&&) noexcept = default;
+MarkedParInShares::~MarkedParInShares() = default;
+
+void MarkedParInShares::Advance() {
+  if (result_) return;
+  result_ = search_->Solve(FoundCount(knowledge_), shareWork_);
+  if (result_) search_.reset();
+}
+
+void MarkedParInShares::Finish() {
+  if (!result_) result_ = search_->Solve(FoundCount(knowledge_));
+  search_.reset();
 }
 
 }  // namespace sleuth::deduction

@@ -1,6 +1,7 @@
 #include "deduction/walk.h"
 
 #include <algorithm>
+#include <functional>
 #include <span>
 
 namespace sleuth::deduction::walk {
@@ -17,6 +18,23 @@ constexpr std::array<std::array<unsigned, 2>, kLines> kOthers{
 std::size_t PlacementIndex(const std::array<SquareIndex, kLines>& squares) {
   return (std::size_t{squares[kQueenSlot]} * kSquareCount + squares[kRookSlot]) * kSquareCount +
          squares[kBishopSlot];
+}
+
+// Leapers on cut lines placed one by one where fewer than this many share a
+// group: one fit for them all, where no bins are kept; on one watched
+// square the bins take two alone about as fast as together, on every
+// square they take three alone faster.
+int FewestTogether(WalkMode mode) {
+  switch (mode) {
+    case WalkMode::kCount:
+    case WalkMode::kTally:
+      return 1;
+    case WalkMode::kSplit:
+      return 2;
+    case WalkMode::kSurvey:
+      break;
+  }
+  return 3;
 }
 
 Bitboard WatchedOf(WalkMode mode, Bitboard watched) {
@@ -39,7 +57,7 @@ Walk::Walk(const Knowledge& knowledge, WalkMode mode, Bitboard watched)
       asked_(knowledge.asked),
       watched_(WatchedOf(mode, watched) & ~knowledge.asked),
       tallied_(mode == WalkMode::kTally || mode == WalkMode::kSurvey),
-      leapers_(knowledge) {
+      leapers_(knowledge, FewestTogether(mode)) {
   assert(std::all_of(knowledge.count.begin(), knowledge.count.end(),
                      [](int count) { return count >= 0 && count <= kMaxCount; }));
   target_ = PlanesOf(knowledge.count, asked_);
@@ -78,23 +96,38 @@ Bitboard Walk::Queens(const Walks* from) const {
 }
 
 void Walk::Run(const Walks* from, Bitboard queens) {
-  for (const SquareIndex queen : SquaresOf(queens & domain_[kQueenIndex])) {
-    if (from != nullptr && from->kept) {
-      RunKept(*from, queen);
-    } else {
-      PlaceQueen(queen);
-    }
+  for (const SquareIndex queen : SquaresOf(queens & domain_[kQueenIndex]))
+    RunPart(from, {queen, ~Bitboard{0}, ~Bitboard{0}});
+}
+
+// Puts the queen on its square and walks on, from the kept places of the
+// line pieces with it where there are some: a word of the kept bits holds
+// the bishops of one queen and rook.
+void Walk::RunPart(const Walks* from, const QueenPart& part) {
+  if (!Has(domain_[kQueenIndex], part.queen)) return;
+  const LinePieces queen = Placed(kQueenSlot, LinePieces{}, part.queen);
+  std::array<Bitboard, kSquareCount> bishopsOf{};
+  if (from != nullptr && from->kept) {
+    std::copy_n(from->lineSquares.begin() +
+                    static_cast<std::ptrdiff_t>(std::size_t{part.queen} * kSquareCount),
+                kSquareCount, bishopsOf.begin());
+  } else {
+    if (!Hopeful(queen, 1)) return;
+    bishopsOf.fill(~Bitboard{0});
   }
+  PlaceRooks(queen, bishopsOf, part);
 }
 
 Walk Walk::Fresh() const {
   Walk fresh = *this;
   fresh.tally = {};
+  fresh.work = 0;
   fresh.bins_ = {};
   return fresh;
 }
 
 void Walk::Absorb(const Walk& other) {
+  work += other.work;
   tally.arrangements += other.tally.arrangements;
   for (unsigned piece = 0; piece < kPieceKinds; ++piece) {
     for (SquareIndex square = 0; square < kSquareCount; ++square)
@@ -112,11 +145,12 @@ void Walk::AppendFound(std::vector<std::uint64_t>& words) const {
 void Walk::AbsorbFound(std::span<const std::uint64_t> words) {
   assert(words.size() == kFoundWords);
   tally.arrangements += words[0];
-  std::size_t at = 1;
+  auto at = words.begin() + 1;
   for (auto& spread : tally.onSquare) {
-    for (Arrangements& onSquare : spread) onSquare += words[at++];
+    std::transform(spread.begin(), spread.end(), at, spread.begin(), std::plus<>{});
+    at += kSquareCount;
   }
-  bins_.AbsorbWords(words.subspan(at));
+  bins_.AbsorbWords(words.subspan(1 + std::size_t{kPieceKinds} * kSquareCount));
 }
 
 std::array<AnswerSplit, kSquareCount> Walk::Splits(const Knowledge& knowledge) const {
@@ -127,18 +161,6 @@ std::array<AnswerSplit, kSquareCount> Walk::Splits(const Knowledge& knowledge) c
   return splits;
 }
 
-// Walks on from the kept places of the line pieces with this queen: a word
-// of the kept bits holds the bishops of one queen and rook.
-inline void Walk::RunKept(const Walks& from, SquareIndex queen) {
-  if (!Has(domain_[kQueenIndex], queen)) return;
-  const LinePieces lines = Placed(kQueenSlot, LinePieces{}, queen);
-  std::array<Bitboard, kSquareCount> bishopsOf{};
-  std::copy_n(
-      from.lineSquares.begin() + static_cast<std::ptrdiff_t>(std::size_t{queen} * kSquareCount),
-      kSquareCount, bishopsOf.begin());
-  PlaceRooks(lines, bishopsOf);
-}
-
 // The line pieces with the piece of `slot` put on `square`.
 inline LinePieces Walk::Placed(unsigned slot, LinePieces lines, SquareIndex square) const {
   lines = CutBy(moves_, lines, square);
@@ -147,20 +169,12 @@ inline LinePieces Walk::Placed(unsigned slot, LinePieces lines, SquareIndex squa
   return lines;
 }
 
-// Puts the queen on `square` and walks on.
-inline void Walk::PlaceQueen(SquareIndex square) {
-  const LinePieces queen = Placed(kQueenSlot, LinePieces{}, square);
-  if (!Hopeful(queen, 1)) return;
-  std::array<Bitboard, kSquareCount> bishopsOf{};
-  bishopsOf.fill(~Bitboard{0});
-  PlaceRooks(queen, bishopsOf);
-}
-
 // Puts the rook on each square it may stand on with bishops to walk
 // (`bishopsOf` it). The rooks that attack no asked square and stand on no
 // line of the queen into one are settled together for each bishop.
 inline void Walk::PlaceRooks(const LinePieces& queen,
-                             const std::array<Bitboard, kSquareCount>& bishopsOf) {
+                             const std::array<Bitboard, kSquareCount>& bishopsOf,
+                             const QueenPart& part) {
   const Bitboard rooks = UnionOver(domain_[kRookIndex] & ~queen.occupied, [&](SquareIndex square) {
     return bishopsOf[square] != 0 ? BitOf(square) : Bitboard{0};
   });
@@ -168,22 +182,24 @@ inline void Walk::PlaceRooks(const LinePieces& queen,
   // the watch then finds at once.
   const Bitboard seen = CountOf(watched_) <= kFewWatched ? asked_ | watched_ : asked_;
   const Bitboard idle = rooks & ~BusySquares(queen, kRookIndex, 1, seen);
-  for (const SquareIndex rook : SquaresOf(rooks & ~idle)) {
+  for (const SquareIndex rook : SquaresOf(rooks & ~idle & part.rooks)) {
     const LinePieces lines = Placed(kRookSlot, queen, rook);
     if (Hopeful(lines, 2)) PlaceBishops(lines, bishopsOf[rook]);
   }
-  if (idle != 0) PlaceIdleRooks(queen, idle, bishopsOf);
+  if (idle != 0 && part.bishops != 0) PlaceIdleRooks(queen, idle, bishopsOf, part.bishops);
 }
 
 // The rooks of `idle` by the bishops they may stand with: each bishop is
 // placed once, and the rooks that cut none of its lines into an asked
 // square are settled together.
 inline void Walk::PlaceIdleRooks(const LinePieces& queen, Bitboard idle,
-                                 const std::array<Bitboard, kSquareCount>& bishopsOf) {
+                                 const std::array<Bitboard, kSquareCount>& bishopsOf,
+                                 Bitboard bishopsOfPart) {
   std::array<Bitboard, kSquareCount> rooksOf{};  // the idle rooks with each bishop to walk
   Bitboard bishops = 0;
   for (const SquareIndex rook : SquaresOf(idle)) {
-    const Bitboard with = bishopsOf[rook] & domain_[kBishopIndex] & ~queen.occupied & ~BitOf(rook);
+    const Bitboard with =
+        bishopsOf[rook] & bishopsOfPart & domain_[kBishopIndex] & ~queen.occupied & ~BitOf(rook);
     bishops |= with;
     for (const SquareIndex bishop : SquaresOf(with)) rooksOf[bishop] |= BitOf(rook);
   }
@@ -243,6 +259,7 @@ inline bool Walk::Hopeful(const LinePieces& lines, unsigned placed) const {
 // there are any.
 inline bool Walk::GatherFits(const LinePieces& lines) {
   fits_.clear();
+  ++work;
   if (!Hopeful(lines, kLines)) return false;
   leapers_.Gather(lines, fits_);
   return !fits_.empty();
@@ -259,6 +276,7 @@ inline void Walk::Settle(const LinePieces& lines) {
   if (watched_ != 0) {
     bins_.Observe(lines, watched_, watch_);
     for (const Fit& fit : fits_) bins_.AddFit(fit, lines, watch_, watched_, AvoidMap{});
+    work += fits_.size();
   }
   if (tallied_) {
     for (const Fit& fit : fits_) TallyPairs(fit.kings, fit.knights);
@@ -336,6 +354,7 @@ inline void Walk::WatchIdle(const LinePieces& lines, unsigned slot, Bitboard idl
     for (const Fit& fit : fits_)
       bins_.AddFit(fit, lines, watch_, awayAnywhere, AvoidMap{0, &away_});
   }
+  work += fits_.size() * (1 + static_cast<std::uint64_t>(CountOf(busyAnywhere)));
   const auto& behind = moves_.behind;
   for (const SquareIndex piece : SquaresOf(busyAnywhere)) {
     const LinePieces with = Placed(slot, lines, piece);

@@ -31,6 +31,16 @@ namespace sleuth::deduction::walk {
 // every square.
 enum class WalkMode { kCount, kTally, kSplit, kSurvey };
 
+// A part of the walk with the queen on one square: the rooks of `rooks`
+// that change some asked count, each with its bishops, and the rooks that
+// change none with the bishops of `bishops`. The parts whose masks cover
+// every square between them make the queen's walk, each arrangement once.
+struct QueenPart {
+  SquareIndex queen = 0;
+  Bitboard rooks = ~Bitboard{0};
+  Bitboard bishops = ~Bitboard{0};
+};
+
 class Walk {
  public:
   // `watched`: the square of a split.
@@ -44,6 +54,7 @@ class Walk {
   Bitboard Queens(const Walks* from) const;
   // Walks the arrangements with the queen on one of `queens`.
   void Run(const Walks* from, Bitboard queens);
+  void RunPart(const Walks* from, const QueenPart& part);
   // A walk of the same kind with nothing found yet, to walk another share.
   Walk Fresh() const;
   // Adds what another part of the same walk found.
@@ -59,14 +70,16 @@ class Walk {
   std::array<AnswerSplit, kSquareCount> Splits(const Knowledge& knowledge) const;
 
   Tally tally;
+  // The work done so far: the arrangements of the line pieces settled, and
+  // the fits added to the watched squares' bins (of all of them at once).
+  std::uint64_t work = 0;
 
  private:
-  void RunKept(const Walks& from, SquareIndex queen);
   LinePieces Placed(unsigned slot, LinePieces lines, SquareIndex square) const;
-  void PlaceQueen(SquareIndex square);
-  void PlaceRooks(const LinePieces& queen, const std::array<Bitboard, kSquareCount>& bishopsOf);
+  void PlaceRooks(const LinePieces& queen, const std::array<Bitboard, kSquareCount>& bishopsOf,
+                  const QueenPart& part);
   void PlaceIdleRooks(const LinePieces& queen, Bitboard idle,
-                      const std::array<Bitboard, kSquareCount>& bishopsOf);
+                      const std::array<Bitboard, kSquareCount>& bishopsOf, Bitboard bishops);
   void PlaceBishops(const LinePieces& lines, Bitboard bishops);
   Bitboard BusySquares(const LinePieces& lines, int piece, unsigned placed, Bitboard squares) const;
   bool Hopeful(const LinePieces& lines, unsigned placed) const;

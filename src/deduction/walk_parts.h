@@ -98,9 +98,12 @@ inline Bitboard CutsInto(const MoveTables& moves, const LinePieces& lines, unsig
 constexpr SquareIndex kUnplaced = kSquareCount;
 
 // One way the leapers complete the line pieces' arrangement: a king of
-// `kings` with another knight of `knights`. A leaper on a cut line is
-// placed one by one: its set is its one square, named in `king` or
-// `knight`.
+// `kings` with another knight of `knights`, each anywhere of its set, on a
+// line into an asked square or not. A leaper on such a line may also be
+// placed alone, named in `king` or `knight` (its set its one square), which
+// the watched squares' bins take more cheaply where it is alone in its
+// group; where both stand on such lines both are placed: the knight's
+// shortfall then depends on the lines the king has cut.
 struct Fit {
   Bitboard kings = 0;
   Bitboard knights = 0;

@@ -100,8 +100,9 @@ inline void WatchBins::AddFit(const Fit& fit, const LinePieces& lines, const Wat
   }
 }
 
-// The pairs of a king of `kings` and another knight of `knights`, both off
-// the lines into the asked squares, on each of `squares`. Each leaper adds
+// The pairs of a king of `kings` and another knight of `knights` on each of
+// `squares` (whether they stand on lines into the asked squares changes
+// nothing here: those counts are already made up). Each leaper adds
 // one where it attacks and takes one off where it cuts a line; a king and a
 // knight on the same line cut it once, and a leaper cannot stand on two
 // squares at once.

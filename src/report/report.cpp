@@ -65,6 +65,7 @@ void ReportBuilder::OnBoardBegan(const BoardBegan& event) {
                                      : deduction::HiddenStart());
   policy_.reset();
   markedPar_.reset();
+  markedShares_.reset();
   unrated_.clear();
   unexplained_.clear();
   clues_.clear();
@@ -185,13 +186,14 @@ void ReportBuilder::Explain(QuestionReport& question, const deduction::Conclusio
   const deduction::Knowledge start =
       report_.piecesShown ? deduction::MarkedStart(OccupiedOf(pieces_)) : deduction::HiddenStart();
   if (options_.reasonsAhead) {
-    unexplained_.push_back(
-        {static_cast<std::size_t>(&question - current_.questionReports.data()), conclusion, clues,
-         deduction::Explaining(start, {given.begin(), given.end()}, conclusion)});
+    unexplained_.push_back({static_cast<std::size_t>(&question - current_.questionReports.data()),
+                            conclusion, clues,
+                            deduction::Explaining(start, {given.begin(), given.end()}, conclusion,
+                                                  deduction::kReasonSearchCounts)});
     return;
   }
   if (!deduction::Forces(start, given, conclusion)) return;
-  Note(question, conclusion, clues, deduction::Explain(start, given, conclusion));
+  Note(question, conclusion, clues, deduction::Explain(start, given, conclusion, 0));
 }
 
 void ReportBuilder::AdvanceReasons() {
@@ -277,7 +279,11 @@ void ReportBuilder::OnBoardEnded(const BoardEnded& event) {
     current_.bestLearntBits += question.bestLearntBits;
   }
   if (options_.par) {
-    if (report_.piecesShown && !markedPar_) markedPar_ = deduction::MarkedPar(OccupiedOf(pieces_));
+    if (report_.piecesShown && !markedPar_) {
+      if (!markedShares_) markedShares_.emplace(OccupiedOf(pieces_));
+      markedShares_->Finish();
+      markedPar_ = markedShares_->Result();
+    }
     if (policy_) policy_->Finish();
     if (markedPar_) {
       current_.parQuestions = markedPar_->questions;
@@ -298,6 +304,7 @@ void ReportBuilder::OnBoardEnded(const BoardEnded& event) {
   report_.par += current_.par;
   board_.reset();
   policy_.reset();
+  markedShares_.reset();
 }
 
 void ReportBuilder::OnSetEnded(const SetEnded& event) {
@@ -330,7 +337,9 @@ bool ReportBuilder::ParPending() const {
 void ReportBuilder::AdvancePar() {
   if (!ParPending()) return;
   if (report_.piecesShown) {
-    markedPar_ = deduction::MarkedPar(OccupiedOf(pieces_));
+    if (!markedShares_) markedShares_.emplace(OccupiedOf(pieces_));
+    markedShares_->Advance();
+    if (markedShares_->Done()) markedPar_ = markedShares_->Result();
   } else {
     policy_->Step();
   }

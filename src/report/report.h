@@ -97,7 +97,8 @@ struct ReportOptions {
   // ruled out: a few counts more each.
   bool reasons = true;
   // The reasons worked out in the work ahead, a count at a time, rather
-  // than at the answer; those still to find when a board ends are dropped.
+  // than at the answer, with a search for fewer answers than deletion
+  // keeps (explain.h); those still to find when a board ends are dropped.
   bool reasonsAhead = false;
 };
 
@@ -130,7 +131,8 @@ class ReportBuilder : public GameObserver {
   // answered before the best question at them was known (each answer is
   // counted at once, its question rated later); then the best question on
   // the board in play (BestNow is at hand once BestNowReady); then the
-  // board's par, a question of the policy or a share of its walks at a time.
+  // board's par, a question of the policy or a share of its walks at a
+  // time, or with the marks shown a share of its search.
   // Before them all, the squares each piece may stand on after the last
   // answer.
   bool SquaresPending() const { return squaresDue_; }
@@ -183,6 +185,7 @@ class ReportBuilder : public GameObserver {
   std::optional<deduction::BoardDeduction> board_;
   std::optional<deduction::PolicyPlay> policy_;  // hidden
   std::optional<deduction::ExpectedQuestions> markedPar_;
+  std::optional<deduction::MarkedParInShares> markedShares_;  // shown, while worked out
   BoardReport current_;
   std::deque<Unrated> unrated_;          // oldest first
   std::deque<Unexplained> unexplained_;  // oldest first

@@ -96,9 +96,9 @@ TEST(CoachPanelLines, CountsAfterEveryAnswerThenShowsTheBoardsReport) {
   EXPECT_TRUE(WorkAheadUntil(
       told.panel, [](const std::vector<std::string>& now) { return !now.at(2).empty(); }));
   const std::string best = told.panel.Lines().at(2);
-  // Then the board's par, ahead of its end.
+  // Then the board's par, ahead of its end, a share of its search at a time.
   EXPECT_TRUE(told.panel.WorkPending());
-  told.panel.WorkAhead();
+  for (int share = 0; share < 1000 && told.panel.WorkPending(); ++share) told.panel.WorkAhead();
   EXPECT_FALSE(told.panel.WorkPending());
   EXPECT_EQ(told.panel.Lines().at(2), best);
   told.Tell(&GameObserver::OnPlacementTried,

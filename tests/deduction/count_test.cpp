@@ -169,7 +169,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Many places for the line pieces, where
         // bishops that change no asked count abound.
         RestrictedCase{"ManyLinePlaces", 0, 2, false, 4, {16, 6, 24, 16, 6}},
-        RestrictedCase{"ManyLinePlacesMoreAsked", 0, 5, false, 4, {14, 7, 20, 14, 7}}),
+        RestrictedCase{"ManyLinePlacesMoreAsked", 0, 5, false, 4, {14, 7, 20, 14, 7}},
+        // Many places for the leapers, many of them on lines into asked
+        // squares: the leapers that cut a line join the groups of those
+        // that cut none.
+        RestrictedCase{"ManyLeaperPlaces", 0, 3, false, 4, {5, 26, 5, 5, 26}},
+        RestrictedCase{"ManyLeaperPlacesMoreAsked", 0, 7, false, 4, {6, 22, 6, 6, 22}}),
     [](const ::testing::TestParamInfo<RestrictedCase>& param) { return param.param.name; });
 
 TEST(CountArrangements, EveryArrangementFitsAnEmptyBoard) {
@@ -265,6 +270,57 @@ TEST(CountArrangements, TheWaysOfWalkingAgreeOnWholeBoards) {
       }
     }
   }
+}
+
+// A survey made a share at a time, in one thread a part of a queen's walk at
+// a time, equals the survey made at once however its shares go: copied
+// half-way (both copies going on), and with the threads changed while a
+// queen's walk is begun.
+TEST(SurveyInShares, EqualsTheWholeSurveyHoweverItsSharesGo) {
+  struct Case {
+    // cppcheck-suppress unusedStructMember
+    const char* name;
+    DomainSizes sizes;
+    int asked;
+    bool missed;  // a piece placed where it is not
+  };
+  const std::array<Case, 3> cases{{{"FewAsked", {20, 12, 20, 16, 12}, 2, false},
+                                   {"MoreAskedAndAMiss", {24, 16, 24, 20, 16}, 4, true},
+                                   {"WholeBoardLate", {64, 64, 64, 64, 64}, 7, true}}};
+  std::mt19937 random(41);
+  for (const Case& shape : cases) {
+    SCOPED_TRACE(shape.name);
+    Restricted board = RestrictedBoard(random, shape.sizes, false);
+    AskRandomSquares(random, board, shape.asked);
+    if (shape.missed) {
+      const int square = (board.truth[kQueenIndex] + 9) % kSquareCount;
+      if (square != board.truth[kQueenIndex])
+        LearnPlacement(board.knowledge, kQueenIndex, square, false);
+    }
+    Walks kept;
+    CountArrangements(board.knowledge, nullptr, &kept);
+    const Survey whole = SurveyArrangements(board.knowledge, &kept);
+    ASSERT_GT(whole.tally.arrangements, 0U);
+    for (const unsigned threads : {1U, 4U}) {
+      LimitWalkThreads(threads);
+      SurveyInShares shares(board.knowledge, kept, 1);
+      int taken = 0;
+      for (; !shares.Done() && taken < 5; ++taken) shares.Advance();
+      SurveyInShares copy = shares;
+      LimitWalkThreads(5 - threads);
+      for (int more = 0; !shares.Done() && more < 3; ++more) shares.Advance();
+      LimitWalkThreads(threads);
+      while (!shares.Done()) shares.Advance();
+      copy.Finish();
+      EXPECT_TRUE(copy.Done());
+      for (const Survey& made : {shares.Result(), copy.Result()}) {
+        EXPECT_EQ(made.tally.arrangements, whole.tally.arrangements) << threads;
+        EXPECT_EQ(made.tally.onSquare, whole.tally.onSquare) << threads;
+        EXPECT_EQ(made.bySquare, whole.bySquare) << threads;
+      }
+    }
+  }
+  LimitWalkThreads(8);
 }
 
 }  // namespace

@@ -180,5 +180,40 @@ TEST(MarkedPar, OfOneArrangementIsThePlacementsStillToMake) {
   EXPECT_EQ(par.questions, static_cast<std::uint64_t>(std::max(0, 4 - found)));
 }
 
+// Worked out a share at a time, each share stopping after a few sets
+// searched and the next going on from what it kept, the par is the one
+// worked out at once, however small the shares, and also where the rest is
+// finished at once half-way.
+TEST(MarkedParInShares, EqualsTheParWorkedOutAtOnce) {
+  std::mt19937 random(23);
+  for (int board = 0; board < 4; ++board) {
+    const Arrangement pieces = RandomArrangement(random);
+    Bitboard occupied = 0;
+    // cppcheck-suppress useStlAlgorithm
+    for (const int square : pieces) occupied |= BitOf(square);
+    const ExpectedQuestions whole = MarkedPar(occupied);
+    for (const std::uint64_t work : {std::uint64_t{20}, std::uint64_t{300}}) {
+      SCOPED_TRACE(::testing::Message() << "board " << board << ", sets a share " << work);
+      MarkedParInShares shares(occupied, work);
+      MarkedParInShares finished(occupied, work);
+      int taken = 0;
+      for (; !shares.Done(); ++taken) {
+        shares.Advance();
+        if (taken == 2) finished.Advance();
+      }
+      finished.Finish();
+      // The smallest shares cannot hold a whole search.
+      if (work == 20) {
+        EXPECT_GT(taken, 2);
+      }
+      for (const MarkedParInShares* made : {&shares, &finished}) {
+        ASSERT_TRUE(made->Done());
+        EXPECT_EQ(made->Result().questions, whole.questions);
+        EXPECT_EQ(made->Result().arrangements, whole.arrangements);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sleuth::deduction

@@ -129,26 +129,33 @@ TEST(Report, CountsAHiddenBoardAsTheEngineDoes) {
   EXPECT_EQ(report.boards[0].score, 22);
 }
 
-// Worked out ahead while the board is played, or all at its end, the par
-// is the same; and there is none to work out between boards.
+// Worked out ahead while the board is played, a share at a time, wholly or
+// in part, or all at its end, the par is the same; and there is none to
+// work out between boards.
 TEST(Report, TheParWorkedOutAheadIsTheParAtTheEnd) {
   ReportBuilder ahead;
+  ReportBuilder partly;
   ReportBuilder atTheEnd;
   SetBegan set;
   set.piecesShown = true;
   EXPECT_FALSE(ahead.ParPending());
-  for (ReportBuilder* builder : {&ahead, &atTheEnd}) {
+  for (ReportBuilder* builder : {&ahead, &partly, &atTheEnd}) {
     builder->OnSetBegan(set);
     builder->OnBoardBegan(BoardBegan{1, kFirstBoard});
   }
   EXPECT_TRUE(ahead.ParPending());
-  ahead.AdvancePar();
-  EXPECT_FALSE(ahead.ParPending());
-  for (ReportBuilder* builder : {&ahead, &atTheEnd}) {
+  while (ahead.ParPending()) ahead.AdvancePar();
+  partly.AdvancePar();
+  for (ReportBuilder* builder : {&ahead, &partly, &atTheEnd}) {
     builder->OnBoardEnded(BoardEnded{1, false, 0});
     EXPECT_FALSE(builder->ParPending());
   }
-  EXPECT_EQ(ahead.report().boards.at(0).parQuestions, atTheEnd.report().boards.at(0).parQuestions);
+  for (const ReportBuilder* builder : {&ahead, &partly}) {
+    EXPECT_EQ(builder->report().boards.at(0).parQuestions,
+              atTheEnd.report().boards.at(0).parQuestions);
+    EXPECT_EQ(builder->report().boards.at(0).parArrangements,
+              atTheEnd.report().boards.at(0).parArrangements);
+  }
   EXPECT_GT(ahead.report().boards.at(0).parQuestions, 0U);
 }
 
