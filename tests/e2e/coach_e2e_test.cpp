@@ -479,7 +479,8 @@ TEST_F(Coach, RetryPractisesTheCostliestQuestionAndRecordsItAsPractice) {
   Reply(pane, "");
   EXPECT_EQ(pane.WaitForExitStatus(), 0);
   EXPECT_TRUE(pane.WaitForText(
-      "Practice of board 1 from question 2: given up in 2 questions (recorded as practice)"))
+      "Practice of board 1 from question 2: given up after 2 questions, 1 of them in practice "
+      "(recorded as practice)"))
       << pane.Text();
   EXPECT_EQ(pane.Text().find("Sleuth #"), std::string::npos) << pane.Text();
   // The practice is a set of its own: board 1 alone, the answer before the
