@@ -386,8 +386,8 @@ TEST_F(Coach, AHiddenSetPlayedByKeysIsReportedWithGradesReasonsAndPieces) {
   EXPECT_TRUE(
       std::regex_search(text, std::regex("\n  Accuracy [0-9]+%; luck [+-]?[0-9]+\\.[0-9] bits, ")))
       << text;
-  EXPECT_TRUE(
-      std::regex_search(text, std::regex("\nSet: total 87, par [0-9.]+; accuracy [0-9]+%; luck ")))
+  EXPECT_TRUE(std::regex_search(
+      text, std::regex("\nSet: total 87, par [0-9.]+\n  Accuracy [0-9]+%; luck ")))
       << text;
   ASSERT_EQ(json.status, 0) << json.errors;
   for (const std::string& part :
@@ -613,7 +613,10 @@ TEST_F(Coach, APracticeAfterASetPlayedByKeysIsNoBestAndHasNoShareLine) {
                                   R"("board": [1-5], "question": [1-4]\})")))
       << setsJson.output;
   const CommandResult report = RunWithState(state, {"--report", "--set", "2"});
-  EXPECT_TRUE(std::regex_search(report.output,
+  // The heading, broken within 80 columns, read as one line.
+  std::string heading = report.output.substr(0, report.output.find("\n\n")) + "\n";
+  std::replace(heading.begin(), heading.end() - 1, '\n', ' ');
+  EXPECT_TRUE(std::regex_search(heading,
                                 std::regex("^Set 2: #5, practice of set 1, board [1-5] from "
                                            "question [1-4], pieces shown, .*the board given up\n")))
       << report.output;
@@ -810,7 +813,11 @@ TEST(Report, OfTheLastSetFinishedOrOfAGameFromTheRecord) {
     SCOPED_TRACE(test.shown);
     const CommandResult result = RunCommand(command);
     EXPECT_EQ(result.status, test.status) << result.errors;
-    const std::string& text = test.status == 0 ? result.output : result.errors;
+    std::string text = test.status == 0 ? result.output : result.errors;
+    // The heading read as one line, however it was broken within 80 columns.
+    if (test.status == 0 && text.rfind("Set ", 0) == 0)
+      std::replace(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(text.find("\n\n")),
+                   '\n', ' ');
     EXPECT_NE(text.find(test.shown), std::string::npos) << text;
     EXPECT_EQ(text.find(test.absent), std::string::npos) << text;
     if (test.status == 0 && test.arguments.back() == "--json") {

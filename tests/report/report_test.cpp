@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -524,6 +525,52 @@ TEST(Report, TheCostliestQuestionLostMostOnTheWorstBoard) {
     EXPECT_EQ(found->board, test.costliest->first);
     EXPECT_EQ(found->question, test.costliest->second);
   }
+}
+
+// The widest cells a report can hold, together on one board: two-figure
+// question numbers, a cancelled placement, arrangements in the hundreds of
+// millions, the widest grade, a placement as the best question, an answer
+// already certain and a placement already ruled out. Every line fits the
+// terminal's 80 columns, and each mark is said under its row.
+TEST(Report, EveryLineFitsEightyColumns) {
+  SetReport report;
+  report.piecesShown = false;
+  BoardReport board;
+  board.board = 1;
+  board.questions = 12;
+  board.score = 32;
+  board.par = 24;
+  const auto question = [](int number, const char* asked, const char* answer, Grade grade) {
+    QuestionReport made;
+    made.number = number;
+    made.asked = asked;
+    made.answer = answer;
+    made.before = 914941440;
+    made.after = answer == std::string("cancelled") ? 914941440 : 900645480;
+    made.best = "R A2";
+    made.rated = true;
+    made.grade = grade;
+    made.lossBits = 1.6;
+    made.certain = answer == std::string("cancelled");
+    made.ruledOut = answer == std::string("missed");
+    for (deduction::Bitboard& squares : made.squaresLeft) squares = ~deduction::Bitboard{0};
+    return made;
+  };
+  board.questionReports.push_back(question(10, "Q -", "cancelled", Grade::kBlunder));
+  board.questionReports.push_back(question(11, "R B1", "missed", Grade::kBlunder));
+  board.questionReports.push_back(question(12, "E4", "2", Grade::kInaccuracy));
+  board.questionReports[1].reasons.push_back(
+      {deduction::kRookIndex, 57, false, {3}, "", "The rook could not be on b1: ..."});
+  report.boards.push_back(board);
+  const std::string table = FormatTable(report);
+  std::istringstream lines(table);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80U) << line;
+  for (const char* const said :
+       {"\n  10  Q -    cancelled  914,941,440  914,941,440  Blunder      1.6  R A2\n"
+        "       Its answer was already certain: nothing learnt.\n",
+        "\n  11  R B1   missed     914,941,440  900,645,480  Blunder      1.6  R A2\n"
+        "       Already ruled out: nothing learnt.\n"})
+    EXPECT_NE(table.find(said), std::string::npos) << said << table;
 }
 
 TEST(Report, TableAndJsonCarryTheSameFigures) {
