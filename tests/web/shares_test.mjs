@@ -123,6 +123,25 @@ const cases = {
     assert.ok((await sharesOf(shared)).walked > 0, 'the share workers walked some surveys');
     assert.deepEqual([...alone.errors, ...shared.errors], []);
   },
+
+  // The board typed at once and the next one begun straight after: the
+  // board's end, held for the share workers, gives way to the game that
+  // follows, and the next board counts and rates as one worker alone does.
+  async AHeldEndGivesWayToTheNextBoard({ browser, url }) {
+    const alone = await openBoard(browser, url, 2);
+    await playThinking(alone);
+    await typeScript(alone, '\re4\r');
+    await linesMatch(alone, '^Coach: board 2\n[\\s\\S]*\n1 +E4 = \\d +[A-Z]');
+    await workerIdle(alone);
+    const aloneShown = await panelText(alone);
+    const shared = await openBoard(browser, url, 8);
+    await typeScript(shared, `${QUESTIONS.map((question) => question.keys).join('')}\re4\r`);
+    await linesMatch(shared, '^Coach: board 2\n[\\s\\S]*\n1 +E4 = \\d +[A-Z]');
+    await workerIdle(shared);
+    assert.equal(await panelText(shared), aloneShown);
+    assert.match(aloneShown, /\nBest now: /);
+    assert.deepEqual([...alone.errors, ...shared.errors], []);
+  },
 };
 
 await runCase(cases, caseName, options.site, async ({ browser, server }) => ({ browser, url: server.url }));
