@@ -42,7 +42,15 @@ function useShares(count) {
   coach._coach_use_shares(count);
   for (let index = 0; index < count; index += 1) {
     const share = new Worker('share_worker.js');
+    const alone = () => {
+      useShares(0);
+      aheadLater();
+    };
     share.onmessage = ({ data }) => {
+      if (data.failed) {
+        alone();
+        return;
+      }
       shareHeaps[index] = data.heap;
       if (noting) shareTimes.push(data.took);
       const words = new Uint32Array(data.found);
@@ -52,10 +60,7 @@ function useShares(count) {
       postTasks();
       aheadLater();
     };
-    share.onerror = () => {
-      useShares(0);
-      aheadLater();
-    };
+    share.onerror = alone;
     shares.push(share);
     free.push(share);
   }
