@@ -43,15 +43,15 @@ std::string AskedAndAnswered(const std::string& asked, const std::string& answer
   return asked + " " + (outcome ? std::string(AnswerWordOf(*outcome)) : answer);
 }
 
-// The rows of a table of questions, laid out as its columns need; the
-// heading first.
+// The rows of a table of questions, laid out as its columns need within the
+// panel's width; the heading first.
 std::vector<std::string> QuestionRows(const std::vector<std::vector<std::string>>& cells,
                                       std::vector<Align> columns,
                                       std::vector<std::string> heading) {
   report::TextTable table(std::move(columns));
   table.Add(std::move(heading));
   for (const std::vector<std::string>& row : cells) table.Add(row);
-  std::vector<std::string> rows = table.Lines();
+  std::vector<std::string> rows = table.LinesWithin(kColumns);
   std::transform(rows.begin(), rows.end(), rows.begin(), Clipped);
   return rows;
 }
@@ -138,6 +138,7 @@ std::vector<std::string> BoardLines(const report::BoardReport& board, bool limit
         report::Wrapped("Pieces: " + report::PiecesWords(board.pieces) + ".", kColumns);
     lines.insert(lines.end(), pieces.begin(), pieces.end());
   }
+  if (board.questionReports.empty()) return lines;
   std::vector<std::vector<std::string>> cells;
   std::vector<bool> flagged;
   for (const report::QuestionReport& question : board.questionReports) {

@@ -27,7 +27,7 @@ const QUESTIONS = [
 ];
 const escaped = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 
-/* global idle, shares, shareTimes -- the coach worker's own, read through worker.evaluate */
+/* global idle, shares, shareHeaps -- the coach worker's own, read through worker.evaluate */
 
 // A page whose browser says it has `cores` cores, at board 1 of game 1
 // with the pieces hidden and the Analysis panel on.
@@ -69,9 +69,11 @@ async function workerIdle(page) {
   }), WAIT_MS);
 }
 
-// How many share workers the coach's worker has, and how many shares they
-// walked.
-const sharesOf = (page) => coachOf(page).evaluate(() => ({ workers: shares.length, walked: shareTimes.length }));
+// How many share workers the coach's worker has, and how many of them have
+// sent a share back.
+const sharesOf = (page) => coachOf(page).evaluate(() => ({
+  workers: shares.length, walked: shareHeaps.filter((heap) => heap > 0).length,
+}));
 
 // The panel's lines once the work ahead is done after each answer, and the
 // board's report after the last.
