@@ -34,15 +34,24 @@ function note(times, started) {
 
 // The share workers started, or none: the surveys are walked here, a share
 // at a time between answers. A share worker that fails leaves the work to
-// this one.
-function useShares(count) {
+// this one, and so does a browser whose workers cannot start workers.
+function useShares(wanted) {
   for (const share of shares) share.terminate();
   shares = [];
   free = [];
+  const count = typeof Worker === 'function' ? wanted : 0;
   coach._coach_use_shares(count);
   for (let index = 0; index < count; index += 1) {
     const share = new Worker('share_worker.js');
+    const alone = () => {
+      useShares(0);
+      aheadLater();
+    };
     share.onmessage = ({ data }) => {
+      if (data.failed) {
+        alone();
+        return;
+      }
       shareHeaps[index] = data.heap;
       if (noting) shareTimes.push(data.took);
       const words = new Uint32Array(data.found);
@@ -52,10 +61,7 @@ function useShares(count) {
       postTasks();
       aheadLater();
     };
-    share.onerror = () => {
-      useShares(0);
-      aheadLater();
-    };
+    share.onerror = alone;
     shares.push(share);
     free.push(share);
   }

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -178,7 +179,8 @@ TEST(CoachPanelLines, ShowsTheReasonForACertaintyOnceWorkedOut) {
     const char* name;
     bool piecesShown;
     std::vector<PlacementTried> placements;
-    const char* starts;  // the reason shown
+    const char* starts;                  // the reason shown
+    std::optional<SquareAsked> asked{};  // after the placements
   };
   const std::vector<Case> cases = {
       {"a miss leaves the queen and the king one square each",
@@ -193,6 +195,13 @@ TEST(CoachPanelLines, ShowsTheReasonForACertaintyOnceWorkedOut) {
        {{1, kRook, Square{6, 0}, PlacementOutcome::kFound, 1},
         {1, kKnight, Square{6, 0}, PlacementOutcome::kMissed, 2}},
        "The knight could not be on a2"},
+      {"a count only the queen on c2 makes",
+       true,
+       {{1, kRook, Square{6, 0}, PlacementOutcome::kFound, 1},
+        {1, kKnight, Square{4, 7}, PlacementOutcome::kFound, 2},
+        {1, kBishop, Square{0, 0}, PlacementOutcome::kFound, 3}},
+       "After question 4 the queen could only be on c2",
+       SquareAsked{1, {4, 2}, 1, 4}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -203,6 +212,7 @@ TEST(CoachPanelLines, ShowsTheReasonForACertaintyOnceWorkedOut) {
     told.Tell(&GameObserver::OnBoardBegan, BoardBegan{1, kPieces});
     for (const PlacementTried& placement : test.placements)
       told.Tell(&GameObserver::OnPlacementTried, placement);
+    if (test.asked) told.Tell(&GameObserver::OnSquareAsked, *test.asked);
     const auto noted = [](const std::vector<std::string>& lines) {
       return std::find(lines.begin(), lines.end(), "Working out why...") != lines.end();
     };
@@ -216,24 +226,30 @@ TEST(CoachPanelLines, ShowsTheReasonForACertaintyOnceWorkedOut) {
         told.report.Current().questionReports.back().reasons;
     ASSERT_FALSE(reasons.empty());
     EXPECT_EQ(reasons.front().words.rfind(test.starts, 0), 0U) << reasons.front().words;
-    // Each whole, nothing cut off: in the panel of 25 rows the first, and
-    // how many more there are; in the page's, which scrolls, all.
-    std::vector<std::string> all;
-    for (const report::ReasonReport& reason : reasons) {
-      const std::vector<std::string> wrapped = report::Wrapped(reason.words, kPanelColumns);
-      all.insert(all.end(), wrapped.begin(), wrapped.end());
-    }
-    std::vector<std::string> limited = report::Wrapped(reasons.front().words, kPanelColumns);
-    if (reasons.size() > 1)
-      limited.push_back("(" + std::to_string(reasons.size() - 1) + " more in the report)");
-    for (const auto& [lines, expected] :
-         {std::pair{told.panel.Lines(), limited}, std::pair{told.panel.AllLines(), all}}) {
-      ExpectFits(
-          {lines.begin(), lines.begin() + std::min<std::ptrdiff_t>(kPanelRows, std::ssize(lines))});
-      const auto first = std::find(lines.begin(), lines.end(), expected.front());
-      ASSERT_LE(expected.size(), static_cast<std::size_t>(lines.end() - first));
-      EXPECT_EQ(std::vector<std::string>(first, first + std::ssize(expected)), expected);
-    }
+    // Each whole, nothing cut off, every answer it cites ("c4 = 1") on one
+    // line: in the panel of 25 rows the first, and how many more there
+    // are; in the page's, which scrolls, all.
+    const auto expectShown = [](const std::vector<std::string>& lines, const std::string& words) {
+      const auto first = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return words.rfind(line, 0) == 0;
+      });
+      ASSERT_NE(first, lines.end()) << words;
+      std::string joined;
+      for (auto line = first; line != lines.end() && joined.size() < words.size(); ++line) {
+        EXPECT_LE(line->size(), static_cast<std::size_t>(kPanelColumns)) << *line;
+        EXPECT_NE(line->back(), '=') << *line;
+        EXPECT_NE(line->front(), '=') << *line;
+        joined += (joined.empty() ? "" : " ") + *line;
+      }
+      EXPECT_EQ(joined, words);
+    };
+    const std::vector<std::string> lines = told.panel.Lines();
+    ExpectFits(lines);
+    expectShown(lines, reasons.front().words);
+    const std::string more = "(" + std::to_string(reasons.size() - 1) + " more in the report)";
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), more) != lines.end(), reasons.size() > 1);
+    const std::vector<std::string> all = told.panel.AllLines();
+    for (const report::ReasonReport& reason : reasons) expectShown(all, reason.words);
   }
 }
 
