@@ -49,15 +49,16 @@ double MillisecondsSince(Clock::time_point start) {
 }
 
 struct Figures {
-  std::vector<double> grade;   // ms: the count after an answer and the grade
-  std::vector<double> first;   // the same for the first two answers, given at once
+  std::vector<double> grade;        // ms: the count after an answer and the grade
+  std::vector<double> first;        // the same for the first two answers, given at once
   std::vector<double> placedFirst;  // and for a first placement and the answer after
-  std::vector<double> reason;  // ms: the reason for a certainty
+  std::vector<double> reason;       // ms: the reason for a certainty, as the coach finds it
   std::vector<std::size_t> cited;
+  std::vector<double> reasonDeleted;  // ms: the same by deletion alone, as the report does
   // By the search without a limit: the fewest answers that force each
   // certainty.
   std::vector<std::size_t> fewest;
-  std::vector<std::size_t> deleted;  // the same reasons by deletion alone
+  std::vector<std::size_t> deleted;  // the answers those cite
   std::vector<int> searchCounts;
 };
 
@@ -114,17 +115,18 @@ void PlayBoard(const Arrangement& truth, bool marked, Figures& figures) {
     for (const Conclusion& conclusion : certain) {
       if (explained[static_cast<unsigned>(conclusion.piece)] || clues.empty()) continue;
       explained[static_cast<unsigned>(conclusion.piece)] = true;
-      const Clock::time_point began = Clock::now();
-      const Reason reason = Explain(start, clues, conclusion);
+      Clock::time_point began = Clock::now();
+      const Reason reason = Explain(start, clues, conclusion, kReasonSearchCounts);
       figures.reason.push_back(MillisecondsSince(began));
       figures.cited.push_back(reason.cited.size());
+      began = Clock::now();
+      const Reason deleted = Explain(start, clues, conclusion, 0);
+      figures.reasonDeleted.push_back(MillisecondsSince(began));
+      figures.deleted.push_back(deleted.cited.size());
       if (truthWanted) {
         const SmallestSearch search = SmallestIn(start, clues, conclusion, kTruthMost, 1 << 30);
         figures.fewest.push_back(search.cited.size());
         figures.searchCounts.push_back(search.counts);
-        std::vector<std::size_t> oldestFirst(clues.size());
-        std::iota(oldestFirst.begin(), oldestFirst.end(), std::size_t{0});
-        figures.deleted.push_back(MinimalIn(start, clues, conclusion, oldestFirst).size());
       }
     }
     if (!certain.empty()) {
@@ -176,16 +178,21 @@ void Report(const char* mode, const Figures& figures) {
                                  [](std::size_t cited) { return cited <= 6; });
   const auto line = [&](const char* what, const std::vector<double>& values) {
     if (values.empty()) return;
-    std::printf("%s: count and grade after %s: median %.1f ms, worst %.1f ms (%zu answers)\n",
-                mode, what, Median(values), worst(values), values.size());
+    std::printf("%s: count and grade after %s: median %.1f ms, worst %.1f ms (%zu answers)\n", mode,
+                what, Median(values), worst(values), values.size());
   };
   line("the first two answers, given at once", figures.first);
   line("a first placement missed and the answer after, at once", figures.placedFirst);
   line("a later answer, the best question found ahead", figures.grade);
-  std::printf("%s: reason for a certainty: median %.1f ms, worst %.1f ms (%zu reasons)\n", mode,
-              Median(figures.reason), worst(figures.reason), figures.reason.size());
   std::printf(
-      "%s: reasons citing at most 6 answers: %.0f%% (median %zu cited)\n", mode,
+      "%s: reason for a certainty, with the search (the coach): median %.1f ms, worst %.1f ms "
+      "(%zu reasons)\n",
+      mode, Median(figures.reason), worst(figures.reason), figures.reason.size());
+  std::printf(
+      "%s: reason for a certainty, by deletion alone (the report): median %.1f ms, worst %.1f ms\n",
+      mode, Median(figures.reasonDeleted), worst(figures.reasonDeleted));
+  std::printf(
+      "%s: reasons citing at most 6 answers, with the search: %.0f%% (median %zu cited)\n", mode,
       figures.cited.empty()
           ? 0.0
           : 100.0 * static_cast<double>(few) / static_cast<double>(figures.cited.size()),
@@ -194,6 +201,11 @@ void Report(const char* mode, const Figures& figures) {
         std::sort(sorted.begin(), sorted.end());
         return sorted[sorted.size() / 2];
       }());
+  const auto fewer = std::inner_product(
+      figures.cited.begin(), figures.cited.end(), figures.deleted.begin(), 0, std::plus<>(),
+      [](std::size_t cited, std::size_t deleted) { return cited < deleted ? 1 : 0; });
+  std::printf("%s: the search cited fewer answers than deletion alone on %d of %zu\n", mode, fewer,
+              figures.cited.size());
 }
 
 // How many of the certainties' reasons need how many answers at fewest,

@@ -53,6 +53,9 @@ class CoachPanelLines final : public GameObserver {
   std::optional<std::string> best_;
   int board_ = 0;
   bool inPlay_ = false;
+  // The next survey handed out to be walked apart since the last answer.
+  bool surveyHanded_ = false;
+  static constexpr int kStepsToHandOut = 3;
   report::Arrangements fitting_ = 0;
   std::vector<double> setPars_;
 };

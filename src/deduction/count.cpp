@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <iterator>
 #include <numeric>
 #include <span>
 #include <utility>
@@ -41,10 +42,11 @@ Knowledge KnowledgeOfWords(std::span<const std::uint64_t> words) {
   knowledge.marksShown = words[0] != 0;
   knowledge.marked = words[1];
   knowledge.asked = words[2];
-  std::size_t at = 3;
-  for (int& count : knowledge.count) count = IntOf(words[at++]);
-  for (Bitboard& missed : knowledge.missed) missed = words[at++];
-  for (int& found : knowledge.found) found = IntOf(words[at++]);
+  const auto counts = words.begin() + 3;
+  std::transform(counts, counts + kSquareCount, knowledge.count.begin(), IntOf);
+  const auto missed = counts + kSquareCount;
+  std::copy_n(missed, kPieceKinds, knowledge.missed.begin());
+  std::transform(missed + kPieceKinds, words.end(), knowledge.found.begin(), IntOf);
   return knowledge;
 }
 
@@ -153,9 +155,9 @@ Survey SurveyArrangements(const Knowledge& knowledge, const Walks* from) {
 
 ShareWords KnowledgeWords(const Knowledge& knowledge) {
   ShareWords words{knowledge.marksShown ? 1U : 0U, knowledge.marked, knowledge.asked};
-  for (const int count : knowledge.count) words.push_back(WordOf(count));
+  std::transform(knowledge.count.begin(), knowledge.count.end(), std::back_inserter(words), WordOf);
   words.insert(words.end(), knowledge.missed.begin(), knowledge.missed.end());
-  for (const int found : knowledge.found) words.push_back(WordOf(found));
+  std::transform(knowledge.found.begin(), knowledge.found.end(), std::back_inserter(words), WordOf);
   return words;
 }
 
@@ -206,6 +208,10 @@ Bitboard QueensOfShare(std::span<const std::uint64_t> found) {
 
 void WalkSharesOn(ShareFarm* shareFarm) {
   farm = shareFarm;
+}
+
+bool SharesWalkedApart() {
+  return farm != nullptr;
 }
 
 SurveyInShares::SurveyInShares(const Knowledge& knowledge, Walks from, std::uint64_t shareWork)

@@ -79,14 +79,15 @@ class ShareFarm {
   ShareFarm(const ShareFarm&) = delete;
   ShareFarm& operator=(const ShareFarm&) = delete;
   virtual ~ShareFarm() = default;
-  // Whether it walks (or is walking) `queens` of the survey of `knowledge`;
-  // false when it is busy with another.
+  // Whether it takes `queens` of the survey of `knowledge`, to walk now or
+  // once it is free; false leaves the next share to be walked here.
   virtual bool Take(const Knowledge& knowledge, const Walks& from, Bitboard queens) = 0;
   // One share it has walked of that survey, all of its queens among
   // `queens`, as WalkShareTask's words; empty when none has come back.
   virtual ShareWords Collect(const Knowledge& knowledge, Bitboard queens) = 0;
 };
 void WalkSharesOn(ShareFarm* farm);
+bool SharesWalkedApart();
 
 // A survey made a share at a time, so that whoever makes it can take
 // something more urgent between shares. Natively a share is the queen on

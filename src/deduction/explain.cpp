@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cassert>
+#include <cstdlib>
 #include <numeric>
 #include <optional>
 
@@ -37,6 +38,25 @@ bool IsFullCount(const Knowledge& start, std::span<const Clue> clues, const Reas
 constexpr std::size_t kMostClues = 128;
 using ClueSet = std::bitset<kMostClues>;
 
+// The moves of one piece at a time that the search of an arrangement makes
+// at most before it gives way to an exact count.
+constexpr int kMostMoves = 12;
+
+// The clues an arrangement breaks.
+ClueSet Broken(const Arrangement& pieces, std::span<const Clue> clues) {
+  const std::array<int, kSquareCount> counts = AttackCounts(pieces);
+  ClueSet broken;
+  for (std::size_t at = 0; at < clues.size(); ++at) {
+    const Clue& clue = clues[at];
+    const bool there = Entry(pieces, clue.piece) == clue.square;
+    const bool holds = clue.kind == Clue::Kind::kCount   ? Entry(counts, clue.square) == clue.count
+                       : clue.kind == Clue::Kind::kFound ? there
+                                                         : !there;
+    if (!holds) broken.set(at);
+  }
+  return broken;
+}
+
 // The arrangements that disagree with the conclusion and fit the clues
 // learnt so far, counted with the walks of the last stage kept.
 class Against {
@@ -57,6 +77,17 @@ class Against {
     } else {
       Admit({Clue::Kind::kFound, conclusion.square, 0, conclusion.piece});
     }
+    // Somewhere for a search of an arrangement that fits to start: each
+    // piece on the lowest square left to it.
+    Arrangement pieces{};
+    Bitboard taken = 0;
+    for (std::size_t piece = 0; piece < kPieceKinds; ++piece) {
+      const Bitboard free = DomainOf(knowledge_, static_cast<int>(piece)) & ~taken;
+      if (free == 0) return;
+      pieces[piece] = FirstOf(free);
+      taken |= BitOf(pieces[piece]);
+    }
+    witness_ = pieces;
   }
 
   bool None() const { return none_; }
@@ -76,15 +107,27 @@ class Against {
     return true;
   }
 
-  // Whether some arrangement fits, by an exact count.
+  // Whether an arrangement that fits is at hand without a count: one found
+  // to fit before still does, or a few moves of a piece make it fit.
+  bool FitFound() {
+    return !none_ && witness_ && (deduction::Fits(knowledge_, *witness_) || Repair(*witness_));
+  }
+
+  // Whether some arrangement fits: one at hand (any such is proof enough),
+  // else by an exact count.
   bool Fits(int& counts) {
     if (none_) return false;
+    if (FitFound()) return true;
     ++counts;
     Walks kept;
     none_ = CountArrangements(knowledge_, walks_.kept ? &walks_ : nullptr, &kept) == 0;
     if (!none_) walks_ = std::move(kept);
     return !none_;
   }
+
+  // An arrangement to start from, known to fit fewer clues.
+  void Suppose(const Arrangement& pieces) { witness_ = pieces; }
+  const std::optional<Arrangement>& Witness() const { return witness_; }
 
  private:
   // A placement that the pieces found already settle; the count takes a
@@ -100,9 +143,102 @@ class Against {
            (knowledge_.marksShown && !Has(knowledge_.marked, clue.square));
   }
 
+ public:
+  // The arrangement at hand moved a piece at a time, each time the move
+  // that breaks the fewest of `clues` while it still fits, as long as some
+  // move breaks fewer; the clues it then breaks.
+  ClueSet Loosen(std::span<const Clue> clues) {
+    assert(witness_ && deduction::Fits(knowledge_, *witness_));
+    std::array<Bitboard, kPieceKinds> domains{};
+    for (std::size_t piece = 0; piece < kPieceKinds; ++piece)
+      domains[piece] = DomainOf(knowledge_, static_cast<int>(piece));
+    Arrangement pieces = *witness_;
+    ClueSet broken = Broken(pieces, clues);
+    for (int move = 0; move < kMostMoves; ++move) {
+      Arrangement best = pieces;
+      ClueSet fewest = broken;
+      for (std::size_t piece = 0; piece < kPieceKinds; ++piece) {
+        Arrangement moved = pieces;
+        for (const SquareIndex square : SquaresOf(domains[piece])) {
+          moved[piece] = static_cast<int>(square);
+          const ClueSet breaks = Broken(moved, clues);
+          if (breaks.count() < fewest.count() && Misfit(moved, domains) == 0) {
+            fewest = breaks;
+            best = moved;
+          }
+        }
+      }
+      if (fewest == broken) break;
+      pieces = best;
+      broken = fewest;
+    }
+    witness_ = pieces;
+    return broken;
+  }
+
+ private:
+  // How far an arrangement is from fitting: a piece off its squares or on
+  // another's weighs more than any count, each count by how far it is off.
+  int Misfit(const Arrangement& pieces, const std::array<Bitboard, kPieceKinds>& domains) const {
+    constexpr int kOffSquares = 100;
+    int misfit = 0;
+    Bitboard occupied = 0;
+    for (std::size_t piece = 0; piece < kPieceKinds; ++piece) {
+      const int square = pieces[piece];
+      if (!Has(domains[piece], square) || Has(occupied, square)) misfit += kOffSquares;
+      occupied |= BitOf(square);
+    }
+    const std::array<int, kSquareCount> counts = AttackCounts(pieces);
+    for (const SquareIndex square : SquaresOf(knowledge_.asked)) {
+      // cppcheck-suppress useStlAlgorithm
+      misfit += std::abs(counts[square] - knowledge_.count[square]);
+    }
+    return misfit;
+  }
+
+  // Moves one piece at a time, each time the move that brings the
+  // arrangement nearest to fitting, while some move brings it nearer;
+  // whether it then fits.
+  bool Repair(Arrangement pieces) {
+    std::array<Bitboard, kPieceKinds> domains{};
+    for (std::size_t piece = 0; piece < kPieceKinds; ++piece)
+      domains[piece] = DomainOf(knowledge_, static_cast<int>(piece));
+    int misfit = Misfit(pieces, domains);
+    // Where no move brings it nearer, the least bad move of another piece
+    // than the one moved last, so that it leaves the dip it is in.
+    std::size_t last = kPieceKinds;
+    for (int move = 0; move < kMostMoves && misfit > 0; ++move) {
+      Arrangement best = pieces;
+      int least = -1;
+      std::size_t moved = kPieceKinds;
+      for (std::size_t piece = 0; piece < kPieceKinds; ++piece) {
+        if (piece == last) continue;
+        Arrangement tried = pieces;
+        for (const SquareIndex square : SquaresOf(domains[piece])) {
+          if (static_cast<int>(square) == pieces[piece]) continue;
+          tried[piece] = static_cast<int>(square);
+          const int after = Misfit(tried, domains);
+          if (least < 0 || after < least) {
+            least = after;
+            best = tried;
+            moved = piece;
+          }
+        }
+      }
+      if (least < 0) return false;
+      pieces = best;
+      misfit = least;
+      last = moved;
+    }
+    if (misfit != 0) return false;
+    witness_ = pieces;
+    return true;
+  }
+
   Knowledge knowledge_;
   Walks walks_;
   bool none_ = false;
+  std::optional<Arrangement> witness_;  // fits the knowledge, when found
 };
 
 // A set of `left` or fewer clues, none of them banned, that meets every set
@@ -168,10 +304,14 @@ class Deleting {
   void Advance(const Problem& problem) {
     const std::size_t index = order_[next_++];
     kept_[index] = false;
-    std::vector<Clue> rest;
+    Against against(problem.start, problem.conclusion);
     for (std::size_t at = 0; at < kept_.size(); ++at)
-      if (kept_[at]) rest.push_back(problem.clues[at]);
-    if (!Forces(problem.start, rest, problem.conclusion)) kept_[index] = true;
+      if (kept_[at]) against.Admit(problem.clues[at]);
+    if (lastFit_) against.Suppose(*lastFit_);
+    int counts = 0;
+    if (!against.Fits(counts)) return;
+    kept_[index] = true;
+    if (against.Witness()) lastFit_ = against.Witness();
   }
 
   std::vector<std::size_t> Kept() const {
@@ -185,6 +325,7 @@ class Deleting {
   std::vector<std::size_t> order_;
   std::vector<bool> kept_;
   std::size_t next_ = 0;
+  std::optional<Arrangement> lastFit_;  // the last arrangement against it found
 };
 
 // The search for the fewest clues, a count at a time: the smallest cover of
@@ -207,6 +348,7 @@ class Searching {
     if (at_ == 0) {
       assert(broken_.any());
       family_.push_back(broken_);
+      if (against_->Witness()) Remember(*against_->Witness());
       against_.reset();
       Try(problem);
       return;
@@ -235,6 +377,19 @@ class Searching {
     Against against(problem.start, problem.conclusion);
     for (std::size_t at = 0; at < problem.clues.size(); ++at)
       if (cover->test(at)) against.Admit(problem.clues[at]);
+    // Where an arrangement met before leads to one that fits the cover
+    // without a count, the clues it breaks (as few as moving its pieces
+    // makes them) are another set every forcing set meets.
+    for (auto fit = fits_.rbegin(); fit != fits_.rend() && ++tries_ <= kMostTries; ++fit) {
+      against.Suppose(*fit);
+      if (!against.FitFound()) continue;
+      const ClueSet broken = against.Loosen(problem.clues);
+      assert(broken.any() && (broken & *cover).none());
+      family_.push_back(broken);
+      Remember(*against.Witness());
+      return;
+    }
+    if (lastFit_) against.Suppose(*lastFit_);
     if (!against.Fits(result_.counts)) {
       for (std::size_t at = 0; at < problem.clues.size(); ++at)
         if (cover->test(at)) result_.cited.push_back(at);
@@ -247,13 +402,27 @@ class Searching {
     against_ = std::move(against);
   }
 
+  void Remember(const Arrangement& fit) {
+    if (fits_.size() == kFitsKept) fits_.erase(fits_.begin());
+    fits_.push_back(fit);
+    lastFit_ = fit;
+  }
+
+  // The arrangements against the conclusion kept to start from, and the
+  // starts tried from them in all, so that the search ends.
+  static constexpr std::size_t kFitsKept = 8;
+  static constexpr int kMostTries = 2000;
+
   std::size_t most_;
   int allowed_;
   std::vector<ClueSet> family_;
+  std::vector<Arrangement> fits_;
+  int tries_ = 0;
   ClueSet cover_;
   ClueSet broken_;
-  std::optional<Against> against_;  // while a cover is grown
-  std::size_t at_ = 0;              // the clues from here up are tried
+  std::optional<Against> against_;      // while a cover is grown
+  std::optional<Arrangement> lastFit_;  // the last arrangement against it found
+  std::size_t at_ = 0;                  // the clues from here up are tried
   SmallestSearch result_;
   bool done_ = false;
 };
@@ -286,10 +455,6 @@ std::vector<std::size_t> NameAtOnce(const Problem& problem, Reason& reason) {
     if (Has(reach, problem.clues[reason.cited[at]].square)) candidates.push_back(at);
   return candidates;
 }
-
-// The counts a reason's search for fewer answers may make beyond
-// deletion's, so that a reason takes well under a second as WebAssembly.
-constexpr int kSearchCounts = 200;
 
 std::vector<std::size_t> OldestFirst(std::size_t clues) {
   std::vector<std::size_t> order(clues);
@@ -341,13 +506,15 @@ bool Forces(const Knowledge& start, std::span<const Clue> clues, const Conclusio
 // fewer, and the name.
 struct Explaining::Work {
   enum class Stage { kForcing, kDeleting, kSearching, kNaming, kDone };
-  explicit Work(Problem asked)
+  Work(Problem asked, int counts)
       : problem(std::move(asked)),
-        deleting(problem.clues.size(), OldestFirst(problem.clues.size())) {}
+        deleting(problem.clues.size(), OldestFirst(problem.clues.size())),
+        searchCounts(counts) {}
 
   Problem problem;
   Stage stage = Stage::kForcing;
   Deleting deleting;
+  int searchCounts;
   std::optional<Searching> searching;
   Reason reason;
   std::vector<std::size_t> fullCandidates;  // indices into reason.cited
@@ -367,8 +534,8 @@ struct Explaining::Work {
 };
 
 Explaining::Explaining(const Knowledge& start, std::vector<Clue> clues,
-                       const Conclusion& conclusion)
-    : work_(std::make_unique<Work>(Problem{start, std::move(clues), conclusion})) {}
+                       const Conclusion& conclusion, int searchCounts)
+    : work_(std::make_unique<Work>(Problem{start, std::move(clues), conclusion}, searchCounts)) {}
 
 Explaining::Explaining(Explaining&&) noexcept = default;
 Explaining& Explaining::operator=(Explaining&&) noexcept = default;
@@ -396,11 +563,11 @@ void Explaining::Advance() {
       if (!work.deleting.Done()) return;
       work.reason.cited = work.deleting.Kept();
       // Deletion keeps a minimal set, not always the smallest.
-      if (work.reason.cited.size() <= 1) {
+      if (work.reason.cited.size() <= 1 || work.searchCounts == 0) {
         work.Name();
         return;
       }
-      work.searching.emplace(work.reason.cited.size() - 1, kSearchCounts);
+      work.searching.emplace(work.reason.cited.size() - 1, work.searchCounts);
       work.stage = Work::Stage::kSearching;
       return;
     case Work::Stage::kSearching:
@@ -426,8 +593,9 @@ void Explaining::Advance() {
   }
 }
 
-Reason Explain(const Knowledge& start, std::span<const Clue> clues, const Conclusion& conclusion) {
-  Explaining explaining(start, {clues.begin(), clues.end()}, conclusion);
+Reason Explain(const Knowledge& start, std::span<const Clue> clues, const Conclusion& conclusion,
+               int searchCounts) {
+  Explaining explaining(start, {clues.begin(), clues.end()}, conclusion, searchCounts);
   while (!explaining.Done()) explaining.Advance();
   assert(explaining.Result().has_value());
   return *explaining.Result();

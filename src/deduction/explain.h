@@ -82,17 +82,25 @@ struct SmallestSearch {
 SmallestSearch SmallestIn(const Knowledge& start, std::span<const Clue> clues,
                           const Conclusion& conclusion, std::size_t most, int countsAllowed);
 
+// The counts that the search for fewer answers than deletion keeps may
+// make, where it is made: a reason then takes well under a second as
+// WebAssembly, several times deletion's alone.
+constexpr int kReasonSearchCounts = 200;
+
 // A minimal set by deletion dropping the oldest clues first, or fewer where
-// the search finds them within a few hundred counts, and its name where it
-// has one. `clues` as a whole must force the conclusion.
-Reason Explain(const Knowledge& start, std::span<const Clue> clues, const Conclusion& conclusion);
+// the search finds them within `searchCounts` counts (none: deletion
+// alone), and its name where it has one. `clues` as a whole must force the
+// conclusion.
+Reason Explain(const Knowledge& start, std::span<const Clue> clues, const Conclusion& conclusion,
+               int searchCounts);
 
 // Explain worked out an exact count at a time, for whoever must give way to
 // something more urgent between counts; it first finds whether the clues
 // force the conclusion at all.
 class Explaining {
  public:
-  Explaining(const Knowledge& start, std::vector<Clue> clues, const Conclusion& conclusion);
+  Explaining(const Knowledge& start, std::vector<Clue> clues, const Conclusion& conclusion,
+             int searchCounts);
   Explaining(Explaining&&) noexcept;
   Explaining& operator=(Explaining&&) noexcept;
   ~Explaining();

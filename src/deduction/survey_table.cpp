@@ -42,7 +42,8 @@ bool NothingBut(const Knowledge& knowledge, Bitboard asked) {
 // survey less that of the piece found there, a walk of a sixtieth of the
 // arrangements.
 std::optional<Survey> AfterOneMiss(const Knowledge& knowledge) {
-  if (knowledge.marksShown || knowledge.asked != 0 || FoundCount(knowledge) != 0) return std::nullopt;
+  if (knowledge.marksShown || knowledge.asked != 0 || FoundCount(knowledge) != 0)
+    return std::nullopt;
   const auto* missed = std::find_if(knowledge.missed.begin(), knowledge.missed.end(),
                                     [](Bitboard squares) { return squares != 0; });
   if (missed == knowledge.missed.end() || CountOf(*missed) != 1 ||
@@ -52,7 +53,8 @@ std::optional<Survey> AfterOneMiss(const Knowledge& knowledge) {
   const std::optional<Survey> start = TabledSurvey(HiddenStart());
   if (!start) return std::nullopt;
   Knowledge found = HiddenStart();
-  LearnPlacement(found, static_cast<int>(missed - knowledge.missed.begin()), FirstOf(*missed), true);
+  LearnPlacement(found, static_cast<int>(missed - knowledge.missed.begin()), FirstOf(*missed),
+                 true);
   const Survey there = SurveyArrangements(found);
   Survey rest = *start;
   rest.tally.arrangements -= there.tally.arrangements;

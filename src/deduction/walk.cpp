@@ -1,6 +1,7 @@
 #include "deduction/walk.h"
 
 #include <algorithm>
+#include <functional>
 #include <span>
 
 namespace sleuth::deduction::walk {
@@ -144,11 +145,12 @@ void Walk::AppendFound(std::vector<std::uint64_t>& words) const {
 void Walk::AbsorbFound(std::span<const std::uint64_t> words) {
   assert(words.size() == kFoundWords);
   tally.arrangements += words[0];
-  std::size_t at = 1;
+  auto at = words.begin() + 1;
   for (auto& spread : tally.onSquare) {
-    for (Arrangements& onSquare : spread) onSquare += words[at++];
+    std::transform(spread.begin(), spread.end(), at, spread.begin(), std::plus<>{});
+    at += kSquareCount;
   }
-  bins_.AbsorbWords(words.subspan(at));
+  bins_.AbsorbWords(words.subspan(1 + std::size_t{kPieceKinds} * kSquareCount));
 }
 
 std::array<AnswerSplit, kSquareCount> Walk::Splits(const Knowledge& knowledge) const {

@@ -12,7 +12,12 @@ std::string WithDecimalPoint(std::string printed) {
   const char* const point = std::localeconv()->decimal_point;
   if (point == nullptr || std::strcmp(point, ".") == 0) return printed;
   const std::size_t at = printed.find(point);
-  if (at != std::string::npos) printed.replace(at, std::strlen(point), ".");
+  if (at == std::string::npos) return printed;
+  // In place: a replace or an append here makes GCC 12 warn falsely
+  // (-Wrestrict) at -O3.
+  printed[at] = '.';
+  const std::size_t length = std::strlen(point);
+  if (length > 1) printed.erase(at + 1, length - 1);
   return printed;
 }
 

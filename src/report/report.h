@@ -97,7 +97,8 @@ struct ReportOptions {
   // ruled out: a few counts more each.
   bool reasons = true;
   // The reasons worked out in the work ahead, a count at a time, rather
-  // than at the answer; those still to find when a board ends are dropped.
+  // than at the answer, with a search for fewer answers than deletion
+  // keeps (explain.h); those still to find when a board ends are dropped.
   bool reasonsAhead = false;
 };
 

@@ -81,7 +81,8 @@ namespace deduction = sleuth::deduction;
 // for the worker's script to post each to a worker free, so that a worker
 // slowed down by the device's other work takes fewer. Each share sent back
 // waits until its survey takes it. One survey is out at a time: another
-// meanwhile is walked here.
+// waits for the farm, so that no long walk keeps this worker from the next
+// answer.
 class PageShareFarm : public deduction::ShareFarm {
  public:
   explicit PageShareFarm(int workers)
@@ -89,19 +90,17 @@ class PageShareFarm : public deduction::ShareFarm {
 
   bool Take(const deduction::Knowledge& knowledge, const deduction::Walks& from,
             deduction::Bitboard queens) override {
-    deduction::ShareWords key = deduction::KnowledgeWords(knowledge);
-    if (out_ > 0) {
-      waited_ = key == walking_;
-      return waited_;
-    }
-    walking_ = std::move(key);
+    // Busy with another survey, it takes this one once the shares out are
+    // back, rather than leave a share to this worker.
+    waited_ = true;
+    if (out_ > 0) return true;
+    walking_ = deduction::KnowledgeWords(knowledge);
     back_.clear();
     for (const deduction::Bitboard share : Dealt(from, queens)) {
       if (share == 0) continue;
       tasks_.push_back(deduction::ShareTask(knowledge, from, share));
       out_ += 1;
     }
-    waited_ = true;
     return true;
   }
 
@@ -156,8 +155,9 @@ class PageShareFarm : public deduction::ShareFarm {
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(),
               [&work](std::size_t one, std::size_t other) { return work[one] > work[other]; });
-    std::vector<deduction::Bitboard> costliestFirst;
-    for (const std::size_t share : order) costliestFirst.push_back(shares[share]);
+    std::vector<deduction::Bitboard> costliestFirst(shares_, 0);
+    std::transform(order.begin(), order.end(), costliestFirst.begin(),
+                   [&shares](std::size_t share) { return shares[share]; });
     return costliestFirst;
   }
 
@@ -218,7 +218,8 @@ EMSCRIPTEN_KEEPALIVE int coach_work_pending() {
 EMSCRIPTEN_KEEPALIVE int coach_work_ahead() {
   if (Farm()) Farm()->Begin();
   Panel().WorkAhead();
-  return Farm() && Farm()->Waited() ? 1 : 0;
+  // The squares left are found here while the shares are out.
+  return Farm() && Farm()->Waited() && !Panel().Report().SquaresPending() ? 1 : 0;
 }
 
 // Whether the board's end would still rate questions or play its par out

@@ -15,13 +15,17 @@ export const ROWS = 25;
 // down to the banner, and the status columns of the same rows, each part a
 // canvas of its own. The rows below the banner (the set's summary, the key
 // legend) are shown whole in the board's part, each wrapped at its width,
-// down to the last that holds something. The status part shows the rows
+// from the first that holds something to the last. The status part shows the rows
 // the game writes its status lines and prompts on (from 0: the set, the
 // board, the question, Enter to continue, "Square or Piece:", the
 // placement), and any other that holds something, without the blank rows
 // between them: a short phone has no room for those above the pad.
 export const BOARD_COLUMNS = 44;
 export const BANNER_ROWS = 20;
+// Where every status line starts (from 0): a row with something between
+// the board's columns and it runs across both parts (a summary the console
+// has scrolled up), and is shown whole in the board's part, wrapped.
+const STATUS_START = 49;
 export const STATUS_LINE_ROWS = Object.freeze([0, 2, 4, 6, 11, 13]);
 export const PARTS = Object.freeze([
   { first: 0, columns: BOARD_COLUMNS, rows: BANNER_ROWS, wrapped: true },
@@ -124,20 +128,24 @@ export function wrapRow(blank, width) {
 export function linesOf(part, blank) {
   const holds = (row, first, columns) => Array.from({ length: columns }, (_, at) => first + at)
     .some((column) => !blank(row, column));
+  const across = (row) => holds(row, BOARD_COLUMNS, STATUS_START - BOARD_COLUMNS);
+  const wrapped = (row) => wrapRow((column) => blank(row, column), part.columns)
+    .map(([first, count]) => ({ row, first, count }));
+  // The status part leaves out a row the board's part shows whole.
+  const shown = (row) => !part.kept ||
+    (!across(row) && (part.kept.includes(row) || holds(row, part.first, part.columns)));
   const lines = [];
   for (let row = 0; row < part.rows; row += 1) {
-    if (!part.kept || part.kept.includes(row) || holds(row, part.first, part.columns)) {
-      lines.push({ row, first: part.first, count: part.columns });
-    }
+    if (part.wrapped && across(row)) lines.push(...wrapped(row));
+    else if (shown(row)) lines.push({ row, first: part.first, count: part.columns });
   }
   if (!part.wrapped) return lines;
+  // From the first row under the banner that holds something to the last.
   let last = ROWS - 1;
   while (last >= part.rows && !holds(last, 0, COLUMNS)) last -= 1;
-  for (let row = part.rows; row <= last; row += 1) {
-    for (const [first, count] of wrapRow((column) => blank(row, column), part.columns)) {
-      lines.push({ row, first, count });
-    }
-  }
+  let first = part.rows;
+  while (first < last && !holds(first, 0, COLUMNS)) first += 1;
+  for (let row = first; row <= last; row += 1) lines.push(...wrapped(row));
   return lines;
 }
 

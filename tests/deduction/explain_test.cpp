@@ -53,6 +53,7 @@ struct ReasonCase {
   Conclusion conclusion;
   std::vector<std::size_t> cited;
   ReasonName reason;
+  std::vector<std::size_t> deleted{};  // by deletion alone, where it keeps more
 };
 
 // Far from D5 and C3, where these boards ask: a rook on A8, a bishop on B1
@@ -93,7 +94,8 @@ const std::vector<ReasonCase>& ReasonCases() {
        {CountOn("a8", 0), Missed(kRookIndex, "a1"), Missed(kRookIndex, "h8")},
        {kRookIndex, At("h1"), true},
        {0},
-       ReasonName::kOnlySquareLeft},
+       ReasonName::kOnlySquareLeft,
+       {1, 2}},
       {"a count the found knight fills leaves no room for the king",
        {SquaresAt({"a8"}), SquaresAt({"e7", "a1"}), SquaresAt({"b1"}), SquaresAt({"h2"}),
         SquaresAt({"d6", "h1"})},
@@ -105,26 +107,31 @@ const std::vector<ReasonCase>& ReasonCases() {
   return cases;
 }
 
-// The reason found cites only answers each of which is needed: it forces
-// the conclusion, and without any one of them it does not, each checked by
-// the engine's count and by listing the arrangements.
+// The reason found, by deletion alone or with the search for fewer
+// answers, cites only answers each of which is needed: it forces the
+// conclusion, and without any one of them it does not, each checked by the
+// engine's count and by listing the arrangements.
 TEST(Explain, EachReasonForcesAndNeedsEveryAnswerItCites) {
   for (const ReasonCase& test : ReasonCases()) {
-    SCOPED_TRACE(test.name);
-    const Knowledge start = support::RestrictedStart(test.domains);
-    ASSERT_TRUE(ForcedByListing(test.domains, test.clues, test.conclusion));
-    ASSERT_TRUE(Forces(start, test.clues, test.conclusion));
-    const Reason reason = Explain(start, test.clues, test.conclusion);
-    EXPECT_EQ(reason.cited, test.cited);
-    EXPECT_EQ(reason.name, test.reason);
-    const std::vector<Clue> cited = CitedOf(test.clues, reason);
-    EXPECT_TRUE(Forces(start, cited, test.conclusion));
-    EXPECT_TRUE(ForcedByListing(test.domains, cited, test.conclusion));
-    for (std::size_t without = 0; without < cited.size(); ++without) {
-      std::vector<Clue> fewer = cited;
-      fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(without));
-      EXPECT_FALSE(Forces(start, fewer, test.conclusion)) << "without " << without;
-      EXPECT_FALSE(ForcedByListing(test.domains, fewer, test.conclusion)) << "without " << without;
+    for (const int searchCounts : {0, kReasonSearchCounts}) {
+      SCOPED_TRACE(std::string(test.name) + (searchCounts == 0 ? ", deletion alone" : ""));
+      const Knowledge start = support::RestrictedStart(test.domains);
+      ASSERT_TRUE(ForcedByListing(test.domains, test.clues, test.conclusion));
+      ASSERT_TRUE(Forces(start, test.clues, test.conclusion));
+      const Reason reason = Explain(start, test.clues, test.conclusion, searchCounts);
+      EXPECT_EQ(reason.cited,
+                searchCounts == 0 && !test.deleted.empty() ? test.deleted : test.cited);
+      EXPECT_EQ(reason.name, test.reason);
+      const std::vector<Clue> cited = CitedOf(test.clues, reason);
+      EXPECT_TRUE(Forces(start, cited, test.conclusion));
+      EXPECT_TRUE(ForcedByListing(test.domains, cited, test.conclusion));
+      for (std::size_t without = 0; without < cited.size(); ++without) {
+        std::vector<Clue> fewer = cited;
+        fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(without));
+        EXPECT_FALSE(Forces(start, fewer, test.conclusion)) << "without " << without;
+        EXPECT_FALSE(ForcedByListing(test.domains, fewer, test.conclusion))
+            << "without " << without;
+      }
     }
   }
 }
@@ -135,7 +142,7 @@ TEST(Explain, EachReasonForcesAndNeedsEveryAnswerItCites) {
 TEST(Explain, InSharesTheReasonIsTheSameAndNoneWhereNothingForcesIt) {
   const auto explained = [](const Knowledge& start, const std::vector<Clue>& clues,
                             const Conclusion& conclusion) {
-    Explaining explaining(start, clues, conclusion);
+    Explaining explaining(start, clues, conclusion, kReasonSearchCounts);
     while (!explaining.Done()) explaining.Advance();
     return explaining.Result();
   };
@@ -172,7 +179,7 @@ TEST(Explain, ReasonsOnRestrictedRandomBoardsAreMinimal) {
       const Conclusion conclusion{piece, truth[static_cast<unsigned>(piece)], true};
       if (!Forces(start, clues, conclusion)) continue;
       ++explained;
-      const Reason reason = Explain(start, clues, conclusion);
+      const Reason reason = Explain(start, clues, conclusion, 0);
       const std::vector<Clue> cited = CitedOf(clues, reason);
       EXPECT_TRUE(ForcedByListing(domains, cited, conclusion));
       for (std::size_t without = 0; without < cited.size(); ++without) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -74,8 +75,9 @@ std::vector<Stage> Stages(unsigned seed, int boards) {
     stage.name = "then a square more";
     Learn(stage, {false, free()}, counts);
     stages.push_back(stage);
-    Bitboard occupied = 0;
-    for (const int square : truth) occupied |= BitOf(square);
+    const Bitboard occupied =
+        std::accumulate(truth.begin(), truth.end(), Bitboard{0},
+                        [](Bitboard taken, int square) { return taken | BitOf(square); });
     Stage marked{"marks shown, one square asked", MarkedStart(occupied), {}};
     Learn(marked, {false, free()}, counts);
     stages.push_back(marked);
@@ -111,11 +113,12 @@ TEST(SurveyInShares, SharesWalkedApartAddUpToTheWholeSurvey) {
     ASSERT_GT(whole.tally.arrangements, 1U);
     for (const std::size_t parts : {1U, 4U}) {
       SurveyInShares survey(stage.knowledge, stage.kept);
-      const std::vector<Bitboard> shares = Dealt(survey.Left(), parts);
+      std::vector<Bitboard> shares = Dealt(survey.Left(), parts);
+      std::reverse(shares.begin(), shares.end());
       // Some of it walked here, the rest added back last share first.
       survey.Advance();
-      for (auto share = shares.rbegin(); share != shares.rend(); ++share) {
-        const ShareWords found = Walked(stage, *share & survey.Left());
+      for (const Bitboard share : shares) {
+        const ShareWords found = Walked(stage, share & survey.Left());
         for (const std::uint64_t word : found)
           wrapped = wrapped || word > std::numeric_limits<std::uint64_t>::max() / 2;
         survey.Absorb(found);

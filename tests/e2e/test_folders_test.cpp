@@ -30,8 +30,8 @@ std::string made;
 const std::vector<std::pair<const char*, std::function<void()>>> kOwners = {
     {"a folder of the test's own",
      [] {
-       const support::TemporaryFolder folder("sleuth-e2e");
-       made = folder.Path();
+       const support::TemporaryFolder own("sleuth-e2e");
+       made = own.Path();
        fs::create_directories(made + "/state/sleuth");
        std::ofstream(made + "/state/sleuth/history.sqlite3") << "kept";
        fs::permissions(made + "/state", fs::perms::owner_read | fs::perms::owner_exec);
@@ -39,10 +39,10 @@ const std::vector<std::pair<const char*, std::function<void()>>> kOwners = {
      }},
     {"a pane's",
      [] {
-       const TmuxPane pane("xterm-256color", 80, 25);
-       made = pane.Folder();
-       pane.RunProgram("/bin/true");
-       ASSERT_TRUE(pane.WaitForExitStatus().has_value());
+       const TmuxPane shell("xterm-256color", 80, 25);
+       made = shell.Folder();
+       shell.RunProgram("/bin/true");
+       ASSERT_TRUE(shell.WaitForExitStatus().has_value());
        ASSERT_TRUE(false) << "a failure";
      }},
 };

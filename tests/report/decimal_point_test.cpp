@@ -3,9 +3,11 @@
 // and in the plain texts alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,7 +53,8 @@ TEST(DecimalPoint, IsAPointWhateverTheLocale) {
        }},
   };
   std::vector<std::string> inC;
-  for (const auto& [what, text] : texts) inC.push_back(text());
+  std::transform(texts.begin(), texts.end(), std::back_inserter(inC),
+                 [](const auto& entry) { return entry.second(); });
   const support::InCommaLocale comma;
   if (!comma.Active()) GTEST_SKIP() << support::TheCommaLocale().missing;
   std::array<char, 8> printed{};
@@ -69,11 +72,12 @@ TEST(DecimalPoint, IsReadAsAPointWhateverTheLocale) {
   const std::vector<std::string_view> numerals = {"7.25", "-0.5", "2.5e3", "12", "0.0000001"};
   const auto readAll = [&] {
     std::vector<std::optional<double>> values;
-    for (const std::string_view numeral : numerals) values.push_back(DecimalValue(numeral));
+    std::transform(numerals.begin(), numerals.end(), std::back_inserter(values), DecimalValue);
     const std::optional<json::Value> parsed = json::Parse("[7.25,-0.5,2.5e3,12,0.0000001]");
     EXPECT_TRUE(parsed.has_value());
     if (parsed) {
-      for (const json::Value& item : parsed->items) values.emplace_back(item.number);
+      std::transform(parsed->items.begin(), parsed->items.end(), std::back_inserter(values),
+                     [](const json::Value& item) { return item.number; });
     }
     // Half a numeral, or one with the locale's comma, is none.
     values.push_back(DecimalValue("7.25x"));

@@ -3,14 +3,17 @@
 // console in headless Chromium, from a key to the frame that shows it, and
 // how long pastes of growing length take to arrive, with the longest time
 // the page went without painting meanwhile; and with the Analysis panel on,
-// over two sets of one game played through the page, how soon the count,
-// the best next question and each board's report show, and the memory of
-// the page and the coach's worker; each answer once the worker has done
-// its work ahead, or with --type-on 1 as soon as the count before it shows.
+// over two sets of each game played through the page (from --game, --games
+// of them), how soon the count, the best next question and each board's
+// report show, how long the share workers took over their shares, and the
+// memory of the page and all its workers at its peak; each answer once the
+// worker has done its work ahead, or with --type-on 1 as soon as the count
+// before it shows. With --cores N the page is told it has N cores (2: the
+// coach's worker alone, no share workers).
 //
 //   node tests/web/benchmark.mjs [--site build/web] [--paste-mb 1]
-//        [--only page|analysis] [--game 1] [--wait-s 600] [--type-on 1]
-//        [--boards 5]
+//        [--only page|analysis] [--game 1] [--games 1] [--wait-s 600]
+//        [--type-on 1] [--boards 5] [--cores N]
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -228,6 +231,8 @@ function noteAnalysis() {
       this.addEventListener('message', (reply) => {
         noted.replies.push({ at: performance.now(), data: reply.data });
       });
+      // The coach's worker notes its times for the benchmark.
+      post.call(this, { note: true });
     }
     noted.posted.push({ at: performance.now(), message });
     return post.call(this, message, ...rest);
@@ -235,6 +240,8 @@ function noteAnalysis() {
 }
 
 const GAME = Number(options.game || 1);
+const GAMES = Math.max(1, Number(options.games || 1));
+const CORES = options.cores === undefined ? null : Number(options.cores);
 // The squares asked on every board: the first four of these where no piece
 // stands.
 const ASKED = ['e4', 'd5', 'c3', 'f6', 'b7', 'g2', 'a1', 'h8'];
@@ -304,7 +311,7 @@ async function latency(page, mark, pattern, what) {
 
 const coachWorkerOf = (page) => page.workers().find((worker) => worker.url().endsWith('coach_worker.js'));
 
-/* global idle, coach -- the coach worker's own, read through worker.evaluate */
+/* global idle, coach, shareHeaps, shareTimes, stepTimes, takeTimes -- the coach worker's own, read through worker.evaluate */
 
 // Waits until the coach's worker has done all its work ahead.
 async function workerIdle(page) {
@@ -323,45 +330,48 @@ async function workerIdle(page) {
   }
 }
 
-// The memory of the page and its worker now: both WebAssembly heaps, and
-// where the page is cross-origin isolated, what the browser measures of
-// each one's JavaScript and of the page as a whole.
+// The memory of the page and its workers now: the WebAssembly heaps of
+// the page, the coach's worker and its share workers, and where the page is
+// cross-origin isolated, what the browser measures of the JavaScript of
+// each and of the page as a whole.
 async function memoryOf(page) {
   // `coach` is the module as the worker's script holds it.
-  const workerHeap = await coachWorkerOf(page).evaluate(() => coach.HEAP8.length);
+  const workers = await coachWorkerOf(page).evaluate(() => ({
+    heap: coach.HEAP8.length, shares: shareHeaps.reduce((sum, heap) => sum + heap, 0),
+  }));
   const measured = await page.evaluate(async () => ({
     pageHeap: window.Module.HEAP8.length,
     browser: self.crossOriginIsolated ? await performance.measureUserAgentSpecificMemory() : null,
   }));
-  const sample = { workerHeap, pageHeap: measured.pageHeap };
+  const sample = { workerHeap: workers.heap, shareHeaps: workers.shares, pageHeap: measured.pageHeap };
+  sample.heaps = sample.workerHeap + sample.shareHeaps + sample.pageHeap;
   if (measured.browser) {
-    const scoped = (scope) => measured.browser.breakdown
-      .filter((part) => part.types.includes('JavaScript') &&
-                        part.attribution.some((where) => where.scope === scope))
+    const scripts = (kept) => measured.browser.breakdown
+      .filter((part) => part.types.includes('JavaScript') && part.attribution.some(kept))
       .reduce((sum, part) => sum + part.bytes, 0);
-    sample.pageScript = scoped('Window');
-    sample.workerScript = scoped('DedicatedWorkerGlobalScope');
+    const inWorker = (where) => where.scope === 'DedicatedWorkerGlobalScope';
+    const ofShares = (where) => inWorker(where) && /share_worker\.js$/.test(where.url ?? '');
+    sample.pageScript = scripts((where) => where.scope === 'Window');
+    sample.shareScripts = scripts(ofShares);
+    sample.workerScript = scripts((where) => inWorker(where) && !ofShares(where));
     sample.browserTotal = measured.browser.bytes;
+    sample.heaps += sample.pageScript + sample.shareScripts + sample.workerScript;
   }
   return sample;
 }
 
-// One set of game GAME played through the page with the panel on: the
-// figures of every answer and board, and the memory after every board.
-async function playSet(context, url, shown) {
+// One set of game `game` played through the page with the panel on: the
+// figures of every answer and board, the share workers' times, and the
+// memory after every board (and before each answer, when the work ahead is
+// done).
+async function playSet(context, url, game, shown) {
   const page = collectErrors(await context.newPage());
-  await page.goto(`${url}#${GAME}`);
+  await page.goto(`${url}#${game}`);
   await page.waitForFunction(() => window.sleuthScreen?.().waiting);
   await typeScript(page, shown ? '\r' : 'n\r');
   // Turned on once the first board shows, when it has the set to count.
   await page.waitForFunction(() => window.sleuthScreen().cursor.row === 12);
   let mark = await marks(page);
-  // Off at first, unless an earlier set of the same context left it on:
-  // then turned off and on again, to time its start.
-  if (await page.getAttribute('#analysis-toggle', 'aria-pressed') === 'true') {
-    await page.click('#analysis-toggle');
-    mark = await marks(page);
-  }
   await page.click('#analysis-toggle');
   const panelOn = await panelShows(page, mark, '^Coach: board 1\\nArrangements that fit: [\\d,]+\\n');
   const turnedOn = panelOn.shownAt - (await page.evaluate(() => window.benchmarkNoted.clicks.at(-1)));
@@ -373,25 +383,35 @@ async function playSet(context, url, shown) {
       .message.pieces, board);
     const questions = questionsOf(pieces, shown);
     for (const [index, question] of questions.entries()) {
-      if (!TYPE_ON) await workerIdle(page);
+      if (!TYPE_ON) {
+        await workerIdle(page);
+        figures.memory.push(await memoryOf(page));
+      }
       mark = await marks(page);
       await typeScript(page, question.keys);
       if (index === questions.length - 1) {
-        figures.report.push(await latency(page, mark, `^Coach: board ${board}, `, `board ${board}`));
+        figures.report.push(await latency(page, mark, `^Coach: board ${board}, `,
+                                          `game ${game} board ${board}`));
         figures.memory.push(await memoryOf(page));
         break;
       }
       const row = `\\n *${index + 1} +${escaped(question.asked)} `;
-      const what = `board ${board} question ${index + 1} (${question.asked})`;
+      const what = `game ${game} board ${board} question ${index + 1} (${question.asked})`;
       figures.count.push(await latency(page, mark, `\\nArrangements that fit: [\\d,]+\\n[\\s\\S]*${row}`,
                                        what));
-      if (!TYPE_ON) figures.best.push(await latency(page, mark, `\\nBest now: [\\s\\S]*${row}`, what));
+      // The first answer's best question comes from the tables.
+      if (!TYPE_ON && index > 0) {
+        figures.best.push(await latency(page, mark, `\\nBest now: [\\s\\S]*${row}`, what));
+      }
     }
     mark = await marks(page);
     if (board < BOARDS) await typeScript(page, '\r');
   }
   figures.replies = await page.evaluate(() => window.benchmarkNoted.replies
     .map((reply) => JSON.stringify(reply.data).length));
+  figures.shares = await coachWorkerOf(page).evaluate(() => shareTimes);
+  figures.steps = await coachWorkerOf(page).evaluate(() => stepTimes);
+  figures.takes = await coachWorkerOf(page).evaluate(() => takeTimes);
   if (page.errors.length > 0) throw new Error(`the page failed: ${page.errors.join('\n')}`);
   await page.close();
   return figures;
@@ -413,59 +433,89 @@ function printTimes(what, figures, goal = '') {
   }
 }
 
-// The Analysis panel on two sets of game GAME, one with the marks shown and
+// The Analysis panel on two sets of each game, one with the marks shown and
 // one with them hidden: from the key of an answer to the count shown and to
 // the best next question shown, from the key that ends a board to its
 // report shown, each also as the worker's share (from the event posted to
-// its reply), and the memory of the page and its worker.
+// its reply); the share workers' times; and the memory of the page and all
+// its workers at its peak.
 async function analysisFigures(browser, siteDirectory) {
   // Cross-origin isolated, so that the browser measures the page's memory.
   const server = await serve(siteDirectory, {
     'Cross-Origin-Opener-Policy': 'same-origin',
     'Cross-Origin-Embedder-Policy': 'require-corp',
   });
+  const games = Array.from({ length: GAMES }, (_, index) => GAME + index);
   try {
     const peak = {};
+    let peakSample = null;
     for (const shown of [true, false]) {
-      // Each set in a context of its own, as a first visit: the page keeps
-      // the panel's setting, and a kept "on" would be turned off by the
-      // click that times the panel's start.
-      const context = await browser.newContext(VIEWPORT);
-      await context.addInitScript(noteAnalysis);
-      const figures = await playSet(context, server.url, shown);
-      await context.close();
-      console.log(`Analysis, game ${GAME} with the marks ${shown ? 'shown' : 'hidden'} ` +
-                  `(${figures.report.length} board${figures.report.length === 1 ? '' : 's'}, ` +
+      const all = {
+        turnedOn: [], count: [], best: [], report: [], memory: [], replies: [], shares: [], steps: [], takes: [],
+      };
+      for (const game of games) {
+        // Each set in a context of its own, as a first visit: the page keeps
+        // the panel's setting, and a kept "on" would be turned off by the
+        // click that times the panel's start.
+        const context = await browser.newContext(VIEWPORT);
+        await context.addInitScript(noteAnalysis);
+        if (CORES !== null) {
+          await context.addInitScript((cores) => {
+            Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', { get: () => cores });
+          }, CORES);
+        }
+        const figures = await playSet(context, server.url, game, shown);
+        await context.close();
+        for (const [what, values] of Object.entries(figures)) {
+          if (what === 'turnedOn') all.turnedOn.push(values);
+          else all[what].push(...values);
+        }
+      }
+      const boards = all.report.length;
+      console.log(`Analysis, game${GAMES === 1 ? ` ${GAME}` : `s ${games[0]}-${games.at(-1)}`} ` +
+                  `with the marks ${shown ? 'shown' : 'hidden'} (${boards} board${boards === 1 ? '' : 's'}, ` +
                   `${SQUARES_PER_BOARD} squares asked on each` +
                   `, each answer ${TYPE_ON ? 'typed as soon as the count before it shows'
                                           : 'once the worker has done its work ahead'}):`);
-      console.log(`  panel turned on to its first lines shown: ${ms(figures.turnedOn)}`);
-      printTimes('answer to the count shown', figures.count);
-      printTimes('answer to the best next question shown', figures.best);
-      printTimes('board\'s end to its report shown', figures.report, ' (goal under 250 ms)');
-      console.log(`  each board's report: ${figures.report.map((figure) => ms(figure.shown)).join(', ')}`);
-      const replied = figures.replies.reduce((sum, length) => sum + length, 0);
-      console.log(`  the worker's replies: ${figures.replies.length}, ${kib(replied)} as JSON ` +
-                  `(the largest ${Math.max(...figures.replies)} characters)`);
-      console.log(`  the worker's heap after each board: ` +
-                  `${figures.memory.map((sample) => mb(sample.workerHeap)).join(', ')}`);
-      for (const sample of figures.memory) {
+      console.log(`  panel turned on to its first lines shown: ${all.turnedOn.map(ms).join(', ')}`);
+      printTimes('answer to the count shown', all.count, ' (goal under 16 ms)');
+      printTimes('answer to the best next question shown, from the second answer on', all.best,
+                 ' (goal under 100 ms)');
+      printTimes('board\'s end to its report shown', all.report, ' (goal under 250 ms)');
+      console.log(`  the coach's worker taking the game's events (the count, a rating at once, the lines): ` +
+                  `${all.takes.length} times, median ${ms(median(all.takes))}, the longest ` +
+                  `${ms(Math.max(...all.takes))}`);
+      console.log(`  the coach's worker's steps of work ahead: ${all.steps.length}, median ` +
+                  `${ms(median(all.steps))}, the longest ${ms(Math.max(...all.steps))}`);
+      if (all.shares.length > 0) {
+        console.log(`  the share workers' shares: ${all.shares.length}, median ${ms(median(all.shares))}, ` +
+                    `the longest ${ms(Math.max(...all.shares))}`);
+      } else {
+        console.log('  no share workers: every survey walked in the coach\'s worker');
+      }
+      if (GAMES === 1) {
+        console.log(`  each board's report: ${all.report.map((figure) => ms(figure.shown)).join(', ')}`);
+      }
+      const replied = all.replies.reduce((sum, length) => sum + length, 0);
+      console.log(`  the worker's replies: ${all.replies.length}, ${kib(replied)} as JSON ` +
+                  `(the largest ${Math.max(...all.replies)} characters)`);
+      for (const sample of all.memory) {
         for (const [what, bytes] of Object.entries(sample)) peak[what] = Math.max(peak[what] ?? 0, bytes);
+        if (!peakSample || sample.heaps > peakSample.heaps) peakSample = sample;
       }
     }
-    const heaps = peak.workerHeap + peak.pageHeap;
-    console.log('Analysis memory, the largest of each part after any board of the two sets:');
-    console.log(`  WebAssembly heaps: worker ${mb(peak.workerHeap)}, page ${mb(peak.pageHeap)}`);
+    const measuredWhen = TYPE_ON ? 'after every board' : 'before every answer and after every board';
+    console.log(`Analysis memory, measured ${measuredWhen}:`);
+    console.log(`  WebAssembly heaps at most: page ${mb(peak.pageHeap)}, coach's worker ` +
+                `${mb(peak.workerHeap)}, share workers ${mb(peak.shareHeaps)} together`);
     if (peak.browserTotal !== undefined) {
-      const scripts = peak.pageScript + peak.workerScript;
-      console.log(`  JavaScript heaps: page ${mb(peak.pageScript)}, worker ${mb(peak.workerScript)}; ` +
-                  `all the browser measures of the page (scripts, DOM, canvas, shared) ` +
-                  `${mb(peak.browserTotal)}`);
-      console.log(`  heaps together: ${mb(heaps + scripts)} (goal under 16 MB: ` +
-                  `${heaps + scripts <= 16 * 1000 * 1000 ? 'met' : 'missed'})`);
-    } else {
-      console.log(`  WebAssembly heaps together: ${mb(heaps)} (the browser measured no more)`);
+      console.log(`  JavaScript heaps at most: page ${mb(peak.pageScript)}, coach's worker ` +
+                  `${mb(peak.workerScript)}, share workers ${mb(peak.shareScripts)} together; all the ` +
+                  `browser measures of the page (scripts, DOM, canvas, shared) ${mb(peak.browserTotal)}`);
     }
+    const scripts = peak.browserTotal === undefined ? ' (WebAssembly only: the browser measured no more)' : '';
+    console.log(`  the page and all its workers at their peak, heaps together: ${mb(peakSample.heaps)}` +
+                `${scripts} (goal under 16 MB: ${peakSample.heaps <= 16 * 1000 * 1000 ? 'met' : 'missed'})`);
   } finally {
     await server.close();
   }

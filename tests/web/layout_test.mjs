@@ -51,11 +51,11 @@ const UPRIGHT = [
   WINDOWS[2],
 ];
 
-// In the page: each character of the rows under the banner, where it is
-// drawn in the window (CSS px), and how many colours its cell's pixels
-// have (one where nothing is drawn); the window's width and the foot of
-// its clear part.
-function summaryAsDrawn() {
+// In the page: each character of the rows from `first` (from 0) down,
+// where it is drawn in the window (CSS px), and how many colours its
+// cell's pixels have (one where nothing is drawn); the window's width and
+// the foot of its clear part.
+function summaryAsDrawn(first) {
   const screen = window.sleuthScreen();
   const rows = screen.cells.split('\n');
   const canvases = Array.from(document.querySelectorAll('#console canvas')).filter((canvas) => !canvas.hidden);
@@ -84,7 +84,7 @@ function summaryAsDrawn() {
     return null;
   };
   const cells = [];
-  for (let row = 20; row < rows.length; row += 1) {
+  for (let row = first; row < rows.length; row += 1) {
     for (let column = 0; column < 80; column += 1) {
       const glyph = parseInt(rows[row].slice(4 * column, 4 * column + 2), 16);
       if (glyph !== 0x20 && glyph !== 0) cells.push({ row, column, glyph: String.fromCharCode(glyph), place: placeOf(row, column) });
@@ -100,6 +100,18 @@ const EVERY_SCREEN = [
   ...UPRIGHT, WINDOWS[3], { name: '768x1024', viewport: { width: 768, height: 1024 }, ...PHONE },
   WINDOWS[0], WINDOWS[1],
 ];
+
+// Each character drawn, in the window's width, above the pad and inked.
+function checkDrawn(drawn, where) {
+  for (const cell of drawn.cells) {
+    const what = `${where}: "${cell.glyph}" of row ${cell.row + 1}, column ${cell.column + 1}`;
+    assert.ok(cell.place, `${what} is not shown`);
+    const { left, right, top, bottom, inks } = cell.place;
+    assert.ok(left >= 0 && right <= drawn.width + 0.5, `${what} lies at ${left} to ${right} across`);
+    assert.ok(top >= 0 && bottom <= drawn.clear + 0.5, `${what} lies at ${top} to ${bottom}, under the pad`);
+    assert.ok(inks > 1, `${what} is not drawn`);
+  }
+}
 
 async function openPage(browser, window, url) {
   const { name, beside, ...device } = window;
@@ -236,24 +248,26 @@ const cases = {
   // under the banner (rows 21 to 25, 80 columns) is drawn, in the window's
   // width and above the key pad, without scrolling: the board's part wraps
   // those rows at its width.
+  // The day's set's summary is a row longer, and the console scrolls it up
+  // a row, over the banner's.
   async TheSummaryReadsWholeUpright({ browser, url }) {
+    const summaries = [['game 1', '', '1\r\rZ\rZ\rZ\rZ\rZ\r', 21], ["today's set", '#daily', '\rZ\rZ\rZ\rZ\rZ\r', 20]];
     for (const window of UPRIGHT) {
-      const page = await openPage(browser, window, url);
-      const set = '1\r\rZ\rZ\rZ\rZ\rZ\r';
-      await typeScript(page, set);
-      await expectScreen(page, set, `a set given up at ${window.name}`);
-      const drawn = await page.evaluate(summaryAsDrawn);
-      assert.ok(drawn.cells.length > 40, `${window.name}: the summary has ${drawn.cells.length} characters`);
-      for (const cell of drawn.cells) {
-        const what = `${window.name}: "${cell.glyph}" of row ${cell.row + 1}, column ${cell.column + 1}`;
-        assert.ok(cell.place, `${what} is not shown`);
-        const { left, right, top, bottom, inks } = cell.place;
-        assert.ok(left >= 0 && right <= drawn.width + 0.5, `${what} lies at ${left} to ${right} across`);
-        assert.ok(top >= 0 && bottom <= drawn.clear + 0.5, `${what} lies at ${top} to ${bottom}, under the pad`);
-        assert.ok(inks > 1, `${what} is not drawn`);
+      for (const [set, address, script, first] of summaries) {
+        const page = await openPage(browser, window, `${url}${address}`);
+        const today = address ? await page.evaluate(() => {
+          const now = new Date();
+          const two = (value) => String(value).padStart(2, '0');
+          return `${now.getFullYear()}-${two(now.getMonth() + 1)}-${two(now.getDate())}`;
+        }) : null;
+        await typeScript(page, script);
+        await awaitScreen(page, nativeScreen(options.dump, script, today), `${set} given up at ${window.name}`, WAIT_MS);
+        const drawn = await page.evaluate(summaryAsDrawn, first - 1);
+        assert.ok(drawn.cells.length > 40, `${window.name}: the summary has ${drawn.cells.length} characters`);
+        checkDrawn(drawn, `${window.name}, ${set}`);
+        assert.deepEqual(page.errors, []);
+        await page.context().close();
       }
-      assert.deepEqual(page.errors, []);
-      await page.context().close();
     }
   },
 

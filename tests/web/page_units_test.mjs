@@ -295,31 +295,40 @@ test('a row under the banner wraps at the width of the board\'s part, at blanks 
 });
 
 test('upright, the board\'s part shows the rows under the banner whole and the status part the game\'s rows', () => {
-  // [what, rows of text (80 columns, the status from column 45), the
-  // board's part's lines beyond the banner's rows, the status part's rows]
+  // [what, rows of text (80 columns, the status from column 50), the rows
+  // of the board's part's lines, the rows of the status part's lines]
   const summary = 'End of round.  You took 100 moves to solve the five puzzles in set #1.';
   const status = (text) => `${' '.repeat(49)}${text}`;
+  const toBanner = [...Array(BANNER_ROWS).keys()];
   const cases = [
-    ['in play', { 0: status('Set #1'), 2: status('Board # 1'), 11: status('Square or Piece:') }, [], STATUS_LINE_ROWS],
-    ['the summary', { 20: summary, 22: 'Another round? (Y/n)' }, [20, 20, 21, 22], STATUS_LINE_ROWS],
-    ['a break', { 11: status('Square or Piece: *Break*'), 12: 'Hit any key to return to system' }, [],
+    ['in play', { 0: status('Set #1'), 2: status('Board # 1'), 11: status('Square or Piece:') }, toBanner,
+      STATUS_LINE_ROWS],
+    ['the summary', { 20: summary, 22: 'Another round? (Y/n)' }, [...toBanner, 20, 20, 21, 22], STATUS_LINE_ROWS],
+    // The day's summary is a row longer: the console scrolls it up a row,
+    // over the banner's.
+    ['the summary scrolled up', { 19: summary.replace('#1.', '#'), 20: ' (Daily 2027-01-02).', 22: 'Another round? (Y/n)' },
+      [...toBanner.slice(0, 19), 19, 19, 20, 21, 22], STATUS_LINE_ROWS],
+    ['a break', { 11: status('Square or Piece: *Break*'), 12: 'Hit any key to return to system' }, toBanner,
       STATUS_LINE_ROWS],
     ['the key legend', { 24: 'Ins overwrite  Esc clear  Home End  Ctrl+Left Ctrl+Right words  Enter send' },
-      [20, 21, 22, 23, 24, 24], STATUS_LINE_ROWS],
-    ['a status row of its own', { 8: status('something new') }, [], [...STATUS_LINE_ROWS, 8].sort((a, b) => a - b)],
+      [...toBanner, 24, 24], STATUS_LINE_ROWS],
+    ['a status row of its own', { 8: status('something new') }, toBanner,
+      [...STATUS_LINE_ROWS, 8].sort((a, b) => a - b)],
+    ['a kept row running across', { 11: summary }, [...toBanner.slice(0, 11), 11, 11, ...toBanner.slice(12)],
+      STATUS_LINE_ROWS.filter((row) => row !== 11)],
   ];
-  for (const [what, texts, below, statusRows] of cases) {
+  for (const [what, texts, boardRows, statusRows] of cases) {
     const blank = (row, column) => blankIn(texts[row] ?? '')(column);
     const [boardPart, statusPart] = PARTS;
     const boardLines = linesOf(boardPart, blank);
-    assert.deepEqual(boardLines.slice(0, BANNER_ROWS).map(({ row }) => row), [...Array(BANNER_ROWS).keys()], what);
-    assert.deepEqual(boardLines.slice(BANNER_ROWS).map(({ row }) => row), below, what);
-    assert.deepEqual(linesOf(statusPart, blank).map(({ row }) => row), statusRows, what);
-    // Every character under the banner is on one of the lines.
-    for (let row = BANNER_ROWS; row < ROWS; row += 1) {
+    const statusLines = linesOf(statusPart, blank);
+    assert.deepEqual(boardLines.map(({ row }) => row), boardRows, what);
+    assert.deepEqual(statusLines.map(({ row }) => row), statusRows, what);
+    // Every character is on one line of the two parts, and only one.
+    for (let row = 0; row < ROWS; row += 1) {
       for (let column = 0; column < COLUMNS; column += 1) {
         if (blank(row, column)) continue;
-        const shown = boardLines.filter((line) => line.row === row && column >= line.first &&
+        const shown = [...boardLines, ...statusLines].filter((line) => line.row === row && column >= line.first &&
           column < line.first + line.count);
         assert.equal(shown.length, 1, `${what}: row ${row}, column ${column}`);
       }
