@@ -43,15 +43,15 @@ std::string AskedAndAnswered(const std::string& asked, const std::string& answer
   return asked + " " + (outcome ? std::string(AnswerWordOf(*outcome)) : answer);
 }
 
-// The rows of a table of questions, laid out as its columns need; the
-// heading first.
+// The rows of a table of questions, laid out as its columns need within the
+// panel's width; the heading first.
 std::vector<std::string> QuestionRows(const std::vector<std::vector<std::string>>& cells,
                                       std::vector<Align> columns,
                                       std::vector<std::string> heading) {
   report::TextTable table(std::move(columns));
   table.Add(std::move(heading));
   for (const std::vector<std::string>& row : cells) table.Add(row);
-  std::vector<std::string> rows = table.Lines();
+  std::vector<std::string> rows = table.LinesWithin(kColumns);
   std::transform(rows.begin(), rows.end(), rows.begin(), Clipped);
   return rows;
 }
@@ -138,6 +138,7 @@ std::vector<std::string> BoardLines(const report::BoardReport& board, bool limit
         report::Wrapped("Pieces: " + report::PiecesWords(board.pieces) + ".", kColumns);
     lines.insert(lines.end(), pieces.begin(), pieces.end());
   }
+  if (board.questionReports.empty()) return lines;
   std::vector<std::vector<std::string>> cells;
   std::vector<bool> flagged;
   for (const report::QuestionReport& question : board.questionReports) {
@@ -157,6 +158,19 @@ std::vector<std::string> BoardLines(const report::BoardReport& board, bool limit
   return lines;
 }
 
+// A reason's words wrapped to the panel, each answer it cites ("d5 = 1")
+// whole on one line.
+std::vector<std::string> WrappedReason(std::string words) {
+  constexpr char kKept = '\x1f';  // a blank that does not break
+  for (std::size_t at = words.find(" = "); at != std::string::npos; at = words.find(" = ", at)) {
+    words[at] = kKept;
+    words[at + 2] = kKept;
+  }
+  std::vector<std::string> lines = report::Wrapped(words, kColumns);
+  for (std::string& line : lines) std::replace(line.begin(), line.end(), kKept, ' ');
+  return lines;
+}
+
 // Why the board's latest certainty holds: the reasons found at the last
 // question that has any, each wrapped to the panel (where the rows are
 // limited, the first, and how many more the report gives); and a note
@@ -170,7 +184,7 @@ std::vector<std::string> ReasonLines(const std::vector<report::QuestionReport>& 
   if (latest != asked.rend()) {
     const std::size_t shown = limited ? 1 : latest->reasons.size();
     for (std::size_t at = 0; at < shown; ++at) {
-      const std::vector<std::string> wrapped = report::Wrapped(latest->reasons[at].words, kColumns);
+      const std::vector<std::string> wrapped = WrappedReason(latest->reasons[at].words);
       lines.insert(lines.end(), wrapped.begin(), wrapped.end());
     }
     const std::size_t more = latest->reasons.size() - shown;

@@ -32,9 +32,7 @@ BoardDeduction::BoardDeduction(Knowledge start) : knowledge_(start) {
   TakeTabled();
 }
 
-// A board the survey table holds needs no walk at all; and from a tabled
-// survey the count after any answer is read, where no walk of the board
-// before it could be kept for the next.
+// A board the survey table holds needs no walk at all.
 void BoardDeduction::TakeTabled() {
   survey_ = TabledSurvey(knowledge_);
   tabled_ = survey_.has_value();
@@ -53,6 +51,7 @@ Arrangements BoardDeduction::Count() {
     Walks kept;
     count_ = CountArrangements(knowledge_, &walks_, &kept);
     walks_ = std::move(kept);
+    walksBehind_ = false;
   }
   return *count_;
 }
@@ -60,21 +59,24 @@ Arrangements BoardDeduction::Count() {
 const Tally& BoardDeduction::CurrentTally() {
   if (!tally_) {
     Count();
+    if (!survey_ && WalksWanted()) KeepWalks();
     tally_ = survey_ ? survey_->tally : TallyArrangements(knowledge_, &walks_);
   }
   return *tally_;
 }
 
-// A count read from the table leaves no walks for the next stage to start
-// from: one is walked, kept, before the first survey past the table.
+// A count read from a survey leaves the walks kept for an earlier stage, or
+// none: the walks of this one are kept before its next walk, away from the
+// answer.
 void BoardDeduction::KeepWalks() {
   Walks kept;
-  CountArrangements(knowledge_, nullptr, &kept);
+  CountArrangements(knowledge_, walks_.kept ? &walks_ : nullptr, &kept);
   walks_ = std::move(kept);
+  walksBehind_ = false;
 }
 
 bool BoardDeduction::WalksWanted() const {
-  return !walks_.kept && !tabled_ && !surveying_;
+  return (!walks_.kept || walksBehind_) && !tabled_ && !surveying_;
 }
 
 const Survey& BoardDeduction::CurrentSurvey() {
@@ -138,27 +140,34 @@ Rating BoardDeduction::Best() {
   return BestOf(RateEveryQuestion(CurrentSurvey()));
 }
 
+// With the survey (for a count) or the tally (for a placement) of the board
+// before the answer at hand, the count after it is read from them.
 void BoardDeduction::LearnCount(int square, int count) {
   if (Has(knowledge_.asked, square)) return;
   const std::optional<Arrangements> after =
-      tabled_ ? std::optional(Entry(Entry(survey_->bySquare, square), count)) : std::nullopt;
+      survey_ ? std::optional(Entry(Entry(survey_->bySquare, square), count)) : std::nullopt;
   deduction::LearnCount(knowledge_, square, count);
   Forget();
-  TakeTabled();
-  if (after) count_ = *after;
+  Counted(after);
 }
 
 void BoardDeduction::LearnPlacement(int piece, int square, bool stands) {
   if (Entry(knowledge_.found, piece) != kNoSquare) return;
   std::optional<Arrangements> after;
-  if (tabled_) {
-    const Arrangements there = Entry(Entry(survey_->tally.onSquare, piece), square);
-    after = stands ? there : survey_->tally.arrangements - there;
+  if (const Tally* tally = survey_ ? &survey_->tally : tally_ ? &*tally_ : nullptr) {
+    const Arrangements there = Entry(Entry(tally->onSquare, piece), square);
+    after = stands ? there : tally->arrangements - there;
   }
   deduction::LearnPlacement(knowledge_, piece, square, stands);
   Forget();
+  Counted(after);
+}
+
+void BoardDeduction::Counted(std::optional<Arrangements> after) {
   TakeTabled();
-  if (after) count_ = *after;
+  if (!after) return;
+  count_ = *after;
+  walksBehind_ = !tabled_;
 }
 
 std::vector<Question> BestQuestionsLive(const Knowledge& knowledge) {

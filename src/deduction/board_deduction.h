@@ -38,6 +38,7 @@ class BoardDeduction {
  private:
   void Forget();
   void TakeTabled();
+  void Counted(std::optional<Arrangements> after);
   void KeepWalks();
   bool WalksWanted() const;
 
@@ -48,6 +49,7 @@ class BoardDeduction {
   std::optional<Survey> survey_;
   std::optional<SurveyInShares> surveying_;  // a survey begun, not yet made
   bool tabled_ = false;                      // the survey is the table's
+  bool walksBehind_ = false;                 // walks_ are an earlier stage's
 };
 
 // The questions tied best on a board, found by rating every one.

@@ -85,6 +85,17 @@ void TextTable::AddNote(std::string line) {
 }
 
 std::vector<std::string> TextTable::Lines() const {
+  return LinesApart(kGap);
+}
+
+std::vector<std::string> TextTable::LinesWithin(std::size_t width) const {
+  std::vector<std::string> lines = LinesApart(kGap);
+  const bool fits = std::all_of(lines.begin(), lines.end(),
+                                [width](const std::string& line) { return line.size() <= width; });
+  return fits ? lines : LinesApart(1);
+}
+
+std::vector<std::string> TextTable::LinesApart(std::size_t gap) const {
   std::vector<std::size_t> widths(columns_.size(), 0);
   for (const Row& row : rows_) {
     for (std::size_t column = 0; column < row.cells.size(); ++column)
@@ -100,7 +111,7 @@ std::vector<std::string> TextTable::Lines() const {
     for (std::size_t column = 0; column < row.cells.size(); ++column) {
       const std::string& cell = row.cells[column];
       const std::string fill(widths[column] - cell.size(), ' ');
-      if (column != 0) line += std::string(kGap, ' ');
+      if (column != 0) line += std::string(gap, ' ');
       line += columns_[column] == Align::kRight ? fill + cell : cell + fill;
     }
     line.erase(line.find_last_not_of(' ') + 1);

@@ -42,8 +42,12 @@ class TextTable {
   void AddNote(std::string line);
   std::string Text() const;
   std::vector<std::string> Lines() const;
+  // The same, one blank apart where two would make a row wider than
+  // `width`: a panel of fixed width keeps every cell whole.
+  std::vector<std::string> LinesWithin(std::size_t width) const;
 
  private:
+  std::vector<std::string> LinesApart(std::size_t gap) const;
   struct Row {
     std::vector<std::string> cells;
     std::string note;

@@ -348,6 +348,8 @@ void ReportBuilder::AdvancePar() {
 namespace {
 
 constexpr std::size_t kReportWidth = 80;
+// Where the words under a question's row begin.
+constexpr const char* kNoteIndent = "       ";
 constexpr char kHeldBlank = '\x01';
 
 std::string LowerName(std::string_view name) {
@@ -523,29 +525,34 @@ std::string FormatTable(const SetReport& report) {
     text += "  Pieces: " + PiecesWords(board.pieces) + "\n";
     if (board.questionReports.empty()) continue;
     TextTable table({Align::kRight, Align::kLeft, Align::kLeft, Align::kRight, Align::kRight,
-                     Align::kLeft, Align::kRight, Align::kLeft, Align::kLeft},
+                     Align::kLeft, Align::kRight, Align::kLeft},
                     "  ");
-    table.Add({"#", "Asked", "Answer", "Before", "After", "Grade", "Lost", "Best", ""});
+    table.Add({"#", "Asked", "Answer", "Before", "After", "Grade", "Lost", "Best"});
     for (const QuestionReport& question : board.questionReports) {
       table.Add({std::to_string(question.number), question.asked, question.answer,
                  Grouped(question.before), Grouped(question.after),
                  std::string(NameOfGrade(question.grade)),
-                 question.grade == Grade::kNeeded ? "" : Bits(question.lossBits), question.best,
-                 question.ruledOut  ? "ruled out"
-                 : question.certain ? "nothing learnt"
-                                    : ""});
-      for (std::string line : Wrapped(SquaresLeftLine(question), kReportWidth, "       ")) {
+                 question.grade == Grade::kNeeded ? "" : Bits(question.lossBits), question.best});
+      // Below the row rather than beside it, so that the widest row still
+      // fits the terminal's 80 columns.
+      if (question.ruledOut || question.certain)
+        table.AddNote(std::string(kNoteIndent) +
+                      (question.ruledOut ? "Already ruled out: nothing learnt."
+                                         : "Its answer was already certain: nothing learnt."));
+      for (std::string line : Wrapped(SquaresLeftLine(question), kReportWidth, kNoteIndent)) {
         std::replace(line.begin(), line.end(), kHeldBlank, ' ');
         table.AddNote(line);
       }
       for (const ReasonReport& reason : question.reasons)
-        for (const std::string& line : Wrapped(reason.words, kReportWidth, "       "))
+        for (const std::string& line : Wrapped(reason.words, kReportWidth, kNoteIndent))
           table.AddNote(line);
     }
     text += table.Text();
   }
-  text += "Set: total " + std::to_string(report.total) + ", par " + Fixed(report.par) + "; " +
-          AccuracyWords(report.accuracy) + "; " + LuckWords(report.luckBits) + "\n";
+  // The figures on a line of their own, as each board's are, to stay
+  // within 80 columns.
+  text += "Set: total " + std::to_string(report.total) + ", par " + Fixed(report.par) + "\n  " +
+          Capitalised(AccuracyWords(report.accuracy)) + "; " + LuckWords(report.luckBits) + "\n";
   return text;
 }
 

@@ -172,10 +172,16 @@ int Retry(const sleuth::CommandLine& line) {
   const int status = sleuth::PlayOnTerminal(both, "", &panel, std::nullopt, &*practice);
   if (end.Ended()) {
     const bool kept = store && store->Problem().empty();
+    // The board's questions count those before the practice too: say how
+    // many of them the practice asked.
     const int asked = end.Ended()->questions;
-    std::printf("Practice of board %d from question %d: %s in %d question%s (%s)\n",
-                practice->board, from, end.Ended()->solved ? "solved" : "given up", asked,
-                asked == 1 ? "" : "s", kept ? "recorded as practice" : "not recorded");
+    const int practised = asked - (from - 1);
+    const std::string ofThem =
+        from == 1 ? "" : ", " + std::to_string(practised) + " of them in practice";
+    std::printf("Practice of board %d from question %d: %s %d question%s%s (%s)\n", practice->board,
+                from, end.Ended()->solved ? "solved in" : "given up after", asked,
+                asked == 1 ? "" : "s", ofThem.c_str(),
+                kept ? "recorded as practice" : "not recorded");
   }
   if (store && !store->Problem().empty())
     std::fprintf(stderr, "sleuth: %s\n", store->Problem().c_str());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "record/replay.h"
+#include "report/readable.h"
 
 namespace sleuth {
 
@@ -36,9 +37,22 @@ std::optional<std::size_t> ChosenSet(const std::vector<SetRecord>& sets, const S
   return static_cast<std::size_t>(std::distance(found, sets.rend()) - 1);
 }
 
+namespace {
+
+// A heading within the terminal's 80 columns, broken at blanks.
+std::string WrappedHeading(std::string heading) {
+  constexpr std::size_t kWidth = 80;
+  while (!heading.empty() && heading.back() == '\n') heading.pop_back();
+  std::string text;
+  for (const std::string& line : report::Wrapped(heading, kWidth)) text += line + "\n";
+  return text;
+}
+
+}  // namespace
+
 std::string HeadedReport(const SetRecord& set, SetKind kind, bool json) {
   const report::SetReport report = ReportOfSet(set);
-  if (!json) return SetHeading(set, kind) + "\n" + report::FormatTable(report);
+  if (!json) return WrappedHeading(SetHeading(set, kind)) + "\n" + report::FormatTable(report);
   // The heading's members first, then the report's own, in one object.
   const std::string heading = SetHeadingJson(set, kind);
   const std::string body = report::FormatJson(report);

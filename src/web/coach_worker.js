@@ -16,30 +16,44 @@ let idle = false;
 // A worker that reports a recorded set sends the whole report, not the
 // panel of a set in play.
 let reporting = false;
-// The share workers, and those with no share to walk; for the page's
-// benchmark, the size of each one's heap as it last said, how long each
-// share took it to walk, and how long each step of the work ahead and each
-// taking of the game's events took here.
+// The share workers, those with no share to walk, and the size of each
+// one's heap as it last said; for the page's benchmark (once it asks, with
+// a message { note }), how long each share took to walk, and how long each
+// step of the work ahead and each taking of the game's events took here.
 let shares = [];
 let free = [];
 const shareHeaps = [];
+let noting = false;
 const shareTimes = [];
 const stepTimes = [];
 const takeTimes = []; /* exported idle, shareHeaps, shareTimes, stepTimes, takeTimes -- read by the page's benchmark */
 
+function note(times, started) {
+  if (noting) times.push(performance.now() - started);
+}
+
 // The share workers started, or none: the surveys are walked here, a share
 // at a time between answers. A share worker that fails leaves the work to
-// this one.
-function useShares(count) {
+// this one, and so does a browser whose workers cannot start workers.
+function useShares(wanted) {
   for (const share of shares) share.terminate();
   shares = [];
   free = [];
+  const count = typeof Worker === 'function' ? wanted : 0;
   coach._coach_use_shares(count);
   for (let index = 0; index < count; index += 1) {
     const share = new Worker('share_worker.js');
+    const alone = () => {
+      useShares(0);
+      aheadLater();
+    };
     share.onmessage = ({ data }) => {
+      if (data.failed) {
+        alone();
+        return;
+      }
       shareHeaps[index] = data.heap;
-      shareTimes.push(data.took);
+      if (noting) shareTimes.push(data.took);
       const words = new Uint32Array(data.found);
       coach.HEAPU32.set(words, coach._coach_share_room(words.length / 2) / 4);
       coach._coach_share_back();
@@ -47,10 +61,7 @@ function useShares(count) {
       postTasks();
       aheadLater();
     };
-    share.onerror = () => {
-      useShares(0);
-      aheadLater();
-    };
+    share.onerror = alone;
     shares.push(share);
     free.push(share);
   }
@@ -77,6 +88,7 @@ function holds(event, behind) {
 
 function apply(event) {
   if (event.shares !== undefined) useShares(event.shares);
+  else if (event.note !== undefined) noting = true;
   // A recorded set to report, as the record's lines of it, or an event.
   else if (event.replay !== undefined) {
     coach.ccall('coach_replay', 'number', ['string'], [event.replay]);
@@ -97,7 +109,7 @@ function take() {
   // The page showed that it was counting: the lines go again, changed or not.
   posted = null;
   post();
-  takeTimes.push(performance.now() - started);
+  note(takeTimes, started);
   aheadLater();
 }
 
@@ -106,11 +118,16 @@ function take() {
 // in a task of its own, so that an answer that comes meanwhile is taken
 // before the next share. One chain of shares, however many answers; while
 // it waits for the share workers, none, until one sends its share back.
+// Each share is a message to this worker's own port, queued behind any
+// answer already come: a chain of timeouts would wait 4 ms a share, as
+// browsers make nested timeouts wait.
 let aheadScheduled = false;
+const ahead = new MessageChannel();
+ahead.port1.onmessage = () => workAhead();
 function aheadLater() {
   if (aheadScheduled) return;
   aheadScheduled = true;
-  setTimeout(workAhead, 0);
+  ahead.port2.postMessage(null);
 }
 
 // The panel's lines, sent when they differ from those sent last: most shares
@@ -147,7 +164,7 @@ function workAhead() {
   }
   const started = performance.now();
   const waits = coach._coach_work_ahead();
-  stepTimes.push(performance.now() - started);
+  note(stepTimes, started);
   postTasks();
   post();
   if (!waits) aheadLater();

@@ -20,10 +20,12 @@ function walk({ task }) {
   postMessage({ found, heap: share.HEAP8.length, took: performance.now() - started }, [found]);
 }
 
+// A module that cannot load (a file missing from an old offline copy, a
+// network that failed) says so, and the coach's worker walks alone.
 SleuthShare().then((module) => {
   share = module;
   for (const task of waiting.splice(0)) walk(task);
-});
+}, () => postMessage({ failed: true }));
 
 onmessage = (message) => {
   if (share) walk(message.data);

@@ -1,12 +1,17 @@
 #include "coach/panel.h"
 
+#include "attacks/attacks.h"
+
 #include "report/readable.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <iterator>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -174,7 +179,8 @@ TEST(CoachPanelLines, ShowsTheReasonForACertaintyOnceWorkedOut) {
     const char* name;
     bool piecesShown;
     std::vector<PlacementTried> placements;
-    const char* starts;  // the reason shown
+    const char* starts;                  // the reason shown
+    std::optional<SquareAsked> asked{};  // after the placements
   };
   const std::vector<Case> cases = {
       {"a miss leaves the queen and the king one square each",
@@ -189,6 +195,13 @@ TEST(CoachPanelLines, ShowsTheReasonForACertaintyOnceWorkedOut) {
        {{1, kRook, Square{6, 0}, PlacementOutcome::kFound, 1},
         {1, kKnight, Square{6, 0}, PlacementOutcome::kMissed, 2}},
        "The knight could not be on a2"},
+      {"a count only the queen on c2 makes",
+       true,
+       {{1, kRook, Square{6, 0}, PlacementOutcome::kFound, 1},
+        {1, kKnight, Square{4, 7}, PlacementOutcome::kFound, 2},
+        {1, kBishop, Square{0, 0}, PlacementOutcome::kFound, 3}},
+       "After question 4 the queen could only be on c2",
+       SquareAsked{1, {4, 2}, 1, 4}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -199,6 +212,7 @@ TEST(CoachPanelLines, ShowsTheReasonForACertaintyOnceWorkedOut) {
     told.Tell(&GameObserver::OnBoardBegan, BoardBegan{1, kPieces});
     for (const PlacementTried& placement : test.placements)
       told.Tell(&GameObserver::OnPlacementTried, placement);
+    if (test.asked) told.Tell(&GameObserver::OnSquareAsked, *test.asked);
     const auto noted = [](const std::vector<std::string>& lines) {
       return std::find(lines.begin(), lines.end(), "Working out why...") != lines.end();
     };
@@ -212,24 +226,30 @@ TEST(CoachPanelLines, ShowsTheReasonForACertaintyOnceWorkedOut) {
         told.report.Current().questionReports.back().reasons;
     ASSERT_FALSE(reasons.empty());
     EXPECT_EQ(reasons.front().words.rfind(test.starts, 0), 0U) << reasons.front().words;
-    // Each whole, nothing cut off: in the panel of 25 rows the first, and
-    // how many more there are; in the page's, which scrolls, all.
-    std::vector<std::string> all;
-    for (const report::ReasonReport& reason : reasons) {
-      const std::vector<std::string> wrapped = report::Wrapped(reason.words, kPanelColumns);
-      all.insert(all.end(), wrapped.begin(), wrapped.end());
-    }
-    std::vector<std::string> limited = report::Wrapped(reasons.front().words, kPanelColumns);
-    if (reasons.size() > 1)
-      limited.push_back("(" + std::to_string(reasons.size() - 1) + " more in the report)");
-    for (const auto& [lines, expected] :
-         {std::pair{told.panel.Lines(), limited}, std::pair{told.panel.AllLines(), all}}) {
-      ExpectFits(
-          {lines.begin(), lines.begin() + std::min<std::ptrdiff_t>(kPanelRows, std::ssize(lines))});
-      const auto first = std::find(lines.begin(), lines.end(), expected.front());
-      ASSERT_LE(expected.size(), static_cast<std::size_t>(lines.end() - first));
-      EXPECT_EQ(std::vector<std::string>(first, first + std::ssize(expected)), expected);
-    }
+    // Each whole, nothing cut off, every answer it cites ("c4 = 1") on one
+    // line: in the panel of 25 rows the first, and how many more there
+    // are; in the page's, which scrolls, all.
+    const auto expectShown = [](const std::vector<std::string>& lines, const std::string& words) {
+      const auto first = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return words.rfind(line, 0) == 0;
+      });
+      ASSERT_NE(first, lines.end()) << words;
+      std::string joined;
+      for (auto line = first; line != lines.end() && joined.size() < words.size(); ++line) {
+        EXPECT_LE(line->size(), static_cast<std::size_t>(kPanelColumns)) << *line;
+        EXPECT_NE(line->back(), '=') << *line;
+        EXPECT_NE(line->front(), '=') << *line;
+        joined += (joined.empty() ? "" : " ") + *line;
+      }
+      EXPECT_EQ(joined, words);
+    };
+    const std::vector<std::string> lines = told.panel.Lines();
+    ExpectFits(lines);
+    expectShown(lines, reasons.front().words);
+    const std::string more = "(" + std::to_string(reasons.size() - 1) + " more in the report)";
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), more) != lines.end(), reasons.size() > 1);
+    const std::vector<std::string> all = told.panel.AllLines();
+    for (const report::ReasonReport& reason : reasons) expectShown(all, reason.words);
   }
 }
 
@@ -304,6 +324,108 @@ TEST(CoachPanelLines, ALongBoardsReportShowsTheFlaggedQuestionsFirst) {
                           [](const std::string& line) { return line.rfind(" 1 ", 0) == 0; }),
             0);
   EXPECT_EQ(lines.back().rfind("... ", 0), 0U) << lines.back();
+}
+
+// Whether a table row shows its question whole: its number first, its
+// grade, and `last` as its last cell.
+bool RowIsWhole(const std::string& row, const report::QuestionReport& question,
+                const std::string& last) {
+  const std::string number = std::to_string(question.number) + " ";
+  const std::string grade = " " + std::string(report::NameOfGrade(question.grade)) + " ";
+  return row.find_first_not_of(' ') == row.find(number) && row.find(grade) != std::string::npos &&
+         row.size() > last.size() && row.substr(row.size() - last.size() - 1) == " " + last;
+}
+
+// A long board with every kind of wide cell: two-figure numbers, a missed
+// placement, an Inaccuracy, placements as the best question and counts in
+// the hundreds. Every row of the tables in play and at the board's end
+// keeps every cell whole within the panel's width.
+TEST(CoachPanelLines, EveryCellOfALongBoardsTablesIsWhole) {
+  Told told;
+  SetBegan set;
+  set.piecesShown = true;
+  told.Tell(&GameObserver::OnSetBegan, set);
+  told.Tell(&GameObserver::OnBoardBegan, BoardBegan{1, kPieces});
+  const Grid<int> counts = CountAttacks(kPieces);
+  int number = 0;
+  const auto workAhead = [&told] {
+    while (told.panel.WorkPending()) told.panel.WorkAhead();
+  };
+  const auto expectLatestWhole = [&told] {
+    const std::vector<std::string> lines = told.panel.Lines();
+    const report::QuestionReport& latest = told.panel.Report().Current().questionReports.back();
+    EXPECT_TRUE(RowIsWhole(lines.back(), latest, report::Grouped(latest.after))) << lines.back();
+  };
+  told.Tell(&GameObserver::OnPlacementTried,
+            PlacementTried{1, kRook, Square{7, 1}, PlacementOutcome::kMissed, ++number});
+  workAhead();
+  expectLatestWhole();
+  for (const Square square :
+       {Square{5, 1}, Square{4, 2}, Square{3, 3}, Square{2, 4}, Square{1, 5}, Square{2, 6},
+        Square{3, 7}, Square{5, 6}, Square{6, 5}, Square{7, 4}, Square{6, 3}}) {
+    told.Tell(&GameObserver::OnSquareAsked, SquareAsked{1, square, At(counts, square), ++number});
+    workAhead();
+    expectLatestWhole();
+  }
+  for (const Piece piece : {kRook, kKnight, kBishop, kQueen}) {
+    told.Tell(&GameObserver::OnPlacementTried, PlacementTried{1, piece, kPieces[IndexOf(piece)],
+                                                              PlacementOutcome::kFound, ++number});
+    if (piece == kQueen) break;
+    workAhead();
+    expectLatestWhole();
+  }
+  told.Tell(&GameObserver::OnBoardEnded, BoardEnded{1, true, number});
+  const report::BoardReport& board = told.panel.Report().report().boards.at(0);
+  ASSERT_EQ(board.questionReports.size(), static_cast<std::size_t>(number));
+  std::set<std::string> grades;
+  for (const report::QuestionReport& question : board.questionReports)
+    grades.insert(std::string(report::NameOfGrade(question.grade)));
+  // The widest grade is among them, so the case meets the widest table.
+  ASSERT_TRUE(grades.contains("Inaccuracy")) << ::testing::PrintToString(grades);
+  ExpectFits(told.panel.Lines());
+  for (const std::vector<std::string>& lines : {told.panel.Lines(), told.panel.AllLines()}) {
+    int whole = 0;
+    for (const report::QuestionReport& question : board.questionReports) {
+      // cppcheck-suppress useStlAlgorithm
+      for (const std::string& line : lines)
+        whole += RowIsWhole(line, question, question.best) ? 1 : 0;
+    }
+    // The question rows: those after the table's head, but a note of the
+    // rows left out.
+    const auto head = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.find_first_not_of(' ') == line.find("# ");
+    });
+    ASSERT_NE(head, lines.end());
+    const auto shown = std::count_if(
+        head + 1, lines.end(), [](const std::string& line) { return line.rfind("... ", 0) != 0; });
+    EXPECT_GT(whole, 0);
+    EXPECT_EQ(whole, shown) << ::testing::PrintToString(lines);
+  }
+  // The limited panel had to leave some out.
+  EXPECT_GT(told.panel.AllLines().size(), told.panel.Lines().size());
+}
+
+// A board given up before any question ends with its figures and where the
+// pieces stood, and no table of questions, whether the rows are limited or
+// the panel scrolls.
+TEST(CoachPanelLines, ABoardGivenUpAtOnceHasNoTableOfQuestions) {
+  CoachPanelLines panel;
+  SetBegan set;
+  set.piecesShown = false;
+  panel.OnSetBegan(set);
+  panel.OnBoardBegan(BoardBegan{1, kPieces});
+  panel.OnBoardEnded(BoardEnded{1, false, 0});
+  for (const std::vector<std::string>& lines : {panel.Lines(), panel.AllLines()}) {
+    ExpectFits(lines);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Coach: board 1, given up after 0");
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.find("No question to grade") != std::string::npos;
+    }));
+    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.find("asked") != std::string::npos;
+    })) << lines.back();
+  }
 }
 
 TEST(CoachPanelLines, WhileCountingTheLastCountGivesWay) {

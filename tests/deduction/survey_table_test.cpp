@@ -139,5 +139,47 @@ TEST(SurveyTable, TheFirstTwoAnswersAreCountedAndRatedAsByTheWalks) {
   }
 }
 
+// Past the table, an answer given with the survey of the board before it
+// made (the best question found) is counted from that survey, and one
+// given without it by a walk: either way the count, the next rating and
+// the squares left are the walks' own.
+TEST(SurveyTable, LaterAnswersAreCountedAsByTheWalksWithTheSurveyMadeOrNot) {
+  const Arrangement truth = {At("b3"), At("f6"), At("g2"), At("d7"), At("h5")};
+  const std::array<int, kSquareCount> counts = AttackCounts(truth);
+  struct Step {
+    Question question;
+    bool surveyed;  // the best question found before the answer
+  };
+  const std::vector<Step> steps = {
+      {{QuestionKind::kSquare, At("d4"), 0}, false},
+      {{QuestionKind::kSquare, At("e5"), 0}, true},
+      {{QuestionKind::kSquare, At("c6"), 0}, true},
+      {{QuestionKind::kPlacement, At("a1"), kRookIndex}, true},
+      {{QuestionKind::kSquare, At("f3"), 0}, false},
+      {{QuestionKind::kPlacement, At("f6"), kKnightIndex}, true},
+      {{QuestionKind::kSquare, At("g7"), 0}, true},
+      {{QuestionKind::kSquare, At("b5"), 0}, false},
+  };
+  BoardDeduction board;
+  Knowledge knowledge = HiddenStart();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::to_string(step.question.square));
+    if (step.surveyed) board.Best();
+    const Question& question = step.question;
+    if (question.kind == QuestionKind::kSquare) {
+      board.LearnCount(question.square, counts[static_cast<unsigned>(question.square)]);
+      LearnCount(knowledge, question.square, counts[static_cast<unsigned>(question.square)]);
+    } else {
+      const bool stands = truth[static_cast<unsigned>(question.piece)] == question.square;
+      board.LearnPlacement(question.piece, question.square, stands);
+      LearnPlacement(knowledge, question.piece, question.square, stands);
+    }
+    EXPECT_EQ(board.Count(), CountArrangements(knowledge));
+    EXPECT_EQ(board.CurrentTally().onSquare, TallyArrangements(knowledge).onSquare);
+    EXPECT_EQ(board.Best().sumOfSquares,
+              BestOf(RateEveryQuestion(SurveyArrangements(knowledge))).sumOfSquares);
+  }
+}
+
 }  // namespace
 }  // namespace sleuth::deduction

@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -384,8 +386,8 @@ TEST_F(Coach, AHiddenSetPlayedByKeysIsReportedWithGradesReasonsAndPieces) {
   EXPECT_TRUE(
       std::regex_search(text, std::regex("\n  Accuracy [0-9]+%; luck [+-]?[0-9]+\\.[0-9] bits, ")))
       << text;
-  EXPECT_TRUE(
-      std::regex_search(text, std::regex("\nSet: total 87, par [0-9.]+; accuracy [0-9]+%; luck ")))
+  EXPECT_TRUE(std::regex_search(
+      text, std::regex("\nSet: total 87, par [0-9.]+\n  Accuracy [0-9]+%; luck ")))
       << text;
   ASSERT_EQ(json.status, 0) << json.errors;
   for (const std::string& part :
@@ -477,7 +479,8 @@ TEST_F(Coach, RetryPractisesTheCostliestQuestionAndRecordsItAsPractice) {
   Reply(pane, "");
   EXPECT_EQ(pane.WaitForExitStatus(), 0);
   EXPECT_TRUE(pane.WaitForText(
-      "Practice of board 1 from question 2: given up in 2 questions (recorded as practice)"))
+      "Practice of board 1 from question 2: given up after 2 questions, 1 of them in practice "
+      "(recorded as practice)"))
       << pane.Text();
   EXPECT_EQ(pane.Text().find("Sleuth #"), std::string::npos) << pane.Text();
   // The practice is a set of its own: board 1 alone, the answer before the
@@ -610,7 +613,10 @@ TEST_F(Coach, APracticeAfterASetPlayedByKeysIsNoBestAndHasNoShareLine) {
                                   R"("board": [1-5], "question": [1-4]\})")))
       << setsJson.output;
   const CommandResult report = RunWithState(state, {"--report", "--set", "2"});
-  EXPECT_TRUE(std::regex_search(report.output,
+  // The heading, broken within 80 columns, read as one line.
+  std::string heading = report.output.substr(0, report.output.find("\n\n")) + "\n";
+  std::replace(heading.begin(), heading.end() - 1, '\n', ' ');
+  EXPECT_TRUE(std::regex_search(heading,
                                 std::regex("^Set 2: #5, practice of set 1, board [1-5] from "
                                            "question [1-4], pieces shown, .*the board given up\n")))
       << report.output;
@@ -629,6 +635,142 @@ TEST_F(Coach, APracticeAfterASetPlayedByKeysIsNoBestAndHasNoShareLine) {
   // --report alone is still the last set played, not the practice.
   const CommandResult last = RunWithState(state, {"--report"});
   EXPECT_EQ(last.output.rfind("Set 1: #5, ", 0), 0U) << last.output;
+}
+
+// Question rows of a board's table in the plain report, by number: each
+// with its grade and the words after it (where the pieces may stand, and
+// any reason), joined as one text.
+struct ReportedQuestion {
+  std::string grade;
+  std::string notes;
+};
+std::map<int, ReportedQuestion> ReportedQuestions(const std::string& report) {
+  const std::regex row(
+      "^ +([0-9]+)  .*  (Best|Excellent|Good|Inaccuracy|Mistake|Blunder|Needed) .*");
+  const std::regex note("^ {7}(\\S.*)$");
+  std::map<int, ReportedQuestion> questions;
+  int number = 0;
+  std::istringstream lines(report);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    if (line.rfind("Board 2:", 0) == 0) break;
+    if (std::regex_match(line, match, row)) {
+      number = std::stoi(match[1]);
+      questions[number].grade = match[2];
+    } else if (number != 0 && std::regex_match(line, match, note)) {
+      questions[number].notes += std::string(match[1]) + " ";
+    }
+  }
+  return questions;
+}
+
+// A long board of game 1 with the pieces hidden, played by keys at 130
+// columns: the rook tried where it does not stand, then each time the
+// question the panel names as the best now. After every answer the panel
+// says where each piece not yet found may stand, as the plain report says
+// it for that question; at the board's end more questions than fit, the
+// flagged first among them in sight and a note that the rest are not.
+TEST_F(Coach, ALongBoardShowsThePiecesAfterEveryAnswerAndItsFlaggedQuestionsAtTheEnd) {
+  const TmuxPane pane("xterm-256color", 130, 25);
+  Start(pane, "--coach 1");
+  ASSERT_TRUE(pane.WaitForText("Show Pieces? (Y/n)")) << pane.Text();
+  Reply(pane, "n");
+  ASSERT_TRUE(pane.WaitForText("Square or Piece:")) << pane.Text();
+  const std::vector<std::string> names = {"Rook", "Knight", "Bishop", "Queen", "King"};
+  const std::regex bestNow("Best now: (([RNBQK]) )?([A-H][1-8]), .* left");
+  // What the panel's rows 4 to 8 said after each answer but the last.
+  std::vector<std::vector<std::string>> pieceRows;
+  std::string piece = "R";
+  std::string square = "b1";
+  int number = 0;
+  for (;;) {
+    ++number;
+    ASSERT_LT(number, 80) << pane.Text();
+    ASSERT_TRUE(pane.WaitForText("Square or Piece:")) << pane.Text();
+    Reply(pane, piece.empty() ? square : piece);
+    if (!piece.empty()) {
+      ASSERT_TRUE(pane.WaitForText("at position:")) << pane.Text();
+      Reply(pane, square);
+    }
+    const std::string asked = "Question # " + std::to_string(number);
+    const std::string solved = "Solved in " + std::to_string(number) + " questions.";
+    ASSERT_TRUE(TmuxPane::WaitUntil([&] {
+      const std::string text = pane.Text();
+      return text.find(asked) != std::string::npos || text.find(solved) != std::string::npos;
+    })) << pane.Text();
+    if (pane.Text().find(solved) != std::string::npos) break;
+    // The panel has taken this answer once its latest row is this
+    // question's; then the squares are worked out once no row says "...",
+    // and the best question once it is named.
+    const std::regex latest(" *" + std::to_string(number) + "  .*");
+    std::string bestRow;
+    std::smatch best;
+    ASSERT_TRUE(TmuxPane::WaitUntil([&] {
+      int last = 25;
+      while (last > 1 && PanelRow(pane, last).empty()) --last;
+      if (!std::regex_match(PanelRow(pane, last), latest)) return false;
+      for (int row = 4; row <= 8; ++row)
+        if (PanelRow(pane, row).find("...") != std::string::npos) return false;
+      bestRow = PanelRow(pane, 3);
+      return std::regex_match(bestRow, best, bestNow);
+    })) << pane.Text();
+    piece = best[2];
+    square = Lower(best[3]);
+    std::vector<std::string> rows;
+    for (int row = 4; row <= 8; ++row) rows.push_back(PanelRow(pane, row));
+    pieceRows.push_back(rows);
+  }
+  const std::string title = "Coach: board 1, solved in " + std::to_string(number);
+  ASSERT_TRUE(WaitForPanel(pane, 1, title)) << pane.Text();
+  ASSERT_TRUE(TmuxPane::WaitUntil([&] { return PanelRow(pane, 25).rfind("... ", 0) == 0; }))
+      << pane.Text();
+  std::vector<std::string> shown;
+  for (int row = 1; row <= 25; ++row) shown.push_back(PanelRow(pane, row));
+  for (int row = 1; row <= 25; ++row)
+    EXPECT_EQ(Trimmed(Columns(pane, row, kPanelColumn + kPanelWidth, 130)), "") << row;
+  Reply(pane, "");
+  ASSERT_TRUE(pane.WaitForText("Board # 2")) << pane.Text();
+  ASSERT_TRUE(pane.WaitForText("Square or Piece:")) << pane.Text();
+  Reply(pane, "x");
+  EXPECT_EQ(pane.WaitForExitStatus(), 0);
+
+  const CommandResult report = RunWithState(pane.Folder() + "/state", {"--report", "--set", "1"});
+  ASSERT_EQ(report.status, 0) << report.errors;
+  const std::map<int, ReportedQuestion> reported = ReportedQuestions(report.output);
+  ASSERT_EQ(reported.size(), static_cast<std::size_t>(number)) << report.output;
+  for (std::size_t at = 0; at < pieceRows.size(); ++at) {
+    const ReportedQuestion& question = reported.at(static_cast<int>(at) + 1);
+    for (std::size_t kind = 0; kind < names.size(); ++kind) {
+      SCOPED_TRACE("question " + std::to_string(at + 1) + ", " + names[kind]);
+      const std::string& row = pieceRows[at][kind];
+      ASSERT_EQ(row.rfind(names[kind], 0), 0U) << row;
+      const std::string words = Trimmed(row.substr(8));
+      const std::size_t said = question.notes.find(names[kind] + ": ");
+      if (words.rfind("found on ", 0) == 0) {
+        EXPECT_EQ(said, std::string::npos) << question.notes;
+        continue;
+      }
+      ASSERT_NE(said, std::string::npos) << question.notes;
+      const std::size_t from = said + names[kind].size() + 2;
+      EXPECT_EQ(question.notes.substr(from, question.notes.find('.', from) - from), words);
+    }
+  }
+  std::vector<int> flagged;
+  for (const auto& [asked, question] : reported)
+    if (question.grade == "Inaccuracy" || question.grade == "Mistake" ||
+        question.grade == "Blunder")
+      flagged.push_back(asked);
+  ASSERT_FALSE(flagged.empty());
+  EXPECT_EQ(flagged.front(), 1);  // the rook tried where it does not stand
+  for (const int asked : flagged) {
+    const std::regex row(" *" + std::to_string(asked) + "  .*  " + reported.at(asked).grade + ".*");
+    EXPECT_TRUE(
+        std::any_of(shown.begin(), shown.end(),
+                    [&row](const std::string& line) { return std::regex_match(line, row); }))
+        << asked << "\n"
+        << ::testing::PrintToString(shown);
+  }
+  EXPECT_NE(shown.back().find("none flagged"), std::string::npos) << shown.back();
 }
 
 TEST(Report, OfTheLastSetFinishedOrOfAGameFromTheRecord) {
@@ -671,7 +813,11 @@ TEST(Report, OfTheLastSetFinishedOrOfAGameFromTheRecord) {
     SCOPED_TRACE(test.shown);
     const CommandResult result = RunCommand(command);
     EXPECT_EQ(result.status, test.status) << result.errors;
-    const std::string& text = test.status == 0 ? result.output : result.errors;
+    std::string text = test.status == 0 ? result.output : result.errors;
+    // The heading read as one line, however it was broken within 80 columns.
+    if (test.status == 0 && text.rfind("Set ", 0) == 0)
+      std::replace(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(text.find("\n\n")),
+                   '\n', ' ');
     EXPECT_NE(text.find(test.shown), std::string::npos) << text;
     EXPECT_EQ(text.find(test.absent), std::string::npos) << text;
     if (test.status == 0 && test.arguments.back() == "--json") {

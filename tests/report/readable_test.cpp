@@ -40,6 +40,24 @@ TEST(Readable, TableColumnsNeverTouch) {
   EXPECT_EQ(lines[3], "12  E4                   3");
 }
 
+// Within a width, the columns stay two blanks apart where the widest row
+// fits, else one: never touching, every cell whole.
+TEST(Readable, TableColumnsWithinAWidth) {
+  TextTable table({Align::kRight, Align::kLeft, Align::kLeft});
+  table.Add({"#", "asked", "grade"});
+  table.Add({"12", "R B1 missed", "Inaccuracy"});
+  const struct {
+    std::size_t width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {27, {" #  asked        grade", "12  R B1 missed  Inaccuracy"}},
+      {40, {" #  asked        grade", "12  R B1 missed  Inaccuracy"}},
+      {26, {" # asked       grade", "12 R B1 missed Inaccuracy"}},
+  };
+  for (const auto& test : cases) EXPECT_EQ(table.LinesWithin(test.width), test.lines) << test.width;
+  EXPECT_EQ(table.Lines(), cases[0].lines);
+}
+
 TEST(Readable, WordsWrapWithinTheWidth) {
   const std::vector<std::string> lines =
       Wrapped("Rook: a3, c5 or h3. Knight: 12 squares.", 16, "  ");

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -15,8 +16,10 @@
 #include "deduction/explain.h"
 #include "deduction/questions.h"
 #include "game/game.h"
+#include "random/random.h"
 #include "report/readable.h"
 #include "report/report.h"
+#include "support/boards.h"
 #include "support/noon.h"
 #include "support/scripted_keys.h"
 
@@ -159,10 +162,14 @@ TEST(Report, TheParWorkedOutAheadIsTheParAtTheEnd) {
 
 // Tells a builder a marked board played by the engine's own policy: place a
 // piece once only one square is left for it, else ask the best question;
-// `offAt` names the one question asked off the policy (0 for none).
-void PlayThePolicy(ReportBuilder& builder, const PieceSquares& pieces, int offAt) {
-  deduction::BoardDeduction mirror(deduction::MarkedStart(OccupiedOf(pieces)));
+// `offAt` names the one question asked off the policy (0 for none): the
+// rook placed on the first square that bears no mark.
+void PlayThePolicy(ReportBuilder& builder, int boardNumber, const PieceSquares& pieces, int offAt) {
+  const deduction::Bitboard occupied = OccupiedOf(pieces);
+  deduction::BoardDeduction mirror(deduction::MarkedStart(occupied));
   const Grid<int> counts = CountAttacks(pieces);
+  int unmarked = 0;
+  while ((occupied & deduction::BitOf(unmarked)) != 0) ++unmarked;
   int found = 0;
   for (int question = 1; found < kPieceCount; ++question) {
     std::optional<deduction::Question> place;
@@ -176,16 +183,16 @@ void PlayThePolicy(ReportBuilder& builder, const PieceSquares& pieces, int offAt
                  piece};
     }
     deduction::Question asked = place ? *place : mirror.Best().question;
-    // Off the policy: the rook placed on H1, which bears no mark.
-    if (question == offAt) asked = {deduction::QuestionKind::kPlacement, 63, deduction::kRookIndex};
+    if (question == offAt)
+      asked = {deduction::QuestionKind::kPlacement, unmarked, deduction::kRookIndex};
     const Square square = deduction::SquareOf(asked.square);
     if (asked.kind == deduction::QuestionKind::kSquare) {
-      builder.OnSquareAsked({1, square, At(counts, square), question});
+      builder.OnSquareAsked({boardNumber, square, At(counts, square), question});
       mirror.LearnCount(asked.square, At(counts, square));
       continue;
     }
     const bool stands = pieces[static_cast<unsigned>(asked.piece)] == square;
-    builder.OnPlacementTried({1, deduction::PieceOfIndex(asked.piece), square,
+    builder.OnPlacementTried({boardNumber, deduction::PieceOfIndex(asked.piece), square,
                               stands ? PlacementOutcome::kFound : PlacementOutcome::kMissed,
                               question});
     mirror.LearnPlacement(asked.piece, asked.square, stands);
@@ -193,40 +200,88 @@ void PlayThePolicy(ReportBuilder& builder, const PieceSquares& pieces, int offAt
   }
 }
 
+// The five marked boards of a game, as the game places them.
+std::vector<PieceSquares> BoardsOfGame(double game) {
+  RandomState random;
+  SeedRandom(random, game);
+  std::vector<PieceSquares> boards;
+  for (const support::Placement& placed : support::PlaySet(random, game)) {
+    PieceSquares pieces{};
+    for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
+      const std::string& name = placed.squares[piece];
+      pieces[piece] = Square{'8' - name[1], name[0] - 'A'};
+    }
+    boards.push_back(pieces);
+  }
+  return boards;
+}
+
+// Every board of two games played by the policy scores 100, each question
+// Best or Needed; one question off the policy on a board lowers that
+// board's accuracy, and the set's is over all the boards' questions (not
+// the boards' accuracies averaged).
 TEST(Report, ThePolicyScoresEveryBitAndAnyOtherQuestionLess) {
-  for (const int offAt : {0, 1}) {
+  for (const auto& [game, offAt] :
+       std::vector<std::pair<double, int>>{{1, 0}, {1, 3}, {42, 0}, {42, 1}}) {
+    SCOPED_TRACE("game " + std::to_string(game) + ", off at " + std::to_string(offAt));
+    const std::vector<PieceSquares> boards = BoardsOfGame(game);
     ReportBuilder builder({true, false});
     SetBegan set;
     set.piecesShown = true;
     builder.OnSetBegan(set);
-    builder.OnBoardBegan({1, kFirstBoard});
-    PlayThePolicy(builder, kFirstBoard, offAt);
-    builder.OnBoardEnded({1, true, 0});
+    for (std::size_t at = 0; at < boards.size(); ++at) {
+      const int number = static_cast<int>(at) + 1;
+      builder.OnBoardBegan({number, boards[at]});
+      PlayThePolicy(builder, number, boards[at], at == 0 ? offAt : 0);
+      builder.OnBoardEnded({number, true, 0});
+    }
     builder.OnSetEnded({0});
-    const BoardReport& board = builder.report().boards.at(0);
-    ASSERT_TRUE(board.accuracy.has_value());
-    int needed = 0;
-    for (const QuestionReport& question : board.questionReports) {
-      needed += question.grade == Grade::kNeeded ? 1 : 0;
-      if (question.number != offAt) {
-        EXPECT_TRUE(question.grade == Grade::kBest || question.grade == Grade::kNeeded)
-            << question.asked;
+    const SetReport& report = builder.report();
+    ASSERT_EQ(report.boards.size(), boards.size());
+    double learnt = 0;
+    double best = 0;
+    double sumOfBoards = 0;
+    for (std::size_t at = 0; at < boards.size(); ++at) {
+      const BoardReport& board = report.boards[at];
+      const bool off = at == 0 && offAt != 0;
+      ASSERT_TRUE(board.accuracy.has_value()) << at;
+      int needed = 0;
+      double luck = 0;
+      for (const QuestionReport& question : board.questionReports) {
+        needed += question.grade == Grade::kNeeded ? 1 : 0;
+        luck += question.luckBits;
+        if (question.grade != Grade::kNeeded) {
+          learnt += question.learntBits;
+          best += question.bestLearntBits;
+        }
+        if (!off || question.number != offAt) {
+          EXPECT_TRUE(question.grade == Grade::kBest || question.grade == Grade::kNeeded)
+              << at << " " << question.asked;
+        }
       }
+      EXPECT_GE(needed, 1) << at;
+      EXPECT_NEAR(board.luckBits, luck, 1e-9) << at;
+      EXPECT_EQ(board.pieces, boards[at]) << at;
+      if (off) {
+        const QuestionReport& offPolicy =
+            board.questionReports.at(static_cast<std::size_t>(offAt - 1));
+        EXPECT_TRUE(offPolicy.ruledOut);
+        EXPECT_EQ(offPolicy.grade, Grade::kBlunder);
+        EXPECT_LT(*board.accuracy, 100);
+      } else {
+        EXPECT_DOUBLE_EQ(*board.accuracy, 100) << at;
+      }
+      sumOfBoards += *board.accuracy;
     }
-    EXPECT_GE(needed, 1);
+    ASSERT_TRUE(report.accuracy.has_value());
+    EXPECT_NEAR(*report.accuracy, 100 * learnt / best, 1e-9);
     if (offAt == 0) {
-      EXPECT_DOUBLE_EQ(*board.accuracy, 100);
+      EXPECT_DOUBLE_EQ(*report.accuracy, 100);
     } else {
-      EXPECT_TRUE(board.questionReports.at(0).ruledOut);
-      EXPECT_EQ(board.questionReports.at(0).grade, Grade::kBlunder);
-      EXPECT_LT(*board.accuracy, 100);
+      // The case tells the two apart: the boards' mean is another figure.
+      EXPECT_GT(std::abs(sumOfBoards / static_cast<double>(boards.size()) - *report.accuracy),
+                1e-6);
     }
-    EXPECT_DOUBLE_EQ(*builder.report().accuracy, *board.accuracy);
-    double luck = 0;
-    // cppcheck-suppress useStlAlgorithm
-    for (const QuestionReport& question : board.questionReports) luck += question.luckBits;
-    EXPECT_NEAR(board.luckBits, luck, 1e-9);
-    EXPECT_EQ(board.pieces, kFirstBoard);
   }
 }
 
@@ -470,6 +525,52 @@ TEST(Report, TheCostliestQuestionLostMostOnTheWorstBoard) {
     EXPECT_EQ(found->board, test.costliest->first);
     EXPECT_EQ(found->question, test.costliest->second);
   }
+}
+
+// The widest cells a report can hold, together on one board: two-figure
+// question numbers, a cancelled placement, arrangements in the hundreds of
+// millions, the widest grade, a placement as the best question, an answer
+// already certain and a placement already ruled out. Every line fits the
+// terminal's 80 columns, and each mark is said under its row.
+TEST(Report, EveryLineFitsEightyColumns) {
+  SetReport report;
+  report.piecesShown = false;
+  BoardReport board;
+  board.board = 1;
+  board.questions = 12;
+  board.score = 32;
+  board.par = 24;
+  const auto question = [](int number, const char* asked, const char* answer, Grade grade) {
+    QuestionReport made;
+    made.number = number;
+    made.asked = asked;
+    made.answer = answer;
+    made.before = 914941440;
+    made.after = answer == std::string("cancelled") ? 914941440 : 900645480;
+    made.best = "R A2";
+    made.rated = true;
+    made.grade = grade;
+    made.lossBits = 1.6;
+    made.certain = answer == std::string("cancelled");
+    made.ruledOut = answer == std::string("missed");
+    for (deduction::Bitboard& squares : made.squaresLeft) squares = ~deduction::Bitboard{0};
+    return made;
+  };
+  board.questionReports.push_back(question(10, "Q -", "cancelled", Grade::kBlunder));
+  board.questionReports.push_back(question(11, "R B1", "missed", Grade::kBlunder));
+  board.questionReports.push_back(question(12, "E4", "2", Grade::kInaccuracy));
+  board.questionReports[1].reasons.push_back(
+      {deduction::kRookIndex, 57, false, {3}, "", "The rook could not be on b1: ..."});
+  report.boards.push_back(board);
+  const std::string table = FormatTable(report);
+  std::istringstream lines(table);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80U) << line;
+  for (const char* const said :
+       {"\n  10  Q -    cancelled  914,941,440  914,941,440  Blunder      1.6  R A2\n"
+        "       Its answer was already certain: nothing learnt.\n",
+        "\n  11  R B1   missed     914,941,440  900,645,480  Blunder      1.6  R A2\n"
+        "       Already ruled out: nothing learnt.\n"})
+    EXPECT_NE(table.find(said), std::string::npos) << said << table;
 }
 
 TEST(Report, TableAndJsonCarryTheSameFigures) {

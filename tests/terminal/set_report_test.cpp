@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -144,7 +145,15 @@ TEST(HeadedReport, SaysWhichSetItIsAndHowFarAnUnfinishedOneWent) {
   second.questions = {{1, Answer::kCount, 0, "e4", 1}};
   left.boards.push_back(second);
   const std::string daily = HeadedReport(left, SetKind::kPractice, false);
-  EXPECT_EQ(daily.substr(0, daily.find('\n')),
+  // A heading longer than the terminal's 80 columns is broken at a blank.
+  std::string heading = daily.substr(0, daily.find("\n\n"));
+  for (std::size_t line = 0, end = 0; line < heading.size(); line = end + 1) {
+    end = std::min(heading.find('\n', line), heading.size());
+    EXPECT_LE(end - line, 80U) << heading.substr(line, end - line);
+  }
+  EXPECT_NE(heading.find('\n'), std::string::npos) << heading;
+  std::replace(heading.begin(), heading.end(), '\n', ' ');
+  EXPECT_EQ(heading,
             "Set 9: daily 2027-01-02 (day 11), practice, pieces shown, began 2027-01-02 23:59, "
             "unfinished: left during board 2 after 1 question, 8 so far");
   EXPECT_NE(daily.find("Set: total 8"), std::string::npos) << daily;

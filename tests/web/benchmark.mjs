@@ -231,6 +231,8 @@ function noteAnalysis() {
       this.addEventListener('message', (reply) => {
         noted.replies.push({ at: performance.now(), data: reply.data });
       });
+      // The coach's worker notes its times for the benchmark.
+      post.call(this, { note: true });
     }
     noted.posted.push({ at: performance.now(), message });
     return post.call(this, message, ...rest);

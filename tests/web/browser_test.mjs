@@ -182,16 +182,24 @@ const cases = {
     await page.waitForFunction(() => /\nRook {4}[a-h][1-8](, [a-h][1-8])*( or [a-h][1-8])?\n/
       .test(document.querySelector('#analysis pre').textContent), null, { timeout: WAIT_MS });
     // Below the lines, each figure's meaning in a line of its own, a list a
-    // screen reader reads as such.
+    // screen reader reads as such: every figure named and every column head
+    // the panel shows, in play and in a board's report.
     const meanings = await page.evaluate(() => {
       const list = document.querySelector('#analysis ul');
       return { label: list.getAttribute('aria-label'),
         items: [...list.querySelectorAll('li')].map((item) => item.textContent) };
     });
     assert.equal(meanings.label, 'What the figures mean');
-    for (const figure of ['Arrangements that fit', 'Best now', 'Grade', 'Lost', 'Accuracy', 'Luck']) {
-      assert.ok(meanings.items.some((item) => item.startsWith(`${figure}: `)), figure);
-    }
+    const headsOf = (text) => (text.split('\n').find((line) => /^ *# {2}/.test(line)) ?? '')
+      .trim().split(/ +/).slice(1);
+    const expectMeant = (labels) => {
+      for (const label of labels) {
+        assert.ok(meanings.items.some((item) => item.toLowerCase().startsWith(`${label.toLowerCase()}: `)),
+          `what "${label}" means, among: ${meanings.items.join(' | ')}`);
+      }
+    };
+    assert.deepEqual(headsOf((await panel()).text), ['asked', 'grade', 'after']);
+    expectMeant(['Arrangements that fit', 'Best now', ...headsOf((await panel()).text)]);
     // The best next question follows the count, worked out apart from it.
     await page.waitForFunction(() => /\nBest now: [A-H][1-8]|\nBest now: [RNBQK] /
       .test(document.querySelector('#analysis pre').textContent), null, { timeout: WAIT_MS });
@@ -209,6 +217,8 @@ const cases = {
       .startsWith('Coach: board 1, solved in 5\n'), null, { timeout: 60000 });
     const report = (await panel()).text.split('\n');
     assert.match(report[1], /^Score 5, par \d+\.\d +8 B\.{4}K\.{2}$/);
+    assert.deepEqual(headsOf(report.join('\n')), ['asked', 'grade', 'lost', 'best']);
+    expectMeant(['Score', 'Par', 'Accuracy', 'Luck', ...headsOf(report.join('\n'))]);
     assert.match(report[3], /^Accuracy \d+% +6 \.{8}$/);
     assert.match(report[7], / 2 R\.Q\.{5}$/);
     // The pieces in words too, then every question of the board.

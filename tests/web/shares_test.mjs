@@ -27,12 +27,14 @@ const QUESTIONS = [
 ];
 const escaped = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 
-/* global idle, shares, shareTimes -- the coach worker's own, read through worker.evaluate */
+/* global idle, shares, shareHeaps -- the coach worker's own, read through worker.evaluate */
 
 // A page whose browser says it has `cores` cores, at board 1 of game 1
-// with the pieces hidden and the Analysis panel on.
-async function openBoard(browser, url, cores) {
+// with the pieces hidden and the Analysis panel on; the file `refused`, if
+// given, never loads.
+async function openBoard(browser, url, cores, refused = null) {
   const context = await browser.newContext({ serviceWorkers: 'block' });
+  if (refused) await context.route(`**/${refused}`, (route) => route.abort());
   await context.addInitScript((count) => {
     Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', { get: () => count });
   }, cores);
@@ -69,9 +71,11 @@ async function workerIdle(page) {
   }), WAIT_MS);
 }
 
-// How many share workers the coach's worker has, and how many shares they
-// walked.
-const sharesOf = (page) => coachOf(page).evaluate(() => ({ workers: shares.length, walked: shareTimes.length }));
+// How many share workers the coach's worker has, and how many of them have
+// sent a share back.
+const sharesOf = (page) => coachOf(page).evaluate(() => ({
+  workers: shares.length, walked: shareHeaps.filter((heap) => heap > 0).length,
+}));
 
 // The panel's lines once the work ahead is done after each answer, and the
 // board's report after the last.
@@ -120,6 +124,39 @@ const cases = {
     assert.equal(report, aloneShown.at(-1));
     assert.ok((await sharesOf(shared)).walked > 0, 'the share workers walked some surveys');
     assert.deepEqual([...alone.errors, ...shared.errors], []);
+  },
+
+  // The board typed at once and the next one begun straight after: the
+  // board's end, held for the share workers, gives way to the game that
+  // follows, and the next board counts and rates as one worker alone does.
+  async AHeldEndGivesWayToTheNextBoard({ browser, url }) {
+    const alone = await openBoard(browser, url, 2);
+    await playThinking(alone);
+    await typeScript(alone, '\re4\r');
+    await linesMatch(alone, '^Coach: board 2\n[\\s\\S]*\n1 +E4 = \\d +[A-Z]');
+    await workerIdle(alone);
+    const aloneShown = await panelText(alone);
+    const shared = await openBoard(browser, url, 8);
+    await typeScript(shared, `${QUESTIONS.map((question) => question.keys).join('')}\re4\r`);
+    await linesMatch(shared, '^Coach: board 2\n[\\s\\S]*\n1 +E4 = \\d +[A-Z]');
+    await workerIdle(shared);
+    assert.equal(await panelText(shared), aloneShown);
+    assert.match(aloneShown, /\nBest now: /);
+    assert.deepEqual([...alone.errors, ...shared.errors], []);
+  },
+
+  // The share workers' module cannot load: the coach's worker walks every
+  // survey itself, and the panel shows what it shows alone.
+  async ShareWorkersThatCannotLoadLeaveTheWorkToTheCoach({ browser, url }) {
+    const alone = await openBoard(browser, url, 2);
+    const aloneShown = await playThinking(alone);
+    const refused = await openBoard(browser, url, 8, 'share.wasm');
+    const refusedShown = await playThinking(refused);
+    assert.deepEqual(await sharesOf(refused), { workers: 0, walked: 0 });
+    for (const [index, text] of refusedShown.entries()) {
+      assert.equal(text, aloneShown[index], `after question ${index + 1}`);
+    }
+    assert.deepEqual(alone.errors, []);
   },
 };
 
