@@ -174,6 +174,7 @@ class ReportBuilder : public GameObserver {
             const deduction::Reason& reason);
   void RateLater(const deduction::Question& question, bool cancelled, bool found);
   void Rate(const Unrated& unrated, deduction::BoardDeduction& before);
+  void FinishAhead();
   void FindSquaresLeft();
   void Learn(const deduction::Clue& clue, int number);
   void Explain(QuestionReport& question, const deduction::Conclusion& conclusion,
