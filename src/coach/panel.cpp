@@ -158,19 +158,6 @@ std::vector<std::string> BoardLines(const report::BoardReport& board, bool limit
   return lines;
 }
 
-// A reason's words wrapped to the panel, each answer it cites ("d5 = 1")
-// whole on one line.
-std::vector<std::string> WrappedReason(std::string words) {
-  constexpr char kKept = '\x1f';  // a blank that does not break
-  for (std::size_t at = words.find(" = "); at != std::string::npos; at = words.find(" = ", at)) {
-    words[at] = kKept;
-    words[at + 2] = kKept;
-  }
-  std::vector<std::string> lines = report::Wrapped(words, kColumns);
-  for (std::string& line : lines) std::replace(line.begin(), line.end(), kKept, ' ');
-  return lines;
-}
-
 // Why the board's latest certainty holds: the reasons found at the last
 // question that has any, each wrapped to the panel (where the rows are
 // limited, the first, and how many more the report gives); and a note
@@ -184,7 +171,8 @@ std::vector<std::string> ReasonLines(const std::vector<report::QuestionReport>& 
   if (latest != asked.rend()) {
     const std::size_t shown = limited ? 1 : latest->reasons.size();
     for (std::size_t at = 0; at < shown; ++at) {
-      const std::vector<std::string> wrapped = WrappedReason(latest->reasons[at].words);
+      const std::vector<std::string> wrapped =
+          report::WrappedReason(latest->reasons[at].words, kColumns);
       lines.insert(lines.end(), wrapped.begin(), wrapped.end());
     }
     const std::size_t more = latest->reasons.size() - shown;
