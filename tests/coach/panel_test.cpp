@@ -326,6 +326,51 @@ TEST(CoachPanelLines, ALongBoardsReportShowsTheFlaggedQuestionsFirst) {
   EXPECT_EQ(lines.back().rfind("... ", 0), 0U) << lines.back();
 }
 
+// Why a placement was ruled out names no question: it stands while that
+// question is the latest and goes with the next answer; why a piece became
+// certain, which names its question, stays, and is shown again then.
+TEST(CoachPanelLines, AReasonForARuledOutPlacementGoesWithTheNextAnswer) {
+  Told told;
+  SetBegan set;
+  set.piecesShown = true;
+  told.Tell(&GameObserver::OnSetBegan, set);
+  told.Tell(&GameObserver::OnBoardBegan, BoardBegan{1, kPieces});
+  const auto says = [&told](const std::string& words) {
+    const std::vector<std::string> lines = told.panel.AllLines();
+    return std::any_of(lines.begin(), lines.end(),
+                       [&words](const std::string& line) { return line.rfind(words, 0) == 0; });
+  };
+  const auto workAhead = [&told] {
+    while (told.panel.WorkPending()) told.panel.WorkAhead();
+  };
+  int number = 0;
+  const auto place = [&](Piece piece, Square square, PlacementOutcome outcome) {
+    told.Tell(&GameObserver::OnPlacementTried, PlacementTried{1, piece, square, outcome, ++number});
+    workAhead();
+  };
+  place(kRook, Square{6, 0}, PlacementOutcome::kFound);
+  place(kKnight, Square{6, 0}, PlacementOutcome::kMissed);
+  EXPECT_TRUE(says("The knight could not be on a2"))
+      << ::testing::PrintToString(told.panel.AllLines());
+  told.Tell(&GameObserver::OnSquareAsked, SquareAsked{1, {4, 4}, 2, ++number});
+  workAhead();
+  EXPECT_FALSE(says("The knight could not be on a2"))
+      << ::testing::PrintToString(told.panel.AllLines());
+  place(kKnight, Square{4, 7}, PlacementOutcome::kFound);
+  place(kBishop, Square{0, 0}, PlacementOutcome::kFound);
+  const std::string certain = "After question " + std::to_string(number) + " the queen could only";
+  EXPECT_TRUE(says(certain)) << certain << ::testing::PrintToString(told.panel.AllLines());
+  place(kQueen, Square{0, 5}, PlacementOutcome::kMissed);
+  EXPECT_TRUE(says("The queen could not be on f8"))
+      << ::testing::PrintToString(told.panel.AllLines());
+  EXPECT_FALSE(says(certain)) << ::testing::PrintToString(told.panel.AllLines());
+  told.Tell(&GameObserver::OnSquareAsked, SquareAsked{1, {3, 3}, 0, ++number});
+  workAhead();
+  EXPECT_FALSE(says("The queen could not be on f8"))
+      << ::testing::PrintToString(told.panel.AllLines());
+  EXPECT_TRUE(says(certain)) << certain << ::testing::PrintToString(told.panel.AllLines());
+}
+
 // Whether a table row shows its question whole: its number first, its
 // grade, and `last` as its last cell.
 bool RowIsWhole(const std::string& row, const report::QuestionReport& question,
