@@ -429,11 +429,11 @@ TEST(CoachPanelLines, EveryCellOfALongBoardsTablesIsWhole) {
   ASSERT_TRUE(grades.contains("Inaccuracy")) << ::testing::PrintToString(grades);
   ExpectFits(told.panel.Lines());
   for (const std::vector<std::string>& lines : {told.panel.Lines(), told.panel.AllLines()}) {
-    int whole = 0;
+    std::ptrdiff_t whole = 0;
     for (const report::QuestionReport& question : board.questionReports) {
-      // cppcheck-suppress useStlAlgorithm
-      for (const std::string& line : lines)
-        whole += RowIsWhole(line, question, question.best) ? 1 : 0;
+      whole += std::count_if(lines.begin(), lines.end(), [&question](const std::string& line) {
+        return RowIsWhole(line, question, question.best);
+      });
     }
     // The question rows: those after the table's head, but a note of the
     // rows left out.

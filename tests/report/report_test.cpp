@@ -553,7 +553,7 @@ TEST(Report, EveryLineFitsEightyColumns) {
     made.lossBits = 1.6;
     made.certain = answer == std::string("cancelled");
     made.ruledOut = answer == std::string("missed");
-    for (deduction::Bitboard& squares : made.squaresLeft) squares = ~deduction::Bitboard{0};
+    made.squaresLeft.fill(~deduction::Bitboard{0});
     return made;
   };
   board.questionReports.push_back(question(10, "Q -", "cancelled", Grade::kBlunder));
@@ -587,7 +587,7 @@ TEST(Report, AReasonKeepsEachAnswerWholeOnItsLine) {
     question.number = 1;
     question.asked = "E4";
     question.answer = "1";
-    for (deduction::Bitboard& squares : question.squaresLeft) squares = ~deduction::Bitboard{0};
+    question.squaresLeft.fill(~deduction::Bitboard{0});
     const std::string words = std::string(lead) +
                               "After question 1 the rook could only be on f6: " + cited +
                               " force it.";
