@@ -329,20 +329,28 @@ TEST(CoachPanelLines, ALongBoardsReportShowsTheFlaggedQuestionsFirst) {
 // Why a placement was ruled out names no question: it stands while that
 // question is the latest and goes with the next answer; why a piece became
 // certain, which names its question, stays, and is shown again then.
-TEST(CoachPanelLines, AReasonForARuledOutPlacementGoesWithTheNextAnswer) {
-  Told told;
+// Game 1's first board begun with the marks shown.
+void BeginMarkedBoard(Told& told) {
   SetBegan set;
   set.piecesShown = true;
   told.Tell(&GameObserver::OnSetBegan, set);
   told.Tell(&GameObserver::OnBoardBegan, BoardBegan{1, kPieces});
+}
+
+// All the work ahead there is, done.
+void WorkAll(CoachPanelLines& panel) {
+  while (panel.WorkPending()) panel.WorkAhead();
+}
+
+TEST(CoachPanelLines, AReasonForARuledOutPlacementGoesWithTheNextAnswer) {
+  Told told;
+  BeginMarkedBoard(told);
   const auto says = [&told](const std::string& words) {
     const std::vector<std::string> lines = told.panel.AllLines();
     return std::any_of(lines.begin(), lines.end(),
                        [&words](const std::string& line) { return line.rfind(words, 0) == 0; });
   };
-  const auto workAhead = [&told] {
-    while (told.panel.WorkPending()) told.panel.WorkAhead();
-  };
+  const auto workAhead = [&told] { WorkAll(told.panel); };
   int number = 0;
   const auto place = [&](Piece piece, Square square, PlacementOutcome outcome) {
     told.Tell(&GameObserver::OnPlacementTried, PlacementTried{1, piece, square, outcome, ++number});
@@ -387,15 +395,10 @@ bool RowIsWhole(const std::string& row, const report::QuestionReport& question,
 // keeps every cell whole within the panel's width.
 TEST(CoachPanelLines, EveryCellOfALongBoardsTablesIsWhole) {
   Told told;
-  SetBegan set;
-  set.piecesShown = true;
-  told.Tell(&GameObserver::OnSetBegan, set);
-  told.Tell(&GameObserver::OnBoardBegan, BoardBegan{1, kPieces});
+  BeginMarkedBoard(told);
   const Grid<int> counts = CountAttacks(kPieces);
   int number = 0;
-  const auto workAhead = [&told] {
-    while (told.panel.WorkPending()) told.panel.WorkAhead();
-  };
+  const auto workAhead = [&told] { WorkAll(told.panel); };
   const auto expectLatestWhole = [&told] {
     const std::vector<std::string> lines = told.panel.Lines();
     const report::QuestionReport& latest = told.panel.Report().Current().questionReports.back();
