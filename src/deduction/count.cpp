@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cassert>
 #include <iterator>
+#include <numeric>
+#include <span>
 #include <utility>
 
 #include "deduction/walk.h"
@@ -48,6 +50,9 @@ Knowledge KnowledgeOfWords(std::span<const std::uint64_t> words) {
   return knowledge;
 }
 
+// Below this many kept places of the line pieces a walk takes about as long
+// as starting threads for it.
+constexpr int kFewestKeptForThreads = 1000;
 constexpr unsigned kRows = 8;
 constexpr unsigned kRowSize = 8;
 
@@ -63,9 +68,24 @@ unsigned WalkParts() {
 
 // Walks the arrangements with the queen on one of `queens`, natively in
 // parts side by side, each with every parts-th of them.
+// Whether the kept walks say the walk of `queens` is too short to be worth
+// threads of its own: few places of the line pieces to walk on from.
+bool FewKept(const Walks* from, Bitboard queens) {
+  if (from == nullptr || !from->kept) return false;
+  int kept = 0;
+  for (const SquareIndex queen : SquaresOf(queens)) {
+    const auto words =
+        std::span(from->lineSquares).subspan(std::size_t{queen} * kSquareCount, kSquareCount);
+    kept = std::accumulate(words.begin(), words.end(), kept,
+                           [](int sum, std::uint64_t word) { return sum + CountOf(word); });
+    if (kept >= kFewestKeptForThreads) return false;
+  }
+  return true;
+}
+
 void RunQueens(Walk& walk, const Walks* from, Bitboard queens) {
   const unsigned parts = std::min(WalkParts(), static_cast<unsigned>(CountOf(queens)));
-  if (parts <= 1) {
+  if (parts <= 1 || FewKept(from, queens)) {
     walk.Run(from, queens);
     return;
   }

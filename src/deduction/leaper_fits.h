@@ -97,6 +97,7 @@ class LeaperFits {
  private:
   Residue ResidueOf(const Planes& sums) const;
   LostMap LostOf(const LinePieces& lines) const;
+  Bitboard CutsOf(const LinePieces& lines, SquareIndex square) const;
   // The asked squares whose lines a piece on `square` cuts.
   Bitboard LostBy(const LinePieces& lines, SquareIndex square) const;
   void GatherPlain(const Residue& residue, Bitboard plain, GroupedWith& kings) const;
@@ -175,6 +176,15 @@ inline Bitboard LeaperFits::LostBy(const LinePieces& lines, SquareIndex square) 
   return lost & asked_;
 }
 
+// The squares where a leaper would cut a line into `square`.
+inline Bitboard LeaperFits::CutsOf(const LinePieces& lines, SquareIndex square) const {
+  Bitboard cutting = 0;
+  for (unsigned slot = 0; slot < kLines; ++slot) {
+    if (Has(lines.attacks[slot], square)) cutting |= moves_.between[lines.square[slot]][square];
+  }
+  return cutting;
+}
+
 // Each line into an asked square marks the squares between, where a leaper
 // would cut it: one pass over the lines, not one over them a square.
 inline LostMap LeaperFits::LostOf(const LinePieces& lines) const {
@@ -201,11 +211,24 @@ inline void LeaperFits::Gather(const LinePieces& lines, std::vector<Fit>& fits) 
     return;
   const LostMap cuts = LostOf(lines);
   const Bitboard plain = ~(cuts.cutting | lines.occupied);
-  const Bitboard knightsCutting = cuts.cutting & knightDomain_;
+  Bitboard kingsCutting = cuts.cutting & kingDomain_;
+  Bitboard knightsCutting = cuts.cutting & knightDomain_;
+  // A square short by two needs both leapers to attack it; one with a line
+  // too many on each of two, both to cut one of them (a leaper cuts one
+  // line into a square at most) and neither to attack it.
+  for (const SquareIndex square : SquaresOf(residue.by[kLevel + 2])) {
+    kingsCutting &= moves_.king[square];
+    knightsCutting &= moves_.knight[square];
+  }
+  for (const SquareIndex square : SquaresOf(residue.by[kLevel - 2])) {
+    const Bitboard cutting = CutsOf(lines, square);
+    kingsCutting &= cutting & ~moves_.king[square];
+    knightsCutting &= cutting & ~moves_.knight[square];
+  }
   // The kings with each group of the knight, off the cut lines.
   GroupedWith kings;
   GatherPlain(residue, plain, kings);
-  for (const SquareIndex king : SquaresOf(cuts.cutting & kingDomain_))
+  for (const SquareIndex king : SquaresOf(kingsCutting))
     GatherCutByKing(lines, residue, king, cuts, plain, knightsCutting, kings, fits);
   for (const SquareIndex group : SquaresOf(kings.used))
     AddKingsFits(kings.plain[group], kings.cut[group], knights_.groups()[group].squares & plain,

@@ -128,6 +128,19 @@ struct Avoiding {
     return Size(idle) * Size(one) * Size(other) - Size(idle & one) * Size(other) -
            Size(idle & other) * Size(one) + Size(idle & one & other);
   }
+  // A set with its size and that of its idle squares, for the products of
+  // many pairs of sets.
+  struct Sized {
+    Bitboard squares = 0;
+    Arrangements size = 0;
+    Arrangements idleSize = 0;
+  };
+  Sized SizedOf(Bitboard squares) const { return {squares, Size(squares), Size(idle & squares)}; }
+  Arrangements Product(const Sized& one, const Sized& other) const {
+    if (idle == 0) return one.size * other.size;
+    return Size(idle) * one.size * other.size - one.idleSize * other.size -
+           other.idleSize * one.size + Size(idle & one.squares & other.squares);
+  }
   // Both leapers already placed.
   Arrangements Once() const { return idle == 0 ? 1 : Size(idle); }
   // A king of `kings` and another knight of `knights`.

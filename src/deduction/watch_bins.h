@@ -177,12 +177,25 @@ inline void WatchBins::AddPairsAvoiding(const Watch& watch, Bitboard kings, Bitb
     Bins& bins = bins_[square];
     const unsigned zero = kZero + watch.count[square];
     CheckReach(zero, 2);
-    bins[zero - 2] += avoid.Product(kingDown, knightDown);
-    bins[zero - 1] += avoid.Product(kingDown, knightLevel) + avoid.Product(kingLevel, knightDown);
-    bins[zero] += avoid.Product(kingLevel, knightLevel) + avoid.Product(kingUp, knightDown) +
-                  avoid.Product(kingDown, knightUp);
-    bins[zero + 1] += avoid.Product(kingLevel, knightUp) + avoid.Product(kingUp, knightLevel);
-    bins[zero + 2] += avoid.Product(kingUp, knightUp);
+    // The pairs of the parts, each part's sizes counted once; the level
+    // bin's are what the others leave of all the pairs.
+    const Avoiding::Sized kingsDown = avoid.SizedOf(kingDown);
+    const Avoiding::Sized kingsLevel = avoid.SizedOf(kingLevel);
+    const Avoiding::Sized kingsUp = avoid.SizedOf(kingUp);
+    const Avoiding::Sized knightsDown = avoid.SizedOf(knightDown);
+    const Avoiding::Sized knightsLevel = avoid.SizedOf(knightLevel);
+    const Avoiding::Sized knightsUp = avoid.SizedOf(knightUp);
+    const Arrangements twoDown = avoid.Product(kingsDown, knightsDown);
+    const Arrangements oneDown =
+        avoid.Product(kingsDown, knightsLevel) + avoid.Product(kingsLevel, knightsDown);
+    const Arrangements oneUp =
+        avoid.Product(kingsLevel, knightsUp) + avoid.Product(kingsUp, knightsLevel);
+    const Arrangements twoUp = avoid.Product(kingsUp, knightsUp);
+    bins[zero - 2] += twoDown;
+    bins[zero - 1] += oneDown;
+    bins[zero] += avoid.Product(kings, knights) - twoDown - oneDown - oneUp - twoUp;
+    bins[zero + 1] += oneUp;
+    bins[zero + 2] += twoUp;
     if (same != 0) {
       const Bitboard onLine = same & cutting;
       const Bitboard offLine = same & ~cutting;

@@ -17,4 +17,11 @@ std::array<int, kSquareCount> GameCounts(const Arrangement& pieces) {
   return bySquare;
 }
 
+Bitboard OccupiedBy(const Arrangement& pieces) {
+  Bitboard occupied = 0;
+  // cppcheck-suppress useStlAlgorithm
+  for (const int square : pieces) occupied |= BitOf(square);
+  return occupied;
+}
+
 }  // namespace sleuth::deduction::testing

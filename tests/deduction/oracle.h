@@ -11,6 +11,9 @@ namespace sleuth::deduction::testing {
 
 std::array<int, kSquareCount> GameCounts(const Arrangement& pieces);
 
+// The squares the pieces stand on.
+Bitboard OccupiedBy(const Arrangement& pieces);
+
 using support::RandomArrangement;
 
 }  // namespace sleuth::deduction::testing

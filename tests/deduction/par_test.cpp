@@ -18,6 +18,7 @@ namespace sleuth::deduction {
 namespace {
 
 using testing::GameCounts;
+using testing::OccupiedBy;
 using testing::RandomArrangement;
 
 // The best play counted question by question with no bounds and no shortcut:
@@ -137,9 +138,7 @@ TEST(MarkedPar, AgreesWithThePlainSearchOfEveryQuestion) {
   for (const Point& point : points) {
     std::mt19937 random(point.seed);
     const Arrangement pieces = RandomArrangement(random);
-    Bitboard occupied = 0;
-    // cppcheck-suppress useStlAlgorithm
-    for (const int square : pieces) occupied |= BitOf(square);
+    const Bitboard occupied = OccupiedBy(pieces);
     Knowledge knowledge = MarkedStart(occupied);
     for (const auto& [piece, stands] : point.placements) {
       const int own = pieces[static_cast<unsigned>(piece)];
@@ -162,9 +161,7 @@ TEST(MarkedPar, AgreesWithThePlainSearchOfEveryQuestion) {
 TEST(MarkedPar, OfOneArrangementIsThePlacementsStillToMake) {
   std::mt19937 random(11);
   const Arrangement pieces = RandomArrangement(random);
-  Bitboard occupied = 0;
-  // cppcheck-suppress useStlAlgorithm
-  for (const int square : pieces) occupied |= BitOf(square);
+  const Bitboard occupied = OccupiedBy(pieces);
   Knowledge knowledge = MarkedStart(occupied);
   const std::array<int, kSquareCount> counts = GameCounts(pieces);
   for (int square = 0; square < kSquareCount; ++square)
@@ -188,9 +185,7 @@ TEST(MarkedParInShares, EqualsTheParWorkedOutAtOnce) {
   std::mt19937 random(23);
   for (int board = 0; board < 4; ++board) {
     const Arrangement pieces = RandomArrangement(random);
-    Bitboard occupied = 0;
-    // cppcheck-suppress useStlAlgorithm
-    for (const int square : pieces) occupied |= BitOf(square);
+    const Bitboard occupied = OccupiedBy(pieces);
     const ExpectedQuestions whole = MarkedPar(occupied);
     for (const std::uint64_t work : {std::uint64_t{20}, std::uint64_t{300}}) {
       SCOPED_TRACE(::testing::Message() << "board " << board << ", sets a share " << work);

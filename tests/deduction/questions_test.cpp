@@ -18,6 +18,7 @@ namespace sleuth::deduction {
 namespace {
 
 using testing::GameCounts;
+using testing::OccupiedBy;
 using testing::RandomArrangement;
 
 TEST(Symmetry, EveryTransformKeepsTheCounts) {
@@ -218,9 +219,7 @@ TEST(MarkedPar, IsTheSameOnEveryTurnOfTheBoard) {
   std::mt19937 random(5);
   for (int board = 0; board < 3; ++board) {
     const Arrangement pieces = RandomArrangement(random);
-    Bitboard occupied = 0;
-    // cppcheck-suppress useStlAlgorithm
-    for (const int square : pieces) occupied |= BitOf(square);
+    const Bitboard occupied = OccupiedBy(pieces);
     const ExpectedQuestions par = MarkedPar(occupied);
     EXPECT_EQ(par.arrangements, 120U);
     // Four placements at least, and at most the play that asks nothing and
