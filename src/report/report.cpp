@@ -478,6 +478,17 @@ std::string ReasonWords(std::span<const deduction::Clue> clues, const deduction:
   return head + ": " + Listed(cited) + " force" + verb + " it" + full + ".";
 }
 
+std::vector<std::string> WrappedReason(std::string words, std::size_t width,
+                                       const std::string& indent) {
+  for (std::size_t at = words.find(" = "); at != std::string::npos; at = words.find(" = ", at)) {
+    words[at] = kHeldBlank;
+    words[at + 2] = kHeldBlank;
+  }
+  std::vector<std::string> lines = Wrapped(words, width, indent);
+  for (std::string& line : lines) std::replace(line.begin(), line.end(), kHeldBlank, ' ');
+  return lines;
+}
+
 std::string LowerNameOfSquare(int square) {
   return LowerName(NameOfSquare(square));
 }
@@ -567,7 +578,7 @@ std::string FormatTable(const SetReport& report) {
         table.AddNote(line);
       }
       for (const ReasonReport& reason : question.reasons)
-        for (const std::string& line : Wrapped(reason.words, kReportWidth, kNoteIndent))
+        for (const std::string& line : WrappedReason(reason.words, kReportWidth, kNoteIndent))
           table.AddNote(line);
     }
     text += table.Text();

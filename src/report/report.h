@@ -222,6 +222,10 @@ std::string_view NameOfReason(deduction::ReasonName name);
 std::string ClueWords(const deduction::Clue& clue);
 std::string ReasonWords(std::span<const deduction::Clue> clues, const deduction::Reason& reason,
                         const deduction::Conclusion& conclusion, int number, bool marksShown);
+// A reason's words wrapped within `width`, each line after `indent`, each
+// answer it cites ("d5 = 1") whole on one line.
+std::vector<std::string> WrappedReason(std::string words, std::size_t width,
+                                       const std::string& indent = "");
 // "rook a2, knight h4, bishop a8, queen c2, king f8".
 std::string PiecesWords(const PieceSquares& pieces);
 // "accuracy 87%; luck +1.2 bits, the answers were kind".

@@ -18,10 +18,14 @@ export function makeRecordStore({ resumedSetKey, noteSetKey }) {
   // asked for.
   let practised = null;
   let failed = false;
-  // The sets this page has begun: with the milliseconds, they lead each
-  // set's tag, so that sets begun in the same second (a practice and the
-  // set it plays again) sort, and are numbered, in the order they began.
+  // The sets this page has begun: after the milliseconds since the second
+  // of the set's time of play, they lead each set's tag, so that sets begun
+  // in the same second (a practice and the set it plays again) sort, and
+  // are numbered, in the order they began. The milliseconds count from that
+  // second, not the clock's own: the clock may have gone on to the next
+  // second since the time of play was read.
   let begun = 0;
+  const sinceTimeOfPlay = (playedAt) => Math.min(Math.max(Date.now() - Date.parse(playedAt), 0), 9999) || 0;
   // The entries left out by the last read, as not sound.
   let skipped = 0;
 
@@ -63,7 +67,7 @@ export function makeRecordStore({ resumedSetKey, noteSetKey }) {
       key = resumed;
       return answer('');
     }
-    const order = `${String(Date.now() % 1000).padStart(3, '0')}${(begun++).toString(36).padStart(4, '0')}`;
+    const order = `${String(sinceTimeOfPlay(set.playedAt)).padStart(4, '0')}${(begun++).toString(36).padStart(4, '0')}`;
     key = `${SET_PREFIX}${set.playedAt}.${order}${Math.random().toString(36).slice(2, 10)}`;
     noteSetKey(key);
     const entry = { ...set };

@@ -525,9 +525,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Under a memory limit from too little to enough: the program either cannot
 // be loaded at all, or says in one line that memory is short and ends with
 // status 1, with the terminal as it was, or starts the game. The script
-// raises the limit in steps until the game starts: steps of 64 KB, so that
-// the 130 or so runs to the 10 MB the program needs end within the wait
-// on a busy machine.
+// raises the limit in steps of 64 KB until the game starts: the 130 or so
+// runs to the 10 MB the program needs are waited for as long as each wait
+// sees more of them done.
 TEST_F(EndToEnd, ShortOfMemoryItSaysSoAndEndsWithStatusOne) {
 #ifdef SLEUTH_SANITIZED
   GTEST_SKIP() << "the sanitizers' shadow memory does not fit under a memory limit";
@@ -547,7 +547,15 @@ TEST_F(EndToEnd, ShortOfMemoryItSaysSoAndEndsWithStatusOne) {
   script.close();
   pane.Type("sh limits");
   pane.Press({"Enter"});
-  ASSERT_TRUE(pane.WaitForText(kFirstPrompt)) << pane.ReadFile("results");
+  const auto started = [&] {
+    for (std::size_t done = 0;;) {
+      if (pane.WaitForText(kFirstPrompt)) return true;
+      const std::size_t now = pane.ReadFile("results").size();
+      if (now == done) return false;
+      done = now;
+    }
+  };
+  ASSERT_TRUE(started()) << pane.ReadFile("results");
   pane.Press({"C-c"});
   ASSERT_TRUE(pane.WaitForText("Hit any key to return to system"));
   pane.Type("q");
@@ -875,12 +883,26 @@ TEST_F(EndToEnd, AnEndInTheBackgroundStillResetsTheColoursAndTheCursor) {
   }
 }
 
+// Starts the program as StartGame does, on a terminal whose keyboard signals
+// discard no output (stty noflsh). A Ctrl+Z typed while the modes are the
+// shell's makes the terminal throw away what the program wrote and tmux has
+// not read yet: on a busy machine, the last picture and the resets after it.
+// Kept, what the pane shows is all that the program wrote.
+std::unique_ptr<TmuxPane> StartGameKeepingOutput() {
+  auto pane = std::make_unique<TmuxPane>("xterm-256color", 80, 25);
+  pane->Type("stty noflsh");
+  pane->Press({"Enter"});
+  pane->RunProgram(kProgram);
+  EXPECT_TRUE(pane->WaitForText(kFirstPrompt)) << pane->Text();
+  return pane;
+}
+
 // Ctrl+Z typed again and again while the program ends: whatever stops and
 // resumes it on the way, it ends with status 0 and the terminal as it was.
 TEST_F(EndToEnd, CtrlZWhileTheProgramEndsLeavesTheTerminalGivenBack) {
   for (int round = 1; round <= 3; ++round) {
     SCOPED_TRACE(round);
-    const auto pane = StartGame();
+    const auto pane = StartGameKeepingOutput();
     const std::optional<int> pid = pane->ProgramPid();
     const std::optional<int> script = pane->ScriptPid();
     ASSERT_TRUE(pid.has_value() && script.has_value());

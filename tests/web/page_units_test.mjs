@@ -13,6 +13,7 @@ import {
 } from '../../src/web/layout.js';
 import { makeReader } from '../../src/web/reader.js';
 import { entryOfKey, entryProblem } from '../../src/web/record_entries.js';
+import { makeRecordStore } from '../../src/web/record_store.js';
 import {
   READER_WORDS, learnWireNumbers, squareName, wordsOfEvent, wordsOfSquare,
 } from '../../src/web/words.js';
@@ -386,4 +387,47 @@ test('the record entries that are sound', () => {
     assert.equal(entryOfKey(key), null, key);
     assert.match(entryProblem(key, {}), /no entry of the record/, key);
   }
+});
+
+// The browser's storage, as much of it as the record's store uses.
+function fakeStorage() {
+  const items = new Map();
+  return {
+    get length() { return items.size; },
+    key: (index) => Array.from(items.keys())[index] ?? null,
+    getItem: (key) => (items.has(key) ? items.get(key) : null),
+    setItem: (key, value) => { items.set(key, String(value)); },
+    removeItem: (key) => { items.delete(key); },
+  };
+}
+
+test('sets begun in the same second are numbered in the order they began', (context) => {
+  // [what, the clock when each set's time of play was read and when it
+  // began, in ms after 14:02:57]: the second's turn may come between the
+  // two.
+  const cases = [
+    ['far apart in the second', [[100, 100], [900, 900]]],
+    ['the second turns before the later one begins', [[300, 300], [990, 1001]]],
+    ['the second turns before the earlier one begins', [[995, 1004], [998, 1010]]],
+    ['in the same millisecond', [[500, 500], [500, 500]]],
+    ['three, the last after the turn', [[10, 10], [20, 20], [999, 1000]]],
+  ];
+  const second = Date.parse('2027-01-02T14:02:57Z');
+  for (const [what, sets] of cases) {
+    globalThis.localStorage = fakeStorage();
+    let now = 0;
+    context.mock.method(Date, 'now', () => now);
+    const store = makeRecordStore({ resumedSetKey: () => null, noteSetKey: () => {} });
+    for (const [index, [read, began]] of sets.entries()) {
+      const playedAt = new Date(second + read).toISOString().replace(/\.[0-9]+Z$/, 'Z');
+      now = second + began;
+      store.beginSet({ playedAt, gameNumber: index + 1, seed: 7, randomState: 9, name: '', piecesShown: true,
+        total: null });
+    }
+    const numbers = store.read().split('\n').map((line) => line.split(String.fromCharCode(31)))
+      .filter((fields) => fields[0] === 'S').map((fields) => Number(fields[2]));
+    assert.deepEqual(numbers, sets.map((_, index) => index + 1), what);
+    context.mock.restoreAll();
+  }
+  delete globalThis.localStorage;
 });
