@@ -152,21 +152,27 @@ int main(int argc, char** argv) {
     const Arrangement pieces = RandomArrangement(random);
     const std::array<int, kSquareCount> counts = AttackCounts(pieces);
     BoardDeduction board;
+    // The same answers on a board for which no survey is ever made: its
+    // counts and ratings are walked, as where the player answers before the
+    // work ahead has made the survey of the board before (from a survey
+    // made, an answer's count and a question's rating are read).
+    BoardDeduction plain;
     Question question = NextQuestion(random, board.knowledge(), pieces, 1);
     for (int stage = 1; stage <= kStages && FoundCount(board.knowledge()) < kPieceKinds; ++stage) {
-      if (question.kind == QuestionKind::kSquare) {
-        board.LearnCount(question.square, counts[static_cast<unsigned>(question.square)]);
-      } else {
-        board.LearnPlacement(question.piece, question.square,
-                             pieces[static_cast<unsigned>(question.piece)] == question.square);
+      for (BoardDeduction* learning : {&board, &plain}) {
+        if (question.kind == QuestionKind::kSquare) {
+          learning->LearnCount(question.square, counts[static_cast<unsigned>(question.square)]);
+        } else {
+          learning->LearnPlacement(question.piece, question.square,
+                                   pieces[static_cast<unsigned>(question.piece)] == question.square);
+        }
       }
-      count.milliseconds.push_back(Timed([&] { board.Count(); }));
+      board.Count();
+      count.milliseconds.push_back(Timed([&] { plain.Count(); }));
       NoteWorst(countByStage, stage, count.milliseconds.back());
-      // The next question's rating while no survey is made: the best
-      // question below makes one.
       question = NextQuestion(random, board.knowledge(), pieces, stage + 1);
       if (question.kind == QuestionKind::kSquare) {
-        BoardDeduction unsurveyed = board;
+        BoardDeduction unsurveyed = plain;
         rating.milliseconds.push_back(Timed([&] { unsurveyed.Rate(question); }));
         NoteWorst(ratingByStage, stage, rating.milliseconds.back());
       }

@@ -158,38 +158,27 @@ std::vector<std::string> BoardLines(const report::BoardReport& board, bool limit
   return lines;
 }
 
-// A reason's words wrapped to the panel, each answer it cites ("d5 = 1")
-// whole on one line.
-std::vector<std::string> WrappedReason(std::string words) {
-  constexpr char kKept = '\x1f';  // a blank that does not break
-  for (std::size_t at = words.find(" = "); at != std::string::npos; at = words.find(" = ", at)) {
-    words[at] = kKept;
-    words[at + 2] = kKept;
-  }
-  std::vector<std::string> lines = report::Wrapped(words, kColumns);
-  for (std::string& line : lines) std::replace(line.begin(), line.end(), kKept, ' ');
-  return lines;
-}
-
 // Why the board's latest certainty holds: the reasons found at the last
 // question that has any, each wrapped to the panel (where the rows are
 // limited, the first, and how many more the report gives); and a note
-// while another is being worked out.
+// while another is being worked out. Why a placement was ruled out names
+// no question, so it goes once another question is answered, and the
+// certainty before it is shown again.
 std::vector<std::string> ReasonLines(const std::vector<report::QuestionReport>& asked, bool pending,
                                      bool limited) {
   std::vector<std::string> lines;
-  const auto latest = std::find_if(
-      asked.rbegin(), asked.rend(),
-      [](const report::QuestionReport& question) { return !question.reasons.empty(); });
-  if (latest != asked.rend()) {
-    const std::size_t shown = limited ? 1 : latest->reasons.size();
-    for (std::size_t at = 0; at < shown; ++at) {
-      const std::vector<std::string> wrapped = WrappedReason(latest->reasons[at].words);
-      lines.insert(lines.end(), wrapped.begin(), wrapped.end());
-    }
-    const std::size_t more = latest->reasons.size() - shown;
-    if (more > 0) lines.push_back("(" + std::to_string(more) + " more in the report)");
+  std::vector<const report::ReasonReport*> reasons;
+  for (auto question = asked.rbegin(); question != asked.rend() && reasons.empty(); ++question) {
+    for (const report::ReasonReport& reason : question->reasons)
+      if (reason.certain || question == asked.rbegin()) reasons.push_back(&reason);
   }
+  const std::size_t shown = limited ? std::min<std::size_t>(1, reasons.size()) : reasons.size();
+  for (std::size_t at = 0; at < shown; ++at) {
+    const std::vector<std::string> wrapped = report::WrappedReason(reasons[at]->words, kColumns);
+    lines.insert(lines.end(), wrapped.begin(), wrapped.end());
+  }
+  const std::size_t more = reasons.size() - shown;
+  if (more > 0) lines.push_back("(" + std::to_string(more) + " more in the report)");
   if (pending) lines.emplace_back(kFindingWhy);
   return lines;
 }

@@ -5,6 +5,11 @@
 #include <cctype>
 #include <cmath>
 #include <utility>
+#include <vector>
+
+#if !defined(__EMSCRIPTEN__)
+#include <thread>
+#endif
 
 #include "report/readable.h"
 
@@ -262,13 +267,31 @@ void ReportBuilder::OnPlacementTried(const PlacementTried& event) {
   squaresDue_ = true;
 }
 
+// The ratings still waiting and the hidden par, each on a board of its own:
+// natively side by side, so that no thread waits for the last part of one
+// walk while another has work.
+void ReportBuilder::FinishAhead() {
+#if defined(__EMSCRIPTEN__)
+  for (Unrated& unrated : unrated_) Rate(unrated, unrated.before);
+  if (policy_) policy_->Finish();
+#else
+  std::vector<std::thread> threads;
+  threads.reserve(unrated_.size() + 1);
+  for (Unrated& unrated : unrated_)
+    // cppcheck-suppress useStlAlgorithm
+    threads.emplace_back([this, &unrated] { Rate(unrated, unrated.before); });
+  if (policy_) threads.emplace_back([this] { policy_->Finish(); });
+  for (std::thread& thread : threads) thread.join();
+#endif
+}
+
 void ReportBuilder::OnBoardEnded(const BoardEnded& event) {
   if (!board_) return;
   current_.solved = event.solved;
   current_.questions = event.questions;
   current_.score = event.score;
   FindSquaresLeft();
-  for (Unrated& unrated : unrated_) Rate(unrated, unrated.before);
+  FinishAhead();
   unrated_.clear();
   unexplained_.clear();
   for (QuestionReport& question : current_.questionReports) {
@@ -455,6 +478,17 @@ std::string ReasonWords(std::span<const deduction::Clue> clues, const deduction:
   return head + ": " + Listed(cited) + " force" + verb + " it" + full + ".";
 }
 
+std::vector<std::string> WrappedReason(std::string words, std::size_t width,
+                                       const std::string& indent) {
+  for (std::size_t at = words.find(" = "); at != std::string::npos; at = words.find(" = ", at)) {
+    words[at] = kHeldBlank;
+    words[at + 2] = kHeldBlank;
+  }
+  std::vector<std::string> lines = Wrapped(words, width, indent);
+  for (std::string& line : lines) std::replace(line.begin(), line.end(), kHeldBlank, ' ');
+  return lines;
+}
+
 std::string LowerNameOfSquare(int square) {
   return LowerName(NameOfSquare(square));
 }
@@ -544,7 +578,7 @@ std::string FormatTable(const SetReport& report) {
         table.AddNote(line);
       }
       for (const ReasonReport& reason : question.reasons)
-        for (const std::string& line : Wrapped(reason.words, kReportWidth, kNoteIndent))
+        for (const std::string& line : WrappedReason(reason.words, kReportWidth, kNoteIndent))
           table.AddNote(line);
     }
     text += table.Text();

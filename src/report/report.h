@@ -174,6 +174,7 @@ class ReportBuilder : public GameObserver {
             const deduction::Reason& reason);
   void RateLater(const deduction::Question& question, bool cancelled, bool found);
   void Rate(const Unrated& unrated, deduction::BoardDeduction& before);
+  void FinishAhead();
   void FindSquaresLeft();
   void Learn(const deduction::Clue& clue, int number);
   void Explain(QuestionReport& question, const deduction::Conclusion& conclusion,
@@ -221,6 +222,10 @@ std::string_view NameOfReason(deduction::ReasonName name);
 std::string ClueWords(const deduction::Clue& clue);
 std::string ReasonWords(std::span<const deduction::Clue> clues, const deduction::Reason& reason,
                         const deduction::Conclusion& conclusion, int number, bool marksShown);
+// A reason's words wrapped within `width`, each line after `indent`, each
+// answer it cites ("d5 = 1") whole on one line.
+std::vector<std::string> WrappedReason(std::string words, std::size_t width,
+                                       const std::string& indent = "");
 // "rook a2, knight h4, bishop a8, queen c2, king f8".
 std::string PiecesWords(const PieceSquares& pieces);
 // "accuracy 87%; luck +1.2 bits, the answers were kind".

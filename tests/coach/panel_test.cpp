@@ -326,6 +326,59 @@ TEST(CoachPanelLines, ALongBoardsReportShowsTheFlaggedQuestionsFirst) {
   EXPECT_EQ(lines.back().rfind("... ", 0), 0U) << lines.back();
 }
 
+// Why a placement was ruled out names no question: it stands while that
+// question is the latest and goes with the next answer; why a piece became
+// certain, which names its question, stays, and is shown again then.
+// Game 1's first board begun with the marks shown.
+void BeginMarkedBoard(Told& told) {
+  SetBegan set;
+  set.piecesShown = true;
+  told.Tell(&GameObserver::OnSetBegan, set);
+  told.Tell(&GameObserver::OnBoardBegan, BoardBegan{1, kPieces});
+}
+
+// All the work ahead there is, done.
+void WorkAll(CoachPanelLines& panel) {
+  while (panel.WorkPending()) panel.WorkAhead();
+}
+
+TEST(CoachPanelLines, AReasonForARuledOutPlacementGoesWithTheNextAnswer) {
+  Told told;
+  BeginMarkedBoard(told);
+  const auto says = [&told](const std::string& words) {
+    const std::vector<std::string> lines = told.panel.AllLines();
+    return std::any_of(lines.begin(), lines.end(),
+                       [&words](const std::string& line) { return line.rfind(words, 0) == 0; });
+  };
+  const auto workAhead = [&told] { WorkAll(told.panel); };
+  int number = 0;
+  const auto place = [&](Piece piece, Square square, PlacementOutcome outcome) {
+    told.Tell(&GameObserver::OnPlacementTried, PlacementTried{1, piece, square, outcome, ++number});
+    workAhead();
+  };
+  place(kRook, Square{6, 0}, PlacementOutcome::kFound);
+  place(kKnight, Square{6, 0}, PlacementOutcome::kMissed);
+  EXPECT_TRUE(says("The knight could not be on a2"))
+      << ::testing::PrintToString(told.panel.AllLines());
+  told.Tell(&GameObserver::OnSquareAsked, SquareAsked{1, {4, 4}, 2, ++number});
+  workAhead();
+  EXPECT_FALSE(says("The knight could not be on a2"))
+      << ::testing::PrintToString(told.panel.AllLines());
+  place(kKnight, Square{4, 7}, PlacementOutcome::kFound);
+  place(kBishop, Square{0, 0}, PlacementOutcome::kFound);
+  const std::string certain = "After question " + std::to_string(number) + " the queen could only";
+  EXPECT_TRUE(says(certain)) << certain << ::testing::PrintToString(told.panel.AllLines());
+  place(kQueen, Square{0, 5}, PlacementOutcome::kMissed);
+  EXPECT_TRUE(says("The queen could not be on f8"))
+      << ::testing::PrintToString(told.panel.AllLines());
+  EXPECT_FALSE(says(certain)) << ::testing::PrintToString(told.panel.AllLines());
+  told.Tell(&GameObserver::OnSquareAsked, SquareAsked{1, {3, 3}, 0, ++number});
+  workAhead();
+  EXPECT_FALSE(says("The queen could not be on f8"))
+      << ::testing::PrintToString(told.panel.AllLines());
+  EXPECT_TRUE(says(certain)) << certain << ::testing::PrintToString(told.panel.AllLines());
+}
+
 // Whether a table row shows its question whole: its number first, its
 // grade, and `last` as its last cell.
 bool RowIsWhole(const std::string& row, const report::QuestionReport& question,
@@ -342,15 +395,10 @@ bool RowIsWhole(const std::string& row, const report::QuestionReport& question,
 // keeps every cell whole within the panel's width.
 TEST(CoachPanelLines, EveryCellOfALongBoardsTablesIsWhole) {
   Told told;
-  SetBegan set;
-  set.piecesShown = true;
-  told.Tell(&GameObserver::OnSetBegan, set);
-  told.Tell(&GameObserver::OnBoardBegan, BoardBegan{1, kPieces});
+  BeginMarkedBoard(told);
   const Grid<int> counts = CountAttacks(kPieces);
   int number = 0;
-  const auto workAhead = [&told] {
-    while (told.panel.WorkPending()) told.panel.WorkAhead();
-  };
+  const auto workAhead = [&told] { WorkAll(told.panel); };
   const auto expectLatestWhole = [&told] {
     const std::vector<std::string> lines = told.panel.Lines();
     const report::QuestionReport& latest = told.panel.Report().Current().questionReports.back();
@@ -384,11 +432,11 @@ TEST(CoachPanelLines, EveryCellOfALongBoardsTablesIsWhole) {
   ASSERT_TRUE(grades.contains("Inaccuracy")) << ::testing::PrintToString(grades);
   ExpectFits(told.panel.Lines());
   for (const std::vector<std::string>& lines : {told.panel.Lines(), told.panel.AllLines()}) {
-    int whole = 0;
+    std::ptrdiff_t whole = 0;
     for (const report::QuestionReport& question : board.questionReports) {
-      // cppcheck-suppress useStlAlgorithm
-      for (const std::string& line : lines)
-        whole += RowIsWhole(line, question, question.best) ? 1 : 0;
+      whole += std::count_if(lines.begin(), lines.end(), [&question](const std::string& line) {
+        return RowIsWhole(line, question, question.best);
+      });
     }
     // The question rows: those after the table's head, but a note of the
     // rows left out.

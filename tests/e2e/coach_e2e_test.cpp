@@ -641,6 +641,7 @@ TEST_F(Coach, APracticeAfterASetPlayedByKeysIsNoBestAndHasNoShareLine) {
 // with its grade and the words after it (where the pieces may stand, and
 // any reason), joined as one text.
 struct ReportedQuestion {
+  // cppcheck-suppress unusedStructMember
   std::string grade;
   std::string notes;
 };

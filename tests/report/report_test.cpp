@@ -553,7 +553,7 @@ TEST(Report, EveryLineFitsEightyColumns) {
     made.lossBits = 1.6;
     made.certain = answer == std::string("cancelled");
     made.ruledOut = answer == std::string("missed");
-    for (deduction::Bitboard& squares : made.squaresLeft) squares = ~deduction::Bitboard{0};
+    made.squaresLeft.fill(~deduction::Bitboard{0});
     return made;
   };
   board.questionReports.push_back(question(10, "Q -", "cancelled", Grade::kBlunder));
@@ -571,6 +571,43 @@ TEST(Report, EveryLineFitsEightyColumns) {
         "\n  11  R B1   missed     914,941,440  900,645,480  Blunder      1.6  R A2\n"
         "       Already ruled out: nothing learnt.\n"})
     EXPECT_NE(table.find(said), std::string::npos) << said << table;
+}
+
+// However a long reason falls on the report's lines, each answer it cites
+// stays whole: no line ends in "d5 =" with its count on the next.
+TEST(Report, AReasonKeepsEachAnswerWholeOnItsLine) {
+  std::string cited;
+  for (const char* square : {"a1", "b2", "c3", "d4", "e5", "f6", "g7", "h8", "a3", "b4", "c5", "d6",
+                             "e7", "f8", "h2", "g3"})
+    cited += std::string(cited.empty() ? "" : ", ") + square + " = 1";
+  for (const char* lead : {"", "x ", "xx ", "xxx ", "xxxx ", "xxxxx ", "xxxxxx ", "xxxxxxx "}) {
+    SetReport report;
+    BoardReport board;
+    QuestionReport question;
+    question.number = 1;
+    question.asked = "E4";
+    question.answer = "1";
+    question.squaresLeft.fill(~deduction::Bitboard{0});
+    const std::string words = std::string(lead) +
+                              "After question 1 the rook could only be on f6: " + cited +
+                              " force it.";
+    question.reasons.push_back({deduction::kRookIndex, 21, true, {1}, "", words});
+    board.questionReports.push_back(question);
+    report.boards.push_back(board);
+    const std::string table = FormatTable(report);
+    std::string said;
+    std::istringstream lines(table);
+    for (std::string line; std::getline(lines, line);) {
+      // The reason's lines: under the row, apart from where the pieces may
+      // stand.
+      if (line.rfind("       ", 0) != 0 || line.find(" squares") != std::string::npos) continue;
+      EXPECT_LE(line.size(), 80U) << line;
+      EXPECT_NE(line.back(), '=') << table;
+      EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(line[7]))) << table;
+      said += line.substr(7) + " ";
+    }
+    EXPECT_NE(said.find(words), std::string::npos) << table;
+  }
 }
 
 TEST(Report, TableAndJsonCarryTheSameFigures) {

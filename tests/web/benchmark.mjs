@@ -9,11 +9,15 @@
 // memory of the page and all its workers at its peak; each answer once the
 // worker has done its work ahead, or with --type-on 1 as soon as the count
 // before it shows. With --cores N the page is told it has N cores (2: the
-// coach's worker alone, no share workers).
+// coach's worker alone, no share workers). Each answer's count is broken
+// down into when its lines reached the panel and when the console showed
+// the answer. With --no-deferral the browser runs tasks that come after a
+// key without waiting for the frame after it (not what a player's browser
+// does: a diagnostic, said so where the figures are printed).
 //
 //   node tests/web/benchmark.mjs [--site build/web] [--paste-mb 1]
 //        [--only page|analysis] [--game 1] [--games 1] [--wait-s 600]
-//        [--type-on 1] [--boards 5] [--cores N]
+//        [--type-on 1] [--boards 5] [--cores N] [--no-deferral 1]
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -275,8 +279,10 @@ function questionsOf(pieces, shown) {
 }
 
 // How far each log of the page has come, to look only at what follows.
-const marks = (page) => page.evaluate(() => Object.fromEntries(
-  Object.entries(window.benchmarkNoted).map(([log, entries]) => [log, entries.length])));
+const marks = (page) => page.evaluate(() => ({
+  ...Object.fromEntries(Object.entries(window.benchmarkNoted).map(([log, entries]) => [log, entries.length])),
+  frames: window.sleuthScreen().keyToFrame.length,
+}));
 
 // Waits until the panel has shown a text matching `pattern` (a RegExp
 // source) since `mark`, and gives the times it was set and shown.
@@ -294,8 +300,9 @@ async function panelShows(page, mark, pattern) {
 }
 
 // The time from the last key since `mark` to the panel's first text
-// matching `pattern` shown, and from the first event the key posted to the
-// worker to the worker's first reply matching it.
+// matching `pattern` shown, from the first event the key posted to the
+// worker to the worker's first reply matching it, and from the last key to
+// the console's frame that showed it (null if none has yet).
 async function latency(page, mark, pattern, what) {
   const entry = await panelShows(page, mark, pattern);
   const figure = await page.evaluate(([from, source, shown]) => {
@@ -304,7 +311,11 @@ async function latency(page, mark, pattern, what) {
     const posted = noted.posted[from.posted];
     const reply = noted.replies.slice(from.replies)
       .find((heard) => heard.data.lines && matching.test(heard.data.lines.join('\n')));
-    return { shown: shown.shownAt - noted.keys.at(-1), worker: reply.at - posted.at };
+    const frames = window.sleuthScreen().keyToFrame;
+    return {
+      shown: shown.shownAt - noted.keys.at(-1), worker: reply.at - posted.at, set: shown.at - noted.keys.at(-1),
+      console: frames.length > from.frames ? frames.at(-1) : null,
+    };
   }, [mark, pattern, entry]);
   return { ...figure, what };
 }
@@ -479,6 +490,16 @@ async function analysisFigures(browser, siteDirectory) {
                                           : 'once the worker has done its work ahead'}):`);
       console.log(`  panel turned on to its first lines shown: ${all.turnedOn.map(ms).join(', ')}`);
       printTimes('answer to the count shown', all.count, ' (goal under 16 ms)');
+      if (all.count.length > 0) {
+        const set = all.count.map((figure) => figure.set);
+        console.log(`    answer to the count's lines in the panel (shown at the next frame): median ` +
+                    `${ms(median(set))}, worst ${ms(Math.max(...set))} over ${set.length}`);
+      }
+      const consoleFrames = all.count.map((figure) => figure.console).filter((value) => value !== null);
+      if (consoleFrames.length > 0) {
+        console.log(`    answer to the console's frame showing it: median ${ms(median(consoleFrames))}, ` +
+                    `worst ${ms(Math.max(...consoleFrames))} over ${consoleFrames.length}`);
+      }
       printTimes('answer to the best next question shown, from the second answer on', all.best,
                  ' (goal under 100 ms)');
       printTimes('board\'s end to its report shown', all.report, ' (goal under 250 ms)');
@@ -524,10 +545,21 @@ const { chromium, executable } = await requirements(site);
 const server = await serve(site);
 // The browser measures memory at once rather than at the next garbage
 // collection.
+// Chromium holds the tasks that come after a key (a worker's reply among
+// them) until the frame after the key; --no-deferral turns that off, to
+// show what the page's own work costs apart from it.
+const NO_DEFERRAL = 'no-deferral' in options;
 const browser = await chromium.launch({
   executablePath: executable,
-  args: [...LAUNCH_ARGUMENTS, '--enable-blink-features=ForceEagerMeasureMemory'],
+  args: [
+    ...LAUNCH_ARGUMENTS, '--enable-blink-features=ForceEagerMeasureMemory',
+    ...(NO_DEFERRAL ? ['--disable-features=DeferRendererTasksAfterInput'] : []),
+  ],
 });
+if (NO_DEFERRAL) {
+  console.log('(--no-deferral: tasks after a key are not held for the frame after it, ' +
+              'unlike a player\'s browser)');
+}
 try {
   if (!options.only || options.only === 'page') {
     printSizes();
