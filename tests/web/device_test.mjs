@@ -145,7 +145,7 @@ async function checkPhoneLayout(page, viewport) {
 
 // Waits until `predicate` (an async function of the page, given `value`)
 // holds; waitForFunction takes a promise for a truthy value.
-async function until(page, predicate, value = null) {
+async function until(page, predicate, value = null, timeout = WAIT_MS) {
   await page.evaluate(async ([source, argument, timeout]) => {
     const check = eval(`(${source})`);
     const end = performance.now() + timeout;
@@ -153,7 +153,7 @@ async function until(page, predicate, value = null) {
       if (performance.now() > end) throw new Error(`timed out waiting for ${source}`);
       await new Promise((resolve) => { setTimeout(resolve, 20); });
     }
-  }, [predicate.toString(), value, WAIT_MS]);
+  }, [predicate.toString(), value, timeout]);
 }
 
 // Closes `page`, the last tab of its build, and visits `url` again once the
@@ -194,11 +194,16 @@ async function untilAcrossLoads(page, predicate) {
   }
 }
 
+// The first install fetches and checks every file of the site: on a busy
+// machine, with other browsers doing the same, that was seen to take more
+// than WAIT_MS.
+const INSTALL_MS = 60000;
+
 async function offlineReady(page) {
   await until(page, async () => {
     const registration = await navigator.serviceWorker.getRegistration();
     return Boolean(navigator.serviceWorker.controller) && registration?.active?.state === 'activated';
-  });
+  }, null, INSTALL_MS);
 }
 
 // The cache names and, for every file, whether the cache holds it as the
