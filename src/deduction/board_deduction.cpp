@@ -40,6 +40,7 @@ void BoardDeduction::TakeTabled() {
 }
 
 void BoardDeduction::Forget() {
+  keeping_.reset();
   count_.reset();
   tally_.reset();
   survey_.reset();
@@ -69,6 +70,7 @@ const Tally& BoardDeduction::CurrentTally() {
 // none: the walks of this one are kept before its next walk, away from the
 // answer.
 void BoardDeduction::KeepWalks() {
+  keeping_.reset();
   Walks kept;
   CountArrangements(knowledge_, walks_.kept ? &walks_ : nullptr, &kept);
   walks_ = std::move(kept);
@@ -102,8 +104,14 @@ void BoardDeduction::AdvanceBest() {
     Count();
     return;
   }
+  // The walks of this stage kept first, a share at a time too.
   if (WalksWanted()) {
-    KeepWalks();
+    if (!keeping_) keeping_.emplace(knowledge_, walks_);
+    keeping_->Advance();
+    if (!keeping_->Done()) return;
+    walks_ = keeping_->Kept();
+    walksBehind_ = false;
+    keeping_.reset();
     return;
   }
   if (!surveying_) surveying_.emplace(knowledge_, walks_);

@@ -48,6 +48,7 @@ class BoardDeduction {
   std::optional<Tally> tally_;
   std::optional<Survey> survey_;
   std::optional<SurveyInShares> surveying_;  // a survey begun, not yet made
+  std::optional<WalksInShares> keeping_;     // this stage's walks begun, not yet kept
   bool tabled_ = false;                      // the survey is the table's
   bool walksBehind_ = false;                 // walks_ are an earlier stage's
 };

@@ -55,6 +55,7 @@ Knowledge KnowledgeOfWords(std::span<const std::uint64_t> words) {
 constexpr int kFewestKeptForThreads = 1000;
 constexpr unsigned kRows = 8;
 constexpr unsigned kRowSize = 8;
+constexpr unsigned kQueenParts = 2 * kRows;
 
 // Natively a walk goes in parts side by side, one a core up to eight; the
 // WebAssembly build walks in one.
@@ -115,6 +116,14 @@ void RunQueens(Walk& walk, const Walks* from, Bitboard queens) {
   for (std::thread& thread : threads) thread.join();
   for (const Walk& done : walks) walk.Absorb(done);
 #endif
+}
+
+// The part-th part of a queen's walk: a row of the rook's squares, then a
+// row of the bishop's with the idle rooks.
+walk::QueenPart PartOf(SquareIndex queen, unsigned part) {
+  const Bitboard row = Bitboard{0xFF} << (kRowSize * (part % kRows));
+  const bool rooks = part < kRows;
+  return {queen, rooks ? row : 0, rooks ? 0 : row};
 }
 
 void RunAll(Walk& walk, const Walks* from, Walks* keep) {
@@ -262,17 +271,13 @@ void SurveyInShares::Advance() {
   left_ &= ~share;
 }
 
-// The next part of a queen's walk: a row of the rook's squares, then a row
-// of the bishop's with the idle rooks.
 void SurveyInShares::AdvancePart() {
   if (part_ == 0) {
     queen_ = static_cast<SquareIndex>(FirstOf(left_));
     left_ &= ~BitOf(queen_);
   }
-  const Bitboard row = Bitboard{0xFF} << (kRowSize * (part_ % kRows));
-  const bool rooks = part_ < kRows;
-  walk_->RunPart(&from_, {queen_, rooks ? row : 0, rooks ? 0 : row});
-  part_ = (part_ + 1) % (2 * kRows);
+  walk_->RunPart(&from_, PartOf(queen_, part_));
+  part_ = (part_ + 1) % kQueenParts;
 }
 
 void SurveyInShares::FinishQueen() {
@@ -298,6 +303,37 @@ void SurveyInShares::Finish() {
   FinishQueen();
   RunQueens(*walk_, &from_, left_);
   left_ = 0;
+}
+
+WalksInShares::WalksInShares(const Knowledge& knowledge, Walks from, std::uint64_t shareWork)
+    : knowledge_(knowledge), from_(std::move(from)), shareWork_(shareWork) {
+  kept_.lineSquares.assign(kLinePlacements / 64, 0);
+  kept_.kept = true;
+  left_ = Walk(knowledge_, WalkMode::kCount).Queens(&from_);
+}
+
+// A share's parts walked by a count of their own, its kept words then
+// added to those of the shares before.
+void WalksInShares::Advance() {
+  if (Done()) return;
+  Walk walk(knowledge_, WalkMode::kCount);
+  Walks share;
+  walk.Keep(&share);
+  Bitboard queens = 0;
+  do {
+    if (part_ == 0) {
+      queen_ = static_cast<SquareIndex>(FirstOf(left_));
+      left_ &= ~BitOf(queen_);
+    }
+    walk.RunPart(&from_, PartOf(queen_, part_));
+    queens |= BitOf(queen_);
+    part_ = (part_ + 1) % kQueenParts;
+  } while (!Done() && walk.work < shareWork_);
+  for (const SquareIndex queen : SquaresOf(queens)) {
+    const std::size_t first = std::size_t{queen} * kSquareCount;
+    for (std::size_t word = first; word < first + kSquareCount; ++word)
+      kept_.lineSquares[word] |= share.lineSquares[word];
+  }
 }
 
 Survey SurveyInShares::Result() const {

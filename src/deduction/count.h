@@ -135,4 +135,26 @@ class SurveyInShares {
   unsigned part_ = 0;      // its next part
 };
 
+// The walks kept for a knowledge (as a count keeps them), made a share at a
+// time in parts of the queens' walks, as a survey in one thread goes.
+class WalksInShares {
+ public:
+  WalksInShares(const Knowledge& knowledge, Walks from,
+                std::uint64_t shareWork = SurveyInShares::kShareWork);
+
+  bool Done() const { return left_ == 0 && part_ == 0; }
+  void Advance();
+  // Once done.
+  const Walks& Kept() const { return kept_; }
+
+ private:
+  Knowledge knowledge_;
+  Walks from_;
+  Walks kept_;
+  std::uint64_t shareWork_ = SurveyInShares::kShareWork;
+  Bitboard left_ = 0;      // the queen's squares still to walk, but the one begun
+  SquareIndex queen_ = 0;  // the queen's square begun, while part_ is not 0
+  unsigned part_ = 0;      // its next part
+};
+
 }  // namespace sleuth::deduction

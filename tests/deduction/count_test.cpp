@@ -323,5 +323,38 @@ TEST(SurveyInShares, EqualsTheWholeSurveyHoweverItsSharesGo) {
   LimitWalkThreads(8);
 }
 
+// The walks kept a share at a time, from the walks of the stage before, are
+// those a count keeps, whatever the shares; a further answer counted from
+// them is counted right.
+TEST(WalksInShares, KeepWhatACountKeeps) {
+  std::mt19937 random(43);
+  for (const DomainSizes& sizes :
+       {DomainSizes{20, 12, 20, 16, 12}, DomainSizes{64, 64, 64, 64, 64}}) {
+    Restricted board = RestrictedBoard(random, sizes, false);
+    AskRandomSquares(random, board, 3);
+    Walks earlier;
+    CountArrangements(board.knowledge, nullptr, &earlier);
+    const std::array<int, kSquareCount> counts = GameCounts(board.truth);
+    const int square = (board.truth[kKingIndex] + 27) % kSquareCount;
+    LearnCount(board.knowledge, square, counts[static_cast<unsigned>(square)]);
+    Walks whole;
+    CountArrangements(board.knowledge, &earlier, &whole);
+    Knowledge further = board.knowledge;
+    const int next = (square + 11) % kSquareCount;
+    LearnCount(further, next, counts[static_cast<unsigned>(next)]);
+    for (const std::uint64_t work : {std::uint64_t{50}, SurveyInShares::kShareWork}) {
+      WalksInShares shares(board.knowledge, earlier, work);
+      int taken = 0;
+      for (; !shares.Done(); ++taken) shares.Advance();
+      if (work == 50) {
+        EXPECT_GT(taken, 1);
+      }
+      EXPECT_TRUE(shares.Kept().kept);
+      EXPECT_EQ(shares.Kept().lineSquares, whole.lineSquares) << work;
+      EXPECT_EQ(CountArrangements(further, &shares.Kept()), CountArrangements(further)) << work;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sleuth::deduction

@@ -27,7 +27,7 @@ const QUESTIONS = [
 ];
 const escaped = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 
-/* global idle, shares, shareHeaps -- the coach worker's own, read through worker.evaluate */
+/* global idle, posted, shares, shareHeaps -- the coach worker's own, read through worker.evaluate */
 
 // A page whose browser says it has `cores` cores, at board 1 of game 1
 // with the pieces hidden and the Analysis panel on; the file `refused`, if
@@ -58,17 +58,21 @@ async function linesMatch(page, source) {
 
 const coachOf = (page) => page.workers().find((worker) => worker.url().endsWith('coach_worker.js'));
 
-// Waits until the coach's worker has done all its work ahead.
+// Waits until the coach's worker has done all its work ahead, and the page
+// shows the last lines the worker sent: on a busy machine the page may not
+// have taken them yet when the worker is done.
 async function workerIdle(page) {
-  await coachOf(page).evaluate((wait) => new Promise((resolve, reject) => {
+  const last = await coachOf(page).evaluate((wait) => new Promise((resolve, reject) => {
     const late = Date.now() + wait;
     const check = () => {
-      if (idle) resolve();
+      if (idle) resolve(posted);
       else if (Date.now() > late) reject(new Error('the coach\'s worker is still busy'));
       else setTimeout(check, 20);
     };
     check();
   }), WAIT_MS);
+  await page.waitForFunction((wanted) => (document.querySelector('#analysis pre')?.textContent ?? '') === wanted,
+    last.replace(/\n$/, ''), { timeout: WAIT_MS });
 }
 
 // How many share workers the coach's worker has, and how many of them have
