@@ -163,8 +163,9 @@ int main(int argc, char** argv) {
         if (question.kind == QuestionKind::kSquare) {
           learning->LearnCount(question.square, counts[static_cast<unsigned>(question.square)]);
         } else {
-          learning->LearnPlacement(question.piece, question.square,
-                                   pieces[static_cast<unsigned>(question.piece)] == question.square);
+          learning->LearnPlacement(
+              question.piece, question.square,
+              pieces[static_cast<unsigned>(question.piece)] == question.square);
         }
       }
       board.Count();

@@ -156,6 +156,33 @@ async function until(page, predicate, value = null) {
   }, [predicate.toString(), value, WAIT_MS]);
 }
 
+// Closes `page`, the last tab of its build, and visits `url` again once the
+// browser has let the build waiting take over, as it does a moment after
+// that tab goes: a visit within that moment was seen to stall in Chromium,
+// the worker left waiting and the load pending for good. Gives the new tab.
+async function closeAndVisitAgain(context, page, url) {
+  const later = collectErrors(await context.newPage());
+  const browser = await context.newCDPSession(later);
+  const states = new Map();
+  const newestActive = () => states.size > 0 && states.get(Math.max(...states.keys())) === 'activated';
+  let tookOver = null;
+  const takenOver = new Promise((resolve) => { tookOver = resolve; });
+  browser.on('ServiceWorker.workerVersionUpdated', ({ versions }) => {
+    for (const version of versions) states.set(Number(version.versionId), version.status);
+    if (newestActive()) tookOver();
+  });
+  await browser.send('ServiceWorker.enable');
+  await page.close();
+  let late = null;
+  await Promise.race([takenOver, new Promise((resolve, reject) => {
+    late = setTimeout(() => reject(new Error(`the build waiting never took over: ${JSON.stringify([...states])}`)),
+      WAIT_MS);
+  })]).finally(() => clearTimeout(late));
+  await browser.detach();
+  await later.goto(url);
+  return later;
+}
+
 // The page's service worker has taken over, its cache filled.
 // Waits until `predicate` holds in `page`, however often the page loads
 // again meanwhile by itself.
@@ -497,8 +524,7 @@ const cases = {
       await typeScript(page, 'R\r');
       await expectScreen(page, '1\r\re4\rR\r', 'the game goes on');
       assert.deepEqual(await buildShown(page), { html: 'next', css: 'next' });
-      await page.close();
-      const later = await openPage(context, server.url);
+      const later = await closeAndVisitAgain(context, page, server.url);
       await later.waitForFunction(() => getComputedStyle(document.documentElement)
         .getPropertyValue('--sleuth-build').trim() === 'third', null, { timeout: WAIT_MS });
       await expectScreen(later, '');
