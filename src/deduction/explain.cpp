@@ -427,10 +427,80 @@ class Searching {
   bool done_ = false;
 };
 
-// The reason's name where one of the quick ones applies; else the cited
-// counts that might be full ones (each a walk to confirm), where the piece
-// made certain reaches the square counted from where it stands.
-std::vector<std::size_t> NameAtOnce(const Problem& problem, Reason& reason) {
+// A name that a further exact count must confirm: the cited count it is
+// about and, for a blocked line, the cited found piece in the line
+// (positions in the reason's cited clues).
+struct Candidate {
+  ReasonName name = ReasonName::kNone;
+  std::size_t count = 0;
+  std::size_t blocker = 0;
+};
+
+// Whether the found piece stands alone in the line from the square ruled
+// out to the counted square, and were the line open, the piece ruled out
+// would make that count up for some arrangement that fits every other
+// cited answer: an exact split of the count's square with the piece on
+// the square ruled out, nothing else in the line, and the count left out.
+bool IsBlockedLine(const Knowledge& start, std::span<const Clue> clues, const Reason& reason,
+                   const Conclusion& conclusion, const Candidate& candidate) {
+  const Clue& count = clues[reason.cited[candidate.count]];
+  const Clue& blocker = clues[reason.cited[candidate.blocker]];
+  std::vector<std::size_t> others = reason.cited;
+  others.erase(others.begin() + static_cast<std::ptrdiff_t>(candidate.count));
+  Knowledge knowledge = WithClues(start, Picked(clues, others));
+  LearnPlacement(knowledge, conclusion.piece, conclusion.square, true);
+  const Bitboard line = Moves().between[static_cast<std::size_t>(conclusion.square)]
+                                       [static_cast<std::size_t>(count.square)] &
+                        ~BitOf(blocker.square);
+  for (int piece = 0; piece < kPieceKinds; ++piece) {
+    if (piece == conclusion.piece || piece == blocker.piece) continue;
+    for (const SquareIndex square : SquaresOf(line))
+      LearnPlacement(knowledge, piece, static_cast<int>(square), false);
+  }
+  return SplitBySquare(knowledge, count.square)[static_cast<std::size_t>(count.count - 1)] != 0;
+}
+
+// The cited found pieces, each with a cited count beyond it on a line of
+// the piece ruled out (nothing else cited in the line before the count,
+// and no other count behind the found piece, which an open line would
+// reach too).
+std::vector<Candidate> BlockedLines(std::span<const Clue> clues, const Reason& reason,
+                                    const Conclusion& conclusion) {
+  const MoveTables& moves = Moves();
+  const Bitboard reach = AttacksOf(moves, conclusion.piece, conclusion.square, 0);
+  Bitboard found = 0;
+  Bitboard counted = 0;
+  for (const std::size_t index : reason.cited) {
+    const Clue& clue = clues[index];
+    if (clue.kind == Clue::Kind::kFound) found |= BitOf(clue.square);
+    if (clue.kind == Clue::Kind::kCount) counted |= BitOf(clue.square);
+  }
+  std::vector<Candidate> candidates;
+  for (std::size_t blocker = 0; blocker < reason.cited.size(); ++blocker) {
+    const Clue& piece = clues[reason.cited[blocker]];
+    if (piece.kind != Clue::Kind::kFound || piece.piece == conclusion.piece) continue;
+    const Bitboard behind = moves.behind[static_cast<std::size_t>(conclusion.square)]
+                                        [static_cast<std::size_t>(piece.square)];
+    for (std::size_t count = 0; count < reason.cited.size(); ++count) {
+      const Clue& clue = clues[reason.cited[count]];
+      if (clue.kind != Clue::Kind::kCount || clue.count == 0 || !Has(reach, clue.square) ||
+          !Has(behind, clue.square))
+        continue;
+      const Bitboard line = moves.between[static_cast<std::size_t>(conclusion.square)]
+                                         [static_cast<std::size_t>(clue.square)];
+      if ((line & found) != BitOf(piece.square) || (behind & counted) != BitOf(clue.square))
+        continue;
+      candidates.push_back({ReasonName::kBlockedLine, count, blocker});
+    }
+  }
+  return candidates;
+}
+
+// The reason's name where one of the quick ones applies; else the names
+// that might apply, each a walk to confirm: cited counts that might be
+// full ones, where the piece made certain reaches the square counted from
+// where it stands, and lines that cited found pieces block.
+std::vector<Candidate> NameAtOnce(const Problem& problem, Reason& reason) {
   const Conclusion& conclusion = problem.conclusion;
   const std::vector<Clue> cited = Picked(problem.clues, reason.cited);
   if (!conclusion.stands && cited.size() == 1 && cited[0].kind == Clue::Kind::kCount &&
@@ -443,17 +513,28 @@ std::vector<std::size_t> NameAtOnce(const Problem& problem, Reason& reason) {
     reason.name = ReasonName::kOnlySquareLeft;
     return {};
   }
-  if (!conclusion.stands) return {};
+  // Every arrangement against a square ruled out has the piece there, so a
+  // line from there is one that can be why; for a piece made certain no
+  // arrangement against has it there.
+  if (!conclusion.stands) return BlockedLines(problem.clues, reason, conclusion);
   Bitboard occupied = BitOf(conclusion.square);
   for (const Clue& clue : cited) {
     // cppcheck-suppress useStlAlgorithm
     if (clue.kind == Clue::Kind::kFound) occupied |= BitOf(clue.square);
   }
   const Bitboard reach = AttacksOf(Moves(), conclusion.piece, conclusion.square, occupied);
-  std::vector<std::size_t> candidates;
+  std::vector<Candidate> candidates;
   for (std::size_t at = 0; at < reason.cited.size(); ++at)
-    if (Has(reach, problem.clues[reason.cited[at]].square)) candidates.push_back(at);
+    if (Has(reach, problem.clues[reason.cited[at]].square))
+      candidates.push_back({ReasonName::kFullCount, at, 0});
   return candidates;
+}
+
+// Whether the exact count confirms the name.
+bool Confirmed(const Problem& problem, const Reason& reason, const Candidate& candidate) {
+  if (candidate.name == ReasonName::kFullCount)
+    return IsFullCount(problem.start, problem.clues, reason, candidate.count);
+  return IsBlockedLine(problem.start, problem.clues, reason, problem.conclusion, candidate);
 }
 
 std::vector<std::size_t> OldestFirst(std::size_t clues) {
@@ -517,14 +598,14 @@ struct Explaining::Work {
   int searchCounts;
   std::optional<Searching> searching;
   Reason reason;
-  std::vector<std::size_t> fullCandidates;  // indices into reason.cited
+  std::vector<Candidate> candidates;
   std::size_t nextCandidate = 0;
   std::optional<Reason> result;
 
   void Name() {
-    fullCandidates = NameAtOnce(problem, reason);
+    candidates = NameAtOnce(problem, reason);
     nextCandidate = 0;
-    stage = fullCandidates.empty() ? Finish() : Stage::kNaming;
+    stage = candidates.empty() ? Finish() : Stage::kNaming;
   }
 
   Stage Finish() {
@@ -578,12 +659,13 @@ void Explaining::Advance() {
       work.Name();
       return;
     case Work::Stage::kNaming: {
-      const std::size_t at = work.fullCandidates[work.nextCandidate++];
-      if (IsFullCount(problem.start, problem.clues, work.reason, at)) {
-        work.reason.name = ReasonName::kFullCount;
-        work.reason.named = work.reason.cited[at];
+      const Candidate& candidate = work.candidates[work.nextCandidate++];
+      if (Confirmed(problem, work.reason, candidate)) {
+        work.reason.name = candidate.name;
+        work.reason.named = work.reason.cited[candidate.count];
+        work.reason.blocker = work.reason.cited[candidate.blocker];
         work.stage = work.Finish();
-      } else if (work.nextCandidate == work.fullCandidates.size()) {
+      } else if (work.nextCandidate == work.candidates.size()) {
         work.stage = work.Finish();
       }
       return;

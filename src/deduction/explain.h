@@ -45,12 +45,17 @@ enum class ReasonName {
   // A count as high as the other cited answers let that square's count be:
   // every piece able to reach it must, the piece made certain among them.
   kFullCount,
+  // A cited found piece stands on the line between the square ruled out
+  // and a cited count: were the line open, the piece there would make that
+  // count up for some arrangement that fits every other cited answer.
+  kBlockedLine,
 };
 
 struct Reason {
   std::vector<std::size_t> cited;  // indices into the clues, in their order
   ReasonName name = ReasonName::kNone;
-  std::size_t named = 0;  // the cited clue the name is about (a count)
+  std::size_t named = 0;    // the cited clue the name is about (a count)
+  std::size_t blocker = 0;  // for a blocked line, the cited found piece in it
 };
 
 // The knowledge of the start with the clues learnt in order.

@@ -431,8 +431,8 @@ std::string Listed(const std::vector<std::string>& items) {
 }  // namespace
 
 std::string_view NameOfReason(deduction::ReasonName name) {
-  static constexpr std::array<std::string_view, 4> kNames = {"", "a zero", "the only square left",
-                                                             "a full count"};
+  static constexpr std::array<std::string_view, 5> kNames = {
+      "", "a zero", "the only square left", "a full count", "a line blocked by a found piece"};
   return kNames[static_cast<std::size_t>(name)];
 }
 
@@ -462,6 +462,11 @@ std::string ReasonWords(std::span<const deduction::Clue> clues, const deduction:
     const deduction::Clue& count = clues[reason.named];
     full = "; " + ClueWords(count) + " is as many pieces as can reach " +
            LowerNameOfSquare(count.square);
+  }
+  if (reason.name == deduction::ReasonName::kBlockedLine) {
+    const std::string counted = LowerNameOfSquare(clues[reason.named].square);
+    full = "; " + ClueWords(clues[reason.blocker]) + " blocks the line from " + square + " to " +
+           counted + ", so from " + square + " the " + piece + " would not attack " + counted;
   }
   if (!conclusion.stands) {
     const std::string head = "The " + piece + " could not be on " + square + ": ";

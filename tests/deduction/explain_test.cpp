@@ -54,6 +54,8 @@ struct ReasonCase {
   std::vector<std::size_t> cited;
   ReasonName reason;
   std::vector<std::size_t> deleted{};  // by deletion alone, where it keeps more
+  std::size_t named = 0;               // the count a name is about
+  std::size_t blocker = 0;             // the found piece in a blocked line
 };
 
 // Far from D5 and C3, where these boards ask: a rook on A8, a bishop on B1
@@ -103,6 +105,29 @@ const std::vector<ReasonCase>& ReasonCases() {
        {kKingIndex, At("d6"), false},
        {0, 2},
        ReasonName::kNone},
+      // Only the bishop can reach g7, and from a1 the knight stands in its
+      // way; were the knight elsewhere, a1 would make g7 = 1.
+      {"the found knight blocks the bishop's line from a1 to g7",
+       {SquaresAt({"a8"}), SquaresAt({"d4", "c6"}), SquaresAt({"a1", "e5"}), SquaresAt({"h2"}),
+        SquaresAt({"f1"})},
+       {CountOn("g7", 1), FoundOn(kKnightIndex, "d4")},
+       {kBishopIndex, At("a1"), false},
+       {0, 1},
+       ReasonName::kBlockedLine,
+       {},
+       0,
+       1},
+      // The queen found on e8 stands between g8 and a8, but it is her own
+      // attack that makes a8 = 1 and so keeps the bishop off c6, leaving
+      // f3 = 2 to the rook from f2 or e3: an open line from g8 would only
+      // make a8 two.
+      {"the found queen stands in the rook's line but fills a8 herself",
+       {SquaresAt({"e3", "g8", "f2"}), SquaresAt({"b5", "g2", "f8"}), SquaresAt({"f1", "c6"}),
+        SquaresAt({"e8", "h4", "h6"}), SquaresAt({"e2"})},
+       {FoundOn(kQueenIndex, "e8"), CountOn("a8", 1), CountOn("e6", 2), CountOn("f3", 2)},
+       {kRookIndex, At("g8"), false},
+       {0, 1, 3},
+       ReasonName::kNone},
   };
   return cases;
 }
@@ -122,6 +147,12 @@ TEST(Explain, EachReasonForcesAndNeedsEveryAnswerItCites) {
       EXPECT_EQ(reason.cited,
                 searchCounts == 0 && !test.deleted.empty() ? test.deleted : test.cited);
       EXPECT_EQ(reason.name, test.reason);
+      if (test.reason == ReasonName::kFullCount || test.reason == ReasonName::kBlockedLine) {
+        EXPECT_EQ(reason.named, test.named);
+      }
+      if (test.reason == ReasonName::kBlockedLine) {
+        EXPECT_EQ(reason.blocker, test.blocker);
+      }
       const std::vector<Clue> cited = CitedOf(test.clues, reason);
       EXPECT_TRUE(Forces(start, cited, test.conclusion));
       EXPECT_TRUE(ForcedByListing(test.domains, cited, test.conclusion));

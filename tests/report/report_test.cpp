@@ -447,7 +447,8 @@ TEST(Report, ReasonsInWords) {
   const std::vector<Clue> clues = {{Clue::Kind::kCount, 42, 0, 0},
                                    {Clue::Kind::kCount, 27, 2, 0},
                                    {Clue::Kind::kFound, 21, 0, deduction::kRookIndex},
-                                   {Clue::Kind::kMissed, 40, 0, deduction::kKnightIndex}};
+                                   {Clue::Kind::kMissed, 40, 0, deduction::kKnightIndex},
+                                   {Clue::Kind::kCount, 37, 1, 0}};
   struct Case {
     deduction::Reason reason;
     deduction::Conclusion conclusion;
@@ -474,6 +475,11 @@ TEST(Report, ReasonsInWords) {
             "The bishop could not be on a8: d5 = 2, the rook found on f6 and no knight on a3 rule "
             "it "
             "out."},
+           {{{4, 2}, ReasonName::kBlockedLine, 4, 2},
+            {deduction::kQueenIndex, 5, false},
+            "The queen could not be on f8: f4 = 1 and the rook found on f6 rule it out; the rook "
+            "found on f6 blocks the line from f8 to f4, so from f8 the queen would not attack "
+            "f4."},
        }) {
     EXPECT_EQ(ReasonWords(clues, test.reason, test.conclusion, 6, false), test.words);
   }
