@@ -1,16 +1,16 @@
 // The coach's steps of work ahead, timed one by one, as the page's coach
-// worker takes them between answers: `coach_steps BOARDS [TYPING]` plays
-// BOARDS random boards of each mode as the page's benchmark does (four
-// squares asked, the king tried where the rook stands, then the pieces
-// placed) through the coach's panel, with the surveys walked at once by a
-// farm apart (as the share workers walk them, untimed here) or, with
-// `alone`, here a share at a time. With TYPING (a number) each answer
+// worker takes them between answers: `coach_steps BOARDS [TYPING] [alone]`
+// plays BOARDS random boards of each mode as the page's benchmark does
+// (four squares asked, the king tried where the rook stands, then the
+// pieces placed) through the coach's panel, with the surveys walked at
+// once by a farm apart (as the share workers walk them, untimed here) or,
+// with `alone`, here a share at a time. With TYPING (a number) each answer
 // comes after that many steps at most, as when the player types on, else
 // once all the work ahead is done. It prints, for each kind of step, how
 // many there were, the median, the longest and how many took over 10 ms,
-// and the longest share of a survey walked apart. As WebAssembly:
-// figures_in_node.sh coach_steps src/report/*.cpp src/coach/*.cpp
-// src/json/*.cpp src/attacks/*.cpp -- BOARDS. Reports and never fails.
+// with each answer taken, each board's end and each queen's share of a
+// survey walked apart. As WebAssembly: coach_steps_wasm.sh. Reports and
+// never fails.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -47,16 +47,10 @@ class InstantFarm : public deduction::ShareFarm {
     walking_ = deduction::KnowledgeWords(knowledge);
     for (const deduction::SquareIndex queen : deduction::SquaresOf(queens)) {
       const Clock::time_point start = Clock::now();
-      back_.push_back(deduction::WalkShareTask(
-          deduction::ShareTask(knowledge, from, deduction::BitOf(queen))));
+      back_.push_back(
+          deduction::WalkShareTask(deduction::ShareTask(knowledge, from, deduction::BitOf(queen))));
       shares.push_back(MillisecondsSince(start));
       walked += shares.back();
-      std::size_t weight = 1;
-      for (std::size_t word = 0; from.kept && word < deduction::kSquareCount; ++word)
-        weight += static_cast<std::size_t>(
-            __builtin_popcountll(from.lineSquares[std::size_t{queen} * deduction::kSquareCount + word]));
-      if (shares.back() > 0.5) perWeight.push_back(shares.back() * 1000 / static_cast<double>(weight));
-      if (!from.kept) unkept += 1;
     }
     return true;
   }
@@ -73,25 +67,20 @@ class InstantFarm : public deduction::ShareFarm {
   }
   std::vector<double> shares;
   double walked = 0;  // the time of all the shares so far
-  std::vector<double> perWeight;
-  int unkept = 0;
 
  private:
   deduction::ShareWords walking_;
   std::vector<deduction::ShareWords> back_;
 };
 
-struct Kind {
-  std::vector<double> milliseconds;
-};
-
 void Print(const std::string& name, std::vector<double> values) {
   if (values.empty()) return;
   std::sort(values.begin(), values.end());
-  const auto longer = std::count_if(values.begin(), values.end(), [](double ms) { return ms > kLongMs; });
-  std::printf("  %-22s %6zu, median %6.2f ms, the longest %7.2f ms, %ld over %.0f ms\n", name.c_str(),
-              values.size(), values[values.size() / 2], values.back(), static_cast<long>(longer),
-              kLongMs);
+  const auto longer =
+      std::count_if(values.begin(), values.end(), [](double ms) { return ms > kLongMs; });
+  std::printf("  %-22s %6zu, median %6.2f ms, the longest %7.2f ms, %ld over %.0f ms\n",
+              name.c_str(), values.size(), values[values.size() / 2], values.back(),
+              static_cast<long>(longer), kLongMs);
 }
 
 Square SquareOfIndex(int index) {
@@ -111,7 +100,7 @@ int main(int argc, char** argv) {
   std::mt19937 random(7);
   const std::array<std::string, 8> asked = {"E4", "D5", "C3", "F6", "B7", "G2", "A1", "H8"};
   for (const bool shown : {true, false}) {
-    std::map<std::string, Kind> kinds;
+    std::map<std::string, std::vector<double>> kinds;
     farm.shares.clear();
     coach::CoachPanelLines panel;
     SetBegan set;
@@ -122,7 +111,7 @@ int main(int argc, char** argv) {
         const Clock::time_point start = Clock::now();
         const double apart = farm.walked;
         const coach::CoachPanelLines::Step kind = panel.WorkAhead();
-        kinds[std::string(coach::NameOfStep(kind))].milliseconds.push_back(
+        kinds[std::string(coach::NameOfStep(kind))].push_back(
             MillisecondsSince(start) - (farm.walked - apart));
       }
     };
@@ -141,7 +130,7 @@ int main(int argc, char** argv) {
       const Grid<int> counts = CountAttacks(pieces);
       int number = 0;
       const auto answered = [&](const Clock::time_point start) {
-        kinds["(an answer taken)"].milliseconds.push_back(MillisecondsSince(start));
+        kinds["(an answer taken)"].push_back(MillisecondsSince(start));
       };
       const auto next = [&] {
         work(typing > 0 ? 1 + static_cast<int>(random() % static_cast<unsigned>(typing)) : 0);
@@ -174,17 +163,16 @@ int main(int argc, char** argv) {
       panel.OnPlacementTried(PlacementTried{board, kPieces[placed - 1], pieces[placed - 1],
                                             PlacementOutcome::kFound, ++number});
       panel.OnBoardEnded(BoardEnded{board, true, number});
-      kinds["the board's end"].milliseconds.push_back(MillisecondsSince(start));
+      kinds["the board's end"].push_back(MillisecondsSince(start));
     }
     std::printf("The coach's steps, %d boards with the marks %s, %s%s:\n", boards,
                 shown ? "shown" : "hidden",
-                typing > 0 ? ("each answer after at most " + std::to_string(typing) + " steps").c_str()
-                           : "each answer once the work ahead is done",
+                typing > 0
+                    ? ("each answer after at most " + std::to_string(typing) + " steps").c_str()
+                    : "each answer once the work ahead is done",
                 alone ? ", surveys walked here" : "");
-    for (const auto& [name, kind] : kinds) Print(name, kind.milliseconds);
+    for (const auto& [name, times] : kinds) Print(name, times);
     Print("(a queen's share apart)", farm.shares);
-    Print("(ms per 1000 kept)", farm.perWeight);
-    std::printf("  unkept %d\n", farm.unkept);
   }
   return 0;
 }

@@ -141,8 +141,7 @@ std::vector<std::string> BoardLines(const report::BoardReport& board, bool limit
     cells.push_back(
         {std::to_string(question.number), AskedAndAnswered(question.asked, question.answer),
          std::string(report::NameOfGrade(question.grade)),
-         report::LostText(question.grade, question.lossBits, question.before),
-         question.best});
+         report::LostText(question.grade, question.lossBits, question.before), question.best});
     flagged.push_back(report::Flagged(question.grade));
   }
   std::vector<std::string> rows =
@@ -336,8 +335,8 @@ std::vector<std::string> CoachPanelLines::LinesUpTo(bool limited) const {
 
 std::string_view NameOfStep(CoachPanelLines::Step step) {
   static constexpr std::array<std::string_view, 7> kNames = {
-      "nothing", "a survey handed out", "the squares left", "a rating",
-      "a reason", "the par", "the best question"};
+      "nothing", "a survey handed out", "the squares left", "a rating", "a reason",
+      "the par", "the best question"};
   return kNames[static_cast<std::size_t>(step)];
 }
 

@@ -93,8 +93,7 @@ void BoardDeduction::AdvanceWalks(bool tally) {
   if (!keeping_) {
     const bool walks = !count_ || WalksWanted();
     if (!walks && !tally) return;
-    keeping_.emplace(knowledge_, walks_, WalksInShares::kShareWork,
-                     WalkFinds{walks, tally});
+    keeping_.emplace(knowledge_, walks_, WalksInShares::kShareWork, WalkFinds{walks, tally});
   }
   keeping_->Advance();
   if (!keeping_->Done()) return;

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <functional>
 #include <cassert>
+#include <functional>
 #include <iterator>
 #include <numeric>
 #include <span>

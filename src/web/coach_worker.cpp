@@ -149,9 +149,9 @@ class PageShareFarm : public deduction::ShareFarm {
       weighed.emplace_back(work, queen);
     }
     std::sort(weighed.rbegin(), weighed.rend());
-    const std::size_t whole = std::accumulate(
-        weighed.begin(), weighed.end(), std::size_t{0},
-        [](std::size_t sum, const auto& queen) { return sum + queen.first; });
+    const std::size_t whole =
+        std::accumulate(weighed.begin(), weighed.end(), std::size_t{0},
+                        [](std::size_t sum, const auto& queen) { return sum + queen.first; });
     const std::size_t count =
         std::max(shares_, std::min(weighed.size(), (whole + kShareWeight - 1) / kShareWeight));
     std::vector<deduction::Bitboard> shares(count, 0);

@@ -386,8 +386,8 @@ TEST(WalksInShares, CountAndTallyAddUpToTheWholeWalk) {
     for (const Case& test : cases) {
       SCOPED_TRACE(test.name);
       for (const Walks* from : std::array<const Walks*, 2>{nullptr, &earlier}) {
-        for (const std::uint64_t work : {std::uint64_t{1}, std::uint64_t{50},
-                                         WalksInShares::kShareWork, ~std::uint64_t{0}}) {
+        for (const std::uint64_t work :
+             {std::uint64_t{1}, std::uint64_t{50}, WalksInShares::kShareWork, ~std::uint64_t{0}}) {
           SCOPED_TRACE(::testing::Message() << (from ? "from the stage before" : "from no walks")
                                             << ", work a share " << work);
           WalksInShares shares(board.knowledge, from ? *from : Walks{}, work, test.finds);
