@@ -32,6 +32,12 @@ class BoardDeduction {
   bool BestReady();
   void AdvanceBest();
 
+  // The survey of this stage, once made (or tabled), and one made
+  // elsewhere for the same knowledge, taken as if made here: the count,
+  // the next rating and the best question are then read from it.
+  const Survey* SurveyMade() const { return survey_ ? &*survey_ : nullptr; }
+  void TakeSurvey(const Survey& survey);
+
   void LearnCount(int square, int count);
   void LearnPlacement(int piece, int square, bool stands);
 
