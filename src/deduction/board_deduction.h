@@ -36,6 +36,9 @@ class BoardDeduction {
   // elsewhere for the same knowledge, taken as if made here: the count,
   // the next rating and the best question are then read from it.
   const Survey* SurveyMade() const { return survey_ ? &*survey_ : nullptr; }
+  // Whether walks of this board are kept (of this stage or an earlier
+  // one): the next count starts from them, else it walks from scratch.
+  bool WalksKept() const { return walks_.kept; }
   void TakeSurvey(const Survey& survey);
 
   void LearnCount(int square, int count);

@@ -23,6 +23,7 @@ import { keepSetting, keptFlag } from './settings.js';
 
 const kinds = new Set(['setBegan', 'boardBegan', 'squareAsked', 'placementTried', 'boardEnded',
   'setEnded']);
+const answers = new Set(['squareAsked', 'placementTried']);
 
 // Each figure the panel shows, and what it means.
 export const figures = [
@@ -72,6 +73,7 @@ async function loadPageCoach() {
         coach.HEAPU32.set(words, coach._page_coach_survey_room(words.length) / 4);
         coach._page_coach_take_survey();
       },
+      quick: () => coach._page_coach_counts_quickly() === 1,
       heap: () => coach.HEAP8.length,
     };
   } catch {
@@ -132,6 +134,14 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
     if (retryAllowed && costliest) retry({ ...costliest });
   });
 
+  // The panel opens empty and gets the rest once its first lines come, so
+  // that it is brought into sight whole then (panels.js), at its size.
+  const filled = () => {
+    if (shown.textContent !== '' && shown.isConnected && !retryLine.isConnected) {
+      panel.append(retryLine, meanings);
+    }
+  };
+
   // A recorded set's report, counted by a worker of its own, is shown in
   // place of the set in play until the game tells the panel more.
   let report = null;
@@ -139,6 +149,7 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
     if (report) return;
     shown.textContent = lines.join('\n');
     shown.dataset.from = linesFrom ?? '';
+    filled();
   };
 
   // The page's coach counts the event; its lines show at once when the
@@ -147,7 +158,7 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
   // and the questions' heading, as the worker's next lines still show them.
   const count = (event) => {
     const counted = pageCoach?.tell(event);
-    if (!counted) return;
+    if (!counted || event.told <= shownUpTo) return;
     const heading = (shownLines) => shownLines.findIndex((line) => /^ *# {2}asked/.test(line));
     if (lines[0] === counted[0] && heading(lines) > kReasonsRow && heading(counted) === kReasonsRow) {
       counted.splice(kReasonsRow, 0, ...lines.slice(kReasonsRow, heading(lines)));
@@ -156,6 +167,28 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
     shownUpTo = event.told;
     linesFrom = 'page';
     show();
+  };
+
+  // An answer the page's coach could count only by a walk from scratch
+  // (the first after those the tables count, typed before the worker's
+  // survey came) waits until the key's frame is drawn, with the events
+  // after it, so that the console's answer is not held back: the count
+  // then shows a frame later, the page's or the worker's, whichever first.
+  let held = [];
+  const later = new MessageChannel();
+  later.port1.onmessage = () => {
+    const events = held;
+    held = [];
+    for (const event of events) count(event);
+  };
+  const take = (event) => {
+    if (!pageCoach) return;
+    if (held.length === 0 && (!answers.has(event.kind) || pageCoach.quick())) {
+      count(event);
+      return;
+    }
+    if (held.length === 0) later.port2.postMessage(null);
+    held.push(event);
   };
 
   // The events of the board in play, for a page coach that comes after
@@ -217,7 +250,7 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
     toggle.textContent = on ? 'Analysis: on' : 'Analysis: off';
     panel.hidden = !on;
     if (on && !worker) {
-      panel.replaceChildren(shown, retryLine, meanings);
+      panel.replaceChildren(shown);
       start();
     }
     if (!on && worker) {
@@ -225,6 +258,7 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
       worker = null;
       pageCoach = null;
       early = [];
+      held = [];
       loading += 1;
       shownUpTo = 0;
       linesFrom = null;
@@ -261,7 +295,7 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
       told.push(event);
       if (report) endReport();
       worker?.postMessage(event);
-      count(event);
+      take(event);
     },
     // The size of the page's own coach's memory, null while it is not
     // loaded, for the page's benchmark.
@@ -278,6 +312,7 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
       endReport();
       report = new Worker('coach_worker.js');
       shown.textContent = `${title}\nCounting...`;
+      filled();
       report.onmessage = (message) => {
         if (message.data.lines) shown.textContent = [title, ...message.data.lines].join('\n');
       };

@@ -112,6 +112,19 @@ EMSCRIPTEN_KEEPALIVE const char* page_coach_lines() {
   return text.c_str();
 }
 
+// Whether the next answer is counted at once, from the survey of the board
+// as it stands or from walks kept: else the count walks from scratch, tens
+// of milliseconds on a board of many arrangements, too long to hold the
+// key's frame for.
+EMSCRIPTEN_KEEPALIVE int page_coach_counts_quickly() {
+  if (!Coach().InPlay()) return 1;
+  const std::vector<const sleuth::deduction::BoardDeduction*> stages =
+      Coach().Panel().Report().Deductions();
+  return stages.empty() || stages.front()->SurveyMade() != nullptr || stages.front()->WalksKept()
+             ? 1
+             : 0;
+}
+
 // Room for a stage's survey of `words` words (coach/stage_survey.h), and
 // that survey taken for the board in play: 1 when a stage of it took it.
 EMSCRIPTEN_KEEPALIVE std::uint32_t* page_coach_survey_room(int words) {
