@@ -12,7 +12,10 @@ enum class StepEnd { kAsk, kPlace, kSolve, kNone };
 
 struct LessonStep {
   std::string_view heading;
-  std::string_view text;  // lines of at most kLessonColumns, '\n' between
+  // Lines of at most kLessonColumns, '\n' between; the last paragraph of
+  // the step that ends with the board solved is one line, wrapped with the
+  // pieces still to place.
+  std::string_view text;
   StepEnd end = StepEnd::kNone;
   Square square{};  // the square to ask, for kAsk
 };
@@ -78,11 +81,8 @@ constexpr std::array<LessonStep, 7> kSteps{{
      "Every question and every placement\n"
      "counts; the fewer, the better.\n"
      "\n"
-     "With the marks shown, four right\n"
-     "placements solve a board: the fifth\n"
-     "piece is then plain to see. Place\n"
-     "the rook (a8), the king (a4) and\n"
-     "the bishop (e7).",
+     "With the marks shown, four right placements solve a board: the fifth piece is then "
+     "plain to see.",
      StepEnd::kSolve,
      {}},
     {"Well done",
@@ -109,6 +109,55 @@ constexpr std::string_view kSkipLine = "Enter alone: next step.  X: leave.";
 // reach the end.
 constexpr int kLastSkippable = static_cast<int>(kSteps.size()) - 3;
 
+// The pieces the last step asks for, in this order, as many as still solve
+// the board: the knight first, for a player who moved past its placement.
+constexpr std::array<Piece, kPieceCount> kPlacingOrder = {kKnight, kRook, kKing, kBishop, kQueen};
+constexpr int kPlacementsThatSolve = 4;
+
+// "Place the rook (a8), the king (a4) and the bishop (e7)." for the
+// pieces not yet `found`.
+std::string PlaceSentence(const std::array<bool, kPieceCount>& found) {
+  int wanted = kPlacementsThatSolve;
+  for (const bool piece : found) wanted -= piece ? 1 : 0;
+  std::vector<std::string> named;
+  for (const Piece piece : kPlacingOrder) {
+    if (static_cast<int>(named.size()) == wanted) break;
+    if (found[IndexOf(piece)]) continue;
+    std::string name(NameOf(piece));
+    name.front() = static_cast<char>(name.front() - 'A' + 'a');
+    named.push_back("the " + name + " (" + NameOf(kLessonPieces[IndexOf(piece)], FileCase::kLower) +
+                    ")");
+  }
+  std::string sentence = "Place";
+  for (std::size_t index = 0; index < named.size(); ++index) {
+    const bool last = index + 1 == named.size();
+    sentence += index == 0 ? " " : last ? " and " : ", ";
+    sentence += named[index];
+  }
+  return sentence + ".";
+}
+
+// A paragraph broken at blanks into lines as wide as the steps' own
+// lines, a little inside kLessonColumns.
+void AppendWrapped(std::vector<std::string>& lines, std::string_view paragraph) {
+  constexpr std::size_t kWidth = 35;
+  static_assert(kWidth <= kLessonColumns);
+  std::string line;
+  for (std::size_t from = 0; from < paragraph.size();) {
+    std::size_t to = paragraph.find(' ', from);
+    if (to == std::string_view::npos) to = paragraph.size();
+    const std::string_view word = paragraph.substr(from, to - from);
+    if (!line.empty() && line.size() + 1 + word.size() > kWidth) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+    from = to + 1;
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+}
+
 void AppendLines(std::vector<std::string>& lines, std::string_view text) {
   for (std::size_t from = 0; from <= text.size();) {
     std::size_t to = text.find('\n', from);
@@ -116,6 +165,20 @@ void AppendLines(std::vector<std::string>& lines, std::string_view text) {
     lines.emplace_back(text.substr(from, to - from));
     from = to + 1;
   }
+}
+
+// A step's text as lines; the step that ends with the board solved names
+// the pieces not yet `found`.
+void AppendStep(std::vector<std::string>& lines, const LessonStep& step,
+                const std::array<bool, kPieceCount>& found) {
+  if (step.end != StepEnd::kSolve) {
+    AppendLines(lines, step.text);
+    return;
+  }
+  const std::size_t last = step.text.rfind("\n\n");
+  const std::size_t from = last == std::string_view::npos ? 0 : last + 2;
+  if (from > 0) AppendLines(lines, step.text.substr(0, from - 1));
+  AppendWrapped(lines, std::string(step.text.substr(from)) + " " + PlaceSentence(found));
 }
 
 }  // namespace
@@ -136,8 +199,8 @@ void Lesson::Advance() {
   if (step_ < StepCount()) ++step_;
 }
 
-void Lesson::TellIfChangedFrom(int step, bool givenUp) const {
-  if (changed_ && (step != step_ || givenUp != givenUp_)) changed_(*this);
+void Lesson::TellIfChangedFrom(const std::vector<std::string>& before) const {
+  if (changed_ && before != Lines()) changed_(*this);
 }
 
 void Lesson::OnSetBegan(const SetBegan& /*event*/) {
@@ -145,31 +208,31 @@ void Lesson::OnSetBegan(const SetBegan& /*event*/) {
 }
 
 void Lesson::OnSquareAsked(const SquareAsked& event) {
-  const int before = step_;
+  const std::vector<std::string> before = Lines();
   questionWaiting_ = false;
   const LessonStep& step = kSteps[static_cast<std::size_t>(step_)];
   if (step.end == StepEnd::kAsk && event.square == step.square) Advance();
-  TellIfChangedFrom(before, givenUp_);
+  TellIfChangedFrom(before);
 }
 
 void Lesson::OnPlacementTried(const PlacementTried& event) {
-  const int before = step_;
+  const std::vector<std::string> before = Lines();
   questionWaiting_ = false;
   const bool found = event.outcome == PlacementOutcome::kFound;
+  if (found) found_[IndexOf(event.piece)] = true;
   if (kSteps[static_cast<std::size_t>(step_)].end == StepEnd::kPlace && found) Advance();
-  TellIfChangedFrom(before, givenUp_);
+  TellIfChangedFrom(before);
 }
 
 void Lesson::OnBoardEnded(const BoardEnded& event) {
-  const int before = step_;
-  const bool givenUpBefore = givenUp_;
+  const std::vector<std::string> before = Lines();
   questionWaiting_ = false;
   if (event.solved) {
     step_ = StepCount();
   } else {
     givenUp_ = true;
   }
-  TellIfChangedFrom(before, givenUpBefore);
+  TellIfChangedFrom(before);
 }
 
 void Lesson::OnPromptShown(const PromptShown& event) {
@@ -177,10 +240,10 @@ void Lesson::OnPromptShown(const PromptShown& event) {
     questionWaiting_ = false;
     return;
   }
-  const int before = step_;
+  const std::vector<std::string> before = Lines();
   if (questionWaiting_ && step_ <= kLastSkippable) Advance();
   questionWaiting_ = true;
-  TellIfChangedFrom(before, givenUp_);
+  TellIfChangedFrom(before);
 }
 
 std::vector<std::string> Lesson::Lines() const {
@@ -192,7 +255,7 @@ std::vector<std::string> Lesson::Lines() const {
   }
   const LessonStep& step = kSteps[static_cast<std::size_t>(step_)];
   lines.emplace_back(step.heading);
-  AppendLines(lines, step.text);
+  AppendStep(lines, step, found_);
   if (step_ <= kLastSkippable) {
     lines.emplace_back();
     lines.emplace_back(kSkipLine);
@@ -212,7 +275,10 @@ std::string LessonWalkThrough() {
     text += step.heading;
     text += "\n";
     std::vector<std::string> lines;
-    AppendLines(lines, step.text);
+    // As the steps go, the knight is placed before the last one.
+    std::array<bool, kPieceCount> found{};
+    found[IndexOf(kKnight)] = true;
+    AppendStep(lines, step, found);
     for (const std::string& line : lines) text += (line.empty() ? "" : "  ") + line + "\n";
   }
   return text;

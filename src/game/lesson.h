@@ -5,6 +5,7 @@
 // the whole walk-through as plain text where there is no room beside.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -47,13 +48,14 @@ class Lesson final : public GameObserver {
 
  private:
   void Advance();
-  // Tells of the lines where they are no longer those of `step` and
-  // `givenUp`.
-  void TellIfChangedFrom(int step, bool givenUp) const;
+  // Tells of the lines where they are no longer `before`.
+  void TellIfChangedFrom(const std::vector<std::string>& before) const;
 
   Changed changed_;
   int step_ = 0;
   bool givenUp_ = false;
+  // The pieces placed on their squares, which the last step no longer asks for.
+  std::array<bool, kPieceCount> found_{};
   // "Square or Piece:" shown again with nothing between: a reply that
   // asked nothing, as Enter alone. It moves the lesson on a step.
   bool questionWaiting_ = false;

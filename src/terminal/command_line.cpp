@@ -68,14 +68,15 @@ struct ModeWord {
 };
 constexpr std::array<ModeWord, 2> kModeWords = {{{"shown", true}, {"hidden", false}}};
 
+bool AllDigits(std::string_view argument) {
+  return !argument.empty() && std::all_of(argument.begin(), argument.end(), [](char digit) {
+    return std::isdigit(static_cast<unsigned char>(digit)) != 0;
+  });
+}
+
 // Digits only, 1 to 9999 ("007" too): the numbers that name a set.
 bool IsGameNumber(std::string_view argument) {
-  if (argument.empty() || argument.size() > 8) return false;
-  if (!std::all_of(argument.begin(), argument.end(), [](char digit) {
-        return std::isdigit(static_cast<unsigned char>(digit)) != 0;
-      })) {
-    return false;
-  }
+  if (argument.size() > 8 || !AllDigits(argument)) return false;
   const int value = std::accumulate(argument.begin(), argument.end(), 0,
                                     [](int sum, char digit) { return sum * 10 + (digit - '0'); });
   return value >= 1 && value <= kHighestGameNumber;
@@ -112,6 +113,10 @@ CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
       line.piecesShown = mode->piecesShown;
       awaiting = {};
     } else if (!isOption) {
+      if (line.gameNumber.empty() && AllDigits(argument) && !IsGameNumber(argument)) {
+        line.answer = Refuse("a game number is 1 to 9999, not", argument);
+        return line;
+      }
       if (!line.gameNumber.empty() || !IsGameNumber(argument)) {
         line.answer = Refuse("unexpected argument", argument);
         return line;

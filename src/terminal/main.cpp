@@ -106,8 +106,7 @@ int PrintSets(bool json) {
 // The report of one set: by its id, else the last of a game number and mode.
 int PrintReport(const sleuth::CommandLine& line) {
   const sleuth::SetChoice choice{line.setId, line.gameNumber, line.piecesShown};
-  const std::string none = line.setId ? "no set " + std::to_string(*line.setId) + " in the record"
-                                      : "no finished set in the record";
+  const std::string none = sleuth::NoSetChosen(choice);
   return PrintFromRecord(
       [&](sleuth::SqliteRecord& store, const std::vector<sleuth::SetRecord>& sets) {
         const std::optional<std::size_t> index = sleuth::ChosenSet(sets, choice);
@@ -152,7 +151,8 @@ int Retry(const sleuth::CommandLine& line) {
     }
   }
   if (!set) {
-    std::fputs("sleuth: no finished set in the record\n", stderr);
+    const std::string none = sleuth::NoSetChosen({std::nullopt, line.gameNumber, std::nullopt});
+    std::fprintf(stderr, "sleuth: %s\n", none.c_str());
     return 1;
   }
   const std::optional<sleuth::Practice> practice = sleuth::RetryOfSet(*set);

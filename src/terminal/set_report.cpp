@@ -37,6 +37,15 @@ std::optional<std::size_t> ChosenSet(const std::vector<SetRecord>& sets, const S
   return static_cast<std::size_t>(std::distance(found, sets.rend()) - 1);
 }
 
+std::string NoSetChosen(const SetChoice& choice) {
+  if (choice.id) return "no set " + std::to_string(*choice.id) + " in the record";
+  std::string wanted = "no finished set";
+  if (!choice.gameNumber.empty()) wanted += " of game " + choice.gameNumber;
+  if (choice.piecesShown)
+    wanted += *choice.piecesShown ? " with the pieces shown" : " with the pieces hidden";
+  return wanted + " in the record";
+}
+
 namespace {
 
 // A heading within the terminal's 80 columns, broken at blanks.

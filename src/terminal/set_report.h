@@ -28,6 +28,10 @@ struct SetChoice {
 // The index of the set chosen in `sets`; nothing when there is none.
 std::optional<std::size_t> ChosenSet(const std::vector<SetRecord>& sets, const SetChoice& choice);
 
+// Why no set was chosen, naming what was asked for: "no set 4 in the
+// record", "no finished set of game 7 with the pieces hidden in the record".
+std::string NoSetChosen(const SetChoice& choice);
+
 // The report of a set headed by what set it is (its kind as KindsOf tells
 // it among the record's sets), as a table or as one JSON object.
 std::string HeadedReport(const SetRecord& set, SetKind kind, bool json);

@@ -5,7 +5,13 @@
 // (a first message { shares }), the surveys of the work ahead go to them,
 // a share of the queen's squares each, walked side by side while this
 // worker waits free for the next answer.
-importScripts('coach.js');
+
+// The module's script and its WebAssembly, loaded once; a script that
+// cannot load fails the load as the WebAssembly would.
+const loading = new Promise((resolve) => {
+  importScripts('coach.js');
+  resolve(SleuthCoach());
+});
 
 // Events wait here until the module is loaded, then are taken in order.
 const waiting = [];
@@ -189,10 +195,13 @@ function workAhead() {
   if (!waits) aheadLater();
 }
 
-SleuthCoach().then((module) => {
+// A module that cannot load (a file missing from an old offline copy, a
+// network that failed) says so in the panel, which would stay empty else.
+const unloaded = ['Coach: the analysis could not be loaded.', 'Turn Analysis off and on to try again.'];
+loading.then((module) => {
   coach = module;
   take();
-});
+}, () => postMessage({ lines: unloaded }));
 
 onmessage = (message) => {
   waiting.push(message.data);

@@ -93,7 +93,8 @@ std::string Joined(const std::vector<std::string>& lines) {
 TEST(Lesson, TellsEachChangeOfItsLinesOnce) {
   for (const char* keys :
        {"", "h1\r", "d8\re2\ra2\rb3\rn\rh1\rn\rg1\rr\ra8\rk\ra4\rb\re7\r", "\rzz\r\r",
-        "\r\r\r\r\r\r\r\r\r", "d8\rz\r", "q\rh8\rb\re7\rk\ra4\rr\ra8\r"}) {
+        "\r\r\r\r\r\r\r\r\r", "d8\rz\r", "q\rh8\rb\re7\rk\ra4\rr\ra8\r",
+        "\r\r\r\r\r\r\r\r\rr\ra8\rk\ra4\rb\re7\rn\rg1\r"}) {
     SCOPED_TRACE(keys);
     const Told played = PlayTelling(keys);
     ASSERT_FALSE(played.told.empty());
@@ -136,6 +137,38 @@ TEST(Lesson, StepsMoveOnWithWhatThePlayerDoes) {
     ASSERT_FALSE(played.lines.empty());
     EXPECT_EQ(played.lines.front(), test.heading) << Joined(played.lines);
   }
+}
+
+// The last step names the pieces that still solve the board, as many as
+// are wanted: after the knight's step it asks for the other three, and a
+// player who moved past the knight is asked for it too, whatever order the
+// pieces are then placed in.
+TEST(Lesson, TheLastStepNamesThePiecesStillToPlace) {
+  const std::string skipped = "\r\r\r\r\r\r\r\r\r";
+  struct Case {
+    std::string keys;
+    const char* asked;
+  };
+  for (const Case& test : std::vector<Case>{
+           {"d8\re2\ra2\rb3\rn\rg1\r",
+            "piece is then plain to see. Place\nthe rook (a8), the king (a4) and\n"
+            "the bishop (e7).\n"},
+           {"d8\re2\ra2\rb3\rn\rg1\rk\ra4\r", "Place\nthe rook (a8) and the bishop (e7).\n"},
+           {skipped,
+            "Place\nthe knight (g1), the rook (a8), the\nking (a4) and the bishop (e7).\n"},
+           {skipped + "r\ra8\rk\ra4\rb\re7\r", "Place\nthe knight (g1).\n"},
+           {skipped + "q\rh8\rn\rh1\r",
+            "Place\nthe knight (g1), the rook (a8) and\nthe king (a4).\n"},
+       }) {
+    SCOPED_TRACE(test.keys);
+    const Played played = Play(test.keys);
+    ASSERT_EQ(played.lines.front(), "6. The fifth piece");
+    const std::string text = Joined(played.lines);
+    EXPECT_NE(text.find(test.asked), std::string::npos) << text;
+    for (const std::string& line : played.lines) EXPECT_LE(line.size(), kLessonColumns) << line;
+  }
+  // Placing the piece asked for solves the board.
+  EXPECT_EQ(Play(skipped + "r\ra8\rk\ra4\rb\re7\rn\rg1\r").step, Lesson::StepCount());
 }
 
 // The lesson is never a set of the record: it begins no set of a game

@@ -124,6 +124,23 @@ TEST(ChosenSet, TakesTheLatestOfTheGameAndModeAskedOrTheSetOfAnId) {
   EXPECT_EQ(ChosenSet({}, {}), std::nullopt);
 }
 
+// Where no set is chosen the message names what was asked for, as typed.
+TEST(NoSetChosen, NamesTheIdOrTheGameAndModeAskedFor) {
+  struct Case {
+    SetChoice choice;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {{std::nullopt, "", std::nullopt}, "no finished set in the record"},
+      {{std::nullopt, "77", std::nullopt}, "no finished set of game 77 in the record"},
+      {{std::nullopt, "007", false},
+       "no finished set of game 007 with the pieces hidden in the record"},
+      {{std::nullopt, "", true}, "no finished set with the pieces shown in the record"},
+      {{4, "", std::nullopt}, "no set 4 in the record"},
+  };
+  for (const Case& entry : cases) EXPECT_EQ(NoSetChosen(entry.choice), entry.message);
+}
+
 TEST(HeadedReport, SaysWhichSetItIsAndHowFarAnUnfinishedOneWent) {
   setenv("TZ", "UTC0", 1);
   SetRecord numbered = MarkedSet(1, 8);

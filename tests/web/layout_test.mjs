@@ -352,11 +352,24 @@ const cases = {
         }
       }
       const tables = await page.evaluate(() => Array.from(document.querySelectorAll('#games table'))
-        .map((table) => ({ width: table.getBoundingClientRect().width, font: parseFloat(getComputedStyle(table).fontSize) })));
+        .map((table) => ({ width: table.getBoundingClientRect().width, font: parseFloat(getComputedStyle(table).fontSize),
+          caption: table.caption.textContent, hidden: table.scrollWidth - table.clientWidth,
+          right: table.getBoundingClientRect().right })));
       for (const table of tables) {
         assert.ok(table.width <= window.viewport.width, `at ${window.name} a table is ${table.width} px wide`);
         assert.ok(table.font >= 12, `at ${window.name} a table's text is ${table.font} px`);
+        // Beside the console on a desktop every column is in sight: one
+        // scrolled out of it (the sets' Report buttons last) is one the
+        // player never finds.
+        if (window.beside) {
+          assert.ok(table.hidden <= 0, `at ${window.name} "${table.caption}" hides ${table.hidden} px to scroll`);
+        }
       }
+      // Where a table does scroll, its Report buttons stay within it.
+      const sets = tables.find((table) => table.caption === 'Your sets');
+      const report = boxes.find((box) => box.label === 'Report');
+      assert.ok(report && report.right <= Math.min(sets.right, window.viewport.width) + 0.5,
+        `at ${window.name} the Report button ends at ${report?.right}, its table at ${sets.right}`);
       await page.context().close();
     }
   },
