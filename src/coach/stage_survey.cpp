@@ -30,8 +30,8 @@ std::optional<StageSurvey> StageSurveyOfWords(std::span<const std::uint32_t> wor
   for (std::size_t word = 0; word < known; ++word)
     stage.knowledge.push_back(std::uint64_t{words[1 + 2 * word]} |
                               std::uint64_t{words[2 + 2 * word]} << 32U);
-  stage.survey = deduction::SurveyOfWords(
-      words.subspan(1 + 2 * known).first<deduction::kSurveyWords>());
+  stage.survey =
+      deduction::SurveyOfWords(words.subspan(1 + 2 * known).first<deduction::kSurveyWords>());
   return stage;
 }
 

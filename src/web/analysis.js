@@ -228,6 +228,13 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
         else early.push(message.data.survey);
         return;
       }
+      // A worker that could not load says so, and the page's coach stops:
+      // the counts alone, never the rest, would hide that.
+      if (message.data.failed) {
+        pageCoach = null;
+        loading += 1;
+        held = [];
+      }
       // A count the page's coach already shows stays while the worker counts.
       if (message.data.working) {
         if (shownUpTo >= numbered) return;
@@ -235,7 +242,7 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
       } else {
         if (message.data.upTo < shownUpTo) return;
         lines = message.data.lines;
-        shownUpTo = message.data.upTo;
+        shownUpTo = message.data.upTo ?? numbered;
         linesFrom = 'worker';
       }
       show();

@@ -201,7 +201,7 @@ const unloaded = ['Coach: the analysis could not be loaded.', 'Turn Analysis off
 loading.then((module) => {
   coach = module;
   take();
-}, () => postMessage({ lines: unloaded }));
+}, () => postMessage({ lines: unloaded, failed: true }));
 
 onmessage = (message) => {
   waiting.push(message.data);

@@ -29,8 +29,7 @@ deduction::Knowledge MarkedAfterE4() {
 TEST(StageSurvey, WordsComeBackAsTheStageTheyWere) {
   const deduction::Knowledge knowledge = MarkedAfterE4();
   const deduction::Survey survey = deduction::SurveyArrangements(knowledge);
-  const std::optional<StageSurvey> stage =
-      StageSurveyOfWords(StageSurveyWords(knowledge, survey));
+  const std::optional<StageSurvey> stage = StageSurveyOfWords(StageSurveyWords(knowledge, survey));
   ASSERT_TRUE(stage.has_value());
   EXPECT_EQ(stage->knowledge, deduction::KnowledgeWords(knowledge));
   EXPECT_EQ(deduction::WordsOfSurvey(stage->survey), deduction::WordsOfSurvey(survey));
@@ -86,10 +85,12 @@ TEST(StageSurvey, ACoachThatOnlyCountsGradesFromTheSurveysSentIt) {
   for (std::size_t index = 0; index < asked.size(); ++index) {
     const Square square = asked[index];
     tell(&CoachPanelLines::OnSquareAsked,
-         SquareAsked{1, square, counts[static_cast<std::size_t>(square.row)]
-                                      [static_cast<std::size_t>(square.column)],
-                     static_cast<int>(index) + 1});
-    EXPECT_EQ(counting.Lines().at(1), whole.Lines().at(1)) << "the count after answer " << index + 1;
+         SquareAsked{
+             1, square,
+             counts[static_cast<std::size_t>(square.row)][static_cast<std::size_t>(square.column)],
+             static_cast<int>(index) + 1});
+    EXPECT_EQ(counting.Lines().at(1), whole.Lines().at(1))
+        << "the count after answer " << index + 1;
     EXPECT_EQ(counting.Lines().at(3), "Rook    ...");
     // Nothing is worked out ahead here: the squares stay the other's.
     EXPECT_TRUE(counting.Report().SquaresPending());
