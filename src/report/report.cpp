@@ -145,7 +145,7 @@ void ReportBuilder::AdvanceRatings() {
 // board as that answer left it; and the reason for each piece it made
 // certain, and for a placement it found already ruled out.
 void ReportBuilder::FindSquaresLeft() {
-  if (!squaresDue_) return;
+  if (!squaresDue_ || !options_.squaresLeft) return;
   squaresDue_ = false;
   QuestionReport& last = current_.questionReports.back();
   const deduction::Tally& tally = board_->CurrentTally();
@@ -171,6 +171,30 @@ void ReportBuilder::FindSquaresLeft() {
         deduction::CountOf(before[index]) == 1)
       continue;
     Explain(last, {piece, deduction::FirstOf(last.squaresLeft[index]), true}, clues_.size());
+  }
+}
+
+std::vector<const deduction::BoardDeduction*> ReportBuilder::Deductions() const {
+  std::vector<const deduction::BoardDeduction*> deductions;
+  if (board_) deductions.push_back(&*board_);
+  for (const Unrated& unrated : unrated_) deductions.push_back(&unrated.before);
+  return deductions;
+}
+
+void ReportBuilder::TakeSurvey(const deduction::ShareWords& knowledge,
+                               const deduction::Survey& survey) {
+  const auto of = [&knowledge](const deduction::BoardDeduction& deduction) {
+    return deduction::KnowledgeWords(deduction.knowledge()) == knowledge;
+  };
+  if (board_ && of(*board_)) board_->TakeSurvey(survey);
+  for (auto unrated = unrated_.begin(); unrated != unrated_.end();) {
+    if (!of(unrated->before)) {
+      ++unrated;
+      continue;
+    }
+    unrated->before.TakeSurvey(survey);
+    Rate(*unrated, unrated->before);
+    unrated = unrated_.erase(unrated);
   }
 }
 

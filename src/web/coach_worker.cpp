@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "coach/panel.h"
+#include "coach/stage_survey.h"
 #include "deduction/count.h"
 #include "game/event_wire.h"
 #include "game/share_line.h"
@@ -177,6 +178,18 @@ std::optional<PageShareFarm>& Farm() {
   return farm;
 }
 
+// The surveys handed on to the page's own coach, and the words of the
+// last one.
+sleuth::coach::SurveysToSend& ToSend() {
+  static sleuth::coach::SurveysToSend surveys;
+  return surveys;
+}
+
+std::vector<std::uint32_t>& SurveySent() {
+  static std::vector<std::uint32_t> words;
+  return words;
+}
+
 }  // namespace
 
 // A par's decimals as the record keeps it: those of a best play's expected
@@ -266,6 +279,19 @@ EMSCRIPTEN_KEEPALIVE std::uint64_t* coach_share_room(int words) {
 }
 EMSCRIPTEN_KEEPALIVE void coach_share_back() {
   Farm()->Back();
+}
+
+// The next survey made of a stage of the board in play that the page's own
+// coach has not been sent: how many words it is (coach/stage_survey.h),
+// 0 when there is none, and where they are.
+EMSCRIPTEN_KEEPALIVE int coach_next_survey() {
+  std::optional<std::vector<std::uint32_t>> next = ToSend().Next(Panel().Report());
+  if (!next) return 0;
+  SurveySent() = std::move(*next);
+  return static_cast<int>(SurveySent().size());
+}
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* coach_survey_words() {
+  return SurveySent().data();
 }
 
 // What the page's reader says with the coach's help, as JSON: the board in

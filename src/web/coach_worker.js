@@ -92,7 +92,14 @@ function holds(event, behind) {
          behind.every((later) => later.kind === 'setEnded') && coach._coach_end_pending();
 }
 
-function apply(event) {
+// The number the page gave the last of its events taken, which every
+// reply of lines carries, so that the page shows no lines older than those
+// it counted itself.
+let upTo = 0;
+
+function apply(message) {
+  const { told, ...event } = message;
+  if (told !== undefined) upTo = told;
   if (event.shares !== undefined) useShares(event.shares);
   else if (event.note !== undefined) noting = true;
   // A recorded set to report, as the record's lines of it, or an event.
@@ -147,10 +154,22 @@ let posted = null;
 let toldReader = null;
 function post() {
   tellReader();
+  sendSurveys();
   const text = coach.UTF8ToString(reporting ? coach._coach_report_text() : coach._coach_lines());
   if (text === posted) return;
   posted = text;
-  postMessage({ lines: text.split('\n').slice(0, -1) });
+  postMessage({ lines: text.split('\n').slice(0, -1), upTo });
+}
+
+// The surveys of the board's stages made since, for the page's own coach,
+// which rates from them at once as this one does.
+function sendSurveys() {
+  if (reporting) return;
+  for (let words = coach._coach_next_survey(); words > 0; words = coach._coach_next_survey()) {
+    const from = coach._coach_survey_words() / 4;
+    const survey = coach.HEAPU32.slice(from, from + words);
+    postMessage({ survey: survey.buffer }, [survey.buffer]);
+  }
 }
 
 // What the page's reader may say (where the pieces may still stand, the
@@ -189,7 +208,7 @@ const unloaded = ['Coach: the analysis could not be loaded.', 'Turn Analysis off
 loading.then((module) => {
   coach = module;
   take();
-}, () => postMessage({ lines: unloaded }));
+}, () => postMessage({ lines: unloaded, failed: true }));
 
 onmessage = (message) => {
   waiting.push(message.data);

@@ -507,6 +507,7 @@ window.sleuthScreen = () => ({
   status: statusText(),
   beeps: beepsAsked(),
   flashes: flashCount(),
+  pageCoachHeap: analysis.pageCoachHeap(),
 });
 
 layout();
