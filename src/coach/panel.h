@@ -21,6 +21,11 @@ constexpr int kPanelRows = 25;
 
 class CoachPanelLines final : public GameObserver {
  public:
+  // The report's options: by default every figure, the reasons worked out
+  // ahead.
+  CoachPanelLines() = default;
+  explicit CoachPanelLines(report::ReportOptions options) : builder_(options) {}
+
   void OnSetBegan(const SetBegan& event) override;
   void OnBoardBegan(const BoardBegan& event) override;
   void OnSquareAsked(const SquareAsked& event) override;
@@ -51,6 +56,11 @@ class CoachPanelLines final : public GameObserver {
   const std::vector<double>& SetPars() const { return setPars_; }
   // The report the lines are made from, for a front end that says more.
   const report::ReportBuilder& Report() const { return builder_; }
+  // A survey another coach made of a stage of the board in play
+  // (ReportBuilder::TakeSurvey).
+  void TakeSurvey(const deduction::ShareWords& knowledge, const deduction::Survey& survey) {
+    builder_.TakeSurvey(knowledge, survey);
+  }
 
  private:
   void Note();
@@ -58,7 +68,12 @@ class CoachPanelLines final : public GameObserver {
 
   // The reasons are worked out ahead, after the best question, and the
   // squares left of an answer the next came before.
-  report::ReportBuilder builder_{report::ReportOptions{true, true, true, true, true}};
+  report::ReportBuilder builder_{report::ReportOptions{.rateBest = true,
+                                                       .par = true,
+                                                       .reasons = true,
+                                                       .reasonsAhead = true,
+                                                       .squaresLeft = true,
+                                                       .squaresAhead = true}};
   std::optional<std::string> best_;
   int board_ = 0;
   bool inPlay_ = false;

@@ -147,6 +147,8 @@ void ReportBuilder::AdvanceRatings() {
 // share of its tally is enough (most tallies are), else kept with the
 // board as that answer left it, for the work ahead.
 void ReportBuilder::HoldSquares() {
+  // Without the squares left, those of the last answer alone stay pending.
+  if (!options_.squaresLeft) squaresDue_.clear();
   if (squaresDue_.empty() || squaresDue_.back().board) return;
   if (squaresDue_.size() == 1) AdvanceSquares();
   if (!squaresDue_.empty()) squaresDue_.back().board = *board_;
@@ -155,6 +157,7 @@ void ReportBuilder::HoldSquares() {
 // A share of the oldest question's tally, and its squares once that is
 // done; where no one works ahead for them, all at once.
 void ReportBuilder::AdvanceSquares() {
+  if (!options_.squaresLeft) return;
   if (!options_.squaresAhead) {
     FinishSquares();
     return;
@@ -169,6 +172,7 @@ void ReportBuilder::AdvanceSquares() {
 }
 
 void ReportBuilder::FinishSquares() {
+  if (!options_.squaresLeft) return;
   for (SquaresDue& due : squaresDue_) FindSquaresLeft(due, due.board ? *due.board : *board_);
   squaresDue_.clear();
 }
@@ -203,6 +207,30 @@ void ReportBuilder::FindSquaresLeft(const SquaresDue& due, deduction::BoardDeduc
         deduction::CountOf(before[index]) == 1)
       continue;
     Explain(last, {piece, deduction::FirstOf(last.squaresLeft[index]), true}, due.clues);
+  }
+}
+
+std::vector<const deduction::BoardDeduction*> ReportBuilder::Deductions() const {
+  std::vector<const deduction::BoardDeduction*> deductions;
+  if (board_) deductions.push_back(&*board_);
+  for (const Unrated& unrated : unrated_) deductions.push_back(&unrated.before);
+  return deductions;
+}
+
+void ReportBuilder::TakeSurvey(const deduction::ShareWords& knowledge,
+                               const deduction::Survey& survey) {
+  const auto of = [&knowledge](const deduction::BoardDeduction& deduction) {
+    return deduction::KnowledgeWords(deduction.knowledge()) == knowledge;
+  };
+  if (board_ && of(*board_)) board_->TakeSurvey(survey);
+  for (auto unrated = unrated_.begin(); unrated != unrated_.end();) {
+    if (!of(unrated->before)) {
+      ++unrated;
+      continue;
+    }
+    unrated->before.TakeSurvey(survey);
+    Rate(*unrated, unrated->before);
+    unrated = unrated_.erase(unrated);
   }
 }
 

@@ -100,6 +100,10 @@ struct ReportOptions {
   // than at the answer, with a search for fewer answers than deletion
   // keeps (explain.h); those still to find when a board ends are dropped.
   bool reasonsAhead = false;
+  // Where each piece may still stand after each answer (a tally of the
+  // board as the answer left it); without them the squares stay pending,
+  // for a coach that only counts and leaves them to another.
+  bool squaresLeft = true;
   // Where an answer comes before the squares left after the one before it
   // are found, those are found later in the work ahead, from the board as
   // that answer left it, rather than at once.
@@ -155,6 +159,15 @@ class ReportBuilder : public GameObserver {
   // been settled, by the work ahead or at an answer: a share that leaves it
   // as it was changed nothing of the board in play's report.
   std::uint64_t Settled() const { return settled_; }
+
+  // The deductions of the board in play whose surveys the ratings and the
+  // best question read: the board as it stands, and as it stood before
+  // each question not yet rated.
+  std::vector<const deduction::BoardDeduction*> Deductions() const;
+  // A survey made elsewhere (by another coach told the same events) of the
+  // board as `knowledge` (KnowledgeWords) says, taken by each of those
+  // deductions of that knowledge; the questions it rates are rated now.
+  void TakeSurvey(const deduction::ShareWords& knowledge, const deduction::Survey& survey);
 
  private:
   // A question of the board in play and where its report is: rated at

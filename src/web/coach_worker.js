@@ -92,7 +92,14 @@ function holds(event, behind) {
          behind.every((later) => later.kind === 'setEnded') && coach._coach_end_pending();
 }
 
-function apply(event) {
+// The number the page gave the last of its events taken, which every
+// reply of lines carries, so that the page shows no lines older than those
+// it counted itself.
+let upTo = 0;
+
+function apply(message) {
+  const { told, ...event } = message;
+  if (told !== undefined) upTo = told;
   if (event.shares !== undefined) useShares(event.shares);
   else if (event.note !== undefined) noting = true;
   // A recorded set to report, as the record's lines of it, or an event.
@@ -100,7 +107,12 @@ function apply(event) {
     coach.ccall('coach_replay', 'number', ['string'], [event.replay]);
     reporting = true;
   }
-  else coach.ccall('coach_event', 'number', ['string'], [JSON.stringify(event)]);
+  else {
+    coach.ccall('coach_event', 'number', ['string'], [JSON.stringify(event)]);
+    // A set's par goes at once, with the record's key the page gave its end:
+    // the next set may begin before the lines go.
+    if (event.kind === 'setEnded') tellReader(event.record);
+  }
 }
 
 // However many events wait, the page hears once that counting is under
@@ -137,11 +149,13 @@ function aheadLater() {
 
 // The panel's lines, sent when they differ from those sent last (or
 // `again`): most shares of the work ahead change nothing shown, and then
-// the panel says so and nothing is made again.
+// the panel says so and nothing is made again. A survey made goes to the
+// page whatever the lines.
 let posted = null;
 let postedChanges = null;
 let toldReader = null;
 function post(again = false) {
+  sendSurveys();
   const changes = coach._coach_changes();
   if (changes === postedChanges && !again) return;
   postedChanges = changes;
@@ -149,16 +163,29 @@ function post(again = false) {
   const text = coach.UTF8ToString(reporting ? coach._coach_report_text() : coach._coach_lines());
   if (text === posted && !again) return;
   posted = text;
-  postMessage({ lines: text.split('\n').slice(0, -1) });
+  postMessage({ lines: text.split('\n').slice(0, -1), upTo });
+}
+
+// The surveys of the board's stages made since, for the page's own coach,
+// which rates from them at once as this one does.
+function sendSurveys() {
+  if (reporting) return;
+  for (let words = coach._coach_next_survey(); words > 0; words = coach._coach_next_survey()) {
+    const from = coach._coach_survey_words() / 4;
+    const survey = coach.HEAPU32.slice(from, from + words);
+    postMessage({ survey: survey.buffer }, [survey.buffer]);
+  }
 }
 
 // What the page's reader may say (where the pieces may still stand, the
 // last board's score and par), when it changes.
-function tellReader() {
+function tellReader(record = null) {
   const text = coach.UTF8ToString(coach._coach_reader());
   if (text === toldReader) return;
   toldReader = text;
-  postMessage({ reader: JSON.parse(text) });
+  const reader = JSON.parse(text);
+  if (reader.setEnded) reader.setEnded.record = record;
+  postMessage({ reader });
 }
 
 function workAhead() {
@@ -186,7 +213,7 @@ const unloaded = ['Coach: the analysis could not be loaded.', 'Turn Analysis off
 loading.then((module) => {
   coach = module;
   take();
-}, () => postMessage({ lines: unloaded }));
+}, () => postMessage({ lines: unloaded, failed: true }));
 
 onmessage = (message) => {
   waiting.push(message.data);

@@ -205,10 +205,10 @@ const cases = {
   async ModulesThatLoadLateMissNothing({ browser, url }) {
     const alone = await openBoard(browser, url, 2);
     const aloneShown = await playThinking(alone);
-    // While the coach's module is held the panel is empty; while the share
-    // workers' is, the coach counts each answer all the same.
+    // While the coach's module is held the page's own coach counts each
+    // answer; while the share workers' is, the coach does all the same.
     const meanwhile = {
-      'coach.wasm': async (page) => assert.equal(await panelText(page), ''),
+      'coach.wasm': (page) => linesMatch(page, '\\nArrangements that fit: [\\d,]+\\n[\\s\\S]*\\n3 +C3 '),
       'share.wasm': (page) => linesMatch(page, '\\n3 +C3 '),
     };
     for (const [held, before] of Object.entries(meanwhile)) {
