@@ -419,13 +419,13 @@ TEST(Report, SquaresLeftWorkedOutAheadAreThoseFoundAtOnce) {
     EXPECT_FALSE(builder.SquaresPending());
     return builder.report().boards.at(0);
   };
-  ReportBuilder atOnce({true, false, true, false, false});
+  ReportBuilder atOnce({.rateBest = true, .par = false, .squaresAhead = false});
   const BoardReport expected = play(atOnce, 0);
   ASSERT_EQ(expected.questionReports.size(), 5U);
   ASSERT_FALSE(expected.questionReports[3].reasons.empty());
   for (const int between : {0, 1, 2, 3, 4, 5, 6, 8, 12, 1000}) {
     SCOPED_TRACE(between);
-    ReportBuilder ahead({true, false, true, false, true});
+    ReportBuilder ahead({.rateBest = true, .par = false, .squaresAhead = true});
     const BoardReport got = play(ahead, between);
     ASSERT_EQ(got.questionReports.size(), expected.questionReports.size());
     for (std::size_t at = 0; at < got.questionReports.size(); ++at) {
