@@ -173,8 +173,11 @@ void ReportBuilder::AdvanceSquares() {
 
 void ReportBuilder::FinishSquares() {
   if (!options_.squaresLeft) return;
-  for (SquaresDue& due : squaresDue_) FindSquaresLeft(due, due.board ? *due.board : *board_);
-  squaresDue_.clear();
+  for (; !squaresDue_.empty(); squaresDue_.pop_front()) {
+    SquaresDue& oldest = squaresDue_.front();
+    deduction::BoardDeduction& board = oldest.board ? *oldest.board : *board_;
+    FindSquaresLeft(oldest, board);
+  }
 }
 
 // Where the pieces may stand after a question's answer, worked out from the
@@ -213,6 +216,7 @@ void ReportBuilder::FindSquaresLeft(const SquaresDue& due, deduction::BoardDeduc
 std::vector<const deduction::BoardDeduction*> ReportBuilder::Deductions() const {
   std::vector<const deduction::BoardDeduction*> deductions;
   if (board_) deductions.push_back(&*board_);
+  // cppcheck-suppress useStlAlgorithm
   for (const Unrated& unrated : unrated_) deductions.push_back(&unrated.before);
   return deductions;
 }
