@@ -107,7 +107,21 @@ void BoardDeduction::AdvanceWalks(bool tally) {
 }
 
 bool BoardDeduction::WalksWanted() const {
-  return (!walks_.kept || walksBehind_) && !tabled_ && !surveying_;
+  return (!walks_.kept || walksBehind_) && !tabled_ && !surveying_ && keepsWalks_;
+}
+
+BoardDeduction BoardDeduction::ForTally() const {
+  BoardDeduction copy(knowledge_);
+  copy.walks_ = walks_;
+  copy.count_ = count_;
+  copy.tally_ = tally_;
+  copy.survey_ = survey_;
+  // A tally begun goes on there; walks kept alone would serve no one.
+  if (keeping_ && keeping_->Finding().tally) copy.keeping_ = keeping_;
+  copy.tabled_ = tabled_;
+  copy.walksBehind_ = walksBehind_;
+  copy.keepsWalks_ = false;
+  return copy;
 }
 
 const Survey& BoardDeduction::CurrentSurvey() {

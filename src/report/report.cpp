@@ -151,7 +151,7 @@ void ReportBuilder::HoldSquares() {
   if (!options_.squaresLeft) squaresDue_.clear();
   if (squaresDue_.empty() || squaresDue_.back().board) return;
   if (squaresDue_.size() == 1) AdvanceSquares();
-  if (!squaresDue_.empty()) squaresDue_.back().board = *board_;
+  if (!squaresDue_.empty()) squaresDue_.back().board = board_->ForTally();
 }
 
 // A share of the oldest question's tally, and its squares once that is
