@@ -107,21 +107,16 @@ void BoardDeduction::AdvanceWalks(bool tally) {
 }
 
 bool BoardDeduction::WalksWanted() const {
-  return (!walks_.kept || walksBehind_) && !tabled_ && !surveying_ && keepsWalks_;
+  return (!walks_.kept || walksBehind_) && !tabled_ && !surveying_;
 }
 
-BoardDeduction BoardDeduction::ForTally() const {
-  BoardDeduction copy(knowledge_);
-  copy.walks_ = walks_;
-  copy.count_ = count_;
-  copy.tally_ = tally_;
-  copy.survey_ = survey_;
-  // A tally begun goes on there; walks kept alone would serve no one.
-  if (keeping_ && keeping_->Finding().tally) copy.keeping_ = keeping_;
-  copy.tabled_ = tabled_;
-  copy.walksBehind_ = walksBehind_;
-  copy.keepsWalks_ = false;
-  return copy;
+WalksInShares BoardDeduction::TallyWalk() {
+  if (keeping_ && keeping_->Finding().tally) {
+    WalksInShares begun = std::move(*keeping_);
+    keeping_.reset();
+    return begun;
+  }
+  return {knowledge_, walks_, WalksInShares::kShareWork, WalkFinds{false, true}};
 }
 
 const Survey& BoardDeduction::CurrentSurvey() {

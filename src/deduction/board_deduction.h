@@ -39,10 +39,10 @@ class BoardDeduction {
   void AdvanceCount();
   bool TallyReady() const { return tally_ || survey_; }
   void AdvanceTally();
-  // A copy of the board as it stands for its tally alone, to be tallied
-  // once the board has learnt more: no survey begun goes with it, and it
-  // keeps no walks of its own.
-  BoardDeduction ForTally() const;
+  // The walk of the tally of the board as it stands (as far as it has gone,
+  // or from its start), taken away to be finished once the board has
+  // learnt more.
+  WalksInShares TallyWalk();
 
   // The survey of this stage, once made (or tabled), and one made
   // elsewhere for the same knowledge, taken as if made here: the count,
@@ -73,7 +73,6 @@ class BoardDeduction {
   std::optional<WalksInShares> keeping_;     // this stage's walks (or count, tally) begun
   bool tabled_ = false;                      // the survey is the table's
   bool walksBehind_ = false;                 // walks_ are an earlier stage's
-  bool keepsWalks_ = true;                   // false: a copy for its tally alone
 };
 
 // The questions tied best on a board, found by rating every one.
