@@ -389,10 +389,11 @@ TEST(WalksInShares, CountAndTallyAddUpToTheWholeWalk) {
     for (const Case& test : cases) {
       SCOPED_TRACE(test.name);
       for (const Walks* from : std::array<const Walks*, 2>{nullptr, &earlier}) {
-        for (const std::uint64_t work : {std::uint64_t{1}, std::uint64_t{50},
-                                         WalksInShares::kShareWork, ~std::uint64_t{0}}) {
+        for (const std::uint64_t work :
+             {std::uint64_t{1}, std::uint64_t{50}, WalksInShares::kShareWork, ~std::uint64_t{0}}) {
           // The threads of the first three shares, then of the rest.
-          for (const auto& [first, then] : {std::pair{1U, 1U}, std::pair{1U, 4U}, std::pair{4U, 1U}}) {
+          for (const auto& [first, then] :
+               {std::pair{1U, 1U}, std::pair{1U, 4U}, std::pair{4U, 1U}}) {
             SCOPED_TRACE(::testing::Message()
                          << (from ? "from the stage before" : "from no walks") << ", work a share "
                          << work << ", threads " << first << " then " << then);
