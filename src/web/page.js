@@ -9,7 +9,7 @@ import {
   mirrorScreen, readerKey, setMirrorLook, wireMirror,
 } from './a11y.js';
 import { makeAnalysis } from './analysis.js';
-import { focusKeys, hideConsole, showStatus, statusText, wireControls } from './controls.js';
+import { buttonKey, focusKeys, hideConsole, showStatus, statusText, wireControls } from './controls.js';
 import { makeLesson } from './learn.js';
 import {
   SWALLOWED, beginSlice, discardKeys, endRun, gameIsWaiting, keyOf, keysOfDigits, keysQueued,
@@ -402,6 +402,7 @@ function keysAreTaken() {
 function onKeyDown(event) {
   startSound();
   noteKey();
+  if (buttonKey(event)) return;
   if (readerKey(event)) {
     event.preventDefault();
     return;
