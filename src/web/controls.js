@@ -1,7 +1,8 @@
 // The page's controls around the console: the status line, the buttons
 // that hide how to play and turn the sound off, and the key target that
 // holds the focus.
-import { bringIntoSight } from './panels.js';
+import { bringIntoSight, scrollIntoSight } from './panels.js';
+import { schedulePaint } from './screen.js';
 import { keepSetting, keptFlag } from './settings.js';
 import { isMuted, setMuted } from './sound.js';
 
@@ -10,9 +11,13 @@ let keyTarget = null;
 let statusLine = null;
 let consoleArea = null;
 
-export function showStatus(text, problem) {
+// A problem, or a line `inSight` says the player must see (the end of the
+// game), is scrolled into sight once the console is drawn and sized:
+// upright on a phone the status line lies under the key pad otherwise.
+export function showStatus(text, problem, inSight = problem) {
   statusLine.textContent = text;
   statusLine.classList.toggle('problem', Boolean(problem));
+  if (text && inSight) schedulePaint(() => scrollIntoSight(statusLine));
 }
 
 export function statusText() {

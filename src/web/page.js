@@ -189,7 +189,7 @@ function afterPractice(held) {
     return;
   }
   enterPhase(ENDED);
-  showStatus('The game has ended. Press any key to start it again.', false);
+  showStatus('The game has ended. Press any key to start it again.', false, true);
   schedulePaint();
 }
 
@@ -268,7 +268,7 @@ function startRun(resume = null) {
     }
     enterPhase(ENDED);
     discardKeys();
-    showStatus('The game has ended. Press any key to start it again.', false);
+    showStatus('The game has ended. Press any key to start it again.', false, true);
     schedulePaint();
   }, (error) => fail(`The game stopped with an error: ${error}`));
 }
