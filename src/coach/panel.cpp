@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "deduction/count.h"
-#include "json/decimals.h"
+#include "game/share_line.h"
 #include "report/readable.h"
 
 namespace sleuth::coach {
@@ -30,10 +30,6 @@ constexpr std::size_t kBesidePicture = kColumns - kPictureWidth - 2;
 std::string Clipped(std::string line) {
   if (line.size() > kColumns) line.resize(kColumns);
   return line;
-}
-
-std::string Fixed(double value) {
-  return DecimalText(value, 1);
 }
 
 // A question and its answer as one short cell: "E4 = 2", "R E4 found".
@@ -121,7 +117,7 @@ std::vector<std::string> BoardLines(const report::BoardReport& board, bool limit
                             (board.solved ? ", solved in " : ", given up after ") +
                             std::to_string(board.questions);
   std::vector<std::string> summary = {
-      "Score " + std::to_string(board.score) + ", par " + Fixed(board.par), ""};
+      "Score " + std::to_string(board.score) + ", par " + ParText(board.par), ""};
   const std::string figures = report::BoardSummary(board);
   const std::string accuracy = figures.substr(0, figures.find(';'));
   summary.push_back(accuracy);
@@ -145,8 +141,7 @@ std::vector<std::string> BoardLines(const report::BoardReport& board, bool limit
     cells.push_back(
         {std::to_string(question.number), AskedAndAnswered(question.asked, question.answer),
          std::string(report::NameOfGrade(question.grade)),
-         question.grade == report::Grade::kNeeded ? "" : report::Bits(question.lossBits),
-         question.best});
+         report::LostText(question.grade, question.lossBits, question.before), question.best});
     flagged.push_back(report::Flagged(question.grade));
   }
   std::vector<std::string> rows =

@@ -19,6 +19,11 @@ constexpr int kPanelRows = 25;
 
 class CoachPanelLines final : public GameObserver {
  public:
+  // The report's options: by default every figure, the reasons worked out
+  // ahead.
+  CoachPanelLines() = default;
+  explicit CoachPanelLines(report::ReportOptions options) : builder_(options) {}
+
   void OnSetBegan(const SetBegan& event) override;
   void OnBoardBegan(const BoardBegan& event) override;
   void OnSquareAsked(const SquareAsked& event) override;
@@ -43,6 +48,11 @@ class CoachPanelLines final : public GameObserver {
   const std::vector<double>& SetPars() const { return setPars_; }
   // The report the lines are made from, for a front end that says more.
   const report::ReportBuilder& Report() const { return builder_; }
+  // A survey another coach made of a stage of the board in play
+  // (ReportBuilder::TakeSurvey).
+  void TakeSurvey(const deduction::ShareWords& knowledge, const deduction::Survey& survey) {
+    builder_.TakeSurvey(knowledge, survey);
+  }
 
  private:
   void Note();

@@ -148,6 +148,13 @@ Rating BoardDeduction::Best() {
   return BestOf(RateEveryQuestion(CurrentSurvey()));
 }
 
+void BoardDeduction::TakeSurvey(const Survey& survey) {
+  if (survey_) return;
+  surveying_.reset();
+  survey_ = survey;
+  count_ = survey.tally.arrangements;
+}
+
 // With the survey (for a count) or the tally (for a placement) of the board
 // before the answer at hand, the count after it is read from them.
 void BoardDeduction::LearnCount(int square, int count) {

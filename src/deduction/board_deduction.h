@@ -32,6 +32,15 @@ class BoardDeduction {
   bool BestReady();
   void AdvanceBest();
 
+  // The survey of this stage, once made (or tabled), and one made
+  // elsewhere for the same knowledge, taken as if made here: the count,
+  // the next rating and the best question are then read from it.
+  const Survey* SurveyMade() const { return survey_ ? &*survey_ : nullptr; }
+  // Whether walks of this board are kept (of this stage or an earlier
+  // one): the next count starts from them, else it walks from scratch.
+  bool WalksKept() const { return walks_.kept; }
+  void TakeSurvey(const Survey& survey);
+
   void LearnCount(int square, int count);
   void LearnPlacement(int piece, int square, bool stands);
 

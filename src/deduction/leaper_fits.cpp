@@ -3,9 +3,11 @@
 namespace sleuth::deduction::walk {
 
 void ByAttacked::Insert(Bitboard attacked, SquareIndex square) {
-  int& slot = slots_[SlotOf(attacked)];
+  const unsigned at = SlotOf(attacked);
+  int& slot = slots_[at];
   if (slot < 0) {
     slot = static_cast<int>(groups_.size());
+    keys_[at] = attacked;
     groups_.push_back({attacked, 0});
   }
   Entry(groups_, slot).squares |= BitOf(square);

@@ -46,6 +46,8 @@ class ByAttacked {
   unsigned SlotOf(Bitboard attacked) const;
 
   std::array<int, kSlots> slots_{};
+  std::array<Bitboard, kSlots>
+      keys_{};  // each used slot's attacked squares, read without the group
   std::vector<Group> groups_;
 };
 
@@ -126,24 +128,23 @@ class LeaperFits {
 // The definitions the walk calls for every arrangement of the line pieces,
 // here so that it can take them inline.
 
-// The squares short by 0 and by 1 once a leaper that cuts the lines into
+// The squares short by -1 and by 1 once a leaper that cuts the lines into
 // `lost` and attacks `attacked` stands, from those short by -2..2 before it:
 // a square rises by one where it loses a line and falls by one where it is
-// attacked.
+// attacked. The leaper is one that leaves every square short by -1..1
+// (`Gather` keeps no other on a cut line), so that those short by -2 rise
+// and those short by 2 fall.
 struct Shifted {
   Bitboard over = 0;  // short by -1: one line too many still to be cut
-  Bitboard none = 0;
   Bitboard one = 0;
 };
 
 inline Shifted Shift(const Residue& before, Bitboard lost, Bitboard attacked) {
-  const Bitboard level = ~(lost ^ attacked);
   const Bitboard rise = lost & ~attacked;
   const Bitboard fall = attacked & ~lost;
   const auto& by = before.by;
-  return {(by[kLevel - 2] & rise) | (by[kLevel - 1] & level) | (by[kLevel] & fall),
-          (by[kLevel - 1] & rise) | (by[kLevel] & level) | (by[kLevel + 1] & fall),
-          (by[kLevel] & rise) | (by[kLevel + 1] & level) | (by[kLevel + 2] & fall)};
+  return {by[kLevel - 2] | (by[kLevel - 1] & ~rise) | (by[kLevel] & fall),
+          by[kLevel + 2] | (by[kLevel + 1] & ~fall) | (by[kLevel] & rise)};
 }
 
 inline Bitboard ByAttacked::Find(Bitboard attacked) const {
@@ -157,8 +158,7 @@ inline int ByAttacked::IndexOf(Bitboard attacked) const {
 
 inline unsigned ByAttacked::SlotOf(Bitboard attacked) const {
   auto slot = static_cast<unsigned>((attacked * 0x9E3779B97F4A7C15ULL) >> 56);
-  while (slots_[slot] >= 0 && Entry(groups_, slots_[slot]).attacked != attacked)
-    slot = (slot + 1) % kSlots;
+  while (slots_[slot] >= 0 && keys_[slot] != attacked) slot = (slot + 1) % kSlots;
   return slot;
 }
 
@@ -213,17 +213,38 @@ inline void LeaperFits::Gather(const LinePieces& lines, std::vector<Fit>& fits) 
   const Bitboard plain = ~(cuts.cutting | lines.occupied);
   Bitboard kingsCutting = cuts.cutting & kingDomain_;
   Bitboard knightsCutting = cuts.cutting & knightDomain_;
-  // A square short by two needs both leapers to attack it; one with a line
-  // too many on each of two, both to cut one of them (a leaper cuts one
-  // line into a square at most) and neither to attack it.
-  for (const SquareIndex square : SquaresOf(residue.by[kLevel + 2])) {
-    kingsCutting &= moves_.king[square];
-    knightsCutting &= moves_.knight[square];
-  }
-  for (const SquareIndex square : SquaresOf(residue.by[kLevel - 2])) {
-    const Bitboard cutting = CutsOf(lines, square);
-    kingsCutting &= cutting & ~moves_.king[square];
-    knightsCutting &= cutting & ~moves_.knight[square];
+  // Each leaper on a cut line must leave every square short by -1..1 for
+  // the other to make up (where the other cuts a line it cuts too, that
+  // square is short of as much or more): one short by two must be attacked
+  // by it and lose no line, one short by one must not lose a line unless it
+  // is attacked; one with a line too many must not be attacked unless it
+  // loses a line, one with two too many must lose one and not be attacked.
+  // A knight on a line into a square cannot attack it.
+  for (unsigned level = 0; level < residue.by.size(); ++level) {
+    if (level == kLevel) continue;
+    for (const SquareIndex square : SquaresOf(residue.by[level])) {
+      const Bitboard cutting = CutsOf(lines, square);
+      const Bitboard king = moves_.king[square];
+      const Bitboard knight = moves_.knight[square];
+      switch (static_cast<int>(level) - static_cast<int>(kLevel)) {
+        case 2:
+          kingsCutting &= king & ~cutting;
+          knightsCutting &= knight;
+          break;
+        case 1:
+          kingsCutting &= ~(cutting & ~king);
+          knightsCutting &= ~cutting;
+          break;
+        case -1:
+          kingsCutting &= ~(king & ~cutting);
+          knightsCutting &= ~knight;
+          break;
+        default:
+          kingsCutting &= cutting & ~king;
+          knightsCutting &= cutting & ~knight;
+          break;
+      }
+    }
   }
   // The kings with each group of the knight, off the cut lines.
   GroupedWith kings;
@@ -299,7 +320,6 @@ inline void LeaperFits::GatherCutByKing(const LinePieces& lines, const Residue& 
                                         Bitboard knightsCutting, GroupedWith& kings,
                                         std::vector<Fit>& fits) const {
   const Shifted left = Shift(residue, cuts.lost[king], moves_.king[king] & asked_);
-  if ((left.over | left.none | left.one) != asked_) return;
   const int group = knights_.IndexOf(left.one);
   if (group < 0) return;
   const Bitboard knights = knights_.groups()[static_cast<SquareIndex>(group)].squares;
@@ -321,7 +341,7 @@ inline void LeaperFits::GatherCutByKing(const LinePieces& lines, const Residue& 
 inline void LeaperFits::GatherCutByKnight(const Residue& residue, SquareIndex knight, Bitboard lost,
                                           GroupedWith& knights) const {
   const Shifted left = Shift(residue, lost, moves_.knight[knight] & asked_);
-  if (left.over != 0 || (left.none | left.one) != asked_) return;
+  if (left.over != 0) return;
   const int group = kings_.IndexOf(left.one);
   if (group >= 0) knights.Add(group, BitOf(knight), true);
 }

@@ -56,6 +56,8 @@ class WatchBins {
                     Bitboard others, Bitboard squares, const AvoidMap& avoidMap);
   void AddBoth(const LinePieces& lines, SquareIndex king, SquareIndex knight, Bitboard squares,
                const AvoidMap& avoid);
+  void AddBothWatched(const Watch& watch, SquareIndex king, SquareIndex knight, Bitboard squares,
+                      const AvoidMap& avoid);
 
   const MoveTables* moves_;
   std::array<Bins, kSquareCount> bins_{};
@@ -64,6 +66,10 @@ class WatchBins {
 // The definitions the walk calls for every arrangement of the line pieces,
 // here so that it can take them inline.
 // The bins a square's count reaches from `zero`: `reach` down and up.
+// Up to this many squares, both leapers placed are binned from the watch;
+// on more, by the line pieces' attacks cut by them, all squares at once.
+constexpr int kFewForBoth = 8;
+
 inline void CheckReach(unsigned zero, unsigned reach) {
   assert(zero >= reach && zero + reach < kBins);
   static_cast<void>(zero);
@@ -87,8 +93,12 @@ inline void WatchBins::Observe(const LinePieces& lines, Bitboard squares, Watch&
 inline void WatchBins::AddFit(const Fit& fit, const LinePieces& lines, const Watch& watch,
                               Bitboard squares, const AvoidMap& avoid) {
   if (fit.king != kUnplaced && fit.knight != kUnplaced) {
-    AddBoth(CutBy(*moves_, CutBy(*moves_, lines, fit.king), fit.knight), fit.king, fit.knight,
-            squares, avoid);
+    if (CountOf(squares) <= kFewForBoth) {
+      AddBothWatched(watch, fit.king, fit.knight, squares, avoid);
+    } else {
+      AddBoth(CutBy(*moves_, CutBy(*moves_, lines, fit.king), fit.knight), fit.king, fit.knight,
+              squares, avoid);
+    }
   } else if (fit.king != kUnplaced) {
     AddOneLeaper(lines, watch, kKingIndex, fit.king, fit.knights, squares, avoid);
   } else if (fit.knight != kUnplaced) {
@@ -255,6 +265,21 @@ inline void WatchBins::AddOneLeaper(const LinePieces& lines, const Watch& watch,
     bins[zero - 1] += avoid.Of(down);
     bins[zero] += avoid.Of(others & ~up & ~down);
     bins[zero + 1] += avoid.Of(up);
+  }
+}
+
+// Both leapers placed, on a few squares: from what the line pieces do
+// there, one off for each line one of the leapers stands on (both on one
+// cut it once), one on for each that attacks.
+inline void WatchBins::AddBothWatched(const Watch& watch, SquareIndex king, SquareIndex knight,
+                                      Bitboard squares, const AvoidMap& avoid) {
+  const Bitboard leapers = BitOf(king) | BitOf(knight);
+  for (const SquareIndex square : SquaresOf(squares)) {
+    unsigned count = watch.count[square] + static_cast<unsigned>(Has(moves_->king[king], square)) +
+                     static_cast<unsigned>(Has(moves_->knight[knight], square));
+    for (const Bitboard cut : watch.cuts[square])
+      count -= static_cast<unsigned>((cut & leapers) != 0);
+    bins_[square][kZero + count] += avoid.At(square).Once();
   }
 }
 

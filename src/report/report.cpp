@@ -13,7 +13,7 @@
 
 #include "report/readable.h"
 
-#include "json/decimals.h"
+#include "game/share_line.h"
 #include "json/json.h"
 
 namespace sleuth::report {
@@ -26,10 +26,6 @@ constexpr int kSquaresNamed = 6;
 using deduction::IndexOfSquare;
 using deduction::Question;
 using deduction::QuestionKind;
-
-std::string Fixed(double value) {
-  return DecimalText(value, 2);
-}
 
 deduction::Arrangement TruthOf(const PieceSquares& pieces) {
   deduction::Arrangement truth{};
@@ -149,7 +145,7 @@ void ReportBuilder::AdvanceRatings() {
 // board as that answer left it; and the reason for each piece it made
 // certain, and for a placement it found already ruled out.
 void ReportBuilder::FindSquaresLeft() {
-  if (!squaresDue_) return;
+  if (!squaresDue_ || !options_.squaresLeft) return;
   squaresDue_ = false;
   QuestionReport& last = current_.questionReports.back();
   const deduction::Tally& tally = board_->CurrentTally();
@@ -175,6 +171,30 @@ void ReportBuilder::FindSquaresLeft() {
         deduction::CountOf(before[index]) == 1)
       continue;
     Explain(last, {piece, deduction::FirstOf(last.squaresLeft[index]), true}, clues_.size());
+  }
+}
+
+std::vector<const deduction::BoardDeduction*> ReportBuilder::Deductions() const {
+  std::vector<const deduction::BoardDeduction*> deductions;
+  if (board_) deductions.push_back(&*board_);
+  for (const Unrated& unrated : unrated_) deductions.push_back(&unrated.before);
+  return deductions;
+}
+
+void ReportBuilder::TakeSurvey(const deduction::ShareWords& knowledge,
+                               const deduction::Survey& survey) {
+  const auto of = [&knowledge](const deduction::BoardDeduction& deduction) {
+    return deduction::KnowledgeWords(deduction.knowledge()) == knowledge;
+  };
+  if (board_ && of(*board_)) board_->TakeSurvey(survey);
+  for (auto unrated = unrated_.begin(); unrated != unrated_.end();) {
+    if (!of(unrated->before)) {
+      ++unrated;
+      continue;
+    }
+    unrated->before.TakeSurvey(survey);
+    Rate(*unrated, unrated->before);
+    unrated = unrated_.erase(unrated);
   }
 }
 
@@ -553,13 +573,26 @@ std::optional<Costliest> CostliestQuestion(const SetReport& report) {
   return costliest;
 }
 
+namespace {
+
+// Why a question taught nothing: where every piece was already certain no
+// question could have, and it cost a question all the same.
+std::string TaughtNothingWords(const QuestionReport& question) {
+  if (NothingLeftToLearn(question.before))
+    return "Every piece was already certain: it taught nothing and cost a question.";
+  return question.ruledOut ? "Already ruled out: nothing learnt."
+                           : "Its answer was already certain: nothing learnt.";
+}
+
+}  // namespace
+
 std::string FormatTable(const SetReport& report) {
   std::string text;
   for (const BoardReport& board : report.boards) {
     text += "Board " + std::to_string(board.board) + ": " +
             (board.solved ? "solved in " + std::to_string(board.questions)
                           : "given up after " + std::to_string(board.questions)) +
-            ", score " + std::to_string(board.score) + ", par " + Fixed(board.par) + "\n";
+            ", score " + std::to_string(board.score) + ", par " + ParText(board.par) + "\n";
     text += "  " + BoardSummary(board) + "\n";
     text += "  Pieces: " + PiecesWords(board.pieces) + "\n";
     if (board.questionReports.empty()) continue;
@@ -571,13 +604,11 @@ std::string FormatTable(const SetReport& report) {
       table.Add({std::to_string(question.number), question.asked, question.answer,
                  Grouped(question.before), Grouped(question.after),
                  std::string(NameOfGrade(question.grade)),
-                 question.grade == Grade::kNeeded ? "" : Bits(question.lossBits), question.best});
+                 LostText(question.grade, question.lossBits, question.before), question.best});
       // Below the row rather than beside it, so that the widest row still
       // fits the terminal's 80 columns.
       if (question.ruledOut || question.certain)
-        table.AddNote(std::string(kNoteIndent) +
-                      (question.ruledOut ? "Already ruled out: nothing learnt."
-                                         : "Its answer was already certain: nothing learnt."));
+        table.AddNote(std::string(kNoteIndent) + TaughtNothingWords(question));
       for (std::string line : Wrapped(SquaresLeftLine(question), kReportWidth, kNoteIndent)) {
         std::replace(line.begin(), line.end(), kHeldBlank, ' ');
         table.AddNote(line);
@@ -590,7 +621,7 @@ std::string FormatTable(const SetReport& report) {
   }
   // The figures on a line of their own, as each board's are, to stay
   // within 80 columns.
-  text += "Set: total " + std::to_string(report.total) + ", par " + Fixed(report.par) + "\n  " +
+  text += "Set: total " + std::to_string(report.total) + ", par " + ParText(report.par) + "\n  " +
           Capitalised(AccuracyWords(report.accuracy)) + "; " + LuckWords(report.luckBits) + "\n";
   return text;
 }

@@ -100,6 +100,10 @@ struct ReportOptions {
   // than at the answer, with a search for fewer answers than deletion
   // keeps (explain.h); those still to find when a board ends are dropped.
   bool reasonsAhead = false;
+  // Where each piece may still stand after each answer (a tally of the
+  // board as the answer left it); without them the squares stay pending,
+  // for a coach that only counts and leaves them to another.
+  bool squaresLeft = true;
 };
 
 class ReportBuilder : public GameObserver {
@@ -147,6 +151,15 @@ class ReportBuilder : public GameObserver {
   // still to find, and a count of it.
   bool ReasonsPending() const { return !unexplained_.empty(); }
   void AdvanceReasons();
+
+  // The deductions of the board in play whose surveys the ratings and the
+  // best question read: the board as it stands, and as it stood before
+  // each question not yet rated.
+  std::vector<const deduction::BoardDeduction*> Deductions() const;
+  // A survey made elsewhere (by another coach told the same events) of the
+  // board as `knowledge` (KnowledgeWords) says, taken by each of those
+  // deductions of that knowledge; the questions it rates are rated now.
+  void TakeSurvey(const deduction::ShareWords& knowledge, const deduction::Survey& survey);
 
  private:
   // A question of the board in play and where its report is: rated at

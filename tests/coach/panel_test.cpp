@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sleuth::coach {
@@ -473,6 +475,61 @@ TEST(CoachPanelLines, ABoardGivenUpAtOnceHasNoTableOfQuestions) {
     EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& line) {
       return line.find("asked") != std::string::npos;
     })) << lines.back();
+  }
+}
+
+// Once every piece is certain (the rook, knight and bishop found, C4's
+// count telling the queen from the king), a fifth question teaches nothing
+// and neither could the best: the board's table grades it a Blunder with no
+// "0.0" beside it, where C4 has its loss in bits.
+TEST(CoachPanelLines, AQuestionOnceEveryPieceIsCertainShowsNoBitsLost) {
+  const Square c4{4, 2};
+  const PlacementTried found[] = {{1, kRook, Square{6, 0}, PlacementOutcome::kFound, 1},
+                                  {1, kKnight, Square{4, 7}, PlacementOutcome::kFound, 2},
+                                  {1, kBishop, Square{0, 0}, PlacementOutcome::kFound, 3}};
+  const int e4Count = At(CountAttacks(kPieces), Square{4, 4});
+  const std::vector<std::pair<std::string, std::function<void(Told&)>>> fifths = {
+      {"5  E4 = " + std::to_string(e4Count) + " ",
+       [e4Count](Told& told) {
+         told.Tell(&GameObserver::OnSquareAsked, SquareAsked{1, Square{4, 4}, e4Count, 5});
+       }},
+      {"5  K A2 missed ",
+       [](Told& told) {
+         told.Tell(&GameObserver::OnPlacementTried,
+                   PlacementTried{1, kKing, Square{6, 0}, PlacementOutcome::kMissed, 5});
+       }},
+      {"5  Q - none ", [](Told& told) {
+         told.Tell(&GameObserver::OnPlacementTried,
+                   PlacementTried{1, kQueen, std::nullopt, PlacementOutcome::kCancelled, 5});
+       }}};
+  for (const auto& [heading, fifth] : fifths) {
+    const std::string& row = heading;  // a name a lambda can capture
+    Told told;
+    SetBegan set;
+    set.piecesShown = true;
+    told.Tell(&GameObserver::OnSetBegan, set);
+    told.Tell(&GameObserver::OnBoardBegan, BoardBegan{1, kPieces});
+    for (const PlacementTried& placed : found) told.Tell(&GameObserver::OnPlacementTried, placed);
+    told.Tell(&GameObserver::OnSquareAsked, SquareAsked{1, c4, At(CountAttacks(kPieces), c4), 4});
+    fifth(told);
+    told.Tell(&GameObserver::OnPlacementTried,
+              PlacementTried{1, kQueen, Square{6, 2}, PlacementOutcome::kFound, 6});
+    told.Tell(&GameObserver::OnBoardEnded, BoardEnded{1, true, 6});
+    const std::vector<std::string> lines = told.panel.AllLines();
+    ExpectFits(lines);
+    const auto late = std::find_if(lines.begin(), lines.end(), [&row](const std::string& line) {
+      return line.rfind(row, 0) == 0;
+    });
+    ASSERT_NE(late, lines.end()) << row;
+    EXPECT_NE(late->find(" Blunder "), std::string::npos) << *late;
+    EXPECT_EQ(late->find("0.0"), std::string::npos) << *late;
+    const auto telling = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.rfind("4  C4 = ", 0) == 0;
+    });
+    ASSERT_NE(telling, lines.end()) << row;
+    const report::QuestionReport& asked = told.report.report().boards.at(0).questionReports.at(3);
+    EXPECT_NE(telling->find(" " + report::Bits(asked.lossBits) + " "), std::string::npos)
+        << *telling;
   }
 }
 

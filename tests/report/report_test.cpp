@@ -616,17 +616,53 @@ TEST(Report, AReasonKeepsEachAnswerWholeOnItsLine) {
   }
 }
 
+// Once the rook, the knight and the bishop are found and C4's count tells
+// the queen from the king, every piece is certain: a fifth question, a
+// square, a placement already ruled out or none at all, teaches nothing,
+// and neither could the best; it is a Blunder that lost no bits and cost a
+// question, and the table says so in words rather than "0.0".
+TEST(Report, AQuestionOnceEveryPieceIsCertainCostsAQuestion) {
+  for (const char* fifth : {"e4\r", "k\ra2\r", "q\r\r"}) {
+    const SetReport report =
+        Play(std::string("1\r\rr\ra2\rn\rh4\rb\ra8\rc4\r") + fifth + "q\rc2\rok\rz\rx\r", {});
+    ASSERT_FALSE(report.boards.empty()) << fifth;
+    const BoardReport& board = report.boards[0];
+    ASSERT_EQ(board.questionReports.size(), 6U) << fifth;
+    const QuestionReport& telling = board.questionReports[3];
+    const QuestionReport& late = board.questionReports[4];
+    EXPECT_EQ(telling.after, 1U) << fifth;
+    EXPECT_EQ(late.before, 1U) << fifth;
+    EXPECT_TRUE(late.certain || late.ruledOut) << fifth;
+    EXPECT_EQ(NameOfGrade(late.grade), "Blunder") << fifth;
+    EXPECT_EQ(late.lossBits, 0) << fifth;
+    const std::string table = FormatTable(report);
+    const std::size_t row = table.find("\n  5  " + late.asked + " ");
+    ASSERT_NE(row, std::string::npos) << table;
+    const std::string line = table.substr(row + 1, table.find('\n', row + 1) - row - 1);
+    EXPECT_NE(line.find("Blunder"), std::string::npos) << line;
+    EXPECT_EQ(line.find("0.0"), std::string::npos) << line;
+    EXPECT_NE(table.find(line + "\n       Every piece was already certain: it taught nothing and "
+                                "cost a question.\n"),
+              std::string::npos)
+        << table;
+    // C4, asked with two arrangements left, has its loss in bits.
+    EXPECT_NE(table.find("\n  4  C4 "), std::string::npos) << table;
+    EXPECT_EQ(LostText(telling.grade, telling.lossBits, telling.before), Bits(telling.lossBits));
+  }
+}
+
 TEST(Report, TableAndJsonCarryTheSameFigures) {
   SetReport report;
   report.piecesShown = true;
   report.total = 9;
-  report.par = 7.25;
+  // A whole par written whole, an expected one to a tenth.
+  report.par = 27;
   BoardReport board;
   board.board = 1;
   board.solved = true;
   board.questions = 9;
   board.score = 9;
-  board.par = 7.25;
+  board.par = 7.34;
   board.parQuestions = 870;
   board.parArrangements = 120;
   const auto question = [](int number, const char* asked, const char* answer, Arrangements before,
@@ -648,13 +684,13 @@ TEST(Report, TableAndJsonCarryTheSameFigures) {
   board.questionReports.push_back(question(2, "N B2", "missed", 30, 30, true));
   report.boards.push_back(board);
   const std::string table = FormatTable(report);
-  EXPECT_NE(table.find("Board 1: solved in 9, score 9, par 7.25"), std::string::npos) << table;
+  EXPECT_NE(table.find("Board 1: solved in 9, score 9, par 7.3\n"), std::string::npos) << table;
   EXPECT_NE(table.find("  #  Asked  Answer  Before  After  Grade  Lost  Best\n"
                        "  1  E4     2          120     30  Best    0.0  D5\n"),
             std::string::npos)
       << table;
   EXPECT_NE(table.find("ruled out"), std::string::npos);
-  EXPECT_NE(table.find("Set: total 9"), std::string::npos);
+  EXPECT_NE(table.find("Set: total 9, par 27\n"), std::string::npos) << table;
   const std::string json = FormatJson(report);
   EXPECT_EQ(json.front(), '{');
   EXPECT_EQ(json.back(), '}');
@@ -662,6 +698,7 @@ TEST(Report, TableAndJsonCarryTheSameFigures) {
             std::string::npos)
       << json;
   EXPECT_NE(json.find("\"parQuestions\":870,\"parArrangements\":120"), std::string::npos);
+  EXPECT_NE(json.find("\"par\":7.34,"), std::string::npos) << json;
   EXPECT_NE(json.find("\"ruledOut\":true"), std::string::npos);
 }
 
