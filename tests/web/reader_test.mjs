@@ -196,6 +196,9 @@ const cases = {
     assert.equal(await focused(), 'analysis-toggle', 'Shift+Tab goes back a button');
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.getElementById('analysis-toggle').getAttribute('aria-pressed') === 'true');
+    // The panel takes the focus once its first lines come: a key typed
+    // there is the game's too.
+    await page.waitForFunction(() => document.getElementById('analysis').textContent.trim() !== '');
     let script = '1\r';
     await typeScript(page, script);
     await awaitScreen(page, nativeScreen(options.dump, script), 'a game number typed after the button', WAIT_MS);
