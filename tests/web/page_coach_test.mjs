@@ -222,6 +222,31 @@ const cases = {
     await context.close();
   },
 
+  // Offline, the page's coach comes from the site's offline copy with the
+  // rest, and counts as it does online.
+  async OfflineThePagesCoachComesFromTheCopy({ browser, server, url }) {
+    const context = await browser.newContext();
+    const page = await openBoard(browser, url, { context });
+    await page.evaluate(async (wait) => {
+      const end = performance.now() + wait;
+      const ready = async () => Boolean(navigator.serviceWorker.controller) &&
+        (await navigator.serviceWorker.getRegistration())?.active?.state === 'activated';
+      while (!(await ready())) {
+        if (performance.now() > end) throw new Error('the offline copy was never made');
+        await new Promise((resolve) => { setTimeout(resolve, 20); });
+      }
+    }, WAIT_MS);
+    await server.close();
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForFunction(() => window.sleuthScreen?.().waiting && window.sleuthScreen().cursor.row === 12);
+    await turnOn(page);
+    expectAgree(await answer(page, 'e4\r', 1), 1, 'offline');
+    expectAgree(await answer(page, 'd5\r', 2), 2, 'offline');
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  },
+
   // Where the page's coach cannot load, the worker's lines alone show, as
   // they did before it: the same counts.
   async WithoutThePagesCoachTheWorkerCounts({ browser, url }) {
@@ -238,4 +263,4 @@ const cases = {
   },
 };
 
-await runCase(cases, caseName, options.site, async ({ browser, server }) => ({ browser, url: server.url }));
+await runCase(cases, caseName, options.site, async ({ browser, server }) => ({ browser, server, url: server.url }));
