@@ -69,13 +69,8 @@ std::vector<std::string> QuestionRows(const CoachPanelLines& panel) {
 // works ahead: each answer's count at once, the squares left to the other;
 // given the other's surveys, every question it rated is rated here too.
 TEST(StageSurvey, ACoachThatOnlyCountsGradesFromTheSurveysSentIt) {
-  const report::ReportOptions countsAlone{.rateBest = true,
-                                          .par = false,
-                                          .reasons = false,
-                                          .reasonsAhead = false,
-                                          .squaresLeft = false};
   CoachPanelLines whole;
-  CoachPanelLines counting(countsAlone);
+  CoachPanelLines counting(kCountingAlone);
   const auto tell = [&](auto handler, const auto& event) {
     (whole.*handler)(event);
     (counting.*handler)(event);
@@ -132,11 +127,7 @@ TEST(StageSurvey, ACoachThatOnlyCountsGradesFromTheSurveysSentIt) {
 
 // A survey of another stage is not taken: the knowledge must be the same.
 TEST(StageSurvey, ASurveyOfAnotherStageIsNotTaken) {
-  CoachPanelLines counting(report::ReportOptions{.rateBest = true,
-                                                 .par = false,
-                                                 .reasons = false,
-                                                 .reasonsAhead = false,
-                                                 .squaresLeft = false});
+  CoachPanelLines counting(kCountingAlone);
   SetBegan set;
   set.piecesShown = true;
   counting.OnSetBegan(set);
