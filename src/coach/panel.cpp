@@ -141,8 +141,7 @@ std::vector<std::string> BoardLines(const report::BoardReport& board, bool limit
     cells.push_back(
         {std::to_string(question.number), AskedAndAnswered(question.asked, question.answer),
          std::string(report::NameOfGrade(question.grade)),
-         report::LostText(question.grade, question.lossBits, question.before),
-         question.best});
+         report::LostText(question.grade, question.lossBits, question.before), question.best});
     flagged.push_back(report::Flagged(question.grade));
   }
   std::vector<std::string> rows =

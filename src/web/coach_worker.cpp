@@ -22,6 +22,7 @@
 #include "coach/stage_survey.h"
 #include "deduction/count.h"
 #include "game/event_wire.h"
+#include "game/share_line.h"
 #include "json/json.h"
 #include "record/record_check.h"
 #include "record/record_text.h"
@@ -191,6 +192,10 @@ std::vector<std::uint32_t>& SurveySent() {
 
 }  // namespace
 
+// A par's decimals as the record keeps it: those of a best play's expected
+// questions, far beyond what any figure shows.
+constexpr int kParDecimals = 6;
+
 // NOLINTBEGIN(readability-identifier-naming): the names the worker calls
 extern "C" {
 
@@ -291,9 +296,9 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* coach_survey_words() {
 
 // What the page's reader says with the coach's help, as JSON: the board in
 // play, where each of its pieces may still stand (rook to king), and the
-// last board ended with its score and par; and for the page's retry the
-// costliest question of the boards ended so far (by its board's and its
-// own number), null before any was graded.
+// last board ended with its score and par, the set's par once it ended;
+// and for the page's retry the costliest question of the boards ended so
+// far (by its board's and its own number), null before any was graded.
 EMSCRIPTEN_KEEPALIVE const char* coach_reader() {
   const sleuth::report::ReportBuilder& report = Panel().Report();
   sleuth::json::Writer writer;
@@ -307,6 +312,17 @@ EMSCRIPTEN_KEEPALIVE const char* coach_reader() {
     const sleuth::report::BoardReport& board = boards.back();
     writer.Object().Key("board").Integer(board.board).Key("score").Integer(board.score);
     writer.Key("par").Fixed(board.par, 1).End();
+  }
+  // The set's par once its end is told (a set's total, five boards' scores,
+  // is never 0 then), as a number to keep and in the words the share line
+  // writes it with; null before.
+  writer.Key("setEnded");
+  if (report.report().total > 0) {
+    const double par = report.report().par;
+    writer.Object().Key("par").Fixed(par, kParDecimals).Key("parText").String(sleuth::ParText(par));
+    writer.End();
+  } else {
+    writer.Null();
   }
   writer.Key("retry");
   if (const std::optional<sleuth::report::Costliest> costliest =

@@ -107,7 +107,12 @@ function apply(message) {
     coach.ccall('coach_replay', 'number', ['string'], [event.replay]);
     reporting = true;
   }
-  else coach.ccall('coach_event', 'number', ['string'], [JSON.stringify(event)]);
+  else {
+    coach.ccall('coach_event', 'number', ['string'], [JSON.stringify(event)]);
+    // A set's par goes at once, with the record's key the page gave its end:
+    // the next set may begin before the lines go.
+    if (event.kind === 'setEnded') tellReader(event.record);
+  }
 }
 
 // However many events wait, the page hears once that counting is under
@@ -169,11 +174,13 @@ function sendSurveys() {
 
 // What the page's reader may say (where the pieces may still stand, the
 // last board's score and par), when it changes.
-function tellReader() {
+function tellReader(record = null) {
   const text = coach.UTF8ToString(coach._coach_reader());
   if (text === toldReader) return;
   toldReader = text;
-  postMessage({ reader: JSON.parse(text) });
+  const reader = JSON.parse(text);
+  if (reader.setEnded) reader.setEnded.record = record;
+  postMessage({ reader });
 }
 
 function workAhead() {

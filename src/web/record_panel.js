@@ -25,6 +25,19 @@ function shareLine() {
   return shown.shareLine;
 }
 
+// The pars the coach worked out, as it writes them, by the record's key of
+// their set; the key of the set whose share line is offered.
+const parTexts = new Map();
+let shareKey = null;
+
+// The share line ends with its set's par once the coach has it, as the
+// terminal's does with --coach.
+function showPar() {
+  const text = parTexts.get(shareKey);
+  if (!shown.shareLine || text === undefined || shown.shareLine.endsWith(`, par ${text}`)) return;
+  shown = { ...shown, shareLine: `${shown.shareLine}, par ${text}` };
+}
+
 function button(text, id, action) {
   const element = document.createElement('button');
   element.type = 'button';
@@ -421,6 +434,8 @@ function offerShare() {
 const NEWS = {
   recordShown(event) {
     shown = event;
+    shareKey = store.finishedKey();
+    showPar();
     if (shown.shareLine) offerShare();
     const panel = document.getElementById('games');
     if (panel) fillPanel(panel);
@@ -458,6 +473,16 @@ export function makeRecordPanel(sideElement, controlsElement, recordStore, showR
   return {
     event(event) {
       NEWS[event.kind]?.(event);
+    },
+    // What the coach's worker says: a set's par, once its end is counted,
+    // with the record's key the page gave that end (setEnded.record), is
+    // written back to the record, and ends the share line of that set.
+    coachSays(facts) {
+      const ended = facts?.setEnded;
+      if (!ended?.record) return;
+      store.notePar(ended.record, ended.par);
+      parTexts.set(ended.record, ended.parText);
+      showPar();
     },
   };
 }

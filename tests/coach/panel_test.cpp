@@ -502,7 +502,8 @@ TEST(CoachPanelLines, AQuestionOnceEveryPieceIsCertainShowsNoBitsLost) {
          told.Tell(&GameObserver::OnPlacementTried,
                    PlacementTried{1, kQueen, std::nullopt, PlacementOutcome::kCancelled, 5});
        }}};
-  for (const auto& [row, fifth] : fifths) {
+  for (const auto& [heading, fifth] : fifths) {
+    const std::string& row = heading;  // a name a lambda can capture
     Told told;
     SetBegan set;
     set.piecesShown = true;
