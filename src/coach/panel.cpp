@@ -181,12 +181,14 @@ std::vector<std::string> ReasonLines(const std::vector<report::QuestionReport>& 
 }  // namespace
 
 void CoachPanelLines::OnSetBegan(const SetBegan& event) {
+  ++changes_;
   builder_.OnSetBegan(event);
   inPlay_ = false;
   board_ = 0;
 }
 
 void CoachPanelLines::OnBoardBegan(const BoardBegan& event) {
+  ++changes_;
   builder_.OnBoardBegan(event);
   best_.reset();
   board_ = event.board;
@@ -195,11 +197,13 @@ void CoachPanelLines::OnBoardBegan(const BoardBegan& event) {
 }
 
 void CoachPanelLines::OnSquareAsked(const SquareAsked& event) {
+  ++changes_;
   builder_.OnSquareAsked(event);
   Note();
 }
 
 void CoachPanelLines::OnPlacementTried(const PlacementTried& event) {
+  ++changes_;
   builder_.OnPlacementTried(event);
   Note();
 }
@@ -216,8 +220,8 @@ bool CoachPanelLines::WorkPending() const {
                      builder_.ReasonsPending() || builder_.ParPending());
 }
 
-void CoachPanelLines::WorkAhead() {
-  if (!inPlay_) return;
+CoachPanelLines::Step CoachPanelLines::WorkAhead() {
+  if (!inPlay_) return Step::kNone;
   // Where surveys are walked apart (the page's share workers), the survey
   // of the next rating or of the best question is handed out first, to be
   // walked there while the squares left are found here: a few steps (its
@@ -231,44 +235,48 @@ void CoachPanelLines::WorkAhead() {
         builder_.AdvanceBestNow();
       }
     }
-    return;
+    return Step::kHandOut;
   }
   if (builder_.SquaresPending()) {
     builder_.AdvanceSquares();
-    return;
+    return Step::kSquaresLeft;
   }
   if (builder_.RatingsPending()) {
     builder_.AdvanceRatings();
-    return;
+    return Step::kRating;
   }
   if (best_ && builder_.ReasonsPending()) {
     builder_.AdvanceReasons();
-    return;
+    return Step::kReason;
   }
   if (best_) {
     builder_.AdvancePar();
-    return;
+    return Step::kPar;
   }
   if (!builder_.BestNowReady()) {
     builder_.AdvanceBestNow();
-    return;
+    return Step::kBest;
   }
   const std::optional<deduction::Rating> best = builder_.BestNow();
+  ++changes_;
   // Between boards there is no question: nothing more to find.
   if (!best) {
     best_ = "";
-    return;
+    return Step::kBest;
   }
   best_ = "Best now: " + report::NameOfQuestion(best->question) + ", " +
           report::Expected(best->ExpectedLeft()) + " left";
+  return Step::kBest;
 }
 
 void CoachPanelLines::OnBoardEnded(const BoardEnded& event) {
+  ++changes_;
   builder_.OnBoardEnded(event);
   inPlay_ = false;
 }
 
 void CoachPanelLines::OnSetEnded(const SetEnded& event) {
+  ++changes_;
   builder_.OnSetEnded(event);
   setPars_.push_back(builder_.report().par);
 }
@@ -323,6 +331,13 @@ std::vector<std::string> CoachPanelLines::LinesUpTo(bool limited) const {
   if (first > 0) lines.push_back("... " + std::to_string(first) + " before");
   lines.insert(lines.end(), rows.begin() + 1, rows.end());
   return lines;
+}
+
+std::string_view NameOfStep(CoachPanelLines::Step step) {
+  static constexpr std::array<std::string_view, 7> kNames = {
+      "nothing", "a survey handed out", "the squares left", "a rating", "a reason",
+      "the par", "the best question"};
+  return kNames[static_cast<std::size_t>(step)];
 }
 
 std::vector<std::string> WaitingLines() {

@@ -125,8 +125,7 @@ function take() {
   while (waiting.length > 0 && !holds(waiting[0], waiting.slice(1))) apply(waiting.shift());
   postTasks();
   // The page showed that it was counting: the lines go again, changed or not.
-  posted = null;
-  post();
+  post(true);
   note(takeTimes, started);
   aheadLater();
 }
@@ -148,15 +147,21 @@ function aheadLater() {
   ahead.port2.postMessage(null);
 }
 
-// The panel's lines, sent when they differ from those sent last: most shares
-// of the work ahead change nothing shown.
+// The panel's lines, sent when they differ from those sent last (or
+// `again`): most shares of the work ahead change nothing shown, and then
+// the panel says so and nothing is made again. A survey made goes to the
+// page whatever the lines.
 let posted = null;
+let postedChanges = null;
 let toldReader = null;
-function post() {
-  tellReader();
+function post(again = false) {
   sendSurveys();
+  const changes = coach._coach_changes();
+  if (changes === postedChanges && !again) return;
+  postedChanges = changes;
+  tellReader();
   const text = coach.UTF8ToString(reporting ? coach._coach_report_text() : coach._coach_lines());
-  if (text === posted) return;
+  if (text === posted && !again) return;
   posted = text;
   postMessage({ lines: text.split('\n').slice(0, -1), upTo });
 }
@@ -196,7 +201,7 @@ function workAhead() {
   }
   const started = performance.now();
   const waits = coach._coach_work_ahead();
-  note(stepTimes, started);
+  if (noting) stepTimes.push({ took: performance.now() - started, kind: coach.UTF8ToString(coach._coach_last_step()) });
   postTasks();
   post();
   if (!waits) aheadLater();

@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <iterator>
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -538,6 +541,53 @@ TEST(CoachPanelLines, WhileCountingTheLastCountGivesWay) {
   EXPECT_EQ(lines.at(1), "Arrangements that fit: counting...");
   EXPECT_EQ(lines.at(3), "y");
   EXPECT_EQ(CountingLines({}).size(), 2U);
+}
+
+// The panel's changes say when its lines may have changed: across a share
+// of the work ahead that leaves them as they were, the lines are the same
+// (the whole scrolling panel, the squares left as the page's reader reads
+// them); most shares change nothing, and those that do are counted.
+TEST(CoachPanelLines, ItsLinesChangeOnlyWhenItsChangesDo) {
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "marks shown" : "marks hidden");
+    CoachPanelLines panel;
+    SetBegan set;
+    set.piecesShown = shown;
+    panel.OnSetBegan(set);
+    panel.OnBoardBegan(BoardBegan{1, kPieces});
+    const auto seen = [&panel] {
+      const std::vector<report::QuestionReport>& asked = panel.Report().Current().questionReports;
+      return std::make_tuple(panel.AllLines(), panel.Report().SquaresPending(),
+                             asked.empty() ? std::array<deduction::Bitboard, kPieceCount>{}
+                                           : asked.back().squaresLeft);
+    };
+    int still = 0;
+    int changed = 0;
+    const auto workAhead = [&] {
+      while (panel.WorkPending()) {
+        const std::uint64_t before = panel.Changes();
+        const auto lines = seen();
+        panel.WorkAhead();
+        if (panel.Changes() == before) {
+          EXPECT_EQ(seen(), lines);
+          ++still;
+        } else if (seen() != lines) {
+          ++changed;
+        }
+      }
+    };
+    const std::uint64_t begun = panel.Changes();
+    panel.OnSquareAsked(SquareAsked{1, {4, 4}, At(CountAttacks(kPieces), Square{4, 4}), 1});
+    EXPECT_NE(panel.Changes(), begun);
+    workAhead();
+    panel.OnSquareAsked(SquareAsked{1, {3, 3}, At(CountAttacks(kPieces), Square{3, 3}), 2});
+    panel.OnPlacementTried(PlacementTried{1, kRook, Square{6, 0}, PlacementOutcome::kFound, 3});
+    workAhead();
+    panel.OnPlacementTried(PlacementTried{1, kKing, Square{6, 0}, PlacementOutcome::kMissed, 4});
+    workAhead();
+    EXPECT_GT(still, changed);
+    EXPECT_GE(changed, 4);  // squares left, grades, the best question, a reason
+  }
 }
 
 }  // namespace

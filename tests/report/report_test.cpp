@@ -385,6 +385,62 @@ TEST(Report, WorkAheadInSharesBetweenAnswersChangesNoFigure) {
   EXPECT_FALSE(boards[0].questionReports[5].best.empty());
 }
 
+// The squares left worked out ahead, a share of their tally at a time,
+// and those of an answer that the next came before held with the board it
+// left: however many shares fall between the answers (none, one, any
+// number up to all of them), every question's squares left, pieces found
+// and reasons are those found at once at each answer.
+TEST(Report, SquaresLeftWorkedOutAheadAreThoseFoundAtOnce) {
+  const Grid<int> counts = CountAttacks(kFirstBoard);
+  const auto play = [&counts](ReportBuilder& builder, int shares) {
+    SetBegan hidden;
+    hidden.piecesShown = false;
+    builder.OnSetBegan(hidden);
+    builder.OnBoardBegan(BoardBegan{1, kFirstBoard});
+    const auto ahead = [&builder, shares] {
+      for (int share = 0; share < shares; ++share) WorkAhead(builder);
+    };
+    builder.OnSquareAsked(SquareAsked{1, Square{4, 4}, At(counts, Square{4, 4}), 1});  // E4
+    ahead();
+    builder.OnSquareAsked(SquareAsked{1, Square{3, 3}, At(counts, Square{3, 3}), 2});  // D5
+    ahead();
+    // The rook found, then the king tried where it stands: ruled out. The
+    // squares left after D5 wait with the board it left, when no share
+    // came between.
+    builder.OnPlacementTried(PlacementTried{1, kRook, Square{6, 0}, PlacementOutcome::kFound, 3});
+    if (shares == 0) {
+      EXPECT_TRUE(builder.SquaresPending());
+    }
+    builder.OnPlacementTried(PlacementTried{1, kKing, Square{6, 0}, PlacementOutcome::kMissed, 4});
+    ahead();
+    builder.OnSquareAsked(SquareAsked{1, Square{5, 2}, At(counts, Square{5, 2}), 5});  // C3
+    ahead();
+    builder.OnBoardEnded(BoardEnded{1, false, 5});
+    EXPECT_FALSE(builder.SquaresPending());
+    return builder.report().boards.at(0);
+  };
+  ReportBuilder atOnce({.rateBest = true, .par = false, .squaresAhead = false});
+  const BoardReport expected = play(atOnce, 0);
+  ASSERT_EQ(expected.questionReports.size(), 5U);
+  ASSERT_FALSE(expected.questionReports[3].reasons.empty());
+  for (const int between : {0, 1, 2, 3, 4, 5, 6, 8, 12, 1000}) {
+    SCOPED_TRACE(between);
+    ReportBuilder ahead({.rateBest = true, .par = false, .squaresAhead = true});
+    const BoardReport got = play(ahead, between);
+    ASSERT_EQ(got.questionReports.size(), expected.questionReports.size());
+    for (std::size_t at = 0; at < got.questionReports.size(); ++at) {
+      const QuestionReport& question = got.questionReports[at];
+      const QuestionReport& wanted = expected.questionReports[at];
+      EXPECT_EQ(Figures(question), Figures(wanted)) << at;
+      std::vector<std::string> words;
+      std::vector<std::string> wantedWords;
+      for (const ReasonReport& reason : question.reasons) words.push_back(reason.words);
+      for (const ReasonReport& reason : wanted.reasons) wantedWords.push_back(reason.words);
+      EXPECT_EQ(words, wantedWords) << at;
+    }
+  }
+}
+
 // The answers a report cites, as the engine learns them.
 std::vector<deduction::Clue> CluesOf(const BoardReport& board, const std::vector<int>& numbers) {
   std::vector<deduction::Clue> clues;

@@ -460,6 +460,28 @@ function printTimes(what, figures, goal = '') {
   }
 }
 
+// A step of work ahead longer than this keeps an answer that comes
+// meanwhile waiting too long.
+const LONG_STEP_MS = 10;
+
+// The kinds of the coach's worker's longest steps: how many went over
+// LONG_STEP_MS and the longest of each kind, else the kind of the longest.
+function longSteps(steps) {
+  const long = steps.filter((step) => step.took > LONG_STEP_MS);
+  if (long.length === 0) {
+    const longest = steps.reduce((most, step) => (step.took > most.took ? step : most), steps[0]);
+    return `none over ${LONG_STEP_MS} ms (the longest ${longest?.kind ?? 'none'})`;
+  }
+  const kinds = new Map();
+  for (const step of long) {
+    const kind = kinds.get(step.kind) ?? { count: 0, longest: 0 };
+    kinds.set(step.kind, { count: kind.count + 1, longest: Math.max(kind.longest, step.took) });
+  }
+  const byKind = [...kinds].sort(([, one], [, other]) => other.longest - one.longest)
+    .map(([kind, { count, longest }]) => `${kind} ${count} (up to ${ms(longest)})`);
+  return `${long.length} over ${LONG_STEP_MS} ms: ${byKind.join(', ')}`;
+}
+
 // The Analysis panel on two sets of each game, one with the marks shown and
 // one with them hidden: from the key of an answer to the count shown and to
 // the best next question shown, from the key that ends a board to its
@@ -527,11 +549,13 @@ async function analysisFigures(browser, siteDirectory) {
       console.log(`  the coach's worker taking the game's events (the count, a rating at once, the lines): ` +
                   `${all.takes.length} times, median ${ms(median(all.takes))}, the longest ` +
                   `${ms(Math.max(...all.takes))}`);
-      console.log(`  the coach's worker's steps of work ahead: ${all.steps.length}, median ` +
-                  `${ms(median(all.steps))}, the longest ${ms(Math.max(...all.steps))}`);
+      const took = all.steps.map((step) => step.took);
+      console.log(`  the coach's worker's steps of work ahead: ${took.length}, median ` +
+                  `${ms(median(took))}, the longest ${ms(Math.max(...took))}; ${longSteps(all.steps)}`);
       if (all.shares.length > 0) {
         console.log(`  the share workers' shares: ${all.shares.length}, median ${ms(median(all.shares))}, ` +
-                    `the longest ${ms(Math.max(...all.shares))}`);
+                    `the longest ${ms(Math.max(...all.shares))}, ` +
+                    `${all.shares.filter((share) => share > LONG_STEP_MS).length} over ${LONG_STEP_MS} ms`);
       } else {
         console.log('  no share workers: every survey walked in the coach\'s worker');
       }
