@@ -275,7 +275,11 @@ inline void Walk::Settle(const LinePieces& lines) {
   tally.arrangements += total;
   if (watched_ != 0) {
     bins_.Observe(lines, watched_, watch_);
-    for (const Fit& fit : fits_) bins_.AddFit(fit, lines, watch_, watched_, AvoidMap{});
+    if (CountOf(watched_) == 1) {
+      bins_.AddFitsOn(fits_, watch_, static_cast<SquareIndex>(FirstOf(watched_)));
+    } else {
+      for (const Fit& fit : fits_) bins_.AddFit(fit, lines, watch_, watched_, AvoidMap{});
+    }
     work += fits_.size();
   }
   if (tallied_) {
@@ -363,7 +367,17 @@ inline void Walk::WatchIdle(const LinePieces& lines, unsigned slot, Bitboard idl
         (with.attacks[slot] | (lines.attacks[first] & behind[lines.square[first]][piece]) |
          (lines.attacks[second] & behind[lines.square[second]][piece]));
     bins_.Observe(with, seen, pieceWatch_);
-    for (const Fit& fit : fits_) bins_.AddFit(fit, with, pieceWatch_, seen, AvoidMap{BitOf(piece)});
+    // With the piece on one square the leapers avoid, its square is taken
+    // out of their sets (a leaper placed on a cut line is never there).
+    if (CountOf(seen) == 1) {
+      bins_.AddFitsOn(fits_, pieceWatch_, static_cast<SquareIndex>(FirstOf(seen)), BitOf(piece));
+      continue;
+    }
+    for (const Fit& fit : fits_) {
+      assert(fit.king != piece && fit.knight != piece);
+      const Fit apart{fit.kings & ~BitOf(piece), fit.knights & ~BitOf(piece), fit.king, fit.knight};
+      bins_.AddFit(apart, with, pieceWatch_, seen, AvoidMap{});
+    }
   }
 }
 
