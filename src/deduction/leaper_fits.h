@@ -76,9 +76,10 @@ struct GroupedWith {
   }
 };
 
-// The asked squares each square on a cut line would cut a line into (one
-// line at most into each: two lines into a square through a third run
-// apart), for the squares of `cutting` only.
+// The squares on lines into asked squares (`cutting`), and the asked
+// squares a leaper on one would cut a line into (one line at most into
+// each: two lines into a square through a third run apart), for the cut
+// leapers that can still make a fit only.
 struct LostMap {
   Bitboard cutting = 0;
   std::array<Bitboard, kSquareCount> lost;
@@ -98,7 +99,6 @@ class LeaperFits {
 
  private:
   Residue ResidueOf(const Planes& sums) const;
-  LostMap LostOf(const LinePieces& lines) const;
   Bitboard CutsOf(const LinePieces& lines, SquareIndex square) const;
   // The asked squares whose lines a piece on `square` cuts.
   Bitboard LostBy(const LinePieces& lines, SquareIndex square) const;
@@ -185,23 +185,6 @@ inline Bitboard LeaperFits::CutsOf(const LinePieces& lines, SquareIndex square) 
   return cutting;
 }
 
-// Each line into an asked square marks the squares between, where a leaper
-// would cut it: one pass over the lines, not one over them a square.
-inline LostMap LeaperFits::LostOf(const LinePieces& lines) const {
-  LostMap map;
-  for (unsigned slot = 0; slot < kLines; ++slot)
-    map.cutting |= CutsInto(moves_, lines, slot, asked_);
-  for (const SquareIndex square : SquaresOf(map.cutting)) map.lost[square] = 0;
-  for (unsigned slot = 0; slot < kLines; ++slot) {
-    const auto& between = moves_.between[lines.square[slot]];
-    for (const SquareIndex attacked : SquaresOf(lines.attacks[slot] & asked_)) {
-      for (const SquareIndex square : SquaresOf(between[attacked]))
-        map.lost[square] |= BitOf(attacked);
-    }
-  }
-  return map;
-}
-
 inline void LeaperFits::Gather(const LinePieces& lines, std::vector<Fit>& fits) const {
   Planes sums;
   for (unsigned slot = 0; slot < kLines; ++slot) Add(sums, lines.attacks[slot] & asked_);
@@ -209,7 +192,9 @@ inline void LeaperFits::Gather(const LinePieces& lines, std::vector<Fit>& fits) 
   // A square short by more than two no leapers can make up.
   if (std::accumulate(residue.by.begin(), residue.by.end(), Bitboard{0}, std::bit_or<>()) != asked_)
     return;
-  const LostMap cuts = LostOf(lines);
+  LostMap cuts;
+  for (unsigned slot = 0; slot < kLines; ++slot)
+    cuts.cutting |= CutsInto(moves_, lines, slot, asked_);
   const Bitboard plain = ~(cuts.cutting | lines.occupied);
   Bitboard kingsCutting = cuts.cutting & kingDomain_;
   Bitboard knightsCutting = cuts.cutting & knightDomain_;
@@ -246,6 +231,9 @@ inline void LeaperFits::Gather(const LinePieces& lines, std::vector<Fit>& fits) 
       }
     }
   }
+  // The lines those left would cut, once a square.
+  for (const SquareIndex square : SquaresOf(kingsCutting | knightsCutting))
+    cuts.lost[square] = LostBy(lines, square);
   // The kings with each group of the knight, off the cut lines.
   GroupedWith kings;
   GatherPlain(residue, plain, kings);

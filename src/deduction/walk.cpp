@@ -8,9 +8,6 @@ namespace sleuth::deduction::walk {
 namespace {
 
 constexpr std::size_t kKeptWords = kLinePlacements / 64;
-// Up to this many watched squares the rooks settled together are those idle
-// on them too.
-constexpr int kFewWatched = 2;
 // The two other slots of each line piece's.
 constexpr std::array<std::array<unsigned, 2>, kLines> kOthers{
     {{kRookSlot, kBishopSlot}, {kQueenSlot, kBishopSlot}, {kQueenSlot, kRookSlot}}};
@@ -178,10 +175,9 @@ inline void Walk::PlaceRooks(const LinePieces& queen,
   const Bitboard rooks = UnionOver(domain_[kRookIndex] & ~queen.occupied, [&](SquareIndex square) {
     return bishopsOf[square] != 0 ? BitOf(square) : Bitboard{0};
   });
-  // With few squares watched (a split), the rooks idle on them too, which
-  // the watch then finds at once.
-  const Bitboard seen = CountOf(watched_) <= kFewWatched ? asked_ | watched_ : asked_;
-  const Bitboard idle = rooks & ~BusySquares(queen, kRookIndex, 1, seen);
+  // Those busy on a watched square only are settled with the idle ones too,
+  // where the watch makes them alone without gathering the leapers again.
+  const Bitboard idle = rooks & ~BusySquares(queen, kRookIndex, 1, asked_);
   for (const SquareIndex rook : SquaresOf(rooks & ~idle & part.rooks)) {
     const LinePieces lines = Placed(kRookSlot, queen, rook);
     if (Hopeful(lines, 2)) PlaceBishops(lines, bishopsOf[rook]);
