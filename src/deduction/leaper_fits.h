@@ -205,31 +205,23 @@ inline void LeaperFits::Gather(const LinePieces& lines, std::vector<Fit>& fits) 
   // is attacked; one with a line too many must not be attacked unless it
   // loses a line, one with two too many must lose one and not be attacked.
   // A knight on a line into a square cannot attack it.
-  for (unsigned level = 0; level < residue.by.size(); ++level) {
-    if (level == kLevel) continue;
-    for (const SquareIndex square : SquaresOf(residue.by[level])) {
-      const Bitboard cutting = CutsOf(lines, square);
-      const Bitboard king = moves_.king[square];
-      const Bitboard knight = moves_.knight[square];
-      switch (static_cast<int>(level) - static_cast<int>(kLevel)) {
-        case 2:
-          kingsCutting &= king & ~cutting;
-          knightsCutting &= knight;
-          break;
-        case 1:
-          kingsCutting &= ~(cutting & ~king);
-          knightsCutting &= ~cutting;
-          break;
-        case -1:
-          kingsCutting &= ~(king & ~cutting);
-          knightsCutting &= ~knight;
-          break;
-        default:
-          kingsCutting &= cutting & ~king;
-          knightsCutting &= cutting & ~knight;
-          break;
-      }
-    }
+  for (const SquareIndex square : SquaresOf(residue.by[kLevel + 2])) {
+    kingsCutting &= moves_.king[square] & ~CutsOf(lines, square);
+    knightsCutting &= moves_.knight[square];
+  }
+  for (const SquareIndex square : SquaresOf(residue.by[kLevel + 1])) {
+    const Bitboard cutting = CutsOf(lines, square);
+    kingsCutting &= ~cutting | moves_.king[square];
+    knightsCutting &= ~cutting;
+  }
+  for (const SquareIndex square : SquaresOf(residue.by[kLevel - 1])) {
+    kingsCutting &= ~moves_.king[square] | CutsOf(lines, square);
+    knightsCutting &= ~moves_.knight[square];
+  }
+  for (const SquareIndex square : SquaresOf(residue.by[kLevel - 2])) {
+    const Bitboard cutting = CutsOf(lines, square);
+    kingsCutting &= cutting & ~moves_.king[square];
+    knightsCutting &= cutting;
   }
   // The lines those left would cut, once a square.
   for (const SquareIndex square : SquaresOf(kingsCutting | knightsCutting))
