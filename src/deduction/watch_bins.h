@@ -147,6 +147,12 @@ inline void WatchBins::AddPairsOn(const OnSquare& on, Bitboard kings, Bitboard k
   const Bitboard cutting = on.cutting;
   const Bitboard kingReach = on.kingReach;
   const Bitboard knightReach = on.knightReach;
+  // Most often neither leaper can touch the square: every pair leaves the
+  // line pieces' count.
+  if (((kings & (kingReach | cutting)) | (knights & (knightReach | cutting))) == 0) {
+    bins[on.zero] += Size(kings) * Size(knights) - Size(kings & knights);
+    return;
+  }
   const Arrangements kingUp = Size(kings & kingReach & ~cutting);
   const Arrangements kingDown = Size(kings & cutting & ~kingReach);
   const Arrangements kingLevel = Size(kings) - kingUp - kingDown;
