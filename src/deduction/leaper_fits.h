@@ -214,10 +214,17 @@ inline void LeaperFits::Gather(const LinePieces& lines, std::vector<Fit>& fits) 
     kingsCutting &= ~cutting | moves_.king[square];
     knightsCutting &= ~cutting;
   }
+  // A knight on a cut line with the king off them must leave no line too
+  // many: cut one into each square that has one, attack none that has none.
+  Bitboard knightsAlone = residue.by[kLevel - 2] == 0 ? ~Bitboard{0} : 0;
   for (const SquareIndex square : SquaresOf(residue.by[kLevel - 1])) {
-    kingsCutting &= ~moves_.king[square] | CutsOf(lines, square);
+    const Bitboard cutting = CutsOf(lines, square);
+    kingsCutting &= ~moves_.king[square] | cutting;
     knightsCutting &= ~moves_.knight[square];
+    knightsAlone &= cutting;
   }
+  for (const SquareIndex square : SquaresOf(residue.by[kLevel]))
+    knightsAlone &= ~moves_.knight[square];
   for (const SquareIndex square : SquaresOf(residue.by[kLevel - 2])) {
     const Bitboard cutting = CutsOf(lines, square);
     kingsCutting &= cutting & ~moves_.king[square];
@@ -236,7 +243,7 @@ inline void LeaperFits::Gather(const LinePieces& lines, std::vector<Fit>& fits) 
                  fits);
   // The knights on cut lines with each group of the king, off them.
   GroupedWith knights;
-  for (const SquareIndex knight : SquaresOf(knightsCutting))
+  for (const SquareIndex knight : SquaresOf(knightsCutting & knightsAlone))
     GatherCutByKnight(residue, knight, cuts.lost[knight], knights);
   for (const SquareIndex group : SquaresOf(knights.used)) {
     const Bitboard withThem = kings_.groups()[group].squares & plain;
@@ -316,12 +323,13 @@ inline void LeaperFits::GatherCutByKing(const LinePieces& lines, const Residue& 
   }
 }
 
-// The knight on a cut line (cutting those into `lost`), the king off them:
-// it joins the knights of the king's group it needs.
+// The knight on a cut line (cutting those into `lost`), the king off them,
+// that leaves no line too many: it joins the knights of the king's group it
+// needs.
 inline void LeaperFits::GatherCutByKnight(const Residue& residue, SquareIndex knight, Bitboard lost,
                                           GroupedWith& knights) const {
   const Shifted left = Shift(residue, lost, moves_.knight[knight] & asked_);
-  if (left.over != 0) return;
+  assert(left.over == 0);
   const int group = kings_.IndexOf(left.one);
   if (group >= 0) knights.Add(group, BitOf(knight), true);
 }
