@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "deduction/count.h"
-#include "json/decimals.h"
+#include "game/share_line.h"
 #include "report/readable.h"
 
 namespace sleuth::coach {
@@ -30,10 +30,6 @@ constexpr std::size_t kBesidePicture = kColumns - kPictureWidth - 2;
 std::string Clipped(std::string line) {
   if (line.size() > kColumns) line.resize(kColumns);
   return line;
-}
-
-std::string Fixed(double value) {
-  return DecimalText(value, 1);
 }
 
 // A question and its answer as one short cell: "E4 = 2", "R E4 found".
@@ -121,7 +117,7 @@ std::vector<std::string> BoardLines(const report::BoardReport& board, bool limit
                             (board.solved ? ", solved in " : ", given up after ") +
                             std::to_string(board.questions);
   std::vector<std::string> summary = {
-      "Score " + std::to_string(board.score) + ", par " + Fixed(board.par), ""};
+      "Score " + std::to_string(board.score) + ", par " + ParText(board.par), ""};
   const std::string figures = report::BoardSummary(board);
   const std::string accuracy = figures.substr(0, figures.find(';'));
   summary.push_back(accuracy);
@@ -145,8 +141,7 @@ std::vector<std::string> BoardLines(const report::BoardReport& board, bool limit
     cells.push_back(
         {std::to_string(question.number), AskedAndAnswered(question.asked, question.answer),
          std::string(report::NameOfGrade(question.grade)),
-         question.grade == report::Grade::kNeeded ? "" : report::Bits(question.lossBits),
-         question.best});
+         report::LostText(question.grade, question.lossBits, question.before), question.best});
     flagged.push_back(report::Flagged(question.grade));
   }
   std::vector<std::string> rows =
@@ -186,12 +181,14 @@ std::vector<std::string> ReasonLines(const std::vector<report::QuestionReport>& 
 }  // namespace
 
 void CoachPanelLines::OnSetBegan(const SetBegan& event) {
+  ++changes_;
   builder_.OnSetBegan(event);
   inPlay_ = false;
   board_ = 0;
 }
 
 void CoachPanelLines::OnBoardBegan(const BoardBegan& event) {
+  ++changes_;
   builder_.OnBoardBegan(event);
   best_.reset();
   board_ = event.board;
@@ -200,11 +197,13 @@ void CoachPanelLines::OnBoardBegan(const BoardBegan& event) {
 }
 
 void CoachPanelLines::OnSquareAsked(const SquareAsked& event) {
+  ++changes_;
   builder_.OnSquareAsked(event);
   Note();
 }
 
 void CoachPanelLines::OnPlacementTried(const PlacementTried& event) {
+  ++changes_;
   builder_.OnPlacementTried(event);
   Note();
 }
@@ -221,8 +220,8 @@ bool CoachPanelLines::WorkPending() const {
                      builder_.ReasonsPending() || builder_.ParPending());
 }
 
-void CoachPanelLines::WorkAhead() {
-  if (!inPlay_) return;
+CoachPanelLines::Step CoachPanelLines::WorkAhead() {
+  if (!inPlay_) return Step::kNone;
   // Where surveys are walked apart (the page's share workers), the survey
   // of the next rating or of the best question is handed out first, to be
   // walked there while the squares left are found here: a few steps (its
@@ -236,44 +235,48 @@ void CoachPanelLines::WorkAhead() {
         builder_.AdvanceBestNow();
       }
     }
-    return;
+    return Step::kHandOut;
   }
   if (builder_.SquaresPending()) {
     builder_.AdvanceSquares();
-    return;
+    return Step::kSquaresLeft;
   }
   if (builder_.RatingsPending()) {
     builder_.AdvanceRatings();
-    return;
+    return Step::kRating;
   }
   if (best_ && builder_.ReasonsPending()) {
     builder_.AdvanceReasons();
-    return;
+    return Step::kReason;
   }
   if (best_) {
     builder_.AdvancePar();
-    return;
+    return Step::kPar;
   }
   if (!builder_.BestNowReady()) {
     builder_.AdvanceBestNow();
-    return;
+    return Step::kBest;
   }
   const std::optional<deduction::Rating> best = builder_.BestNow();
+  ++changes_;
   // Between boards there is no question: nothing more to find.
   if (!best) {
     best_ = "";
-    return;
+    return Step::kBest;
   }
   best_ = "Best now: " + report::NameOfQuestion(best->question) + ", " +
           report::Expected(best->ExpectedLeft()) + " left";
+  return Step::kBest;
 }
 
 void CoachPanelLines::OnBoardEnded(const BoardEnded& event) {
+  ++changes_;
   builder_.OnBoardEnded(event);
   inPlay_ = false;
 }
 
 void CoachPanelLines::OnSetEnded(const SetEnded& event) {
+  ++changes_;
   builder_.OnSetEnded(event);
   setPars_.push_back(builder_.report().par);
 }
@@ -328,6 +331,13 @@ std::vector<std::string> CoachPanelLines::LinesUpTo(bool limited) const {
   if (first > 0) lines.push_back("... " + std::to_string(first) + " before");
   lines.insert(lines.end(), rows.begin() + 1, rows.end());
   return lines;
+}
+
+std::string_view NameOfStep(CoachPanelLines::Step step) {
+  static constexpr std::array<std::string_view, 7> kNames = {
+      "nothing", "a survey handed out", "the squares left", "a rating", "a reason",
+      "the par", "the best question"};
+  return kNames[static_cast<std::size_t>(step)];
 }
 
 std::vector<std::string> WaitingLines() {

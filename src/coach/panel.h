@@ -5,8 +5,10 @@
 // end runs it away from its input.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/report.h"
@@ -19,6 +21,11 @@ constexpr int kPanelRows = 25;
 
 class CoachPanelLines final : public GameObserver {
  public:
+  // The report's options: by default every figure, the reasons worked out
+  // ahead.
+  CoachPanelLines() = default;
+  explicit CoachPanelLines(report::ReportOptions options) : builder_(options) {}
+
   void OnSetBegan(const SetBegan& event) override;
   void OnBoardBegan(const BoardBegan& event) override;
   void OnSquareAsked(const SquareAsked& event) override;
@@ -36,20 +43,37 @@ class CoachPanelLines final : public GameObserver {
   // take longer than counting: whether some of that is still to do, and
   // doing the next share of it, a few milliseconds of work (the ratings
   // first, then the best question, the reasons for what became certain,
-  // then the par's play).
+  // then the par's play). The share says what it was, for a front end
+  // that times them.
   bool WorkPending() const;
-  void WorkAhead();
+  enum class Step { kNone, kHandOut, kSquaresLeft, kRating, kReason, kPar, kBest };
+  Step WorkAhead();
+  // A number that changes whenever the lines may have (an event, or a
+  // share of the work ahead that settled something shown): a front end
+  // that keeps the lines it drew last makes them again only then.
+  std::uint64_t Changes() const { return changes_ + builder_.Settled(); }
   // The par of each set ended so far, in order.
   const std::vector<double>& SetPars() const { return setPars_; }
   // The report the lines are made from, for a front end that says more.
   const report::ReportBuilder& Report() const { return builder_; }
+  // A survey another coach made of a stage of the board in play
+  // (ReportBuilder::TakeSurvey).
+  void TakeSurvey(const deduction::ShareWords& knowledge, const deduction::Survey& survey) {
+    builder_.TakeSurvey(knowledge, survey);
+  }
 
  private:
   void Note();
   std::vector<std::string> LinesUpTo(bool limited) const;
 
-  // The reasons are worked out ahead, after the best question.
-  report::ReportBuilder builder_{report::ReportOptions{true, true, true, true}};
+  // The reasons are worked out ahead, after the best question, and the
+  // squares left of an answer the next came before.
+  report::ReportBuilder builder_{report::ReportOptions{.rateBest = true,
+                                                       .par = true,
+                                                       .reasons = true,
+                                                       .reasonsAhead = true,
+                                                       .squaresLeft = true,
+                                                       .squaresAhead = true}};
   std::optional<std::string> best_;
   int board_ = 0;
   bool inPlay_ = false;
@@ -57,8 +81,12 @@ class CoachPanelLines final : public GameObserver {
   bool surveyHanded_ = false;
   static constexpr int kStepsToHandOut = 3;
   report::Arrangements fitting_ = 0;
+  std::uint64_t changes_ = 0;  // the events told, and the best questions found
   std::vector<double> setPars_;
 };
+
+// "the squares left", "a rating"...: what a share of the work ahead did.
+std::string_view NameOfStep(CoachPanelLines::Step step);
 
 // The lines before anything is known, and the lines while an answer is
 // being counted: the last count gives way to a note that it is coming.

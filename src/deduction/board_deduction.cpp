@@ -77,6 +77,35 @@ void BoardDeduction::KeepWalks() {
   walksBehind_ = false;
 }
 
+void BoardDeduction::AdvanceCount() {
+  if (!count_) AdvanceWalks(false);
+}
+
+void BoardDeduction::AdvanceTally() {
+  if (!TallyReady()) AdvanceWalks(true);
+}
+
+// A share of the walk that counts this stage (where not yet counted) and
+// keeps its walks (where wanted), and with `tally` tallies it: once done,
+// whatever it found is taken. A walk begun without the tally goes on
+// first.
+void BoardDeduction::AdvanceWalks(bool tally) {
+  if (!keeping_) {
+    const bool walks = !count_ || WalksWanted();
+    if (!walks && !tally) return;
+    keeping_.emplace(knowledge_, walks_, WalksInShares::kShareWork, WalkFinds{walks, tally});
+  }
+  keeping_->Advance();
+  if (!keeping_->Done()) return;
+  if (!count_) count_ = keeping_->Count();
+  if (keeping_->Finding().tally && !survey_) tally_ = keeping_->Tallied();
+  if (keeping_->Finding().walks) {
+    walks_ = keeping_->Kept();
+    walksBehind_ = false;
+  }
+  keeping_.reset();
+}
+
 bool BoardDeduction::WalksWanted() const {
   return (!walks_.kept || walksBehind_) && !tabled_ && !surveying_;
 }
@@ -106,12 +135,7 @@ void BoardDeduction::AdvanceBest() {
   }
   // The walks of this stage kept first, a share at a time too.
   if (WalksWanted()) {
-    if (!keeping_) keeping_.emplace(knowledge_, walks_);
-    keeping_->Advance();
-    if (!keeping_->Done()) return;
-    walks_ = keeping_->Kept();
-    walksBehind_ = false;
-    keeping_.reset();
+    AdvanceWalks(false);
     return;
   }
   if (!surveying_) surveying_.emplace(knowledge_, walks_);
@@ -146,6 +170,13 @@ Rating BoardDeduction::Best() {
   const std::vector<Question> tabled = BestQuestionsTabled(knowledge_);
   if (!tabled.empty()) return Rate(*std::min_element(tabled.begin(), tabled.end(), InTieOrder));
   return BestOf(RateEveryQuestion(CurrentSurvey()));
+}
+
+void BoardDeduction::TakeSurvey(const Survey& survey) {
+  if (survey_) return;
+  surveying_.reset();
+  survey_ = survey;
+  count_ = survey.tally.arrangements;
 }
 
 // With the survey (for a count) or the tally (for a placement) of the board

@@ -31,6 +31,23 @@ class BoardDeduction {
   // to something more urgent between shares.
   bool BestReady();
   void AdvanceBest();
+  // The same for Count (the count and the walks it keeps) and for
+  // CurrentTally (the count, the walks of this stage kept and the tally;
+  // from a survey where one is made): whether it is at hand, and the next
+  // share of its walk.
+  bool CountReady() const { return count_.has_value(); }
+  void AdvanceCount();
+  bool TallyReady() const { return tally_ || survey_; }
+  void AdvanceTally();
+
+  // The survey of this stage, once made (or tabled), and one made
+  // elsewhere for the same knowledge, taken as if made here: the count,
+  // the next rating and the best question are then read from it.
+  const Survey* SurveyMade() const { return survey_ ? &*survey_ : nullptr; }
+  // Whether walks of this board are kept (of this stage or an earlier
+  // one): the next count starts from them, else it walks from scratch.
+  bool WalksKept() const { return walks_.kept; }
+  void TakeSurvey(const Survey& survey);
 
   void LearnCount(int square, int count);
   void LearnPlacement(int piece, int square, bool stands);
@@ -40,6 +57,7 @@ class BoardDeduction {
   void TakeTabled();
   void Counted(std::optional<Arrangements> after);
   void KeepWalks();
+  void AdvanceWalks(bool tally);
   bool WalksWanted() const;
 
   Knowledge knowledge_;
@@ -48,7 +66,7 @@ class BoardDeduction {
   std::optional<Tally> tally_;
   std::optional<Survey> survey_;
   std::optional<SurveyInShares> surveying_;  // a survey begun, not yet made
-  std::optional<WalksInShares> keeping_;     // this stage's walks begun, not yet kept
+  std::optional<WalksInShares> keeping_;     // this stage's walks (or count, tally) begun
   bool tabled_ = false;                      // the survey is the table's
   bool walksBehind_ = false;                 // walks_ are an earlier stage's
 };

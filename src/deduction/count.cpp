@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <functional>
 #include <iterator>
 #include <numeric>
 #include <span>
@@ -305,20 +306,24 @@ void SurveyInShares::Finish() {
   left_ = 0;
 }
 
-WalksInShares::WalksInShares(const Knowledge& knowledge, Walks from, std::uint64_t shareWork)
-    : knowledge_(knowledge), from_(std::move(from)), shareWork_(shareWork) {
-  kept_.lineSquares.assign(kLinePlacements / 64, 0);
-  kept_.kept = true;
+WalksInShares::WalksInShares(const Knowledge& knowledge, Walks from, std::uint64_t shareWork,
+                             WalkFinds finds)
+    : knowledge_(knowledge), from_(std::move(from)), shareWork_(shareWork), finds_(finds) {
+  if (finds_.walks) {
+    kept_.lineSquares.assign(kLinePlacements / 64, 0);
+    kept_.kept = true;
+  }
   left_ = Walk(knowledge_, WalkMode::kCount).Queens(&from_);
 }
 
-// A share's parts walked by a count of their own, its kept words then
-// added to those of the shares before.
+// A share's parts walked by a walk of their own, what it found then added
+// to what the shares before found: the count and the tally summed, the
+// kept words of its queens joined.
 void WalksInShares::Advance() {
   if (Done()) return;
-  Walk walk(knowledge_, WalkMode::kCount);
+  Walk walk(knowledge_, finds_.tally ? WalkMode::kTally : WalkMode::kCount);
   Walks share;
-  walk.Keep(&share);
+  if (finds_.walks) walk.Keep(&share);
   Bitboard queens = 0;
   do {
     if (part_ == 0) {
@@ -329,6 +334,12 @@ void WalksInShares::Advance() {
     queens |= BitOf(queen_);
     part_ = (part_ + 1) % kQueenParts;
   } while (!Done() && walk.work < shareWork_);
+  tally_.arrangements += walk.tally.arrangements;
+  for (std::size_t piece = 0; finds_.tally && piece < tally_.onSquare.size(); ++piece)
+    std::transform(tally_.onSquare[piece].begin(), tally_.onSquare[piece].end(),
+                   walk.tally.onSquare[piece].begin(), tally_.onSquare[piece].begin(),
+                   std::plus<>());
+  if (!finds_.walks) return;
   for (const SquareIndex queen : SquaresOf(queens)) {
     const std::size_t first = std::size_t{queen} * kSquareCount;
     for (std::size_t word = first; word < first + kSquareCount; ++word)

@@ -136,22 +136,39 @@ class SurveyInShares {
 };
 
 // The walks kept for a knowledge (as a count keeps them), made a share at a
-// time in parts of the queens' walks, as a survey in one thread goes.
+// time in parts of the queens' walks, as a survey in one thread goes; with
+// them the count, and where asked the tally, that the shares add up to.
+struct WalkFinds {  // what the walk keeps besides the count
+  bool walks = true;
+  bool tally = false;
+};
+
 class WalksInShares {
  public:
-  WalksInShares(const Knowledge& knowledge, Walks from,
-                std::uint64_t shareWork = SurveyInShares::kShareWork);
+  // The work of a share: a count or a tally settles an arrangement of the
+  // line pieces faster than a survey, so a share of a few milliseconds
+  // settles more of them.
+  static constexpr std::uint64_t kShareWork = 4 * SurveyInShares::kShareWork;
+
+  WalksInShares(const Knowledge& knowledge, Walks from, std::uint64_t shareWork = kShareWork,
+                WalkFinds finds = {});
 
   bool Done() const { return left_ == 0 && part_ == 0; }
   void Advance();
-  // Once done.
+  // Once done: the walks kept (when asked), the count and the tally (its
+  // spread over the squares when asked).
   const Walks& Kept() const { return kept_; }
+  Arrangements Count() const { return tally_.arrangements; }
+  const Tally& Tallied() const { return tally_; }
+  const WalkFinds& Finding() const { return finds_; }
 
  private:
   Knowledge knowledge_;
   Walks from_;
   Walks kept_;
-  std::uint64_t shareWork_ = SurveyInShares::kShareWork;
+  Tally tally_;
+  std::uint64_t shareWork_ = kShareWork;
+  WalkFinds finds_;
   Bitboard left_ = 0;      // the queen's squares still to walk, but the one begun
   SquareIndex queen_ = 0;  // the queen's square begun, while part_ is not 0
   unsigned part_ = 0;      // its next part

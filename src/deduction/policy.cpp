@@ -30,8 +30,17 @@ bool PolicyPlay::Done() const {
 
 void PolicyPlay::Step() {
   if (Done() || TakeTabled()) return;
+  if (!board_.CountReady()) {
+    board_.AdvanceCount();
+    return;
+  }
   if (!board_.BestReady()) {
     board_.AdvanceBest();
+    return;
+  }
+  // The placements' check reads the tally.
+  if (!board_.TallyReady()) {
+    board_.AdvanceTally();
     return;
   }
   Take(PolicyQuestion(board_));

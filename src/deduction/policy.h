@@ -23,7 +23,8 @@ class PolicyPlay {
   explicit PolicyPlay(const Arrangement& pieces);
 
   bool Done() const;
-  // The next share: a question, or a share of the walks the next one needs.
+  // The next share: a question, or a share of the walks the next one needs
+  // (its count, survey and tally).
   void Step();
   // All the rest at once.
   void Finish();

@@ -11,25 +11,29 @@ namespace {
 
 constexpr std::size_t kSpreadWords = std::size_t{kPieceKinds} * kSquareCount;
 
-// The survey of the row's board turned by `symmetry`: what stood on a
-// square of the row's board stands on the square it is turned to.
-Survey SurveyOfRow(const SurveyRow& row, int symmetry) {
+// The survey of the words' board turned by `symmetry`: what stood on a
+// square of the words' board stands on the square it is turned to.
+Survey TurnedSurveyOfWords(std::span<const std::uint32_t, kSurveyWords> words, int symmetry) {
   Survey survey;
-  survey.tally.arrangements = row.words[0];
+  survey.tally.arrangements = words[0];
   for (std::size_t piece = 0; piece < kPieceKinds; ++piece) {
     for (int square = 0; square < kSquareCount; ++square) {
       const auto to = static_cast<std::size_t>(Transform(symmetry, square));
       survey.tally.onSquare[piece][to] =
-          row.words[1 + piece * kSquareCount + static_cast<std::size_t>(square)];
+          words[1 + piece * kSquareCount + static_cast<std::size_t>(square)];
     }
   }
   for (int square = 0; square < kSquareCount; ++square) {
     const auto to = static_cast<std::size_t>(Transform(symmetry, square));
     for (std::size_t count = 0; count <= kMaxCount; ++count)
       survey.bySquare[to][count] =
-          row.words[1 + kSpreadWords + static_cast<std::size_t>(square) * (kMaxCount + 1) + count];
+          words[1 + kSpreadWords + static_cast<std::size_t>(square) * (kMaxCount + 1) + count];
   }
   return survey;
+}
+
+Survey SurveyOfRow(const SurveyRow& row, int symmetry) {
+  return TurnedSurveyOfWords(row.words, symmetry);
 }
 
 bool NothingBut(const Knowledge& knowledge, Bitboard asked) {
@@ -84,6 +88,10 @@ std::array<std::uint32_t, kSurveyWords> WordsOfSurvey(const Survey& survey) {
       words[1 + kSpreadWords + square * (kMaxCount + 1) + count] =
           word(survey.bySquare[square][count]);
   return words;
+}
+
+Survey SurveyOfWords(std::span<const std::uint32_t, kSurveyWords> words) {
+  return TurnedSurveyOfWords(words, 0);
 }
 
 std::optional<Survey> TabledSurvey(const Knowledge& knowledge) {

@@ -20,6 +20,8 @@ namespace sleuth::deduction {
 constexpr std::size_t kSurveyWords =
     1 + std::size_t{kPieceKinds} * kSquareCount + std::size_t{kSquareCount} * (kMaxCount + 1);
 std::array<std::uint32_t, kSurveyWords> WordsOfSurvey(const Survey& survey);
+// The survey those words hold, for one who was sent them.
+Survey SurveyOfWords(std::span<const std::uint32_t, kSurveyWords> words);
 
 // One tabled survey: of the board with the count `count` learnt on `square`
 // (the lowest of its class under the board's symmetries), or with nothing

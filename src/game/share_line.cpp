@@ -1,5 +1,7 @@
 #include "game/share_line.h"
 
+#include <cmath>
+
 #include "json/decimals.h"
 #include "json/json.h"
 
@@ -7,6 +9,10 @@ namespace sleuth {
 
 std::string GameNumberText(float gameNumber) {
   return json::ShortestDecimal(gameNumber);
+}
+
+std::string ParText(double par) {
+  return DecimalText(par, std::floor(par) == par ? 0 : 1);
 }
 
 std::string ShareLine(const SharedSet& set, std::optional<double> par) {
@@ -29,7 +35,7 @@ std::string ShareLine(const SharedSet& set, std::optional<double> par) {
     separator = " ";
   }
   line += ')';
-  if (par) line += ", par " + DecimalText(*par, 1);
+  if (par) line += ", par " + ParText(*par);
   return line;
 }
 

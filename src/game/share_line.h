@@ -29,8 +29,14 @@ struct SharedSet {
   std::string daily{};
 };
 
-// With the set's par, where it was worked out, ", par 27.5" at the end.
+// With the set's par, where it was worked out, ", par 27" at the end.
 std::string ShareLine(const SharedSet& set, std::optional<double> par = std::nullopt);
+
+// A par as every front end writes it (the share line, the report, the
+// coach): a whole number of questions, as the pieces hidden always give,
+// whole ("27"); an expected number, as the marks shown give, to a tenth
+// ("7.3").
+std::string ParText(double par);
 
 // A game number as the share line and the scores write it: the fewest plain
 // decimals that read back as the same single-precision number ("42", "10",

@@ -71,9 +71,13 @@ void ReadSet(const std::vector<std::string_view>& fields, TextRead& read) {
   if (!fields[6].empty()) set.total = IntOf(fields[6], read);
   set.name = fields[7];
   if (fields.size() > 8) set.daily = fields[8];
+  // The par after the practice's fields, empty where the coach worked none
+  // out, and absent from the lines of an older page.
+  constexpr std::size_t kParField = 12;
+  if (fields.size() > kParField && !fields[kParField].empty())
+    set.par = RealOf(fields[kParField], read);
   // A practice's three fields, empty for any other set.
-  constexpr std::size_t kPracticeFields = 12;
-  if (fields.size() < kPracticeFields || fields[10].empty()) return;
+  if (fields.size() < kParField || fields[10].empty()) return;
   const std::optional<std::int64_t> practised = NumberOf<std::int64_t>(fields[9]);
   if (!practised) read.Fault();
   set.practice =

@@ -4,7 +4,8 @@
 //   S, when it began, game number, seed, generator state, pieces shown (1/0),
 //      total (empty while unfinished), name, for the day's set its date,
 //      and for a practice the set (0 for one no longer kept), board and
-//      question it plays again
+//      question it plays again, then the par where the coach worked it out
+//      (empty, or absent on older lines, where it did not)
 //   B, board, pieces, solved (1/0, empty while unfinished), questions
 //   Q, board, number, answer ("count", "found", ...), piece, square, count
 // Boards follow their set and questions their board.

@@ -5,6 +5,8 @@
 #include <cassert>
 #include <cmath>
 
+#include "report/readable.h"
+
 namespace sleuth::report {
 namespace {
 
@@ -66,6 +68,15 @@ Graded GradeNothingAsked(const deduction::Rating& best) {
   graded.bestLearntBits = Log2Ratio(static_cast<double>(best.arrangements), best.ExpectedLeft());
   graded.lossBits = std::round(graded.bestLearntBits * 10) / 10.0;
   return graded;
+}
+
+bool NothingLeftToLearn(deduction::Arrangements before) {
+  return before <= 1;
+}
+
+std::string LostText(Grade grade, double lossBits, deduction::Arrangements before) {
+  if (grade == Grade::kNeeded || NothingLeftToLearn(before)) return "";
+  return Bits(lossBits);
 }
 
 double LuckBits(double expectedLeft, deduction::Arrangements after) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "deduction/count.h"
@@ -48,6 +49,17 @@ Grade GradeOfLoss(int lossTenths);
 Graded GradeQuestion(const deduction::Rating& asked, const deduction::Rating& best, bool found);
 // An empty placement: nothing asked, so nothing learnt.
 Graded GradeNothingAsked(const deduction::Rating& best);
+
+// Whether a question asked with `before` arrangements left could teach
+// anything, or every piece was already certain (one arrangement left):
+// then no question could teach anything, the best no more than it, so it
+// lost no bits to the best and still cost a question.
+bool NothingLeftToLearn(deduction::Arrangements before);
+
+// What a report or a panel shows as a question's loss: its bits ("0.4"), or
+// nothing where bits would not say what it cost: a Needed placement, and a
+// question asked when nothing was left to learn.
+std::string LostText(Grade grade, double lossBits, deduction::Arrangements before);
 
 // log2(expected / after): positive when the answer left fewer arrangements
 // than the question was expected to.

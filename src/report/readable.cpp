@@ -41,10 +41,6 @@ std::string Expected(double count) {
   return count < kFractionTells ? DecimalText(count, 1) : Short(count);
 }
 
-std::string OneIn(std::uint64_t count) {
-  return "1 in " + Short(static_cast<double>(count));
-}
-
 std::string Bits(double bits, bool signed_) {
   // A figure that rounds to nothing is shown without a sign: "-0.0" reads
   // as a fault.

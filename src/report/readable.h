@@ -20,8 +20,6 @@ std::string Short(double count);
 // An expected number of arrangements: one decimal below a hundred, where
 // the fraction still tells, else as Short.
 std::string Expected(double count);
-// "1 in 4.2 million": the chance of one arrangement among `count`.
-std::string OneIn(std::uint64_t count);
 // Bits with one decimal; with a sign when asked ("+1.2", "-0.4").
 std::string Bits(double bits, bool signed_ = false);
 

@@ -13,7 +13,7 @@
 
 #include "report/readable.h"
 
-#include "json/decimals.h"
+#include "game/share_line.h"
 #include "json/json.h"
 
 namespace sleuth::report {
@@ -26,10 +26,6 @@ constexpr int kSquaresNamed = 6;
 using deduction::IndexOfSquare;
 using deduction::Question;
 using deduction::QuestionKind;
-
-std::string Fixed(double value) {
-  return DecimalText(value, 2);
-}
 
 deduction::Arrangement TruthOf(const PieceSquares& pieces) {
   deduction::Arrangement truth{};
@@ -75,7 +71,7 @@ void ReportBuilder::OnBoardBegan(const BoardBegan& event) {
   unexplained_.clear();
   clues_.clear();
   clueNumbers_.clear();
-  squaresDue_ = false;
+  squaresDue_.clear();
   if (options_.par && !report_.piecesShown) policy_.emplace(TruthOf(pieces_));
   current_ = BoardReport{};
   current_.board = event.board;
@@ -109,6 +105,7 @@ void ReportBuilder::RateLater(const Question& question, bool cancelled, bool fou
 void ReportBuilder::Rate(const Unrated& unrated, deduction::BoardDeduction& before) {
   QuestionReport& rated = current_.questionReports.at(unrated.report);
   rated.rated = true;
+  ++settled_;
   if (unrated.cancelled) {
     // An empty position reply asks nothing: the count stays as it was.
     rated.expectedLeft = static_cast<double>(rated.before);
@@ -145,16 +142,51 @@ void ReportBuilder::AdvanceRatings() {
   unrated_.pop_front();
 }
 
-// Where the pieces may stand after the last answer, worked out from the
+// The squares left after the last answer, before the board in play learns
+// the next: found at once where no one works ahead for them, or where a
+// share of its tally is enough (most tallies are), else kept with the
+// board as that answer left it, for the work ahead.
+void ReportBuilder::HoldSquares() {
+  // Without the squares left, those of the last answer alone stay pending.
+  if (!options_.squaresLeft) squaresDue_.clear();
+  if (squaresDue_.empty() || squaresDue_.back().board) return;
+  if (squaresDue_.size() == 1) AdvanceSquares();
+  if (!squaresDue_.empty()) squaresDue_.back().board = *board_;
+}
+
+// A share of the oldest question's tally, and its squares once that is
+// done; where no one works ahead for them, all at once.
+void ReportBuilder::AdvanceSquares() {
+  if (!options_.squaresLeft) return;
+  if (!options_.squaresAhead) {
+    FinishSquares();
+    return;
+  }
+  if (squaresDue_.empty()) return;
+  SquaresDue& oldest = squaresDue_.front();
+  deduction::BoardDeduction& board = oldest.board ? *oldest.board : *board_;
+  board.AdvanceTally();
+  if (!board.TallyReady()) return;
+  FindSquaresLeft(oldest, board);
+  squaresDue_.pop_front();
+}
+
+void ReportBuilder::FinishSquares() {
+  if (!options_.squaresLeft) return;
+  for (SquaresDue& due : squaresDue_) FindSquaresLeft(due, due.board ? *due.board : *board_);
+  squaresDue_.clear();
+}
+
+// Where the pieces may stand after a question's answer, worked out from the
 // board as that answer left it; and the reason for each piece it made
-// certain, and for a placement it found already ruled out.
-void ReportBuilder::FindSquaresLeft() {
-  if (!squaresDue_) return;
-  squaresDue_ = false;
-  QuestionReport& last = current_.questionReports.back();
-  const deduction::Tally& tally = board_->CurrentTally();
+// certain, and for a placement it found already ruled out. The questions
+// before it have theirs.
+void ReportBuilder::FindSquaresLeft(const SquaresDue& due, deduction::BoardDeduction& board) {
+  QuestionReport& last = current_.questionReports.at(due.report);
+  const deduction::Tally& tally = board.CurrentTally();
+  ++settled_;
   for (std::size_t piece = 0; piece < last.found.size(); ++piece)
-    last.found[piece] = board_->knowledge().found[piece] != deduction::kNoSquare;
+    last.found[piece] = board.knowledge().found[piece] != deduction::kNoSquare;
   for (std::size_t piece = 0; piece < last.squaresLeft.size(); ++piece) {
     const auto& spread = tally.onSquare[piece];
     for (int square = 0; square < deduction::kSquareCount; ++square)
@@ -162,19 +194,43 @@ void ReportBuilder::FindSquaresLeft() {
         last.squaresLeft[piece] |= deduction::BitOf(square);
   }
   if (!options_.reasons) return;
-  const std::size_t count = current_.questionReports.size();
   const std::array<deduction::Bitboard, kPieceCount>& before =
-      count >= 2 ? current_.questionReports[count - 2].squaresLeft : start_;
-  const Question& asked = last_.question;
-  if (last_.placed && !deduction::Has(before[static_cast<std::size_t>(asked.piece)], asked.square))
-    Explain(last, {asked.piece, asked.square, false}, clues_.size() - (last_.found ? 0 : 1));
+      due.report >= 1 ? current_.questionReports[due.report - 1].squaresLeft : start_;
+  const Question& asked = due.asked.question;
+  if (due.asked.placed &&
+      !deduction::Has(before[static_cast<std::size_t>(asked.piece)], asked.square))
+    Explain(last, {asked.piece, asked.square, false}, due.clues - (due.asked.found ? 0 : 1));
   for (int piece = 0; piece < deduction::kPieceKinds; ++piece) {
     const auto index = static_cast<std::size_t>(piece);
-    const bool placedNow = last_.placed && last_.found && asked.piece == piece;
+    const bool placedNow = due.asked.placed && due.asked.found && asked.piece == piece;
     if (placedNow || deduction::CountOf(last.squaresLeft[index]) != 1 ||
         deduction::CountOf(before[index]) == 1)
       continue;
-    Explain(last, {piece, deduction::FirstOf(last.squaresLeft[index]), true}, clues_.size());
+    Explain(last, {piece, deduction::FirstOf(last.squaresLeft[index]), true}, due.clues);
+  }
+}
+
+std::vector<const deduction::BoardDeduction*> ReportBuilder::Deductions() const {
+  std::vector<const deduction::BoardDeduction*> deductions;
+  if (board_) deductions.push_back(&*board_);
+  for (const Unrated& unrated : unrated_) deductions.push_back(&unrated.before);
+  return deductions;
+}
+
+void ReportBuilder::TakeSurvey(const deduction::ShareWords& knowledge,
+                               const deduction::Survey& survey) {
+  const auto of = [&knowledge](const deduction::BoardDeduction& deduction) {
+    return deduction::KnowledgeWords(deduction.knowledge()) == knowledge;
+  };
+  if (board_ && of(*board_)) board_->TakeSurvey(survey);
+  for (auto unrated = unrated_.begin(); unrated != unrated_.end();) {
+    if (!of(unrated->before)) {
+      ++unrated;
+      continue;
+    }
+    unrated->before.TakeSurvey(survey);
+    Rate(*unrated, unrated->before);
+    unrated = unrated_.erase(unrated);
   }
 }
 
@@ -210,6 +266,7 @@ void ReportBuilder::AdvanceReasons() {
     Note(current_.questionReports.at(oldest.report), oldest.conclusion, oldest.clues,
          *oldest.explaining.Result());
   unexplained_.pop_front();
+  ++settled_;
 }
 
 void ReportBuilder::Note(QuestionReport& question, const deduction::Conclusion& conclusion,
@@ -229,8 +286,8 @@ void ReportBuilder::OnSquareAsked(const SquareAsked& event) {
   if (!board_) return;
   const int square = IndexOfSquare(event.square);
   const Question question{QuestionKind::kSquare, square, 0};
-  FindSquaresLeft();
-  last_ = {question, false, false};
+  HoldSquares();
+  const Asked asking{question, false, false};
   if (!deduction::Has(board_->knowledge().asked, square))
     Learn({deduction::Clue::Kind::kCount, square, event.count, 0}, event.question);
   QuestionReport& asked = Begin(event.question, question);
@@ -238,7 +295,7 @@ void ReportBuilder::OnSquareAsked(const SquareAsked& event) {
   RateLater(question, false, false);
   board_->LearnCount(square, event.count);
   current_.questionReports.back().after = board_->Count();
-  squaresDue_ = true;
+  squaresDue_.push_back({current_.questionReports.size() - 1, asking, clues_.size(), std::nullopt});
 }
 
 void ReportBuilder::OnPlacementTried(const PlacementTried& event) {
@@ -247,8 +304,8 @@ void ReportBuilder::OnPlacementTried(const PlacementTried& event) {
   const bool found = event.outcome == PlacementOutcome::kFound;
   const Question question{QuestionKind::kPlacement, event.square ? IndexOfSquare(*event.square) : 0,
                           piece};
-  FindSquaresLeft();
-  last_ = {question, event.square.has_value(), found};
+  HoldSquares();
+  const Asked asking{question, event.square.has_value(), found};
   const bool teaches =
       event.square && event.outcome != PlacementOutcome::kAgain &&
       board_->knowledge().found[static_cast<std::size_t>(piece)] == deduction::kNoSquare;
@@ -264,7 +321,7 @@ void ReportBuilder::OnPlacementTried(const PlacementTried& event) {
   if (event.square && event.outcome != PlacementOutcome::kAgain)
     board_->LearnPlacement(piece, question.square, found);
   current_.questionReports.back().after = board_->Count();
-  squaresDue_ = true;
+  squaresDue_.push_back({current_.questionReports.size() - 1, asking, clues_.size(), std::nullopt});
 }
 
 // The ratings still waiting and the hidden par, each on a board of its own:
@@ -290,7 +347,7 @@ void ReportBuilder::OnBoardEnded(const BoardEnded& event) {
   current_.solved = event.solved;
   current_.questions = event.questions;
   current_.score = event.score;
-  FindSquaresLeft();
+  FinishSquares();
   FinishAhead();
   unrated_.clear();
   unexplained_.clear();
@@ -553,13 +610,26 @@ std::optional<Costliest> CostliestQuestion(const SetReport& report) {
   return costliest;
 }
 
+namespace {
+
+// Why a question taught nothing: where every piece was already certain no
+// question could have, and it cost a question all the same.
+std::string TaughtNothingWords(const QuestionReport& question) {
+  if (NothingLeftToLearn(question.before))
+    return "Every piece was already certain: it taught nothing and cost a question.";
+  return question.ruledOut ? "Already ruled out: nothing learnt."
+                           : "Its answer was already certain: nothing learnt.";
+}
+
+}  // namespace
+
 std::string FormatTable(const SetReport& report) {
   std::string text;
   for (const BoardReport& board : report.boards) {
     text += "Board " + std::to_string(board.board) + ": " +
             (board.solved ? "solved in " + std::to_string(board.questions)
                           : "given up after " + std::to_string(board.questions)) +
-            ", score " + std::to_string(board.score) + ", par " + Fixed(board.par) + "\n";
+            ", score " + std::to_string(board.score) + ", par " + ParText(board.par) + "\n";
     text += "  " + BoardSummary(board) + "\n";
     text += "  Pieces: " + PiecesWords(board.pieces) + "\n";
     if (board.questionReports.empty()) continue;
@@ -571,13 +641,11 @@ std::string FormatTable(const SetReport& report) {
       table.Add({std::to_string(question.number), question.asked, question.answer,
                  Grouped(question.before), Grouped(question.after),
                  std::string(NameOfGrade(question.grade)),
-                 question.grade == Grade::kNeeded ? "" : Bits(question.lossBits), question.best});
+                 LostText(question.grade, question.lossBits, question.before), question.best});
       // Below the row rather than beside it, so that the widest row still
       // fits the terminal's 80 columns.
       if (question.ruledOut || question.certain)
-        table.AddNote(std::string(kNoteIndent) +
-                      (question.ruledOut ? "Already ruled out: nothing learnt."
-                                         : "Its answer was already certain: nothing learnt."));
+        table.AddNote(std::string(kNoteIndent) + TaughtNothingWords(question));
       for (std::string line : Wrapped(SquaresLeftLine(question), kReportWidth, kNoteIndent)) {
         std::replace(line.begin(), line.end(), kHeldBlank, ' ');
         table.AddNote(line);
@@ -590,7 +658,7 @@ std::string FormatTable(const SetReport& report) {
   }
   // The figures on a line of their own, as each board's are, to stay
   // within 80 columns.
-  text += "Set: total " + std::to_string(report.total) + ", par " + Fixed(report.par) + "\n  " +
+  text += "Set: total " + std::to_string(report.total) + ", par " + ParText(report.par) + "\n  " +
           Capitalised(AccuracyWords(report.accuracy)) + "; " + LuckWords(report.luckBits) + "\n";
   return text;
 }

@@ -100,6 +100,14 @@ struct ReportOptions {
   // than at the answer, with a search for fewer answers than deletion
   // keeps (explain.h); those still to find when a board ends are dropped.
   bool reasonsAhead = false;
+  // Where each piece may still stand after each answer (a tally of the
+  // board as the answer left it); without them the squares stay pending,
+  // for a coach that only counts and leaves them to another.
+  bool squaresLeft = true;
+  // Where an answer comes before the squares left after the one before it
+  // are found, those are found later in the work ahead, from the board as
+  // that answer left it, rather than at once.
+  bool squaresAhead = false;
 };
 
 class ReportBuilder : public GameObserver {
@@ -135,8 +143,8 @@ class ReportBuilder : public GameObserver {
   // time, or with the marks shown a share of its search.
   // Before them all, the squares each piece may stand on after the last
   // answer.
-  bool SquaresPending() const { return squaresDue_; }
-  void AdvanceSquares() { FindSquaresLeft(); }
+  bool SquaresPending() const { return !squaresDue_.empty(); }
+  void AdvanceSquares();
   bool RatingsPending() const { return !unrated_.empty(); }
   void AdvanceRatings();
   bool BestNowReady();
@@ -147,6 +155,19 @@ class ReportBuilder : public GameObserver {
   // still to find, and a count of it.
   bool ReasonsPending() const { return !unexplained_.empty(); }
   void AdvanceReasons();
+  // How many of the board in play's squares left, ratings and reasons have
+  // been settled, by the work ahead or at an answer: a share that leaves it
+  // as it was changed nothing of the board in play's report.
+  std::uint64_t Settled() const { return settled_; }
+
+  // The deductions of the board in play whose surveys the ratings and the
+  // best question read: the board as it stands, and as it stood before
+  // each question not yet rated.
+  std::vector<const deduction::BoardDeduction*> Deductions() const;
+  // A survey made elsewhere (by another coach told the same events) of the
+  // board as `knowledge` (KnowledgeWords) says, taken by each of those
+  // deductions of that knowledge; the questions it rates are rated now.
+  void TakeSurvey(const deduction::ShareWords& knowledge, const deduction::Survey& survey);
 
  private:
   // A question of the board in play and where its report is: rated at
@@ -158,6 +179,23 @@ class ReportBuilder : public GameObserver {
     bool cancelled = false;  // a placement without a square: only the best to find
     bool found = false;      // a placement that found its piece
     deduction::BoardDeduction before;
+  };
+
+  // The last question asked.
+  struct Asked {
+    deduction::Question question;
+    bool placed = false;  // a placement with a square
+    bool found = false;
+  };
+
+  // A question of the board in play whose squares left are still to find:
+  // where its report is, the board's answers up to it, and the board as its
+  // answer left it once the board in play has learnt more.
+  struct SquaresDue {
+    std::size_t report = 0;
+    Asked asked;
+    std::size_t clues = 0;
+    std::optional<deduction::BoardDeduction> board;
   };
 
   // A reason still to find, for the question at `report` of the board in
@@ -175,7 +213,9 @@ class ReportBuilder : public GameObserver {
   void RateLater(const deduction::Question& question, bool cancelled, bool found);
   void Rate(const Unrated& unrated, deduction::BoardDeduction& before);
   void FinishAhead();
-  void FindSquaresLeft();
+  void HoldSquares();
+  void FinishSquares();
+  void FindSquaresLeft(const SquaresDue& due, deduction::BoardDeduction& board);
   void Learn(const deduction::Clue& clue, int number);
   void Explain(QuestionReport& question, const deduction::Conclusion& conclusion,
                std::size_t clues);
@@ -191,17 +231,11 @@ class ReportBuilder : public GameObserver {
   std::deque<Unrated> unrated_;          // oldest first
   std::deque<Unexplained> unexplained_;  // oldest first
   std::array<deduction::Bitboard, kPieceCount> start_{};
-  // The last answer's squares left are still to find.
-  bool squaresDue_ = false;
-  // The board's answers so far, with their questions' numbers, and the
-  // last question asked.
+  std::deque<SquaresDue> squaresDue_;  // oldest first
+  // The board's answers so far, with their questions' numbers.
   std::vector<deduction::Clue> clues_;
   std::vector<int> clueNumbers_;
-  struct Asked {
-    deduction::Question question;
-    bool placed = false;  // a placement with a square
-    bool found = false;
-  } last_;
+  std::uint64_t settled_ = 0;
   double learntBits_ = 0;  // over the set's boards so far
   double bestLearntBits_ = 0;
 };

@@ -1,8 +1,15 @@
 // The Analysis panel beside the console: off at first, as it gives clues
 // away, and after that as the player last left it. Turned on, it hands the
 // game's events to the coach's worker, which counts and rates them away
-// from the page, and shows the lines it sends
-// back: after every answer the arrangements that still fit, where each
+// from the page, and shows the lines it sends back. Each answer is also
+// counted on the page's own thread, in the key's task, by a coach of its
+// own (page_coach.js): a browser holds the worker's reply until the frame
+// after the key has been drawn, so the count shows with the console's
+// answer and the worker's lines add the rest a frame later. The events are
+// numbered; the worker's lines say up to which they reflect, and only
+// lines that reflect at least as many events as those shown replace them.
+// Where the page's coach cannot load, the worker's lines alone show. The
+// lines: after every answer the arrangements that still fit, where each
 // piece may stand and each question's grade, after each board its whole
 // report, scrolling where it is long; and below them what each figure
 // means, one line each, for the eye and the screen reader alike. What the
@@ -16,6 +23,7 @@ import { keepSetting, keptFlag } from './settings.js';
 
 const kinds = new Set(['setBegan', 'boardBegan', 'squareAsked', 'placementTried', 'boardEnded',
   'setEnded']);
+const answers = new Set(['squareAsked', 'placementTried']);
 
 // Each figure the panel shows, and what it means.
 export const figures = [
@@ -35,6 +43,10 @@ export const figures = [
   ['The board picture', 'where the pieces stood, by their letters, once a board ends.'],
 ];
 
+// Where the reasons begin in the lines of a board in play: below its
+// title, the count, the best question and the five pieces' squares.
+const kReasonsRow = 8;
+
 // The share workers the coach's worker may start to walk its surveys side
 // by side: one a core beyond the page's and the coach's own, up to four;
 // none on a device of fewer than four cores, where they would only take
@@ -43,8 +55,46 @@ export function shareWorkers(cores = navigator.hardwareConcurrency || 1) {
   return cores < 4 ? 0 : Math.min(4, cores - 1);
 }
 
+// The coach on the page's thread, once loaded: `tell(event)` gives the
+// panel's lines after it, or null between boards, where the worker's
+// report shows; `survey(buffer)` takes a stage's survey the worker made;
+// `heap()` is the size of its memory. Null where the module cannot load.
+async function loadPageCoach() {
+  try {
+    const { default: start } = await import('./page_coach.js');
+    const coach = await start();
+    return {
+      tell({ told, ...event }) {
+        const inPlay = coach.ccall('page_coach_event', 'number', ['string'], [JSON.stringify(event)]);
+        return inPlay ? coach.UTF8ToString(coach._page_coach_lines()).split('\n').slice(0, -1) : null;
+      },
+      survey(buffer) {
+        const words = new Uint32Array(buffer);
+        coach.HEAPU32.set(words, coach._page_coach_survey_room(words.length) / 4);
+        coach._page_coach_take_survey();
+      },
+      quick: () => coach._page_coach_counts_quickly() === 1,
+      heap: () => coach.HEAP8.length,
+    };
+  } catch {
+    return null;
+  }
+}
+
 export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () => {}) {
   let worker = null;
+  // The page's own coach, told the events of the board in play, and the
+  // panel's setting it was loaded for: one turned off meanwhile is dropped.
+  let pageCoach = null;
+  let loading = 0;
+  // The events are numbered as they are handed on; `shownUpTo` is the
+  // number of the last event the lines shown reflect, and `linesFrom` who
+  // made them, 'page' or 'worker'.
+  // The surveys the worker sent before the page's coach loaded.
+  let early = [];
+  let numbered = 0;
+  let shownUpTo = 0;
+  let linesFrom = null;
   // The costliest question of the set's boards ended so far, and whether a
   // retry may start now (not while one is played, nor in the lesson).
   let costliest = null;
@@ -84,12 +134,82 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
     if (retryAllowed && costliest) retry({ ...costliest });
   });
 
+  // The panel opens empty and gets the rest once its first lines come, so
+  // that it is brought into sight whole then (panels.js), at its size.
+  const filled = () => {
+    if (shown.textContent !== '' && shown.isConnected && !retryLine.isConnected) {
+      panel.append(retryLine, meanings);
+    }
+  };
+
   // A recorded set's report, counted by a worker of its own, is shown in
   // place of the set in play until the game tells the panel more.
   let report = null;
   const show = () => {
     if (report) return;
     shown.textContent = lines.join('\n');
+    shown.dataset.from = linesFrom ?? '';
+    filled();
+  };
+
+  // The page's coach counts the event; its lines show at once when the
+  // board is in play, with the reasons the worker last gave for the board
+  // (the page's coach finds none): the lines between the pieces' squares
+  // and the questions' heading, as the worker's next lines still show them.
+  const count = (event) => {
+    const counted = pageCoach?.tell(event);
+    if (!counted || event.told <= shownUpTo) return;
+    const heading = (shownLines) => shownLines.findIndex((line) => /^ *# {2}asked/.test(line));
+    if (lines[0] === counted[0] && heading(lines) > kReasonsRow && heading(counted) === kReasonsRow) {
+      counted.splice(kReasonsRow, 0, ...lines.slice(kReasonsRow, heading(lines)));
+    }
+    lines = counted;
+    shownUpTo = event.told;
+    linesFrom = 'page';
+    show();
+  };
+
+  // An answer the page's coach could count only by a walk from scratch
+  // (the first after those the tables count, typed before the worker's
+  // survey came) waits until the key's frame is drawn, with the events
+  // after it, so that the console's answer is not held back: the count
+  // then shows a frame later, the page's or the worker's, whichever first.
+  let held = [];
+  const later = new MessageChannel();
+  later.port1.onmessage = () => {
+    const events = held;
+    held = [];
+    for (const event of events) count(event);
+  };
+  const take = (event) => {
+    if (!pageCoach) return;
+    if (held.length === 0 && (!answers.has(event.kind) || pageCoach.quick())) {
+      count(event);
+      return;
+    }
+    if (held.length === 0) later.port2.postMessage(null);
+    held.push(event);
+  };
+
+  // The events of the board in play, for a page coach that comes after
+  // them: the set's beginning, and from the board's beginning on.
+  const inPlay = () => {
+    const began = told.findLastIndex((event) => event.kind === 'boardBegan');
+    return began < 0 ? told : [told[0], ...told.slice(began)];
+  };
+
+  const loadCoach = async () => {
+    loading += 1;
+    const load = loading;
+    const coach = await loadPageCoach();
+    if (load !== loading || !worker || !coach) return;
+    pageCoach = coach;
+    const events = inPlay();
+    for (const event of events.slice(0, -1)) pageCoach.tell(event);
+    if (events.length > 0 && events.at(-1).told > shownUpTo) count(events.at(-1));
+    else if (events.length > 0) pageCoach.tell(events.at(-1));
+    for (const survey of early) pageCoach.survey(survey);
+    early = [];
   };
 
   const start = () => {
@@ -103,15 +223,33 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
         tellReader(reader);
         return;
       }
+      if (message.data.survey) {
+        if (pageCoach) pageCoach.survey(message.data.survey);
+        else early.push(message.data.survey);
+        return;
+      }
+      // A worker that could not load says so, and the page's coach stops:
+      // the counts alone, never the rest, would hide that.
+      if (message.data.failed) {
+        pageCoach = null;
+        loading += 1;
+        held = [];
+      }
+      // A count the page's coach already shows stays while the worker counts.
       if (message.data.working) {
+        if (shownUpTo >= numbered) return;
         if (lines.length > 1) lines[1] = 'Arrangements that fit: counting...';
       } else {
+        if (message.data.upTo < shownUpTo) return;
         lines = message.data.lines;
+        shownUpTo = message.data.upTo ?? numbered;
+        linesFrom = 'worker';
       }
       show();
     };
     worker.postMessage({ shares: shareWorkers() });
     for (const event of told) worker.postMessage(event);
+    loadCoach();
   };
 
   const turn = (on) => {
@@ -119,12 +257,18 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
     toggle.textContent = on ? 'Analysis: on' : 'Analysis: off';
     panel.hidden = !on;
     if (on && !worker) {
-      panel.replaceChildren(shown, retryLine, meanings);
+      panel.replaceChildren(shown);
       start();
     }
     if (!on && worker) {
       worker.terminate();
       worker = null;
+      pageCoach = null;
+      early = [];
+      held = [];
+      loading += 1;
+      shownUpTo = 0;
+      linesFrom = null;
       lines = [];
       costliest = null;
       showRetry();
@@ -150,13 +294,19 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
   };
 
   return {
-    event(event) {
-      if (!kinds.has(event.kind)) return;
+    event(given) {
+      if (!kinds.has(given.kind)) return;
+      numbered += 1;
+      const event = { ...given, told: numbered };
       if (event.kind === 'setBegan') told = [];
       told.push(event);
       if (report) endReport();
       worker?.postMessage(event);
+      take(event);
     },
+    // The size of the page's own coach's memory, null while it is not
+    // loaded, for the page's benchmark.
+    pageCoachHeap: () => pageCoach?.heap() ?? null,
     // Whether the button may start a retry now.
     allowRetry(allowed) {
       retryAllowed = allowed;
@@ -169,6 +319,7 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
       endReport();
       report = new Worker('coach_worker.js');
       shown.textContent = `${title}\nCounting...`;
+      filled();
       report.onmessage = (message) => {
         if (message.data.lines) shown.textContent = [title, ...message.data.lines].join('\n');
       };

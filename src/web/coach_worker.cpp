@@ -19,8 +19,10 @@
 #include <vector>
 
 #include "coach/panel.h"
+#include "coach/stage_survey.h"
 #include "deduction/count.h"
 #include "game/event_wire.h"
+#include "game/share_line.h"
 #include "json/json.h"
 #include "record/record_check.h"
 #include "record/record_text.h"
@@ -37,6 +39,11 @@ std::optional<sleuth::coach::CoachPanelLines>& PanelSlot() {
 
 sleuth::coach::CoachPanelLines& Panel() {
   return *PanelSlot();
+}
+
+sleuth::coach::CoachPanelLines::Step& LastStep() {
+  static sleuth::coach::CoachPanelLines::Step step = sleuth::coach::CoachPanelLines::Step::kNone;
+  return step;
 }
 
 std::string& LinesText() {
@@ -75,7 +82,8 @@ void WriteSquaresLeft(sleuth::json::Writer& writer, const sleuth::report::Report
 namespace deduction = sleuth::deduction;
 
 // The page's share workers as the surveys see them: a survey taken is dealt
-// out in a few shares a worker, each queen's square to the share with the
+// out in a few shares a worker (more for a long survey, up to a queen's
+// square a share), each queen's square to the share with the
 // least work so far (a square's work weighed by its kept places of the line
 // pieces, the costliest first); the shares wait here, the costliest first,
 // for the worker's script to post each to a worker free, so that a worker
@@ -143,25 +151,34 @@ class PageShareFarm : public deduction::ShareFarm {
       weighed.emplace_back(work, queen);
     }
     std::sort(weighed.rbegin(), weighed.rend());
-    std::vector<deduction::Bitboard> shares(shares_, 0);
-    std::vector<std::size_t> work(shares_, 0);
+    const std::size_t whole =
+        std::accumulate(weighed.begin(), weighed.end(), std::size_t{0},
+                        [](std::size_t sum, const auto& queen) { return sum + queen.first; });
+    const std::size_t count =
+        std::max(shares_, std::min(weighed.size(), (whole + kShareWeight - 1) / kShareWeight));
+    std::vector<deduction::Bitboard> shares(count, 0);
+    std::vector<std::size_t> work(count, 0);
     for (const auto& [cost, queen] : weighed) {
       const auto least =
           static_cast<std::size_t>(std::min_element(work.begin(), work.end()) - work.begin());
       shares[least] |= deduction::BitOf(queen);
       work[least] += cost;
     }
-    std::vector<std::size_t> order(shares_);
+    std::vector<std::size_t> order(count);
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(),
               [&work](std::size_t one, std::size_t other) { return work[one] > work[other]; });
-    std::vector<deduction::Bitboard> costliestFirst(shares_, 0);
+    std::vector<deduction::Bitboard> costliestFirst(count, 0);
     std::transform(order.begin(), order.end(), costliestFirst.begin(),
                    [&shares](std::size_t share) { return shares[share]; });
     return costliestFirst;
   }
 
   static constexpr std::size_t kSharesAWorker = 3;
+  // At least as many shares as make this many kept places each, a few
+  // milliseconds of walk, so that no share keeps the best question
+  // waiting long for the last one back.
+  static constexpr std::size_t kShareWeight = 4000;
   std::size_t shares_;
   deduction::ShareWords walking_;  // the knowledge of the survey out
   std::size_t out_ = 0;            // its shares not yet back
@@ -176,7 +193,23 @@ std::optional<PageShareFarm>& Farm() {
   return farm;
 }
 
+// The surveys handed on to the page's own coach, and the words of the
+// last one.
+sleuth::coach::SurveysToSend& ToSend() {
+  static sleuth::coach::SurveysToSend surveys;
+  return surveys;
+}
+
+std::vector<std::uint32_t>& SurveySent() {
+  static std::vector<std::uint32_t> words;
+  return words;
+}
+
 }  // namespace
+
+// A par's decimals as the record keeps it: those of a best play's expected
+// questions, far beyond what any figure shows.
+constexpr int kParDecimals = 6;
 
 // NOLINTBEGIN(readability-identifier-naming): the names the worker calls
 extern "C" {
@@ -217,9 +250,15 @@ EMSCRIPTEN_KEEPALIVE int coach_work_pending() {
 }
 EMSCRIPTEN_KEEPALIVE int coach_work_ahead() {
   if (Farm()) Farm()->Begin();
-  Panel().WorkAhead();
+  LastStep() = Panel().WorkAhead();
   // The squares left are found here while the shares are out.
   return Farm() && Farm()->Waited() && !Panel().Report().SquaresPending() ? 1 : 0;
+}
+
+// What the last share of the work ahead was, in words, for the page's
+// benchmark.
+EMSCRIPTEN_KEEPALIVE const char* coach_last_step() {
+  return sleuth::coach::NameOfStep(LastStep()).data();
 }
 
 // Whether the board's end would still rate questions or play its par out
@@ -263,11 +302,24 @@ EMSCRIPTEN_KEEPALIVE void coach_share_back() {
   Farm()->Back();
 }
 
+// The next survey made of a stage of the board in play that the page's own
+// coach has not been sent: how many words it is (coach/stage_survey.h),
+// 0 when there is none, and where they are.
+EMSCRIPTEN_KEEPALIVE int coach_next_survey() {
+  std::optional<std::vector<std::uint32_t>> next = ToSend().Next(Panel().Report());
+  if (!next) return 0;
+  SurveySent() = std::move(*next);
+  return static_cast<int>(SurveySent().size());
+}
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* coach_survey_words() {
+  return SurveySent().data();
+}
+
 // What the page's reader says with the coach's help, as JSON: the board in
 // play, where each of its pieces may still stand (rook to king), and the
-// last board ended with its score and par; and for the page's retry the
-// costliest question of the boards ended so far (by its board's and its
-// own number), null before any was graded.
+// last board ended with its score and par, the set's par once it ended;
+// and for the page's retry the costliest question of the boards ended so
+// far (by its board's and its own number), null before any was graded.
 EMSCRIPTEN_KEEPALIVE const char* coach_reader() {
   const sleuth::report::ReportBuilder& report = Panel().Report();
   sleuth::json::Writer writer;
@@ -282,6 +334,17 @@ EMSCRIPTEN_KEEPALIVE const char* coach_reader() {
     writer.Object().Key("board").Integer(board.board).Key("score").Integer(board.score);
     writer.Key("par").Fixed(board.par, 1).End();
   }
+  // The set's par once its end is told (a set's total, five boards' scores,
+  // is never 0 then), as a number to keep and in the words the share line
+  // writes it with; null before.
+  writer.Key("setEnded");
+  if (report.report().total > 0) {
+    const double par = report.report().par;
+    writer.Object().Key("par").Fixed(par, kParDecimals).Key("parText").String(sleuth::ParText(par));
+    writer.End();
+  } else {
+    writer.Null();
+  }
   writer.Key("retry");
   if (const std::optional<sleuth::report::Costliest> costliest =
           sleuth::report::CostliestQuestion(report.report())) {
@@ -294,6 +357,12 @@ EMSCRIPTEN_KEEPALIVE const char* coach_reader() {
   writer.End();
   ReaderText() = std::move(writer).Text();
   return ReaderText().c_str();
+}
+
+// A number that changes whenever the panel's lines, the report or what the
+// reader says may have: while it stays, none of them is made again.
+EMSCRIPTEN_KEEPALIVE double coach_changes() {
+  return static_cast<double>(Panel().Changes());
 }
 
 // The panel's lines, one a line feed.

@@ -5,7 +5,13 @@
 // (a first message { shares }), the surveys of the work ahead go to them,
 // a share of the queen's squares each, walked side by side while this
 // worker waits free for the next answer.
-importScripts('coach.js');
+
+// The module's script and its WebAssembly, loaded once; a script that
+// cannot load fails the load as the WebAssembly would.
+const loading = new Promise((resolve) => {
+  importScripts('coach.js');
+  resolve(SleuthCoach());
+});
 
 // Events wait here until the module is loaded, then are taken in order.
 const waiting = [];
@@ -86,7 +92,14 @@ function holds(event, behind) {
          behind.every((later) => later.kind === 'setEnded') && coach._coach_end_pending();
 }
 
-function apply(event) {
+// The number the page gave the last of its events taken, which every
+// reply of lines carries, so that the page shows no lines older than those
+// it counted itself.
+let upTo = 0;
+
+function apply(message) {
+  const { told, ...event } = message;
+  if (told !== undefined) upTo = told;
   if (event.shares !== undefined) useShares(event.shares);
   else if (event.note !== undefined) noting = true;
   // A recorded set to report, as the record's lines of it, or an event.
@@ -94,7 +107,12 @@ function apply(event) {
     coach.ccall('coach_replay', 'number', ['string'], [event.replay]);
     reporting = true;
   }
-  else coach.ccall('coach_event', 'number', ['string'], [JSON.stringify(event)]);
+  else {
+    coach.ccall('coach_event', 'number', ['string'], [JSON.stringify(event)]);
+    // A set's par goes at once, with the record's key the page gave its end:
+    // the next set may begin before the lines go.
+    if (event.kind === 'setEnded') tellReader(event.record);
+  }
 }
 
 // However many events wait, the page hears once that counting is under
@@ -107,8 +125,7 @@ function take() {
   while (waiting.length > 0 && !holds(waiting[0], waiting.slice(1))) apply(waiting.shift());
   postTasks();
   // The page showed that it was counting: the lines go again, changed or not.
-  posted = null;
-  post();
+  post(true);
   note(takeTimes, started);
   aheadLater();
 }
@@ -130,25 +147,45 @@ function aheadLater() {
   ahead.port2.postMessage(null);
 }
 
-// The panel's lines, sent when they differ from those sent last: most shares
-// of the work ahead change nothing shown.
+// The panel's lines, sent when they differ from those sent last (or
+// `again`): most shares of the work ahead change nothing shown, and then
+// the panel says so and nothing is made again. A survey made goes to the
+// page whatever the lines.
 let posted = null;
+let postedChanges = null;
 let toldReader = null;
-function post() {
+function post(again = false) {
+  sendSurveys();
+  const changes = coach._coach_changes();
+  if (changes === postedChanges && !again) return;
+  postedChanges = changes;
   tellReader();
   const text = coach.UTF8ToString(reporting ? coach._coach_report_text() : coach._coach_lines());
-  if (text === posted) return;
+  if (text === posted && !again) return;
   posted = text;
-  postMessage({ lines: text.split('\n').slice(0, -1) });
+  postMessage({ lines: text.split('\n').slice(0, -1), upTo });
+}
+
+// The surveys of the board's stages made since, for the page's own coach,
+// which rates from them at once as this one does.
+function sendSurveys() {
+  if (reporting) return;
+  for (let words = coach._coach_next_survey(); words > 0; words = coach._coach_next_survey()) {
+    const from = coach._coach_survey_words() / 4;
+    const survey = coach.HEAPU32.slice(from, from + words);
+    postMessage({ survey: survey.buffer }, [survey.buffer]);
+  }
 }
 
 // What the page's reader may say (where the pieces may still stand, the
 // last board's score and par), when it changes.
-function tellReader() {
+function tellReader(record = null) {
   const text = coach.UTF8ToString(coach._coach_reader());
   if (text === toldReader) return;
   toldReader = text;
-  postMessage({ reader: JSON.parse(text) });
+  const reader = JSON.parse(text);
+  if (reader.setEnded) reader.setEnded.record = record;
+  postMessage({ reader });
 }
 
 function workAhead() {
@@ -164,16 +201,19 @@ function workAhead() {
   }
   const started = performance.now();
   const waits = coach._coach_work_ahead();
-  note(stepTimes, started);
+  if (noting) stepTimes.push({ took: performance.now() - started, kind: coach.UTF8ToString(coach._coach_last_step()) });
   postTasks();
   post();
   if (!waits) aheadLater();
 }
 
-SleuthCoach().then((module) => {
+// A module that cannot load (a file missing from an old offline copy, a
+// network that failed) says so in the panel, which would stay empty else.
+const unloaded = ['Coach: the analysis could not be loaded.', 'Turn Analysis off and on to try again.'];
+loading.then((module) => {
   coach = module;
   take();
-});
+}, () => postMessage({ lines: unloaded, failed: true }));
 
 onmessage = (message) => {
   waiting.push(message.data);

@@ -9,7 +9,7 @@ import {
   mirrorScreen, readerKey, setMirrorLook, wireMirror,
 } from './a11y.js';
 import { makeAnalysis } from './analysis.js';
-import { focusKeys, hideConsole, showStatus, statusText, wireControls } from './controls.js';
+import { buttonKey, focusKeys, hideConsole, showStatus, statusText, wireControls } from './controls.js';
 import { makeLesson } from './learn.js';
 import {
   SWALLOWED, beginSlice, discardKeys, endRun, gameIsWaiting, keyOf, keysOfDigits, keysQueued,
@@ -49,12 +49,16 @@ wireControls({
   keys: keyTarget, status: element('status'), area: consoleArea, helpToggle: element('help-toggle'),
   soundToggle: element('sound-toggle'), help: element('help'),
 }, layout);
-const analysis = makeAnalysis(element('analysis-toggle'), element('analysis'), coachSays, retryCostliest);
 // The record of games in the browser's storage, which the module writes
 // through the page's side and "Your games" reads.
 const recordStore = makeRecordStore({ resumedSetKey, noteSetKey });
 const recordPanel = makeRecordPanel(element('side'), element('controls'), recordStore,
   (text, title) => analysis.showReport(text, title));
+// What the coach says goes to the reader, and a set's par to the record.
+const analysis = makeAnalysis(element('analysis-toggle'), element('analysis'), (facts) => {
+  coachSays(facts);
+  recordPanel.coachSays(facts);
+}, retryCostliest);
 const lesson = makeLesson({
   panel: element('learn'), start: element('learn-start'), leave: element('learn-leave'),
   offer: element('learn-offer'), offerStart: element('learn-offer-start'),
@@ -189,7 +193,7 @@ function afterPractice(held) {
     return;
   }
   enterPhase(ENDED);
-  showStatus('The game has ended. Press any key to start it again.', false);
+  showStatus('The game has ended. Press any key to start it again.', false, true);
   schedulePaint();
 }
 
@@ -268,7 +272,7 @@ function startRun(resume = null) {
     }
     enterPhase(ENDED);
     discardKeys();
-    showStatus('The game has ended. Press any key to start it again.', false);
+    showStatus('The game has ended. Press any key to start it again.', false, true);
     schedulePaint();
   }, (error) => fail(`The game stopped with an error: ${error}`));
 }
@@ -367,6 +371,9 @@ const side = {
     showGameInAddress(event);
     lesson.event(event);
     announceEvent(event);
+    // The coach's worker is told which set of the record a set's end is, so
+    // that the par it works out is written back to that set.
+    if (event.kind === 'setEnded') event.record = recordStore.setKey();
     analysis.event(event);
     recordPanel.event(event);
   },
@@ -402,6 +409,7 @@ function keysAreTaken() {
 function onKeyDown(event) {
   startSound();
   noteKey();
+  if (buttonKey(event)) return;
   if (readerKey(event)) {
     event.preventDefault();
     return;
@@ -500,6 +508,7 @@ window.sleuthScreen = () => ({
   status: statusText(),
   beeps: beepsAsked(),
   flashes: flashCount(),
+  pageCoachHeap: analysis.pageCoachHeap(),
 });
 
 layout();

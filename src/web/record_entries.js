@@ -66,6 +66,9 @@ function isPractice(value) {
     isInteger(value.board, 1, 5) && isInteger(value.question, 1, MOST_QUESTIONS);
 }
 
+// A par: questions, or an expected number of them, no more than a total.
+const isPar = (value) => Number.isFinite(value) && value >= 0 && value <= MOST_TOTAL;
+
 // What a storage key names: { kind, set, board } with `set` the key of its
 // set, or null for a key that is no entry of the record.
 export function entryOfKey(key) {
@@ -93,5 +96,7 @@ export function entryProblem(key, value) {
   if (entry.kind === 'set' && value.practice !== undefined && !isPractice(value.practice)) {
     return 'a set whose practice is out of range';
   }
+  // The par the coach worked out, once it has; older entries have none.
+  if (entry.kind === 'set' && value.par !== undefined && !isPar(value.par)) return 'a set whose par is out of range';
   return null;
 }

@@ -25,6 +25,19 @@ function shareLine() {
   return shown.shareLine;
 }
 
+// The pars the coach worked out, as it writes them, by the record's key of
+// their set; the key of the set whose share line is offered.
+const parTexts = new Map();
+let shareKey = null;
+
+// The share line ends with its set's par once the coach has it, as the
+// terminal's does with --coach.
+function showPar() {
+  const text = parTexts.get(shareKey);
+  if (!shown.shareLine || text === undefined || shown.shareLine.endsWith(`, par ${text}`)) return;
+  shown = { ...shown, shareLine: `${shown.shareLine}, par ${text}` };
+}
+
 function button(text, id, action) {
   const element = document.createElement('button');
   element.type = 'button';
@@ -129,6 +142,16 @@ const plural = (count, one, many = `${one}s`) => `${count.toLocaleString('en')} 
 // The entries of an export to add: those not here yet, each checked; a
 // board or a question whose set is neither here nor in the export is left
 // out with the unsound ones.
+// A file's JSON, or null for one that is no JSON: it is said as a file
+// of no record, not in the parser's words.
+function parsedOrNull(text) {
+  try {
+    return JSON.parse(text);
+  } catch {
+    return null;
+  }
+}
+
 function entriesToAdd(record) {
   if (record === null || typeof record !== 'object' || record.sleuthRecord !== 1 ||
       record.sets === null || typeof record.sets !== 'object' || Array.isArray(record.sets)) {
@@ -181,7 +204,7 @@ function checkSize(bytes) {
 // with the words of what kept it out.
 export function mergeRecord(text) {
   checkSize(text.length);
-  const { adding, skipped } = entriesToAdd(JSON.parse(text));
+  const { adding, skipped } = entriesToAdd(parsedOrNull(text));
   const characters = adding.reduce((sum, [key, value]) => sum + key.length + value.length, 0);
   if (!hasRoomFor(characters)) {
     throw new Error(`this browser's storage has no room for it (${Math.ceil(characters / 1024).toLocaleString('en')} kB) ` +
@@ -421,6 +444,8 @@ function offerShare() {
 const NEWS = {
   recordShown(event) {
     shown = event;
+    shareKey = store.finishedKey();
+    showPar();
     if (shown.shareLine) offerShare();
     const panel = document.getElementById('games');
     if (panel) fillPanel(panel);
@@ -458,6 +483,16 @@ export function makeRecordPanel(sideElement, controlsElement, recordStore, showR
   return {
     event(event) {
       NEWS[event.kind]?.(event);
+    },
+    // What the coach's worker says: a set's par, once its end is counted,
+    // with the record's key the page gave that end (setEnded.record), is
+    // written back to the record, and ends the share line of that set.
+    coachSays(facts) {
+      const ended = facts?.setEnded;
+      if (!ended?.record) return;
+      store.notePar(ended.record, ended.par);
+      parTexts.set(ended.record, ended.parText);
+      showPar();
     },
   };
 }

@@ -18,6 +18,8 @@ export function makeRecordStore({ resumedSetKey, noteSetKey }) {
   // asked for.
   let practised = null;
   let failed = false;
+  let practising = false;
+  let finished = null;
   // The sets this page has begun: after the milliseconds since the second
   // of the set's time of play, they lead each set's tag, so that sets begun
   // in the same second (a practice and the set it plays again) sort, and
@@ -61,6 +63,7 @@ export function makeRecordStore({ resumedSetKey, noteSetKey }) {
   };
 
   store.beginSet = (set) => {
+    practising = Boolean(set.practice);
     if (failed) return answer('');
     const resumed = resumedSetKey();
     if (resumed !== null && resumed !== undefined) {
@@ -83,7 +86,33 @@ export function makeRecordStore({ resumedSetKey, noteSetKey }) {
     `${setKey}/q${board}${String(question.number).padStart(8, '0')}`, { board, ...question }));
   store.endBoard = (board, solved, questions) => write((setKey) => change(`${setKey}/b${board}`,
     (entry) => Object.assign(entry, { solved, questions })));
-  store.endSet = (total) => write((setKey) => change(setKey, (set) => Object.assign(set, { total })));
+  store.endSet = (total) => {
+    if (!practising) finished = key;
+    return write((setKey) => change(setKey, (set) => Object.assign(set, { total })));
+  };
+  // The key of the set in play, or played last, null before any; and of
+  // the last set finished that is no practice, whose share line the page
+  // offers.
+  store.setKey = () => key;
+  store.finishedKey = () => finished;
+  // The par the coach worked out for the set of key `setKey`, once it has
+  // (after the set's end, maybe once the next set has begun): written into
+  // that set's entry where it is a sound one, not a practice's, with no par
+  // yet. Whether it was written. Only a par: a storage that refuses it
+  // leaves the record as it was and records on.
+  store.notePar = (setKey, par) => {
+    if (failed) return false;
+    try {
+      const entry = JSON.parse(localStorage.getItem(setKey));
+      const noted = { ...entry, par };
+      if (entryProblem(setKey, entry) !== null || entryProblem(setKey, noted) !== null ||
+          entry.practice || entry.par !== undefined) return false;
+      localStorage.setItem(setKey, JSON.stringify(noted));
+      return true;
+    } catch {
+      return false;
+    }
+  };
   store.read = () => answer(readRecord().lines.join('\n'));
   // The set in play, or played last, is the one the next practice plays a
   // board of; false when there is none.
@@ -152,7 +181,7 @@ export function makeRecordStore({ resumedSetKey, noteSetKey }) {
         // here, 0 for one that is gone.
         const practice = set.practice ? [idOf.get(set.practice.of) ?? 0, set.practice.board, set.practice.question] : ['', '', ''];
         lines.push(['S', set.playedAt, set.gameNumber, set.seed, set.randomState, set.piecesShown ? 1 : 0,
-          set.total === null ? '' : set.total, set.name, set.daily ?? '', ...practice].join(SEPARATOR));
+          set.total === null ? '' : set.total, set.name, set.daily ?? '', ...practice, set.par ?? ''].join(SEPARATOR));
         boards.sort((first, second) => first.board - second.board);
         asked.sort((first, second) => (first[0] < second[0] ? -1 : 1));
         for (const board of boards) {

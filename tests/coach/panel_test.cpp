@@ -7,12 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace sleuth::coach {
@@ -476,11 +481,113 @@ TEST(CoachPanelLines, ABoardGivenUpAtOnceHasNoTableOfQuestions) {
   }
 }
 
+// Once every piece is certain (the rook, knight and bishop found, C4's
+// count telling the queen from the king), a fifth question teaches nothing
+// and neither could the best: the board's table grades it a Blunder with no
+// "0.0" beside it, where C4 has its loss in bits.
+TEST(CoachPanelLines, AQuestionOnceEveryPieceIsCertainShowsNoBitsLost) {
+  const Square c4{4, 2};
+  const PlacementTried found[] = {{1, kRook, Square{6, 0}, PlacementOutcome::kFound, 1},
+                                  {1, kKnight, Square{4, 7}, PlacementOutcome::kFound, 2},
+                                  {1, kBishop, Square{0, 0}, PlacementOutcome::kFound, 3}};
+  const int e4Count = At(CountAttacks(kPieces), Square{4, 4});
+  const std::vector<std::pair<std::string, std::function<void(Told&)>>> fifths = {
+      {"5  E4 = " + std::to_string(e4Count) + " ",
+       [e4Count](Told& told) {
+         told.Tell(&GameObserver::OnSquareAsked, SquareAsked{1, Square{4, 4}, e4Count, 5});
+       }},
+      {"5  K A2 missed ",
+       [](Told& told) {
+         told.Tell(&GameObserver::OnPlacementTried,
+                   PlacementTried{1, kKing, Square{6, 0}, PlacementOutcome::kMissed, 5});
+       }},
+      {"5  Q - none ", [](Told& told) {
+         told.Tell(&GameObserver::OnPlacementTried,
+                   PlacementTried{1, kQueen, std::nullopt, PlacementOutcome::kCancelled, 5});
+       }}};
+  for (const auto& [heading, fifth] : fifths) {
+    const std::string& row = heading;  // a name a lambda can capture
+    Told told;
+    SetBegan set;
+    set.piecesShown = true;
+    told.Tell(&GameObserver::OnSetBegan, set);
+    told.Tell(&GameObserver::OnBoardBegan, BoardBegan{1, kPieces});
+    for (const PlacementTried& placed : found) told.Tell(&GameObserver::OnPlacementTried, placed);
+    told.Tell(&GameObserver::OnSquareAsked, SquareAsked{1, c4, At(CountAttacks(kPieces), c4), 4});
+    fifth(told);
+    told.Tell(&GameObserver::OnPlacementTried,
+              PlacementTried{1, kQueen, Square{6, 2}, PlacementOutcome::kFound, 6});
+    told.Tell(&GameObserver::OnBoardEnded, BoardEnded{1, true, 6});
+    const std::vector<std::string> lines = told.panel.AllLines();
+    ExpectFits(lines);
+    const auto late = std::find_if(lines.begin(), lines.end(), [&row](const std::string& line) {
+      return line.rfind(row, 0) == 0;
+    });
+    ASSERT_NE(late, lines.end()) << row;
+    EXPECT_NE(late->find(" Blunder "), std::string::npos) << *late;
+    EXPECT_EQ(late->find("0.0"), std::string::npos) << *late;
+    const auto telling = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.rfind("4  C4 = ", 0) == 0;
+    });
+    ASSERT_NE(telling, lines.end()) << row;
+    const report::QuestionReport& asked = told.report.report().boards.at(0).questionReports.at(3);
+    EXPECT_NE(telling->find(" " + report::Bits(asked.lossBits) + " "), std::string::npos)
+        << *telling;
+  }
+}
+
 TEST(CoachPanelLines, WhileCountingTheLastCountGivesWay) {
   std::vector<std::string> lines = CountingLines({"Coach: board 1", "x", "", "y"});
   EXPECT_EQ(lines.at(1), "Arrangements that fit: counting...");
   EXPECT_EQ(lines.at(3), "y");
   EXPECT_EQ(CountingLines({}).size(), 2U);
+}
+
+// The panel's changes say when its lines may have changed: across a share
+// of the work ahead that leaves them as they were, the lines are the same
+// (the whole scrolling panel, the squares left as the page's reader reads
+// them); most shares change nothing, and those that do are counted.
+TEST(CoachPanelLines, ItsLinesChangeOnlyWhenItsChangesDo) {
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "marks shown" : "marks hidden");
+    CoachPanelLines panel;
+    SetBegan set;
+    set.piecesShown = shown;
+    panel.OnSetBegan(set);
+    panel.OnBoardBegan(BoardBegan{1, kPieces});
+    const auto seen = [&panel] {
+      const std::vector<report::QuestionReport>& asked = panel.Report().Current().questionReports;
+      return std::make_tuple(panel.AllLines(), panel.Report().SquaresPending(),
+                             asked.empty() ? std::array<deduction::Bitboard, kPieceCount>{}
+                                           : asked.back().squaresLeft);
+    };
+    int still = 0;
+    int changed = 0;
+    const auto workAhead = [&] {
+      while (panel.WorkPending()) {
+        const std::uint64_t before = panel.Changes();
+        const auto lines = seen();
+        panel.WorkAhead();
+        if (panel.Changes() == before) {
+          EXPECT_EQ(seen(), lines);
+          ++still;
+        } else if (seen() != lines) {
+          ++changed;
+        }
+      }
+    };
+    const std::uint64_t begun = panel.Changes();
+    panel.OnSquareAsked(SquareAsked{1, {4, 4}, At(CountAttacks(kPieces), Square{4, 4}), 1});
+    EXPECT_NE(panel.Changes(), begun);
+    workAhead();
+    panel.OnSquareAsked(SquareAsked{1, {3, 3}, At(CountAttacks(kPieces), Square{3, 3}), 2});
+    panel.OnPlacementTried(PlacementTried{1, kRook, Square{6, 0}, PlacementOutcome::kFound, 3});
+    workAhead();
+    panel.OnPlacementTried(PlacementTried{1, kKing, Square{6, 0}, PlacementOutcome::kMissed, 4});
+    workAhead();
+    EXPECT_GT(still, changed);
+    EXPECT_GE(changed, 4);  // squares left, grades, the best question, a reason
+  }
 }
 
 }  // namespace

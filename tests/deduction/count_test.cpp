@@ -356,5 +356,64 @@ TEST(WalksInShares, KeepWhatACountKeeps) {
   }
 }
 
+// The count and the tally made a share at a time add up to those of one
+// whole walk wherever the shares are cut (after every part of a queen's
+// walk, after a few, never), with the walks kept or not, from no walks or
+// from those of the stage before; the walks kept are a count's.
+TEST(WalksInShares, CountAndTallyAddUpToTheWholeWalk) {
+  struct Case {
+    // cppcheck-suppress unusedStructMember
+    const char* name;
+    WalkFinds finds;
+  };
+  const std::array<Case, 3> cases{{{"the count and the walks", {true, false}},
+                                   {"the tally alone", {false, true}},
+                                   {"the tally and the walks", {true, true}}}};
+  std::mt19937 random(47);
+  for (const DomainSizes& sizes :
+       {DomainSizes{20, 12, 20, 16, 12}, DomainSizes{64, 64, 64, 64, 64}}) {
+    Restricted board = RestrictedBoard(random, sizes, false);
+    AskRandomSquares(random, board, 3);
+    Walks earlier;
+    CountArrangements(board.knowledge, nullptr, &earlier);
+    const std::array<int, kSquareCount> counts = GameCounts(board.truth);
+    const int square = (board.truth[kRookIndex] + 19) % kSquareCount;
+    LearnCount(board.knowledge, square, counts[static_cast<unsigned>(square)]);
+    Walks whole;
+    const Arrangements count = CountArrangements(board.knowledge, &earlier, &whole);
+    const Tally tally = TallyArrangements(board.knowledge);
+    ASSERT_GT(count, 0U);
+    for (const Case& test : cases) {
+      SCOPED_TRACE(test.name);
+      for (const Walks* from : std::array<const Walks*, 2>{nullptr, &earlier}) {
+        for (const std::uint64_t work :
+             {std::uint64_t{1}, std::uint64_t{50}, WalksInShares::kShareWork, ~std::uint64_t{0}}) {
+          SCOPED_TRACE(::testing::Message() << (from ? "from the stage before" : "from no walks")
+                                            << ", work a share " << work);
+          WalksInShares shares(board.knowledge, from ? *from : Walks{}, work, test.finds);
+          int taken = 0;
+          for (; !shares.Done(); ++taken) shares.Advance();
+          // Cut after every part, a share is a part of a queen's walk.
+          if (work == 1) {
+            EXPECT_GT(taken, CountOf(DomainOf(board.knowledge, kQueenIndex)));
+          }
+          if (work == ~std::uint64_t{0}) {
+            EXPECT_EQ(taken, 1);
+          }
+          EXPECT_EQ(shares.Count(), count);
+          if (test.finds.tally) {
+            EXPECT_EQ(shares.Tallied().arrangements, count);
+            EXPECT_EQ(shares.Tallied().onSquare, tally.onSquare);
+          }
+          EXPECT_EQ(shares.Kept().kept, test.finds.walks);
+          if (test.finds.walks) {
+            EXPECT_EQ(shares.Kept().lineSquares, whole.lineSquares);
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sleuth::deduction

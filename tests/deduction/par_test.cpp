@@ -12,6 +12,7 @@
 
 #include "deduction/knowledge.h"
 #include "deduction/par.h"
+#include "deduction/policy.h"
 #include "oracle.h"
 
 namespace sleuth::deduction {
@@ -206,6 +207,30 @@ TEST(MarkedParInShares, EqualsTheParWorkedOutAtOnce) {
         EXPECT_EQ(made->Result().questions, whole.questions);
         EXPECT_EQ(made->Result().arrangements, whole.arrangements);
       }
+    }
+  }
+}
+
+// The policy played a share at a time (its count, walks, survey and tally
+// each in shares, a question a step) takes the questions it takes played
+// at once, and after its table no step is a whole walk: there are more
+// steps than questions.
+TEST(PolicyPlay, PlayedAShareAtATimeTakesTheParPlayedAtOnce) {
+  std::mt19937 random(29);
+  for (int board = 0; board < 3; ++board) {
+    SCOPED_TRACE(board);
+    const Arrangement pieces = RandomArrangement(random);
+    PolicyPlay stepped(pieces);
+    int steps = 0;
+    for (; !stepped.Done(); ++steps) stepped.Step();
+    EXPECT_EQ(stepped.Questions(), HiddenPar(pieces));
+    EXPECT_GT(steps, 2 * stepped.Questions());
+    // Finished at once after a few shares, from wherever they stopped.
+    for (const int before : {1, 7, 8, 9}) {
+      PolicyPlay finished(pieces);
+      for (int step = 0; step < before; ++step) finished.Step();
+      finished.Finish();
+      EXPECT_EQ(finished.Questions(), stepped.Questions()) << before;
     }
   }
 }

@@ -71,12 +71,14 @@ TEST(ShareLine, WritesTheSetInOneLine) {
   }
 }
 
+// A whole par (the pieces hidden) whole, an expected one to a tenth.
 TEST(ShareLine, EndsWithTheParWhereItIsKnown) {
   const std::vector<std::pair<double, std::string>> pars = {
-      {27.0, "27.0"}, {36.75, "36.8"}, {7.3399, "7.3"}, {0.0, "0.0"}};
+      {27.0, "27"}, {107.0, "107"}, {36.75, "36.8"}, {7.3399, "7.3"}, {7.96, "8.0"}, {0.0, "0"}};
   for (const auto& [par, text] : pars) {
     const SharedSet set{42.0F, true, true, 31, kSolvedBoards};
     EXPECT_EQ(ShareLine(set, par), "Sleuth #42 shown: 31 questions (6 7 5 8 5), par " + text);
+    EXPECT_EQ(ParText(par), text);
   }
 }
 

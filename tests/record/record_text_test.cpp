@@ -123,6 +123,48 @@ TEST(RecordText, APracticeCarriesTheSetBoardAndQuestionItPlaysAgain) {
   }
 }
 
+// The par the coach worked out, after the practice's fields: read where it
+// is there, nothing where it is empty or its field absent (an older page's
+// line), and a par no set has leaves the set out.
+TEST(RecordText, ASetCarriesItsParWhereTheCoachWorkedItOut) {
+  const std::vector<std::string> head = {
+      "S", "2026-12-24T08:00:00Z", "0", "30123.5", "77", "1", "", " (Random)", "", "", "", ""};
+  const std::string board = Line({"B", "1", "b1 b2 b3 b4 b5", "", "0"});
+  struct Case {
+    const char* what;
+    std::vector<std::string> fields;  // after the practice's
+    std::optional<double> par;
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"no par field", {}, std::nullopt, true},
+      {"an empty par", {""}, std::nullopt, true},
+      {"a whole par", {"107"}, 107.0, true},
+      {"an expected par", {"36.7125"}, 36.7125, true},
+      {"a par that is no number", {"27x"}, std::nullopt, false},
+      {"a negative par", {"-1"}, std::nullopt, false},
+      {"a par beyond any total", {"1e300"}, std::nullopt, false},
+      {"a par that is no finite number", {"inf"}, std::nullopt, false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    SetRecord set = UnfinishedSet();
+    set.par = test.par;
+    std::vector<std::string> fields = head;
+    fields.insert(fields.end(), test.fields.begin(), test.fields.end());
+    EXPECT_EQ(ReadRecordText(Line(fields) + board),
+              test.kept ? std::vector<SetRecord>{set} : std::vector<SetRecord>{});
+  }
+  // With a practice before it.
+  SetRecord practice = UnfinishedSet();
+  practice.practice = PracticeOf{4, 1, 3};
+  practice.par = 24;
+  EXPECT_EQ(ReadRecordText(Line({"S", "2026-12-24T08:00:00Z", "0", "30123.5", "77", "1", "",
+                                 " (Random)", "", "4", "1", "3", "24"}) +
+                           board),
+            std::vector<SetRecord>{practice});
+}
+
 // A set changed in the browser's storage by hand: the change, made to one
 // line of the finished set, and the set is left out while the unfinished
 // set after it is still read.

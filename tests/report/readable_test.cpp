@@ -17,7 +17,6 @@ TEST(Readable, NumbersAsAPersonReadsThem) {
   EXPECT_EQ(Short(12345), "12,345");
   EXPECT_EQ(Short(4200000), "4.2 million");
   EXPECT_EQ(Short(914941440), "914.9 million");
-  EXPECT_EQ(OneIn(4200000), "1 in 4.2 million");
   EXPECT_EQ(Bits(1.24), "1.2");
   EXPECT_EQ(Bits(1.25, true), "+1.2");  // the nearest double to 1.25 lies below
   EXPECT_EQ(Bits(-0.44, true), "-0.4");

@@ -385,6 +385,62 @@ TEST(Report, WorkAheadInSharesBetweenAnswersChangesNoFigure) {
   EXPECT_FALSE(boards[0].questionReports[5].best.empty());
 }
 
+// The squares left worked out ahead, a share of their tally at a time,
+// and those of an answer that the next came before held with the board it
+// left: however many shares fall between the answers (none, one, any
+// number up to all of them), every question's squares left, pieces found
+// and reasons are those found at once at each answer.
+TEST(Report, SquaresLeftWorkedOutAheadAreThoseFoundAtOnce) {
+  const Grid<int> counts = CountAttacks(kFirstBoard);
+  const auto play = [&counts](ReportBuilder& builder, int shares) {
+    SetBegan hidden;
+    hidden.piecesShown = false;
+    builder.OnSetBegan(hidden);
+    builder.OnBoardBegan(BoardBegan{1, kFirstBoard});
+    const auto ahead = [&builder, shares] {
+      for (int share = 0; share < shares; ++share) WorkAhead(builder);
+    };
+    builder.OnSquareAsked(SquareAsked{1, Square{4, 4}, At(counts, Square{4, 4}), 1});  // E4
+    ahead();
+    builder.OnSquareAsked(SquareAsked{1, Square{3, 3}, At(counts, Square{3, 3}), 2});  // D5
+    ahead();
+    // The rook found, then the king tried where it stands: ruled out. The
+    // squares left after D5 wait with the board it left, when no share
+    // came between.
+    builder.OnPlacementTried(PlacementTried{1, kRook, Square{6, 0}, PlacementOutcome::kFound, 3});
+    if (shares == 0) {
+      EXPECT_TRUE(builder.SquaresPending());
+    }
+    builder.OnPlacementTried(PlacementTried{1, kKing, Square{6, 0}, PlacementOutcome::kMissed, 4});
+    ahead();
+    builder.OnSquareAsked(SquareAsked{1, Square{5, 2}, At(counts, Square{5, 2}), 5});  // C3
+    ahead();
+    builder.OnBoardEnded(BoardEnded{1, false, 5});
+    EXPECT_FALSE(builder.SquaresPending());
+    return builder.report().boards.at(0);
+  };
+  ReportBuilder atOnce({.rateBest = true, .par = false, .squaresAhead = false});
+  const BoardReport expected = play(atOnce, 0);
+  ASSERT_EQ(expected.questionReports.size(), 5U);
+  ASSERT_FALSE(expected.questionReports[3].reasons.empty());
+  for (const int between : {0, 1, 2, 3, 4, 5, 6, 8, 12, 1000}) {
+    SCOPED_TRACE(between);
+    ReportBuilder ahead({.rateBest = true, .par = false, .squaresAhead = true});
+    const BoardReport got = play(ahead, between);
+    ASSERT_EQ(got.questionReports.size(), expected.questionReports.size());
+    for (std::size_t at = 0; at < got.questionReports.size(); ++at) {
+      const QuestionReport& question = got.questionReports[at];
+      const QuestionReport& wanted = expected.questionReports[at];
+      EXPECT_EQ(Figures(question), Figures(wanted)) << at;
+      std::vector<std::string> words;
+      std::vector<std::string> wantedWords;
+      for (const ReasonReport& reason : question.reasons) words.push_back(reason.words);
+      for (const ReasonReport& reason : wanted.reasons) wantedWords.push_back(reason.words);
+      EXPECT_EQ(words, wantedWords) << at;
+    }
+  }
+}
+
 // The answers a report cites, as the engine learns them.
 std::vector<deduction::Clue> CluesOf(const BoardReport& board, const std::vector<int>& numbers) {
   std::vector<deduction::Clue> clues;
@@ -616,17 +672,53 @@ TEST(Report, AReasonKeepsEachAnswerWholeOnItsLine) {
   }
 }
 
+// Once the rook, the knight and the bishop are found and C4's count tells
+// the queen from the king, every piece is certain: a fifth question, a
+// square, a placement already ruled out or none at all, teaches nothing,
+// and neither could the best; it is a Blunder that lost no bits and cost a
+// question, and the table says so in words rather than "0.0".
+TEST(Report, AQuestionOnceEveryPieceIsCertainCostsAQuestion) {
+  for (const char* fifth : {"e4\r", "k\ra2\r", "q\r\r"}) {
+    const SetReport report =
+        Play(std::string("1\r\rr\ra2\rn\rh4\rb\ra8\rc4\r") + fifth + "q\rc2\rok\rz\rx\r", {});
+    ASSERT_FALSE(report.boards.empty()) << fifth;
+    const BoardReport& board = report.boards[0];
+    ASSERT_EQ(board.questionReports.size(), 6U) << fifth;
+    const QuestionReport& telling = board.questionReports[3];
+    const QuestionReport& late = board.questionReports[4];
+    EXPECT_EQ(telling.after, 1U) << fifth;
+    EXPECT_EQ(late.before, 1U) << fifth;
+    EXPECT_TRUE(late.certain || late.ruledOut) << fifth;
+    EXPECT_EQ(NameOfGrade(late.grade), "Blunder") << fifth;
+    EXPECT_EQ(late.lossBits, 0) << fifth;
+    const std::string table = FormatTable(report);
+    const std::size_t row = table.find("\n  5  " + late.asked + " ");
+    ASSERT_NE(row, std::string::npos) << table;
+    const std::string line = table.substr(row + 1, table.find('\n', row + 1) - row - 1);
+    EXPECT_NE(line.find("Blunder"), std::string::npos) << line;
+    EXPECT_EQ(line.find("0.0"), std::string::npos) << line;
+    EXPECT_NE(table.find(line + "\n       Every piece was already certain: it taught nothing and "
+                                "cost a question.\n"),
+              std::string::npos)
+        << table;
+    // C4, asked with two arrangements left, has its loss in bits.
+    EXPECT_NE(table.find("\n  4  C4 "), std::string::npos) << table;
+    EXPECT_EQ(LostText(telling.grade, telling.lossBits, telling.before), Bits(telling.lossBits));
+  }
+}
+
 TEST(Report, TableAndJsonCarryTheSameFigures) {
   SetReport report;
   report.piecesShown = true;
   report.total = 9;
-  report.par = 7.25;
+  // A whole par written whole, an expected one to a tenth.
+  report.par = 27;
   BoardReport board;
   board.board = 1;
   board.solved = true;
   board.questions = 9;
   board.score = 9;
-  board.par = 7.25;
+  board.par = 7.34;
   board.parQuestions = 870;
   board.parArrangements = 120;
   const auto question = [](int number, const char* asked, const char* answer, Arrangements before,
@@ -648,13 +740,13 @@ TEST(Report, TableAndJsonCarryTheSameFigures) {
   board.questionReports.push_back(question(2, "N B2", "missed", 30, 30, true));
   report.boards.push_back(board);
   const std::string table = FormatTable(report);
-  EXPECT_NE(table.find("Board 1: solved in 9, score 9, par 7.25"), std::string::npos) << table;
+  EXPECT_NE(table.find("Board 1: solved in 9, score 9, par 7.3\n"), std::string::npos) << table;
   EXPECT_NE(table.find("  #  Asked  Answer  Before  After  Grade  Lost  Best\n"
                        "  1  E4     2          120     30  Best    0.0  D5\n"),
             std::string::npos)
       << table;
   EXPECT_NE(table.find("ruled out"), std::string::npos);
-  EXPECT_NE(table.find("Set: total 9"), std::string::npos);
+  EXPECT_NE(table.find("Set: total 9, par 27\n"), std::string::npos) << table;
   const std::string json = FormatJson(report);
   EXPECT_EQ(json.front(), '{');
   EXPECT_EQ(json.back(), '}');
@@ -662,6 +754,7 @@ TEST(Report, TableAndJsonCarryTheSameFigures) {
             std::string::npos)
       << json;
   EXPECT_NE(json.find("\"parQuestions\":870,\"parArrangements\":120"), std::string::npos);
+  EXPECT_NE(json.find("\"par\":7.34,"), std::string::npos) << json;
   EXPECT_NE(json.find("\"ruledOut\":true"), std::string::npos);
 }
 

@@ -10,8 +10,8 @@
 // worker has done its work ahead, or with --type-on 1 as soon as the count
 // before it shows. With --cores N the page is told it has N cores (2: the
 // coach's worker alone, no share workers). Each answer's count is broken
-// down into when its lines reached the panel and when the console showed
-// the answer. With --no-deferral the browser runs tasks that come after a
+// down into when its lines reached the panel, when the console showed the
+// answer, and whose lines they were (the page's own coach or the worker). With --no-deferral the browser runs tasks that come after a
 // key without waiting for the frame after it (not what a player's browser
 // does: a diagnostic, said so where the figures are printed).
 //
@@ -220,7 +220,10 @@ function noteAnalysis() {
   document.addEventListener('DOMContentLoaded', () => {
     const panel = document.getElementById('analysis');
     new MutationObserver(() => {
-      const entry = { at: performance.now(), text: panel.textContent, shownAt: null };
+      // The coach's lines, without the figures' meanings below them.
+      const lines = panel.querySelector('pre');
+      const entry = { at: performance.now(), text: lines?.textContent ?? panel.textContent,
+        from: lines?.dataset.from ?? '', shownAt: null };
       noted.panel.push(entry);
       requestAnimationFrame(() => {
         entry.shownAt = performance.now();
@@ -300,11 +303,18 @@ async function panelShows(page, mark, pattern) {
 }
 
 // The time from the last key since `mark` to the panel's first text
-// matching `pattern` shown, from the first event the key posted to the
-// worker to the worker's first reply matching it, and from the last key to
-// the console's frame that showed it (null if none has yet).
+// matching `pattern` shown, and whose lines those were; from the first
+// event the key posted to the worker to the worker's first reply matching
+// it (waited for, when the page's own coach showed it first); and from the
+// last key to the console's frame that showed it (null if none has yet).
 async function latency(page, mark, pattern, what) {
   const entry = await panelShows(page, mark, pattern);
+  const wanted = [mark, pattern];
+  await page.waitForFunction(([from, source]) => {
+    const matching = new RegExp(source);
+    return window.benchmarkNoted.replies.slice(from.replies)
+      .some((heard) => heard.data.lines && matching.test(heard.data.lines.join('\n')));
+  }, wanted, { timeout: COACH_WAIT_MS, polling: 10 });
   const figure = await page.evaluate(([from, source, shown]) => {
     const noted = window.benchmarkNoted;
     const matching = new RegExp(source);
@@ -314,7 +324,7 @@ async function latency(page, mark, pattern, what) {
     const frames = window.sleuthScreen().keyToFrame;
     return {
       shown: shown.shownAt - noted.keys.at(-1), worker: reply.at - posted.at, set: shown.at - noted.keys.at(-1),
-      console: frames.length > from.frames ? frames.at(-1) : null,
+      console: frames.length > from.frames ? frames.at(-1) : null, from: shown.from,
     };
   }, [mark, pattern, entry]);
   return { ...figure, what };
@@ -342,7 +352,8 @@ async function workerIdle(page) {
 }
 
 // The memory of the page and its workers now: the WebAssembly heaps of
-// the page, the coach's worker and its share workers, and where the page is
+// the page, its own coach, the coach's worker and its share workers, and
+// where the page is
 // cross-origin isolated, what the browser measures of the JavaScript of
 // each and of the page as a whole.
 async function memoryOf(page) {
@@ -352,10 +363,14 @@ async function memoryOf(page) {
   }));
   const measured = await page.evaluate(async () => ({
     pageHeap: window.Module.HEAP8.length,
+    pageCoachHeap: window.sleuthScreen().pageCoachHeap ?? 0,
     browser: self.crossOriginIsolated ? await performance.measureUserAgentSpecificMemory() : null,
   }));
-  const sample = { workerHeap: workers.heap, shareHeaps: workers.shares, pageHeap: measured.pageHeap };
-  sample.heaps = sample.workerHeap + sample.shareHeaps + sample.pageHeap;
+  const sample = {
+    workerHeap: workers.heap, shareHeaps: workers.shares, pageHeap: measured.pageHeap,
+    pageCoachHeap: measured.pageCoachHeap,
+  };
+  sample.heaps = sample.workerHeap + sample.shareHeaps + sample.pageHeap + sample.pageCoachHeap;
   if (measured.browser) {
     const scripts = (kept) => measured.browser.breakdown
       .filter((part) => part.types.includes('JavaScript') && part.attribution.some(kept))
@@ -408,8 +423,9 @@ async function playSet(context, url, game, shown) {
       }
       const row = `\\n *${index + 1} +${escaped(question.asked)} `;
       const what = `game ${game} board ${board} question ${index + 1} (${question.asked})`;
-      figures.count.push(await latency(page, mark, `\\nArrangements that fit: [\\d,]+\\n[\\s\\S]*${row}`,
-                                       what));
+      // The answer's own count: the panel's count is the new row's "after".
+      figures.count.push(await latency(
+        page, mark, `\\nArrangements that fit: ([\\d,]+)\\n[\\s\\S]*${row}.* \\1(\\n|$)`, what));
       // The first answer's best question comes from the tables.
       if (!TYPE_ON && index > 0) {
         figures.best.push(await latency(page, mark, `\\nBest now: [\\s\\S]*${row}`, what));
@@ -442,6 +458,28 @@ function printTimes(what, figures, goal = '') {
                 `${ms(median(values))}, worst ${ms(worst[share])} (${worst.what}) over ` +
                 `${values.length}${share === 'shown' ? goal : ''}`);
   }
+}
+
+// A step of work ahead longer than this keeps an answer that comes
+// meanwhile waiting too long.
+const LONG_STEP_MS = 10;
+
+// The kinds of the coach's worker's longest steps: how many went over
+// LONG_STEP_MS and the longest of each kind, else the kind of the longest.
+function longSteps(steps) {
+  const long = steps.filter((step) => step.took > LONG_STEP_MS);
+  if (long.length === 0) {
+    const longest = steps.reduce((most, step) => (step.took > most.took ? step : most), steps[0]);
+    return `none over ${LONG_STEP_MS} ms (the longest ${longest?.kind ?? 'none'})`;
+  }
+  const kinds = new Map();
+  for (const step of long) {
+    const kind = kinds.get(step.kind) ?? { count: 0, longest: 0 };
+    kinds.set(step.kind, { count: kind.count + 1, longest: Math.max(kind.longest, step.took) });
+  }
+  const byKind = [...kinds].sort(([, one], [, other]) => other.longest - one.longest)
+    .map(([kind, { count, longest }]) => `${kind} ${count} (up to ${ms(longest)})`);
+  return `${long.length} over ${LONG_STEP_MS} ms: ${byKind.join(', ')}`;
 }
 
 // The Analysis panel on two sets of each game, one with the marks shown and
@@ -495,6 +533,11 @@ async function analysisFigures(browser, siteDirectory) {
         console.log(`    answer to the count's lines in the panel (shown at the next frame): median ` +
                     `${ms(median(set))}, worst ${ms(Math.max(...set))} over ${set.length}`);
       }
+      if (all.count.length > 0) {
+        const fromPage = all.count.filter((figure) => figure.from === 'page').length;
+        console.log(`    whose lines showed the count first: the page's own coach ${fromPage} times, ` +
+                    `the coach's worker ${all.count.length - fromPage}`);
+      }
       const consoleFrames = all.count.map((figure) => figure.console).filter((value) => value !== null);
       if (consoleFrames.length > 0) {
         console.log(`    answer to the console's frame showing it: median ${ms(median(consoleFrames))}, ` +
@@ -506,11 +549,13 @@ async function analysisFigures(browser, siteDirectory) {
       console.log(`  the coach's worker taking the game's events (the count, a rating at once, the lines): ` +
                   `${all.takes.length} times, median ${ms(median(all.takes))}, the longest ` +
                   `${ms(Math.max(...all.takes))}`);
-      console.log(`  the coach's worker's steps of work ahead: ${all.steps.length}, median ` +
-                  `${ms(median(all.steps))}, the longest ${ms(Math.max(...all.steps))}`);
+      const took = all.steps.map((step) => step.took);
+      console.log(`  the coach's worker's steps of work ahead: ${took.length}, median ` +
+                  `${ms(median(took))}, the longest ${ms(Math.max(...took))}; ${longSteps(all.steps)}`);
       if (all.shares.length > 0) {
         console.log(`  the share workers' shares: ${all.shares.length}, median ${ms(median(all.shares))}, ` +
-                    `the longest ${ms(Math.max(...all.shares))}`);
+                    `the longest ${ms(Math.max(...all.shares))}, ` +
+                    `${all.shares.filter((share) => share > LONG_STEP_MS).length} over ${LONG_STEP_MS} ms`);
       } else {
         console.log('  no share workers: every survey walked in the coach\'s worker');
       }
@@ -527,7 +572,8 @@ async function analysisFigures(browser, siteDirectory) {
     }
     const measuredWhen = TYPE_ON ? 'after every board' : 'before every answer and after every board';
     console.log(`Analysis memory, measured ${measuredWhen}:`);
-    console.log(`  WebAssembly heaps at most: page ${mb(peak.pageHeap)}, coach's worker ` +
+    console.log(`  WebAssembly heaps at most: page ${mb(peak.pageHeap)}, the page's own coach ` +
+                `${mb(peak.pageCoachHeap)}, coach's worker ` +
                 `${mb(peak.workerHeap)}, share workers ${mb(peak.shareHeaps)} together`);
     if (peak.browserTotal !== undefined) {
       console.log(`  JavaScript heaps at most: page ${mb(peak.pageScript)}, coach's worker ` +

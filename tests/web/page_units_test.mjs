@@ -378,6 +378,14 @@ test('the record entries that are sound', () => {
     [set, { practice: { of: set, board: 2 } }, /practice/],
     [set, { practice: [set, 2, 3] }, /practice/],
     [set, { practice: null }, /practice/],
+    [set, { par: 27 }, /sound/],
+    [set, { par: 36.7125 }, /sound/],
+    [set, { par: 0 }, /sound/],
+    [set, { par: -1 }, /par/],
+    [set, { par: '27' }, /par/],
+    [set, { par: null }, /par/],
+    [set, { par: Infinity }, /par/],
+    [set, { par: 1e300 }, /par/],
   ];
   for (const [key, fields, wanted] of cases) {
     assert.match(entryProblem(key, { ...sound[key], ...fields }) ?? 'sound', wanted, `${key} ${JSON.stringify(fields)}`);
@@ -429,5 +437,42 @@ test('sets begun in the same second are numbered in the order they began', (cont
     assert.deepEqual(numbers, sets.map((_, index) => index + 1), what);
     context.mock.restoreAll();
   }
+  delete globalThis.localStorage;
+});
+
+// A set's par, once the coach has it, is written into its set's entry and
+// read back on its line, even once the next set has begun; never into a
+// practice, an entry not sound, one gone, or one with a par already; and
+// an entry written before pars were is read as before.
+test('a set\'s par is written back to its entry and read on its line', () => {
+  globalThis.localStorage = fakeStorage();
+  const store = makeRecordStore({ resumedSetKey: () => null, noteSetKey: () => {} });
+  const begin = (gameNumber, practice) => {
+    store.beginSet({ playedAt: '2027-01-02T10:13:03Z', gameNumber, seed: gameNumber, randomState: 9, name: '',
+      piecesShown: false, total: null, practice });
+    return store.setKey();
+  };
+  const older = begin(1);
+  store.endSet(107);
+  const first = begin(2);
+  store.endSet(110);
+  assert.equal(store.finishedKey(), first);
+  const practice = begin(2, { board: 1, question: 3 });
+  store.endSet(21);
+  assert.equal(store.finishedKey(), first, 'a practice is no set finished to share');
+  const later = begin(3);
+  const parOfLine = () => store.read().split('\n').map((line) => line.split(String.fromCharCode(31)))
+    .filter((fields) => fields[0] === 'S').map((fields) => fields[12]);
+  assert.deepEqual(parOfLine(), ['', '', '', ''], 'no par yet');
+  assert.equal(store.notePar(first, 107), true, 'the set ended before this one began');
+  assert.equal(store.notePar(first, 99), false, 'a par already there stays');
+  assert.equal(store.notePar(practice, 20), false, 'a practice');
+  assert.equal(store.notePar('sleuth.set.2027-01-02T10:13:03Z.gone', 20), false, 'a set no longer kept');
+  assert.equal(store.notePar(later, -1), false, 'a par no set has');
+  localStorage.setItem(older, JSON.stringify({ ...JSON.parse(localStorage.getItem(older)), total: -3 }));
+  assert.equal(store.notePar(older, 27), false, 'an entry not sound');
+  assert.equal(JSON.parse(localStorage.getItem(older)).par, undefined);
+  assert.deepEqual(parOfLine(), ['107', '', ''], 'the unsound set left out, the par on its set\'s line');
+  assert.equal(store.skipped(), 1);
   delete globalThis.localStorage;
 });

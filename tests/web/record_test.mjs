@@ -53,6 +53,20 @@ async function expectScreen(page, script, what = JSON.stringify(script)) {
   return awaitScreen(page, nativeScreen(options.dump, script), what, WAIT_MS);
 }
 
+// The file `file` of the site held back from the context's pages until
+// the function this gives is called.
+async function holdBack(context, file) {
+  let release;
+  const released = new Promise((resolve) => {
+    release = resolve;
+  });
+  await context.route(`**/${file}`, async (route) => {
+    await released;
+    await route.continue().catch(() => {});
+  });
+  return release;
+}
+
 // Game 1, pieces shown, every board given up: 100.
 const wholeSetGivenUp = '1\r\rz\rz\rz\rz\rz\r';
 
@@ -511,7 +525,8 @@ const cases = {
       ['sets filling twice the storage', recordOf(manySets), /^Nothing imported: this browser's storage has no room/],
       ['a file larger than any storage', ' '.repeat(17 * 1024 * 1024), /^Nothing imported: the file is larger/],
       ['a file that is no record', JSON.stringify({ sets: [] }), /^Nothing imported: this file is not a record/],
-      ['a file that is no JSON', '{"sleuthRecord": 1, "sets": {', /^Nothing imported: /],
+      ['a file cut short', '{"sleuthRecord": 1, "sets": {', /^Nothing imported: this file is not a record of Sleuth games\.?$/],
+      ['a file that is no JSON', 'junk\n', /^Nothing imported: this file is not a record of Sleuth games\.?$/],
       ['a game number of 1e300, an entry of null and a sound set', recordOf({
         ...copyOfTheSet('huge', { gameNumber: 1e300 }),
         'sleuth.set.2026-01-01T00:00:00Z.nothing': null,
@@ -577,6 +592,57 @@ const cases = {
       line, { timeout: WAIT_MS });
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()), line);
     assert.deepEqual(page.errors, []);
+  },
+
+  // With Analysis on, the set's par the coach works out is written back to
+  // that set's entry, even once the next set has begun before the coach
+  // counted the first (its module held until then): read back over a
+  // reload into "Your games", and the end of the share line.
+  async TheCoachsParIsWrittenBackToItsSet({ context, url }) {
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    const release = await holdBack(context, 'coach.wasm');
+    const page = await openPage(context, url);
+    await page.evaluate(() => { delete Navigator.prototype.share; });
+    await page.click('#analysis-toggle');
+    await type(page, `${wholeSetGivenUp}y1\r\re4\r`);
+    assert.deepEqual((await storedSets(page)).map((set) => set.par), [undefined, undefined]);
+    release();
+    await page.waitForFunction(() => Object.keys(localStorage).some((key) => !key.includes('/') &&
+      JSON.parse(localStorage.getItem(key)).par !== undefined), null, { timeout: WAIT_MS });
+    const [first, second] = await storedSets(page);
+    assert.equal(first.total, 100);
+    assert.ok(first.par > 20 && first.par < 50, `a marks-shown set's par, ${first.par}`);
+    assert.equal(second.par, undefined, 'the set in play has none yet');
+    const parText = Number.isInteger(first.par) ? String(first.par) : first.par.toFixed(1);
+    await page.click('#share-button');
+    await page.waitForFunction((wanted) => document.getElementById('share-text')?.value.startsWith(wanted),
+      `Sleuth #1 shown: 100 questions (Z Z Z Z Z), par ${parText} `, { timeout: WAIT_MS });
+    await page.reload();
+    await settle(page);
+    await page.click('#games-toggle');
+    const text = await page.locator('#games').innerText();
+    assert.match(text, new RegExp(`\\bshown\\s+2\\s+0\\s+-\\s+\\+${((100 - first.par) / 5).toFixed(1)}\\s`));
+    assert.deepEqual(page.errors, []);
+  },
+
+  // The page closed before the coach had the set's par, as a tab killed
+  // would be: the set is kept, sound, without one, and read as before.
+  async ASetWhoseParNeverCameIsReadAsBefore({ context, url }) {
+    const release = await holdBack(context, 'coach.wasm');
+    const page = await openPage(context, url);
+    await page.click('#analysis-toggle');
+    await type(page, wholeSetGivenUp);
+    await page.close();
+    await context.unroute('**/coach.wasm');
+    release();
+    const again = await openPage(context, url);
+    assert.deepEqual((await storedSets(again)).map((set) => [set.total, set.par]), [[100, undefined]]);
+    await again.click('#games-toggle');
+    const text = await again.locator('#games').innerText();
+    assert.match(text, /#1\s+shown\s+100\s+0 of 5\s+1/);
+    assert.match(text, /\bshown\s+1\s+0\s+-\s+-\s/);
+    assert.doesNotMatch(text, /could not be read/);
+    assert.deepEqual(again.errors, []);
   },
 
   // Storage disabled: the game plays as before and the page says so once.

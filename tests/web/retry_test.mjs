@@ -204,8 +204,15 @@ const cases = {
     await expectScreen(page, script, 'the end of the set');
     const total = FIRST_BOARD.length + (1 + 20) + 3 * 20;
     await page.evaluate(() => { delete Navigator.prototype.share; delete Navigator.prototype.clipboard; });
+    // With Analysis on, the line ends with the set's par once the coach has
+    // written it back to the set, and never with a practice's.
+    await page.waitForFunction(() => Object.keys(localStorage).some((key) => !key.includes('/') &&
+      JSON.parse(localStorage.getItem(key)).par !== undefined), null, { timeout: WAIT_MS });
+    const { par } = (await storedSets(page)).find((set) => !set.practice);
+    assert.ok((await storedSets(page)).filter((set) => set.par !== undefined).length === 1, 'one par, the set\'s');
     await page.click('#share-button');
-    const line = `Sleuth #1 shown: ${total} questions (${FIRST_BOARD.length} Z Z Z Z) ${url.replace(/\/?$/, '/')}#1`;
+    const line = `Sleuth #1 shown: ${total} questions (${FIRST_BOARD.length} Z Z Z Z), par ${par.toFixed(1)} ` +
+      `${url.replace(/\/?$/, '/')}#1`;
     await page.waitForFunction((wanted) => document.getElementById('share-text')?.value === wanted,
       line, { timeout: WAIT_MS });
     await page.click('#games-toggle');

@@ -1,0 +1,47 @@
+// A survey of one stage of a board, as words for the wire between two
+// coaches told the same events (the page's worker, which makes surveys as
+// it works ahead, and the coach on the page's own thread, which only
+// counts): the knowledge it is the survey of, so that the one it is sent
+// to takes it only for that stage, then the survey itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "deduction/count.h"
+#include "deduction/knowledge.h"
+#include "report/report.h"
+
+namespace sleuth::coach {
+
+struct StageSurvey {
+  deduction::ShareWords knowledge;  // KnowledgeWords
+  deduction::Survey survey;
+};
+
+// The words: how many 64-bit words of knowledge follow, those words as
+// pairs of 32-bit ones (low first), then the survey's kSurveyWords.
+std::vector<std::uint32_t> StageSurveyWords(const deduction::Knowledge& knowledge,
+                                            const deduction::Survey& survey);
+// The stage those words hold; nothing for words of another length.
+std::optional<StageSurvey> StageSurveyOfWords(std::span<const std::uint32_t> words);
+
+// The surveys a report's deductions have made, each handed on once: the
+// words of the next not yet handed on, nothing when none is left. A
+// stage's survey is there only until its question is rated, so it is
+// looked for after every share of the work ahead.
+class SurveysToSend {
+ public:
+  std::optional<std::vector<std::uint32_t>> Next(const report::ReportBuilder& report);
+
+ private:
+  // The stages handed on, by their knowledge: a board's are few, and those
+  // of boards long ended go first.
+  static constexpr std::size_t kStagesKept = 64;
+  std::vector<deduction::ShareWords> sent_;
+};
+
+}  // namespace sleuth::coach

@@ -1,0 +1,153 @@
+#include "coach/stage_survey.h"
+
+#include "attacks/attacks.h"
+#include "coach/panel.h"
+#include "deduction/survey_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sleuth::coach {
+namespace {
+
+// Game 1's first board: rook A2, knight H4, bishop A8, queen C2, king F8.
+const PieceSquares kPieces = {{{6, 0}, {4, 7}, {0, 0}, {6, 2}, {0, 5}}};
+
+// The board with its marks shown and E4's count learnt: a survey that
+// takes no time to walk.
+deduction::Knowledge MarkedAfterE4() {
+  deduction::Bitboard marks = 0;
+  for (const Square& square : kPieces) marks |= deduction::BitOf(deduction::IndexOfSquare(square));
+  deduction::Knowledge knowledge = deduction::MarkedStart(marks);
+  deduction::LearnCount(knowledge, deduction::IndexOfSquare({4, 4}), CountAttacks(kPieces)[4][4]);
+  return knowledge;
+}
+
+TEST(StageSurvey, WordsComeBackAsTheStageTheyWere) {
+  const deduction::Knowledge knowledge = MarkedAfterE4();
+  const deduction::Survey survey = deduction::SurveyArrangements(knowledge);
+  const std::optional<StageSurvey> stage = StageSurveyOfWords(StageSurveyWords(knowledge, survey));
+  ASSERT_TRUE(stage.has_value());
+  EXPECT_EQ(stage->knowledge, deduction::KnowledgeWords(knowledge));
+  EXPECT_EQ(deduction::WordsOfSurvey(stage->survey), deduction::WordsOfSurvey(survey));
+  EXPECT_EQ(stage->survey.tally.arrangements, deduction::CountArrangements(knowledge));
+}
+
+TEST(StageSurvey, WordsOfAnotherLengthHoldNoStage) {
+  const deduction::Knowledge knowledge = MarkedAfterE4();
+  const std::vector<std::uint32_t> words =
+      StageSurveyWords(knowledge, deduction::SurveyArrangements(knowledge));
+  struct Case {
+    const char* what;
+    std::vector<std::uint32_t> words;
+  };
+  std::vector<Case> cases{{"none", {}},
+                          {"a word short", {words.begin(), words.end() - 1}},
+                          {"a word more", words},
+                          {"more knowledge said than sent", words}};
+  cases[2].words.push_back(0);
+  cases[3].words[0] += 1;
+  for (const Case& each : cases) EXPECT_FALSE(StageSurveyOfWords(each.words)) << each.what;
+}
+
+// The table of the panel's questions: from its heading on.
+std::vector<std::string> QuestionRows(const CoachPanelLines& panel) {
+  const std::vector<std::string> lines = panel.AllLines();
+  auto heading = lines.begin();
+  while (heading != lines.end() && heading->rfind("#  asked", 0) != 0) ++heading;
+  return {heading, lines.end()};
+}
+
+// A panel that only counts, told the same events as the whole coach, which
+// works ahead: each answer's count at once, the squares left to the other;
+// given the other's surveys, every question it rated is rated here too.
+TEST(StageSurvey, ACoachThatOnlyCountsGradesFromTheSurveysSentIt) {
+  const report::ReportOptions countsAlone{.rateBest = true,
+                                          .par = false,
+                                          .reasons = false,
+                                          .reasonsAhead = false,
+                                          .squaresLeft = false};
+  CoachPanelLines whole;
+  CoachPanelLines counting(countsAlone);
+  const auto tell = [&](auto handler, const auto& event) {
+    (whole.*handler)(event);
+    (counting.*handler)(event);
+  };
+  SetBegan set;
+  set.piecesShown = true;
+  tell(&CoachPanelLines::OnSetBegan, set);
+  tell(&CoachPanelLines::OnBoardBegan, BoardBegan{1, kPieces});
+  const Grid<int> counts = CountAttacks(kPieces);
+  const std::vector<Square> asked = {{4, 4}, {3, 3}, {2, 2}};
+  for (std::size_t index = 0; index < asked.size(); ++index) {
+    const Square square = asked[index];
+    tell(&CoachPanelLines::OnSquareAsked,
+         SquareAsked{
+             1, square,
+             counts[static_cast<std::size_t>(square.row)][static_cast<std::size_t>(square.column)],
+             static_cast<int>(index) + 1});
+    EXPECT_EQ(counting.Lines().at(1), whole.Lines().at(1))
+        << "the count after answer " << index + 1;
+    EXPECT_EQ(counting.Lines().at(3), "Rook    ...");
+    // Nothing is worked out ahead here: the squares stay the other's.
+    EXPECT_TRUE(counting.Report().SquaresPending());
+  }
+  // Before any survey, no question of a board with its marks shown is
+  // rated here: nothing of it is tabled.
+  EXPECT_TRUE(counting.Report().RatingsPending());
+  // The whole coach's surveys handed on as the worker hands them on, after
+  // every share of its work ahead.
+  SurveysToSend surveys;
+  const auto handOn = [&] {
+    while (const std::optional<std::vector<std::uint32_t>> words = surveys.Next(whole.Report())) {
+      const std::optional<StageSurvey> stage = StageSurveyOfWords(*words);
+      ASSERT_TRUE(stage.has_value());
+      counting.TakeSurvey(stage->knowledge, stage->survey);
+    }
+  };
+  for (int share = 0; share < 10000 && whole.WorkPending(); ++share) {
+    whole.WorkAhead();
+    handOn();
+  }
+  ASSERT_FALSE(whole.Report().RatingsPending());
+  EXPECT_FALSE(counting.Report().RatingsPending());
+  EXPECT_EQ(QuestionRows(counting), QuestionRows(whole));
+  // Each stage once: nothing is handed on again.
+  EXPECT_FALSE(surveys.Next(whole.Report()).has_value());
+
+  // The next answer is counted and its question rated at once from the
+  // survey of the board as it stood.
+  tell(&CoachPanelLines::OnSquareAsked, SquareAsked{1, {5, 5}, counts[5][5], 4});
+  EXPECT_FALSE(counting.Report().RatingsPending());
+  EXPECT_EQ(counting.Lines().at(1), whole.Lines().at(1));
+  EXPECT_EQ(QuestionRows(counting), QuestionRows(whole));
+}
+
+// A survey of another stage is not taken: the knowledge must be the same.
+TEST(StageSurvey, ASurveyOfAnotherStageIsNotTaken) {
+  CoachPanelLines counting(report::ReportOptions{.rateBest = true,
+                                                 .par = false,
+                                                 .reasons = false,
+                                                 .reasonsAhead = false,
+                                                 .squaresLeft = false});
+  SetBegan set;
+  set.piecesShown = true;
+  counting.OnSetBegan(set);
+  counting.OnBoardBegan(BoardBegan{1, kPieces});
+  const Grid<int> counts = CountAttacks(kPieces);
+  counting.OnSquareAsked(SquareAsked{1, {4, 4}, counts[4][4], 1});
+  // The stage after E4 is the board in play; the stage before it is E4's
+  // question's, not rated yet. A survey of a stage neither of them is.
+  deduction::Knowledge other = MarkedAfterE4();
+  deduction::LearnCount(other, deduction::IndexOfSquare({3, 3}), counts[3][3]);
+  counting.TakeSurvey(deduction::KnowledgeWords(other), deduction::SurveyArrangements(other));
+  EXPECT_TRUE(counting.Report().RatingsPending());
+  for (const deduction::BoardDeduction* stage : counting.Report().Deductions())
+    EXPECT_EQ(stage->SurveyMade(), nullptr);
+}
+
+}  // namespace
+}  // namespace sleuth::coach
