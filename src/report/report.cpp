@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -235,8 +236,8 @@ void ReportBuilder::FindSquaresLeft(const SquaresDue& due, const deduction::Tall
 std::vector<const deduction::BoardDeduction*> ReportBuilder::Deductions() const {
   std::vector<const deduction::BoardDeduction*> deductions;
   if (board_) deductions.push_back(&*board_);
-  // cppcheck-suppress useStlAlgorithm
-  for (const Unrated& unrated : unrated_) deductions.push_back(&unrated.before);
+  std::transform(unrated_.begin(), unrated_.end(), std::back_inserter(deductions),
+                 [](const Unrated& unrated) { return &unrated.before; });
   return deductions;
 }
 

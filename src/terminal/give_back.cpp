@@ -94,6 +94,19 @@ void EndBySignal(int signal) {
   std::raise(signal);
 }
 
+// SIGXFSZ that the kernel sends for the program's own write past the limit
+// on a file's size (ulimit -f) is no reason to end: the write fails as on a
+// full disk, and the game goes on without its record. Sent from elsewhere it
+// ends the program as the other ending signals do.
+void EndUnlessOwnWrite(int signal, siginfo_t* info, void* /*context*/) {
+  if (info != nullptr && info->si_code == SI_USER && info->si_pid == getpid()) return;
+  struct sigaction ending {};
+  ending.sa_handler = SIG_DFL;
+  sigemptyset(&ending.sa_mask);
+  sigaction(signal, &ending, nullptr);
+  EndBySignal(signal);
+}
+
 // A stop is left to the key wait, which gives the terminal back, stops and
 // takes it over again in the program's own course rather than in a handler.
 void NoteStop(int signal) {
@@ -148,12 +161,22 @@ bool Install(int signal, void (*handler)(int), int flags) {
   return true;
 }
 
-// Every signal whose default action ends the process; the real-time ones
-// follow from SIGRTMIN to SIGRTMAX.
+// The same for a handler told who sent the signal.
+void InstallTold(int signal, void (*handler)(int, siginfo_t*, void*), int flags) {
+  struct sigaction action {};
+  if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) return;
+  action.sa_sigaction = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags | SA_SIGINFO;
+  sigaction(signal, &action, nullptr);
+}
+
+// Every signal whose default action ends the process but SIGXFSZ, which has
+// a handler of its own; the real-time ones follow from SIGRTMIN to SIGRTMAX.
 constexpr std::array kEndingSignals = {
-    SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV, SIGABRT,   SIGBUS,  SIGFPE,
-    SIGILL,    SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ, SIGUSR1,   SIGUSR2, SIGALRM,
-    SIGVTALRM, SIGPROF, SIGPIPE, SIGIO,   SIGPWR,  SIGSTKFLT,
+    SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGSEGV, SIGABRT, SIGBUS,
+    SIGFPE,  SIGILL,    SIGTRAP, SIGSYS,  SIGXCPU, SIGUSR1, SIGUSR2,
+    SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE, SIGIO,   SIGPWR,  SIGSTKFLT,
 };
 
 template <std::size_t N>
@@ -304,6 +327,7 @@ void EndForWantOfMemory() {
 void InstallSignalHandlers() {
   constexpr int kEndingFlags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
   for (const int signal : kEndingSignals) Install(signal, EndBySignal, kEndingFlags);
+  InstallTold(SIGXFSZ, EndUnlessOwnWrite, SA_NODEFER | SA_RESTART);
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
     Install(signal, EndBySignal, kEndingFlags);
   }

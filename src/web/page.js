@@ -9,7 +9,7 @@ import {
   mirrorScreen, readerKey, setMirrorLook, wireMirror,
 } from './a11y.js';
 import { makeAnalysis } from './analysis.js';
-import { focusKeys, hideConsole, showStatus, statusText, wireControls } from './controls.js';
+import { buttonKey, focusKeys, hideConsole, showStatus, statusText, wireControls } from './controls.js';
 import { makeLesson } from './learn.js';
 import {
   SWALLOWED, beginSlice, discardKeys, endRun, gameIsWaiting, keyOf, keysOfDigits, keysQueued,
@@ -193,7 +193,7 @@ function afterPractice(held) {
     return;
   }
   enterPhase(ENDED);
-  showStatus('The game has ended. Press any key to start it again.', false);
+  showStatus('The game has ended. Press any key to start it again.', false, true);
   schedulePaint();
 }
 
@@ -272,7 +272,7 @@ function startRun(resume = null) {
     }
     enterPhase(ENDED);
     discardKeys();
-    showStatus('The game has ended. Press any key to start it again.', false);
+    showStatus('The game has ended. Press any key to start it again.', false, true);
     schedulePaint();
   }, (error) => fail(`The game stopped with an error: ${error}`));
 }
@@ -409,6 +409,7 @@ function keysAreTaken() {
 function onKeyDown(event) {
   startSound();
   noteKey();
+  if (buttonKey(event)) return;
   if (readerKey(event)) {
     event.preventDefault();
     return;

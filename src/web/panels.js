@@ -20,14 +20,19 @@ function clearBottom() {
   return held ? pad.getBoundingClientRect().top : document.documentElement.clientHeight;
 }
 
-// Brings `element` into the window and gives it the focus: all of it where
-// it fits, else from its top.
-export function bringIntoSight(element) {
+// Scrolls `element` into the window's clear part where it is not all
+// there: all of it where it fits, else from its top.
+export function scrollIntoSight(element) {
   const box = element.getBoundingClientRect();
   const bottom = clearBottom();
   if (box.top < 0 || box.bottom > bottom) {
     element.scrollIntoView({ block: box.height > bottom ? 'start' : 'nearest' });
   }
+}
+
+// Brings `element` into the window and gives it the focus.
+export function bringIntoSight(element) {
+  scrollIntoSight(element);
   const target = element.querySelector(FOCUS_INSIDE) || element;
   if (target === element && !element.hasAttribute('tabindex')) element.tabIndex = -1;
   if (document.activeElement !== target) target.focus({ preventScroll: true });

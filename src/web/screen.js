@@ -151,13 +151,20 @@ export function cellAtPoint(x, y) {
   return null;
 }
 
-export function schedulePaint() {
+// What waits for the next paint: where the page stands once the console
+// is drawn and sized.
+const afterPaint = [];
+
+// `then`, if given, is called once the next paint is done.
+export function schedulePaint(then = null) {
+  if (then) afterPaint.push(then);
   if (paintPending) return;
   paintPending = true;
   requestAnimationFrame(() => {
     paintPending = false;
     if (layoutPending) layout();
     else paint();
+    for (const done of afterPaint.splice(0)) done();
   });
 }
 

@@ -56,6 +56,10 @@ class RecordEndToEnd : public ::testing::Test {
     return pane;
   }
 
+  // Plays a board's questions past what the record may hold under `limit`
+  // (shell commands run before the program), and leaves.
+  void ExpectTheRecordStopsButNotTheGame(const std::string& limit);
+
   // A state folder of the test's own, open to every user (for the test
   // that plays as another user).
   std::string StateFolder() {
@@ -285,10 +289,18 @@ TEST_F(RecordEndToEnd, AFileItCannotUseLeavesTheGamePlayableAndTheFileUntouched)
 }
 
 TEST_F(RecordEndToEnd, AFullDiskStopsTheRecordButNotTheGame) {
+  // Files may grow to 48 KiB: a write past that is refused as on a full
+  // disk, whether the signal the kernel sends for it is ignored or left to
+  // the program.
+  for (const char* limit : {"trap '' XFSZ; ulimit -f 48", "ulimit -f 48"}) {
+    SCOPED_TRACE(limit);
+    ExpectTheRecordStopsButNotTheGame(limit);
+  }
+}
+
+void RecordEndToEnd::ExpectTheRecordStopsButNotTheGame(const std::string& limit) {
   const std::string state = StateFolder();
-  // Files may grow to 48 KiB, and the program goes on past a refused write
-  // as it would on a full disk.
-  const auto pane = Start(state, "1", "trap '' XFSZ; ulimit -f 48");
+  const auto pane = Start(state, "1", limit);
   ASSERT_TRUE(pane->WaitForText("Show Pieces? (Y/n)")) << pane->Text();
   Reply(*pane, "");
   constexpr int kAsked = 30;

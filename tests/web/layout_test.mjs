@@ -271,6 +271,32 @@ const cases = {
     }
   },
 
+  // Once the game has ended (N at "Another round? (Y/n)"), the line that
+  // says so and how to start again is in sight on every screen, above the
+  // key pad where it is held at the window's foot.
+  async TheEndIsSaidInSight({ browser, url }) {
+    for (const window of EVERY_SCREEN) {
+      const page = await openPage(browser, window, url);
+      const script = '1\r\rZ\rZ\rZ\rZ\rZ\rn';
+      await typeScript(page, script);
+      await expectScreen(page, script, `a set ended at ${window.name}`);
+      const inSight = () => {
+        const status = document.getElementById('status');
+        const box = status.getBoundingClientRect();
+        const pad = document.getElementById('pad');
+        const held = getComputedStyle(pad).position === 'fixed';
+        const bottom = held ? pad.getBoundingClientRect().top : document.documentElement.clientHeight;
+        return status.textContent.startsWith('The game has ended.') && box.top >= 0 && box.bottom <= bottom;
+      };
+      await page.waitForFunction(inSight, null, { timeout: WAIT_MS }).catch(async () => {
+        const where = await page.evaluate(() => JSON.stringify(document.getElementById('status').getBoundingClientRect()));
+        assert.fail(`at ${window.name} the end is said out of sight: ${where}`);
+      });
+      assert.deepEqual(page.errors, []);
+      await page.context().close();
+    }
+  },
+
   // On every screen, in play with Analysis on, with Your games open, with
   // How to play hidden and with Share's line after a set: nothing wider
   // than the window, no two of the page's parts over each other, and

@@ -166,6 +166,60 @@ const cases = {
     assert.deepEqual(page.errors, []);
   },
 
+  // With the keyboard alone every button is in reach (Tab itself is the
+  // game's): Shift+Tab goes to the buttons, Tab and Shift+Tab between them,
+  // Enter presses one, Esc and past the last go back to the game, and a key
+  // typed on a button goes to the game. A button clicked with the mouse
+  // keeps the keys the game's.
+  async KeyboardAloneReachesTheButtons({ browser, url }) {
+    const page = await openPage(browser, url);
+    await awaitScreen(page, nativeScreen(options.dump, ''), 'the first prompt', WAIT_MS);
+    const focused = () => page.evaluate(() => document.activeElement.id);
+    const inSight = await page.evaluate(() => Array.from(document.querySelectorAll('button'))
+      .filter((button) => button.offsetParent !== null && !button.closest('#pad')).map((button) => button.id));
+    assert.ok(inSight.includes('analysis-toggle') && inSight.includes('games-toggle'), inSight.join(' '));
+    await page.keyboard.press('Shift+Tab');
+    const reached = [await focused()];
+    for (let step = 1; step < inSight.length; step += 1) {
+      await page.keyboard.press('Tab');
+      reached.push(await focused());
+    }
+    assert.deepEqual(reached, inSight, 'Tab goes through the buttons in sight in turn');
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), 'keys', 'past the last button, back to the game');
+    // Back to the Analysis button, which Enter presses; typed keys are the
+    // game's again.
+    await page.keyboard.press('Shift+Tab');
+    while (await focused() !== 'analysis-toggle') await page.keyboard.press('Tab');
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), 'analysis-toggle', 'Shift+Tab goes back a button');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.getElementById('analysis-toggle').getAttribute('aria-pressed') === 'true');
+    // The panel takes the focus once its first lines come: a key typed
+    // there is the game's too.
+    await page.waitForFunction(() => document.getElementById('analysis').textContent.trim() !== '');
+    let script = '1\r';
+    await typeScript(page, script);
+    await awaitScreen(page, nativeScreen(options.dump, script), 'a game number typed after the button', WAIT_MS);
+    assert.equal(await focused(), 'keys');
+    // Esc on a button leaves it for the game and clears nothing there.
+    await page.keyboard.press('Shift+Tab');
+    assert.notEqual(await focused(), 'keys');
+    await page.keyboard.press('Escape');
+    assert.equal(await focused(), 'keys');
+    // Clicked with the mouse, a button leaves Enter to the game.
+    await page.click('#sound-toggle');
+    await page.click('#games-toggle');
+    await page.waitForSelector('#games h2');
+    script += 'n\r';
+    await typeScript(page, script.slice(2));
+    await awaitScreen(page, nativeScreen(options.dump, script), 'keys after a click', WAIT_MS);
+    assert.equal(await page.evaluate(() => document.getElementById('games').hidden), false,
+      'Enter after the click did not press the button again');
+    assert.deepEqual(page.errors, []);
+  },
+
   // Where each piece may still stand, said only with the Analysis panel
   // on (it is a hint), and each board's par once its coach has it.
   async PiecesLeftWithAnalysis({ browser, url }) {
