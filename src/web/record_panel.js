@@ -142,6 +142,16 @@ const plural = (count, one, many = `${one}s`) => `${count.toLocaleString('en')} 
 // The entries of an export to add: those not here yet, each checked; a
 // board or a question whose set is neither here nor in the export is left
 // out with the unsound ones.
+// A file's JSON, or null for one that is no JSON: it is said as a file
+// of no record, not in the parser's words.
+function parsedOrNull(text) {
+  try {
+    return JSON.parse(text);
+  } catch {
+    return null;
+  }
+}
+
 function entriesToAdd(record) {
   if (record === null || typeof record !== 'object' || record.sleuthRecord !== 1 ||
       record.sets === null || typeof record.sets !== 'object' || Array.isArray(record.sets)) {
@@ -194,7 +204,7 @@ function checkSize(bytes) {
 // with the words of what kept it out.
 export function mergeRecord(text) {
   checkSize(text.length);
-  const { adding, skipped } = entriesToAdd(JSON.parse(text));
+  const { adding, skipped } = entriesToAdd(parsedOrNull(text));
   const characters = adding.reduce((sum, [key, value]) => sum + key.length + value.length, 0);
   if (!hasRoomFor(characters)) {
     throw new Error(`this browser's storage has no room for it (${Math.ceil(characters / 1024).toLocaleString('en')} kB) ` +

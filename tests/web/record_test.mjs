@@ -525,7 +525,8 @@ const cases = {
       ['sets filling twice the storage', recordOf(manySets), /^Nothing imported: this browser's storage has no room/],
       ['a file larger than any storage', ' '.repeat(17 * 1024 * 1024), /^Nothing imported: the file is larger/],
       ['a file that is no record', JSON.stringify({ sets: [] }), /^Nothing imported: this file is not a record/],
-      ['a file that is no JSON', '{"sleuthRecord": 1, "sets": {', /^Nothing imported: /],
+      ['a file cut short', '{"sleuthRecord": 1, "sets": {', /^Nothing imported: this file is not a record of Sleuth games\.?$/],
+      ['a file that is no JSON', 'junk\n', /^Nothing imported: this file is not a record of Sleuth games\.?$/],
       ['a game number of 1e300, an entry of null and a sound set', recordOf({
         ...copyOfTheSet('huge', { gameNumber: 1e300 }),
         'sleuth.set.2026-01-01T00:00:00Z.nothing': null,
