@@ -76,9 +76,10 @@ struct GroupedWith {
   }
 };
 
-// The asked squares each square on a cut line would cut a line into (one
-// line at most into each: two lines into a square through a third run
-// apart), for the squares of `cutting` only.
+// The squares on lines into asked squares (`cutting`), and the asked
+// squares a leaper on one would cut a line into (one line at most into
+// each: two lines into a square through a third run apart), for the cut
+// leapers that can still make a fit only.
 struct LostMap {
   Bitboard cutting = 0;
   std::array<Bitboard, kSquareCount> lost;
@@ -98,7 +99,6 @@ class LeaperFits {
 
  private:
   Residue ResidueOf(const Planes& sums) const;
-  LostMap LostOf(const LinePieces& lines) const;
   Bitboard CutsOf(const LinePieces& lines, SquareIndex square) const;
   // The asked squares whose lines a piece on `square` cuts.
   Bitboard LostBy(const LinePieces& lines, SquareIndex square) const;
@@ -185,23 +185,6 @@ inline Bitboard LeaperFits::CutsOf(const LinePieces& lines, SquareIndex square) 
   return cutting;
 }
 
-// Each line into an asked square marks the squares between, where a leaper
-// would cut it: one pass over the lines, not one over them a square.
-inline LostMap LeaperFits::LostOf(const LinePieces& lines) const {
-  LostMap map;
-  for (unsigned slot = 0; slot < kLines; ++slot)
-    map.cutting |= CutsInto(moves_, lines, slot, asked_);
-  for (const SquareIndex square : SquaresOf(map.cutting)) map.lost[square] = 0;
-  for (unsigned slot = 0; slot < kLines; ++slot) {
-    const auto& between = moves_.between[lines.square[slot]];
-    for (const SquareIndex attacked : SquaresOf(lines.attacks[slot] & asked_)) {
-      for (const SquareIndex square : SquaresOf(between[attacked]))
-        map.lost[square] |= BitOf(attacked);
-    }
-  }
-  return map;
-}
-
 inline void LeaperFits::Gather(const LinePieces& lines, std::vector<Fit>& fits) const {
   Planes sums;
   for (unsigned slot = 0; slot < kLines; ++slot) Add(sums, lines.attacks[slot] & asked_);
@@ -209,7 +192,9 @@ inline void LeaperFits::Gather(const LinePieces& lines, std::vector<Fit>& fits) 
   // A square short by more than two no leapers can make up.
   if (std::accumulate(residue.by.begin(), residue.by.end(), Bitboard{0}, std::bit_or<>()) != asked_)
     return;
-  const LostMap cuts = LostOf(lines);
+  LostMap cuts;
+  for (unsigned slot = 0; slot < kLines; ++slot)
+    cuts.cutting |= CutsInto(moves_, lines, slot, asked_);
   const Bitboard plain = ~(cuts.cutting | lines.occupied);
   Bitboard kingsCutting = cuts.cutting & kingDomain_;
   Bitboard knightsCutting = cuts.cutting & knightDomain_;
@@ -220,32 +205,34 @@ inline void LeaperFits::Gather(const LinePieces& lines, std::vector<Fit>& fits) 
   // is attacked; one with a line too many must not be attacked unless it
   // loses a line, one with two too many must lose one and not be attacked.
   // A knight on a line into a square cannot attack it.
-  for (unsigned level = 0; level < residue.by.size(); ++level) {
-    if (level == kLevel) continue;
-    for (const SquareIndex square : SquaresOf(residue.by[level])) {
-      const Bitboard cutting = CutsOf(lines, square);
-      const Bitboard king = moves_.king[square];
-      const Bitboard knight = moves_.knight[square];
-      switch (static_cast<int>(level) - static_cast<int>(kLevel)) {
-        case 2:
-          kingsCutting &= king & ~cutting;
-          knightsCutting &= knight;
-          break;
-        case 1:
-          kingsCutting &= ~(cutting & ~king);
-          knightsCutting &= ~cutting;
-          break;
-        case -1:
-          kingsCutting &= ~(king & ~cutting);
-          knightsCutting &= ~knight;
-          break;
-        default:
-          kingsCutting &= cutting & ~king;
-          knightsCutting &= cutting & ~knight;
-          break;
-      }
-    }
+  for (const SquareIndex square : SquaresOf(residue.by[kLevel + 2])) {
+    kingsCutting &= moves_.king[square] & ~CutsOf(lines, square);
+    knightsCutting &= moves_.knight[square];
   }
+  for (const SquareIndex square : SquaresOf(residue.by[kLevel + 1])) {
+    const Bitboard cutting = CutsOf(lines, square);
+    kingsCutting &= ~cutting | moves_.king[square];
+    knightsCutting &= ~cutting;
+  }
+  // A knight on a cut line with the king off them must leave no line too
+  // many: cut one into each square that has one, attack none that has none.
+  Bitboard knightsAlone = residue.by[kLevel - 2] == 0 ? ~Bitboard{0} : 0;
+  for (const SquareIndex square : SquaresOf(residue.by[kLevel - 1])) {
+    const Bitboard cutting = CutsOf(lines, square);
+    kingsCutting &= ~moves_.king[square] | cutting;
+    knightsCutting &= ~moves_.knight[square];
+    knightsAlone &= cutting;
+  }
+  for (const SquareIndex square : SquaresOf(residue.by[kLevel]))
+    knightsAlone &= ~moves_.knight[square];
+  for (const SquareIndex square : SquaresOf(residue.by[kLevel - 2])) {
+    const Bitboard cutting = CutsOf(lines, square);
+    kingsCutting &= cutting & ~moves_.king[square];
+    knightsCutting &= cutting;
+  }
+  // The lines those left would cut, once a square.
+  for (const SquareIndex square : SquaresOf(kingsCutting | knightsCutting))
+    cuts.lost[square] = LostBy(lines, square);
   // The kings with each group of the knight, off the cut lines.
   GroupedWith kings;
   GatherPlain(residue, plain, kings);
@@ -256,7 +243,7 @@ inline void LeaperFits::Gather(const LinePieces& lines, std::vector<Fit>& fits) 
                  fits);
   // The knights on cut lines with each group of the king, off them.
   GroupedWith knights;
-  for (const SquareIndex knight : SquaresOf(knightsCutting))
+  for (const SquareIndex knight : SquaresOf(knightsCutting & knightsAlone))
     GatherCutByKnight(residue, knight, cuts.lost[knight], knights);
   for (const SquareIndex group : SquaresOf(knights.used)) {
     const Bitboard withThem = kings_.groups()[group].squares & plain;
@@ -336,12 +323,13 @@ inline void LeaperFits::GatherCutByKing(const LinePieces& lines, const Residue& 
   }
 }
 
-// The knight on a cut line (cutting those into `lost`), the king off them:
-// it joins the knights of the king's group it needs.
+// The knight on a cut line (cutting those into `lost`), the king off them,
+// that leaves no line too many: it joins the knights of the king's group it
+// needs.
 inline void LeaperFits::GatherCutByKnight(const Residue& residue, SquareIndex knight, Bitboard lost,
                                           GroupedWith& knights) const {
   const Shifted left = Shift(residue, lost, moves_.knight[knight] & asked_);
-  if (left.over != 0) return;
+  assert(left.over == 0);
   const int group = kings_.IndexOf(left.one);
   if (group >= 0) knights.Add(group, BitOf(knight), true);
 }

@@ -8,9 +8,6 @@ namespace sleuth::deduction::walk {
 namespace {
 
 constexpr std::size_t kKeptWords = kLinePlacements / 64;
-// Up to this many watched squares the rooks settled together are those idle
-// on them too.
-constexpr int kFewWatched = 2;
 // The two other slots of each line piece's.
 constexpr std::array<std::array<unsigned, 2>, kLines> kOthers{
     {{kRookSlot, kBishopSlot}, {kQueenSlot, kBishopSlot}, {kQueenSlot, kRookSlot}}};
@@ -178,10 +175,9 @@ inline void Walk::PlaceRooks(const LinePieces& queen,
   const Bitboard rooks = UnionOver(domain_[kRookIndex] & ~queen.occupied, [&](SquareIndex square) {
     return bishopsOf[square] != 0 ? BitOf(square) : Bitboard{0};
   });
-  // With few squares watched (a split), the rooks idle on them too, which
-  // the watch then finds at once.
-  const Bitboard seen = CountOf(watched_) <= kFewWatched ? asked_ | watched_ : asked_;
-  const Bitboard idle = rooks & ~BusySquares(queen, kRookIndex, 1, seen);
+  // Those busy on a watched square only are settled with the idle ones too,
+  // where the watch makes them alone without gathering the leapers again.
+  const Bitboard idle = rooks & ~BusySquares(queen, kRookIndex, 1, asked_);
   for (const SquareIndex rook : SquaresOf(rooks & ~idle & part.rooks)) {
     const LinePieces lines = Placed(kRookSlot, queen, rook);
     if (Hopeful(lines, 2)) PlaceBishops(lines, bishopsOf[rook]);
@@ -275,7 +271,11 @@ inline void Walk::Settle(const LinePieces& lines) {
   tally.arrangements += total;
   if (watched_ != 0) {
     bins_.Observe(lines, watched_, watch_);
-    for (const Fit& fit : fits_) bins_.AddFit(fit, lines, watch_, watched_, AvoidMap{});
+    if (CountOf(watched_) == 1) {
+      bins_.AddFitsOn(fits_, watch_, static_cast<SquareIndex>(FirstOf(watched_)));
+    } else {
+      for (const Fit& fit : fits_) bins_.AddFit(fit, lines, watch_, watched_, AvoidMap{});
+    }
     work += fits_.size();
   }
   if (tallied_) {
@@ -363,7 +363,17 @@ inline void Walk::WatchIdle(const LinePieces& lines, unsigned slot, Bitboard idl
         (with.attacks[slot] | (lines.attacks[first] & behind[lines.square[first]][piece]) |
          (lines.attacks[second] & behind[lines.square[second]][piece]));
     bins_.Observe(with, seen, pieceWatch_);
-    for (const Fit& fit : fits_) bins_.AddFit(fit, with, pieceWatch_, seen, AvoidMap{BitOf(piece)});
+    // With the piece on one square the leapers avoid, its square is taken
+    // out of their sets (a leaper placed on a cut line is never there).
+    if (CountOf(seen) == 1) {
+      bins_.AddFitsOn(fits_, pieceWatch_, static_cast<SquareIndex>(FirstOf(seen)), BitOf(piece));
+      continue;
+    }
+    for (const Fit& fit : fits_) {
+      assert(fit.king != piece && fit.knight != piece);
+      const Fit apart{fit.kings & ~BitOf(piece), fit.knights & ~BitOf(piece), fit.king, fit.knight};
+      bins_.AddFit(apart, with, pieceWatch_, seen, AvoidMap{});
+    }
   }
 }
 

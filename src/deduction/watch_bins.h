@@ -47,8 +47,22 @@ class WatchBins {
   void AbsorbWords(std::span<const std::uint64_t> words);
   // The arrangements on `square` by the count it would show, 0..5.
   AnswerSplit SplitOf(SquareIndex square) const;
+  // Every fit's counts on `square` alone, which `watch` holds for the line
+  // pieces, with the leapers off `taken` (a line piece's one square).
+  void AddFitsOn(std::span<const Fit> fits, const Watch& watch, SquareIndex square,
+                 Bitboard taken = 0);
 
  private:
+  // What the line pieces do to one square, read once for many fits.
+  struct OnSquare {
+    const std::array<Bitboard, kLines>& cuts;
+    Bitboard cutting;
+    Bitboard kingReach;
+    Bitboard knightReach;
+    unsigned zero;  // the bin of the line pieces' count
+  };
+  OnSquare SquareWatch(const Watch& watch, SquareIndex square) const;
+  void AddPairsOn(const OnSquare& on, Bitboard kings, Bitboard knights, Bins& bins);
   void AddPairs(const Watch& watch, Bitboard kings, Bitboard knights, Bitboard squares);
   void AddPairsAvoiding(const Watch& watch, Bitboard kings, Bitboard knights, Bitboard squares,
                         const AvoidMap& avoidMap);
@@ -118,52 +132,109 @@ inline void WatchBins::AddFit(const Fit& fit, const LinePieces& lines, const Wat
 // squares at once.
 inline void WatchBins::AddPairs(const Watch& watch, Bitboard kings, Bitboard knights,
                                 Bitboard squares) {
-  const Arrangements kingCount = Size(kings);
-  const Arrangements knightCount = Size(knights);
+  for (const SquareIndex square : SquaresOf(squares))
+    AddPairsOn(SquareWatch(watch, square), kings, knights, bins_[square]);
+}
+
+inline WatchBins::OnSquare WatchBins::SquareWatch(const Watch& watch, SquareIndex square) const {
+  const auto& cuts = watch.cuts[square];
+  return {cuts, cuts[kQueenSlot] | cuts[kRookSlot] | cuts[kBishopSlot], moves_->king[square],
+          moves_->knight[square], kZero + watch.count[square]};
+}
+
+inline void WatchBins::AddPairsOn(const OnSquare& on, Bitboard kings, Bitboard knights,
+                                  Bins& bins) {
+  const Bitboard cutting = on.cutting;
+  const Bitboard kingReach = on.kingReach;
+  const Bitboard knightReach = on.knightReach;
+  // Most often neither leaper can touch the square: every pair leaves the
+  // line pieces' count.
+  if (((kings & (kingReach | cutting)) | (knights & (knightReach | cutting))) == 0) {
+    bins[on.zero] += Size(kings) * Size(knights) - Size(kings & knights);
+    return;
+  }
+  const Arrangements kingUp = Size(kings & kingReach & ~cutting);
+  const Arrangements kingDown = Size(kings & cutting & ~kingReach);
+  const Arrangements kingLevel = Size(kings) - kingUp - kingDown;
+  const Arrangements knightUp = Size(knights & knightReach);
+  const Arrangements knightDown = Size(knights & cutting);
+  const Arrangements knightLevel = Size(knights) - knightUp - knightDown;
+  const unsigned zero = on.zero;
+  CheckReach(zero, 2);
+  bins[zero - 2] += kingDown * knightDown;
+  bins[zero - 1] += kingDown * knightLevel + kingLevel * knightDown;
+  bins[zero] += kingLevel * knightLevel + kingUp * knightDown + kingDown * knightUp;
+  bins[zero + 1] += kingLevel * knightUp + kingUp * knightLevel;
+  bins[zero + 2] += kingUp * knightUp;
   const Bitboard same = kings & knights;
-  for (const SquareIndex square : SquaresOf(squares)) {
-    const auto& cuts = watch.cuts[square];
-    const Bitboard cutting = cuts[kQueenSlot] | cuts[kRookSlot] | cuts[kBishopSlot];
-    const Bitboard kingReach = moves_->king[square];
-    const Bitboard knightReach = moves_->knight[square];
-    const Arrangements kingUp = Size(kings & kingReach & ~cutting);
-    const Arrangements kingDown = Size(kings & cutting & ~kingReach);
-    const Arrangements kingLevel = kingCount - kingUp - kingDown;
-    const Arrangements knightUp = Size(knights & knightReach);
-    const Arrangements knightDown = Size(knights & cutting);
-    const Arrangements knightLevel = knightCount - knightUp - knightDown;
-    Bins& bins = bins_[square];
-    const unsigned zero = kZero + watch.count[square];
-    CheckReach(zero, 2);
-    bins[zero - 2] += kingDown * knightDown;
-    bins[zero - 1] += kingDown * knightLevel + kingLevel * knightDown;
-    bins[zero] += kingLevel * knightLevel + kingUp * knightDown + kingDown * knightUp;
-    bins[zero + 1] += kingLevel * knightUp + kingUp * knightLevel;
-    bins[zero + 2] += kingUp * knightUp;
-    if (same != 0) {
-      const Bitboard onLine = same & cutting;
-      const Bitboard offLine = same & ~cutting;
-      const Arrangements hit = Size(offLine & (kingReach | knightReach));
-      bins[zero - 1] -= Size(onLine & kingReach);
-      bins[zero - 2] -= Size(onLine & ~kingReach);
-      bins[zero + 1] -= hit;
-      bins[zero] -= Size(offLine) - hit;
+  if (same != 0) {
+    const Bitboard onLine = same & cutting;
+    const Bitboard offLine = same & ~cutting;
+    const Arrangements hit = Size(offLine & (kingReach | knightReach));
+    bins[zero - 1] -= Size(onLine & kingReach);
+    bins[zero - 2] -= Size(onLine & ~kingReach);
+    bins[zero + 1] -= hit;
+    bins[zero] -= Size(offLine) - hit;
+  }
+  if (cutting == 0) return;
+  for (const Bitboard cut : on.cuts) {
+    const Bitboard kingsOn = kings & cut;
+    const Bitboard knightsOn = knights & cut;
+    if (kingsOn == 0 || knightsOn == 0) continue;
+    const Bitboard both = kingsOn & knightsOn;
+    const Arrangements knightsThere = Size(knightsOn);
+    const Arrangements beside = Size(kingsOn & kingReach) * knightsThere - Size(both & kingReach);
+    const Arrangements apart = Size(kingsOn & ~kingReach) * knightsThere - Size(both & ~kingReach);
+    bins[zero - 1] -= beside;
+    bins[zero] += beside;
+    bins[zero - 2] -= apart;
+    bins[zero - 1] += apart;
+  }
+}
+
+// Every fit on one square, its watch read once for them all. A leaper
+// placed on a line into the square cuts it (one line at most: the nearer
+// of two pieces on one ray blocks the other); the other leaper then cuts
+// only the others.
+inline void WatchBins::AddFitsOn(std::span<const Fit> fits, const Watch& watch, SquareIndex square,
+                                 Bitboard taken) {
+  const OnSquare on = SquareWatch(watch, square);
+  Bins& bins = bins_[square];
+  for (const Fit& fit : fits) {
+    if (fit.king == kUnplaced && fit.knight == kUnplaced) {
+      AddPairsOn(on, fit.kings & ~taken, fit.knights & ~taken, bins);
+      continue;
     }
-    if (cutting == 0) continue;
-    for (const Bitboard cut : cuts) {
-      const Bitboard kingsOn = kings & cut;
-      const Bitboard knightsOn = knights & cut;
-      if (kingsOn == 0 || knightsOn == 0) continue;
-      const Bitboard both = kingsOn & knightsOn;
-      const Arrangements knightsThere = Size(knightsOn);
-      const Arrangements beside = Size(kingsOn & kingReach) * knightsThere - Size(both & kingReach);
-      const Arrangements apart =
-          Size(kingsOn & ~kingReach) * knightsThere - Size(both & ~kingReach);
-      bins[zero - 1] -= beside;
-      bins[zero] += beside;
-      bins[zero - 2] -= apart;
-      bins[zero - 1] += apart;
+    Bitboard placed = 0;
+    unsigned zero = on.zero;
+    if (fit.king != kUnplaced) {
+      placed |= BitOf(fit.king);
+      zero += static_cast<unsigned>(Has(on.kingReach, fit.king));
     }
+    if (fit.knight != kUnplaced) {
+      placed |= BitOf(fit.knight);
+      zero += static_cast<unsigned>(Has(on.knightReach, fit.knight));
+    }
+    Bitboard cutting = on.cutting;
+    for (const Bitboard cut : on.cuts) {
+      if ((cut & placed) == 0) continue;
+      cutting &= ~cut;
+      zero -= 1;
+    }
+    if (fit.king != kUnplaced && fit.knight != kUnplaced) {
+      bins[zero] += 1;
+      continue;
+    }
+    // One placed, the other any of its set.
+    const bool kingPlaced = fit.king != kUnplaced;
+    const Bitboard others = (kingPlaced ? fit.knights : fit.kings) & ~taken;
+    const Bitboard reach = kingPlaced ? on.knightReach : on.kingReach;
+    const Bitboard up = others & reach & ~cutting;
+    const Bitboard down = others & cutting & ~reach;
+    CheckReach(zero, 1);
+    bins[zero - 1] += Size(down);
+    bins[zero] += Size(others & ~up & ~down);
+    bins[zero + 1] += Size(up);
   }
 }
 

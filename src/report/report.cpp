@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -213,7 +214,8 @@ void ReportBuilder::FindSquaresLeft(const SquaresDue& due, deduction::BoardDeduc
 std::vector<const deduction::BoardDeduction*> ReportBuilder::Deductions() const {
   std::vector<const deduction::BoardDeduction*> deductions;
   if (board_) deductions.push_back(&*board_);
-  for (const Unrated& unrated : unrated_) deductions.push_back(&unrated.before);
+  std::transform(unrated_.begin(), unrated_.end(), std::back_inserter(deductions),
+                 [](const Unrated& unrated) { return &unrated.before; });
   return deductions;
 }
 

@@ -43,6 +43,9 @@ export const figures = [
   ['The board picture', 'where the pieces stood, by their letters, once a board ends.'],
 ];
 
+// The answers of a board with its pieces hidden that the tables count.
+const kTabledAnswers = 2;
+
 // Where the reasons begin in the lines of a board in play: below its
 // title, the count, the best question and the five pieces' squares.
 const kReasonsRow = 8;
@@ -192,10 +195,17 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
   };
 
   // The events of the board in play, for a page coach that comes after
-  // them: the set's beginning, and from the board's beginning on.
+  // them: the set's beginning, and from the board's beginning on. With the
+  // pieces hidden, a board of more answers than the tables count would be
+  // walked again from scratch, answer by answer, in one long task (a tenth
+  // of a second and more after six answers): the page's coach waits for
+  // the next board then, the worker's lines showing meanwhile.
   const inPlay = () => {
     const began = told.findLastIndex((event) => event.kind === 'boardBegan');
-    return began < 0 ? told : [told[0], ...told.slice(began)];
+    if (began < 0) return told;
+    const board = told.slice(began);
+    const answered = board.filter((event) => answers.has(event.kind)).length;
+    return told[0].piecesShown || answered <= kTabledAnswers ? [told[0], ...board] : [told[0]];
   };
 
   const loadCoach = async () => {

@@ -29,11 +29,6 @@ namespace {
 
 using sleuth::coach::CoachPanelLines;
 
-// Only the count and the ratings the surveys allow: the squares left, the
-// reasons and the par are the worker's.
-constexpr sleuth::report::ReportOptions kCountsAlone{
-    .rateBest = true, .par = false, .reasons = false, .reasonsAhead = false, .squaresLeft = false};
-
 // The panel of the board in play, and the set's beginning, told again to
 // each fresh panel.
 class PageCoach final : public sleuth::GameObserver {
@@ -63,7 +58,7 @@ class PageCoach final : public sleuth::GameObserver {
 
  private:
   void Fresh() {
-    panel_.emplace(kCountsAlone);
+    panel_.emplace(sleuth::coach::kCountingAlone);
     inPlay_ = false;
     if (set_) panel_->OnSetBegan(*set_);
   }

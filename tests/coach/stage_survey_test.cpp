@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,11 @@ const PieceSquares kPieces = {{{6, 0}, {4, 7}, {0, 0}, {6, 2}, {0, 5}}};
 // The board with its marks shown and E4's count learnt: a survey that
 // takes no time to walk.
 deduction::Knowledge MarkedAfterE4() {
-  deduction::Bitboard marks = 0;
-  for (const Square& square : kPieces) marks |= deduction::BitOf(deduction::IndexOfSquare(square));
+  const deduction::Bitboard marks =
+      std::accumulate(kPieces.begin(), kPieces.end(), deduction::Bitboard{0},
+                      [](deduction::Bitboard marked, const Square& square) {
+                        return marked | deduction::BitOf(deduction::IndexOfSquare(square));
+                      });
   deduction::Knowledge knowledge = deduction::MarkedStart(marks);
   deduction::LearnCount(knowledge, deduction::IndexOfSquare({4, 4}), CountAttacks(kPieces)[4][4]);
   return knowledge;
@@ -65,13 +69,8 @@ std::vector<std::string> QuestionRows(const CoachPanelLines& panel) {
 // works ahead: each answer's count at once, the squares left to the other;
 // given the other's surveys, every question it rated is rated here too.
 TEST(StageSurvey, ACoachThatOnlyCountsGradesFromTheSurveysSentIt) {
-  const report::ReportOptions countsAlone{.rateBest = true,
-                                          .par = false,
-                                          .reasons = false,
-                                          .reasonsAhead = false,
-                                          .squaresLeft = false};
   CoachPanelLines whole;
-  CoachPanelLines counting(countsAlone);
+  CoachPanelLines counting(kCountingAlone);
   const auto tell = [&](auto handler, const auto& event) {
     (whole.*handler)(event);
     (counting.*handler)(event);
@@ -128,11 +127,7 @@ TEST(StageSurvey, ACoachThatOnlyCountsGradesFromTheSurveysSentIt) {
 
 // A survey of another stage is not taken: the knowledge must be the same.
 TEST(StageSurvey, ASurveyOfAnotherStageIsNotTaken) {
-  CoachPanelLines counting(report::ReportOptions{.rateBest = true,
-                                                 .par = false,
-                                                 .reasons = false,
-                                                 .reasonsAhead = false,
-                                                 .squaresLeft = false});
+  CoachPanelLines counting(kCountingAlone);
   SetBegan set;
   set.piecesShown = true;
   counting.OnSetBegan(set);
