@@ -112,7 +112,10 @@ std::vector<std::string> BesidePicture(const std::vector<std::string>& words,
   return rows;
 }
 
-std::vector<std::string> BoardLines(const report::BoardReport& board, bool limited) {
+// A board's report; `next`, where not empty, a line under the title that
+// says the next board is under way.
+std::vector<std::string> BoardLines(const report::BoardReport& board, bool limited,
+                                    const std::string& next = "") {
   const std::string title = std::string(kTitle) + ": board " + std::to_string(board.board) +
                             (board.solved ? ", solved in " : ", given up after ") +
                             std::to_string(board.questions);
@@ -127,6 +130,7 @@ std::vector<std::string> BoardLines(const report::BoardReport& board, bool limit
                       kBesidePicture);
   summary.insert(summary.end(), luck.begin(), luck.end());
   std::vector<std::string> lines{Clipped(title)};
+  if (!next.empty()) lines.push_back(Clipped(next));
   const std::vector<std::string> pictured = BesidePicture(summary, Picture(board.pieces));
   lines.insert(lines.end(), pictured.begin(), pictured.end());
   if (!limited) {
@@ -281,6 +285,12 @@ void CoachPanelLines::OnSetEnded(const SetEnded& event) {
   setPars_.push_back(builder_.report().par);
 }
 
+bool CoachPanelLines::ShowsGivenUp() const {
+  const std::vector<report::BoardReport>& ended = builder_.report().boards;
+  return inPlay_ && builder_.Current().questionReports.empty() && !ended.empty() &&
+         !ended.back().solved && ended.back().board == board_ - 1;
+}
+
 std::vector<std::string> CoachPanelLines::Lines() const {
   return LinesUpTo(true);
 }
@@ -291,8 +301,13 @@ std::vector<std::string> CoachPanelLines::AllLines() const {
 
 std::vector<std::string> CoachPanelLines::LinesUpTo(bool limited) const {
   if (board_ == 0) return WaitingLines();
-  if (!inPlay_ && !builder_.report().boards.empty()) {
-    return BoardLines(builder_.report().boards.back(), limited);
+  const std::vector<report::BoardReport>& ended = builder_.report().boards;
+  if (!inPlay_ && !ended.empty()) return BoardLines(ended.back(), limited);
+  // A board given up is followed by the next at once, with no pause and its
+  // pieces unseen: its report stays until the next board's first question.
+  if (ShowsGivenUp()) {
+    return BoardLines(ended.back(), limited,
+                      "Board " + std::to_string(board_) + " has begun: ask a question.");
   }
   std::vector<std::string> lines{Clipped(std::string(kTitle) + ": board " + std::to_string(board_)),
                                  Clipped(std::string(kFitting) + report::Grouped(fitting_)),

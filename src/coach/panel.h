@@ -34,6 +34,9 @@ class CoachPanelLines final : public GameObserver {
   void OnSetEnded(const SetEnded& event) override;
 
   std::vector<std::string> Lines() const;
+  // Whether the lines are still the report of the board given up just
+  // before this one, as no question of this one has been asked.
+  bool ShowsGivenUp() const;
   // The same lines with no limit of rows, for a panel that scrolls: every
   // question of the board in order, and the pieces in words too.
   std::vector<std::string> AllLines() const;
