@@ -90,11 +90,11 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
   // panel's setting it was loaded for: one turned off meanwhile is dropped.
   let pageCoach = null;
   let loading = 0;
+  // The surveys the worker sent before the page's coach loaded.
+  let early = [];
   // The events are numbered as they are handed on; `shownUpTo` is the
   // number of the last event the lines shown reflect, and `linesFrom` who
   // made them, 'page' or 'worker'.
-  // The surveys the worker sent before the page's coach loaded.
-  let early = [];
   let numbered = 0;
   let shownUpTo = 0;
   let linesFrom = null;
@@ -160,7 +160,14 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
   // (the page's coach finds none): the lines between the pieces' squares
   // and the questions' heading, as the worker's next lines still show them.
   const count = (event) => {
-    const counted = pageCoach?.tell(event);
+    let counted = null;
+    try {
+      counted = pageCoach?.tell(event);
+    } catch {
+      // A module that fails leaves the counts to the worker, as where it
+      // never loaded; the game's other listeners hear the event all the same.
+      pageCoach = null;
+    }
     if (!counted || event.told <= shownUpTo) return;
     const heading = (shownLines) => shownLines.findIndex((line) => /^ *# {2}asked/.test(line));
     if (lines[0] === counted[0] && heading(lines) > kReasonsRow && heading(counted) === kReasonsRow) {
@@ -184,9 +191,17 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
     held = [];
     for (const event of events) count(event);
   };
+  const quick = () => {
+    try {
+      return pageCoach.quick();
+    } catch {
+      pageCoach = null;
+      return true;
+    }
+  };
   const take = (event) => {
     if (!pageCoach) return;
-    if (held.length === 0 && (!answers.has(event.kind) || pageCoach.quick())) {
+    if (held.length === 0 && (!answers.has(event.kind) || quick())) {
       count(event);
       return;
     }
