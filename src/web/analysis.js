@@ -46,7 +46,7 @@ export const figures = [
 // The answers of a board with its pieces hidden that the tables count.
 const kTabledAnswers = 2;
 
-// Where the reasons begin in the lines of a board in play: below its
+// Where the reasons stand in the lines of a board in play: below its
 // title, the count, the best question and the five pieces' squares.
 const kReasonsRow = 8;
 
@@ -96,6 +96,9 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
   // number of the last event the lines shown reflect, and `linesFrom` who
   // made them, 'page' or 'worker'.
   let numbered = 0;
+  // The reasons the worker's lines will show after another answer, and the
+  // title of the board they are of.
+  let reasonsKept = { board: null, lines: [] };
   let shownUpTo = 0;
   let linesFrom = null;
   // The costliest question of the set's boards ended so far, and whether a
@@ -156,9 +159,9 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
   };
 
   // The page's coach counts the event; its lines show at once when the
-  // board is in play, with the reasons the worker last gave for the board
-  // (the page's coach finds none): the lines between the pieces' squares
-  // and the questions' heading, as the worker's next lines still show them.
+  // board is in play, with the reasons the worker's lines will show after
+  // another answer (the page's coach finds none), below the pieces'
+  // squares, as the worker last sent them for the board.
   const count = (event) => {
     let counted = null;
     try {
@@ -169,10 +172,7 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
       pageCoach = null;
     }
     if (!counted || event.told <= shownUpTo) return;
-    const heading = (shownLines) => shownLines.findIndex((line) => /^ *# {2}asked/.test(line));
-    if (lines[0] === counted[0] && heading(lines) > kReasonsRow && heading(counted) === kReasonsRow) {
-      counted.splice(kReasonsRow, 0, ...lines.slice(kReasonsRow, heading(lines)));
-    }
+    if (reasonsKept.board === counted[0]) counted.splice(kReasonsRow, 0, ...reasonsKept.lines);
     lines = counted;
     shownUpTo = event.told;
     linesFrom = 'page';
@@ -268,6 +268,7 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
         if (message.data.upTo < shownUpTo) return;
         lines = message.data.lines;
         shownUpTo = message.data.upTo ?? numbered;
+        reasonsKept = { board: lines[0], lines: message.data.kept ?? [] };
         linesFrom = 'worker';
       }
       show();
@@ -291,6 +292,7 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
       pageCoach = null;
       early = [];
       held = [];
+      reasonsKept = { board: null, lines: [] };
       loading += 1;
       shownUpTo = 0;
       linesFrom = null;
