@@ -112,7 +112,10 @@ std::vector<std::string> BesidePicture(const std::vector<std::string>& words,
   return rows;
 }
 
-std::vector<std::string> BoardLines(const report::BoardReport& board, bool limited) {
+// A board's report; `next`, where not empty, a line under the title that
+// says the next board is under way.
+std::vector<std::string> BoardLines(const report::BoardReport& board, bool limited,
+                                    const std::string& next = "") {
   const std::string title = std::string(kTitle) + ": board " + std::to_string(board.board) +
                             (board.solved ? ", solved in " : ", given up after ") +
                             std::to_string(board.questions);
@@ -127,6 +130,7 @@ std::vector<std::string> BoardLines(const report::BoardReport& board, bool limit
                       kBesidePicture);
   summary.insert(summary.end(), luck.begin(), luck.end());
   std::vector<std::string> lines{Clipped(title)};
+  if (!next.empty()) lines.push_back(Clipped(next));
   const std::vector<std::string> pictured = BesidePicture(summary, Picture(board.pieces));
   lines.insert(lines.end(), pictured.begin(), pictured.end());
   if (!limited) {
@@ -212,7 +216,7 @@ void CoachPanelLines::OnPlacementTried(const PlacementTried& event) {
 // Every answer makes the best question found before it stale.
 void CoachPanelLines::Note() {
   best_.reset();
-  surveyHanded_ = false;
+  handOutSteps_ = 0;
   fitting_ = builder_.ArrangementsLeft();
 }
 
@@ -226,15 +230,14 @@ CoachPanelLines::Step CoachPanelLines::WorkAhead() {
   // Where surveys are walked apart (the page's share workers), the survey
   // of the next rating or of the best question is handed out first, to be
   // walked there while the squares left are found here: a few steps (its
-  // count and kept walks, then the hand-out).
-  if (builder_.SquaresPending() && deduction::SharesWalkedApart() && !surveyHanded_) {
-    surveyHanded_ = true;
-    for (int step = 0; step < kStepsToHandOut; ++step) {
-      if (builder_.RatingsPending()) {
-        builder_.AdvanceRatings();
-      } else if (!best_ && !builder_.BestNowReady()) {
-        builder_.AdvanceBestNow();
-      }
+  // count and kept walks, then the hand-out), each a share.
+  if (builder_.SquaresPending() && deduction::SharesWalkedApart() &&
+      handOutSteps_ < kStepsToHandOut) {
+    ++handOutSteps_;
+    if (builder_.RatingsPending()) {
+      builder_.AdvanceRatings();
+    } else if (!best_ && !builder_.BestNowReady()) {
+      builder_.AdvanceBestNow();
     }
     return Step::kHandOut;
   }
@@ -287,6 +290,12 @@ std::vector<std::string> CoachPanelLines::ReasonsAfterAnotherAnswer() const {
   return ReasonLines(builder_.Current().questionReports, builder_.ReasonsPending(), false, true);
 }
 
+bool CoachPanelLines::ShowsGivenUp() const {
+  const std::vector<report::BoardReport>& ended = builder_.report().boards;
+  return inPlay_ && builder_.Current().questionReports.empty() && !ended.empty() &&
+         !ended.back().solved && ended.back().board == board_ - 1;
+}
+
 std::vector<std::string> CoachPanelLines::Lines() const {
   return LinesUpTo(true);
 }
@@ -297,8 +306,13 @@ std::vector<std::string> CoachPanelLines::AllLines() const {
 
 std::vector<std::string> CoachPanelLines::LinesUpTo(bool limited) const {
   if (board_ == 0) return WaitingLines();
-  if (!inPlay_ && !builder_.report().boards.empty()) {
-    return BoardLines(builder_.report().boards.back(), limited);
+  const std::vector<report::BoardReport>& ended = builder_.report().boards;
+  if (!inPlay_ && !ended.empty()) return BoardLines(ended.back(), limited);
+  // A board given up is followed by the next at once, with no pause and its
+  // pieces unseen: its report stays until the next board's first question.
+  if (ShowsGivenUp()) {
+    return BoardLines(ended.back(), limited,
+                      "Board " + std::to_string(board_) + " has begun: ask a question.");
   }
   std::vector<std::string> lines{Clipped(std::string(kTitle) + ": board " + std::to_string(board_)),
                                  Clipped(std::string(kFitting) + report::Grouped(fitting_)),

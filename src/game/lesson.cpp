@@ -1,6 +1,8 @@
 #include "game/lesson.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <optional>
 
 namespace sleuth {
@@ -117,11 +119,10 @@ constexpr int kPlacementsThatSolve = 4;
 // "Place the rook (a8), the king (a4) and the bishop (e7)." for the
 // pieces not yet `found`.
 std::string PlaceSentence(const std::array<bool, kPieceCount>& found) {
-  int wanted = kPlacementsThatSolve;
-  for (const bool piece : found) wanted -= piece ? 1 : 0;
+  const auto wanted = kPlacementsThatSolve - std::count(found.begin(), found.end(), true);
   std::vector<std::string> named;
   for (const Piece piece : kPlacingOrder) {
-    if (static_cast<int>(named.size()) == wanted) break;
+    if (static_cast<std::ptrdiff_t>(named.size()) == wanted) break;
     if (found[IndexOf(piece)]) continue;
     std::string name(NameOf(piece));
     name.front() = static_cast<char>(name.front() - 'A' + 'a');

@@ -50,6 +50,10 @@ const kTabledAnswers = 2;
 // title, the count, the best question and the five pieces' squares.
 const kReasonsRow = 8;
 
+// What the panel says when the coach's worker cannot load, as the worker
+// says it when its module cannot (coach_worker.js).
+const UNLOADED = ['Coach: the analysis could not be loaded.', 'Turn Analysis off and on to try again.'];
+
 // The share workers the coach's worker may start to walk its surveys side
 // by side: one a core beyond the page's and the coach's own, up to four;
 // none on a device of fewer than four cores, where they would only take
@@ -171,7 +175,9 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
       // never loaded; the game's other listeners hear the event all the same.
       pageCoach = null;
     }
-    if (!counted || event.told <= shownUpTo) return;
+    // Its lines show for an answer: a board's beginning the worker shows
+    // as it is (after a board given up, that board's report).
+    if (!counted || event.told <= shownUpTo || !answers.has(event.kind)) return;
     if (reasonsKept.board === counted[0]) counted.splice(kReasonsRow, 0, ...reasonsKept.lines);
     lines = counted;
     shownUpTo = event.told;
@@ -272,6 +278,17 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
         linesFrom = 'worker';
       }
       show();
+    };
+    // A worker whose own script cannot load says nothing: the page says for
+    // it what it says when its module cannot load.
+    let heard = false;
+    const onmessage = worker.onmessage;
+    worker.onmessage = (message) => {
+      heard = true;
+      onmessage(message);
+    };
+    worker.onerror = () => {
+      if (!heard) onmessage({ data: { lines: UNLOADED, failed: true } });
     };
     worker.postMessage({ shares: shareWorkers() });
     for (const event of told) worker.postMessage(event);

@@ -286,6 +286,27 @@ const cases = {
     await context.close();
   },
 
+  // A board given up is followed by the next at once: the panel keeps the
+  // report of the one given up, where its pieces stood, until the next
+  // board's first question, which the page's own coach counts as before.
+  async AGivenUpBoardsReportStaysUntilTheNextQuestion({ browser, url }) {
+    const page = await openBoard(browser, url);
+    await turnOn(page);
+    expectAgree(await answer(page, 'e4\r', 1), 1, 'board 1');
+    const from = await page.evaluate(() => window.panelNoted.lines.length);
+    await typeScript(page, 'z\r');
+    await settle(page, WAIT_MS);
+    const report = await workerIdle(page);
+    assert.match(report, /^Coach: board 1, given up after 1\nBoard 2 has begun: ask a question\.\n/);
+    const between = (await page.evaluate(() => window.panelNoted.lines)).slice(from);
+    assert.ok(between.every((entry) => !entry.text.startsWith('Coach: board 2')),
+      `the next board's lines showed before its first question:\n${between.map((entry) => entry.text).join('\n--\n')}`);
+    const next = await answer(page, 'e4\r', 1);
+    assert.match(next.first.text, /^Coach: board 2\n/);
+    expectAgree(next, 1, 'board 2');
+    assert.deepEqual(page.errors, []);
+  },
+
   // Where the page's coach cannot load, the worker's lines alone show, as
   // they did before it: the same counts.
   async WithoutThePagesCoachTheWorkerCounts({ browser, url }) {
