@@ -144,14 +144,6 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
     if (retryAllowed && costliest) retry({ ...costliest });
   });
 
-  // The panel opens empty and gets the rest once its first lines come, so
-  // that it is brought into sight whole then (panels.js), at its size.
-  const filled = () => {
-    if (shown.textContent !== '' && shown.isConnected && !retryLine.isConnected) {
-      panel.append(retryLine, meanings);
-    }
-  };
-
   // A recorded set's report, counted by a worker of its own, is shown in
   // place of the set in play until the game tells the panel more.
   let report = null;
@@ -159,7 +151,6 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
     if (report) return;
     shown.textContent = lines.join('\n');
     shown.dataset.from = linesFrom ?? '';
-    filled();
   };
 
   // The page's coach counts the event; its lines show at once when the
@@ -300,7 +291,7 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
     toggle.textContent = on ? 'Analysis: on' : 'Analysis: off';
     panel.hidden = !on;
     if (on && !worker) {
-      panel.replaceChildren(shown);
+      panel.replaceChildren(shown, retryLine, meanings);
       start();
     }
     if (!on && worker) {
@@ -363,7 +354,6 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
       endReport();
       report = new Worker('coach_worker.js');
       shown.textContent = `${title}\nCounting...`;
-      filled();
       report.onmessage = (message) => {
         if (message.data.lines) shown.textContent = [title, ...message.data.lines].join('\n');
       };
