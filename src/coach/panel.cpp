@@ -215,7 +215,7 @@ void CoachPanelLines::OnPlacementTried(const PlacementTried& event) {
 // Every answer makes the best question found before it stale.
 void CoachPanelLines::Note() {
   best_.reset();
-  surveyHanded_ = false;
+  handOutSteps_ = 0;
   fitting_ = builder_.ArrangementsLeft();
 }
 
@@ -229,15 +229,14 @@ CoachPanelLines::Step CoachPanelLines::WorkAhead() {
   // Where surveys are walked apart (the page's share workers), the survey
   // of the next rating or of the best question is handed out first, to be
   // walked there while the squares left are found here: a few steps (its
-  // count and kept walks, then the hand-out).
-  if (builder_.SquaresPending() && deduction::SharesWalkedApart() && !surveyHanded_) {
-    surveyHanded_ = true;
-    for (int step = 0; step < kStepsToHandOut; ++step) {
-      if (builder_.RatingsPending()) {
-        builder_.AdvanceRatings();
-      } else if (!best_ && !builder_.BestNowReady()) {
-        builder_.AdvanceBestNow();
-      }
+  // count and kept walks, then the hand-out), each a share.
+  if (builder_.SquaresPending() && deduction::SharesWalkedApart() &&
+      handOutSteps_ < kStepsToHandOut) {
+    ++handOutSteps_;
+    if (builder_.RatingsPending()) {
+      builder_.AdvanceRatings();
+    } else if (!best_ && !builder_.BestNowReady()) {
+      builder_.AdvanceBestNow();
     }
     return Step::kHandOut;
   }

@@ -80,8 +80,9 @@ class CoachPanelLines final : public GameObserver {
   std::optional<std::string> best_;
   int board_ = 0;
   bool inPlay_ = false;
-  // The next survey handed out to be walked apart since the last answer.
-  bool surveyHanded_ = false;
+  // The steps since the last answer that handed the next survey out to be
+  // walked apart.
+  int handOutSteps_ = 0;
   static constexpr int kStepsToHandOut = 3;
   report::Arrangements fitting_ = 0;
   std::uint64_t changes_ = 0;  // the events told, and the best questions found
