@@ -162,14 +162,15 @@ std::vector<std::string> BoardLines(const report::BoardReport& board, bool limit
 // limited, the first, and how many more the report gives); and a note
 // while another is being worked out. Why a placement was ruled out names
 // no question, so it goes once another question is answered, and the
-// certainty before it is shown again.
+// certainty before it is shown again; `another`: as they stand once
+// another question is answered, before its own reasons are found.
 std::vector<std::string> ReasonLines(const std::vector<report::QuestionReport>& asked, bool pending,
-                                     bool limited) {
+                                     bool limited, bool another = false) {
   std::vector<std::string> lines;
   std::vector<const report::ReasonReport*> reasons;
   for (auto question = asked.rbegin(); question != asked.rend() && reasons.empty(); ++question) {
     for (const report::ReasonReport& reason : question->reasons)
-      if (reason.certain || question == asked.rbegin()) reasons.push_back(&reason);
+      if (reason.certain || (question == asked.rbegin() && !another)) reasons.push_back(&reason);
   }
   const std::size_t shown = limited ? std::min<std::size_t>(1, reasons.size()) : reasons.size();
   for (std::size_t at = 0; at < shown; ++at) {
@@ -282,6 +283,11 @@ void CoachPanelLines::OnSetEnded(const SetEnded& event) {
   ++changes_;
   builder_.OnSetEnded(event);
   setPars_.push_back(builder_.report().par);
+}
+
+std::vector<std::string> CoachPanelLines::ReasonsAfterAnotherAnswer() const {
+  if (!inPlay_) return {};
+  return ReasonLines(builder_.Current().questionReports, builder_.ReasonsPending(), false, true);
 }
 
 bool CoachPanelLines::ShowsGivenUp() const {

@@ -40,6 +40,10 @@ class CoachPanelLines final : public GameObserver {
   // The same lines with no limit of rows, for a panel that scrolls: every
   // question of the board in order, and the pieces in words too.
   std::vector<std::string> AllLines() const;
+  // The reasons AllLines will show once another question of the board in
+  // play is answered, before that answer's own are found: for a coach
+  // that counts that answer elsewhere and finds no reasons itself.
+  std::vector<std::string> ReasonsAfterAnotherAnswer() const;
 
   // The ratings of the questions answered, the best next question and the
   // par of the board in play are worked out apart from the answers, as they

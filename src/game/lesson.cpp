@@ -105,6 +105,9 @@ constexpr std::string_view kGivenUp =
     "board up for 20 questions.\n"
     "\n"
     "Press Enter to end the lesson.";
+// The walk-through's last words, where the board's last step waits for
+// Enter.
+constexpr std::string_view kWalkThroughEnd = "Then play a set of your own: sleuth.";
 constexpr std::string_view kSkipLine = "Enter alone: next step.  X: leave.";
 
 // The last step that Enter alone may leave: the board must be solved to
@@ -280,6 +283,11 @@ std::string LessonWalkThrough() {
     std::array<bool, kPieceCount> found{};
     found[IndexOf(kKnight)] = true;
     AppendStep(lines, step, found);
+    // Printed, the lesson is over: no key ends it.
+    if (&step == &kSteps.back()) {
+      while (!lines.empty() && !lines.back().empty()) lines.pop_back();
+      lines.emplace_back(kWalkThroughEnd);
+    }
     for (const std::string& line : lines) text += (line.empty() ? "" : "  ") + line + "\n";
   }
   return text;

@@ -370,6 +370,16 @@ EMSCRIPTEN_KEEPALIVE double coach_changes() {
   return static_cast<double>(Panel().Changes());
 }
 
+// The reasons the panel's lines will show once another answer comes,
+// before its own are found, one a line feed: the page's own coach, which
+// counts that answer and finds no reasons, shows these.
+EMSCRIPTEN_KEEPALIVE const char* coach_reasons_kept() {
+  static std::string text;
+  text.clear();
+  for (const std::string& line : Panel().ReasonsAfterAnotherAnswer()) text += line + "\n";
+  return text.c_str();
+}
+
 // The panel's lines, one a line feed.
 EMSCRIPTEN_KEEPALIVE const char* coach_lines() {
   std::string& text = LinesText();

@@ -144,5 +144,50 @@ TEST(StageSurvey, ASurveyOfAnotherStageIsNotTaken) {
     EXPECT_EQ(stage->SurveyMade(), nullptr);
 }
 
+// The lines between the pieces' squares and the questions' heading.
+std::vector<std::string> ReasonRows(const CoachPanelLines& panel) {
+  const std::vector<std::string> lines = panel.AllLines();
+  constexpr std::size_t kBelowThePieces = 8;
+  auto heading = lines.begin() + kBelowThePieces;
+  while (heading != lines.end() && heading->rfind("#  asked", 0) != 0) ++heading;
+  return {lines.begin() + kBelowThePieces, heading};
+}
+
+// The reasons a coach that counts an answer elsewhere shows with it are
+// those the whole panel shows once it is told that answer: a placement
+// ruled out goes with the next answer, a certainty stays.
+TEST(StageSurvey, TheReasonsKeptAreThoseShownAfterTheNextAnswer) {
+  CoachPanelLines whole;
+  SetBegan set;
+  set.piecesShown = true;
+  whole.OnSetBegan(set);
+  whole.OnBoardBegan(BoardBegan{1, kPieces});
+  const Grid<int> counts = CountAttacks(kPieces);
+  const auto placed = [](Piece piece, Square square, PlacementOutcome outcome, int number) {
+    return PlacementTried{1, piece, square, outcome, number};
+  };
+  const std::vector<PlacementTried> placements = {
+      placed(kRook, {6, 0}, PlacementOutcome::kFound, 1),
+      placed(kKnight, {6, 0}, PlacementOutcome::kMissed, 2),
+      placed(kKnight, {4, 7}, PlacementOutcome::kFound, 3),
+      placed(kBishop, {0, 0}, PlacementOutcome::kFound, 4)};
+  bool ruledOutShown = false;
+  bool certaintyKept = false;
+  const auto next = [&](const auto& tell) {
+    for (int share = 0; share < 10000 && whole.WorkPending(); ++share) whole.WorkAhead();
+    const std::vector<std::string> kept = whole.ReasonsAfterAnotherAnswer();
+    ruledOutShown = ruledOutShown || ReasonRows(whole) != kept;
+    tell();
+    EXPECT_EQ(ReasonRows(whole), kept);
+    certaintyKept = certaintyKept || !kept.empty();
+  };
+  for (const PlacementTried& placement : placements)
+    next([&] { whole.OnPlacementTried(placement); });
+  next([&] { whole.OnSquareAsked(SquareAsked{1, {4, 4}, counts[4][4], 5}); });
+  next([&] { whole.OnSquareAsked(SquareAsked{1, {3, 3}, counts[3][3], 6}); });
+  EXPECT_TRUE(ruledOutShown) << "the knight ruled out on a2 goes with the next answer";
+  EXPECT_TRUE(certaintyKept) << "the queen and the king made certain stay";
+}
+
 }  // namespace
 }  // namespace sleuth::coach

@@ -159,6 +159,29 @@ const cases = {
     }
   },
 
+  // Once the worker is done after each answer, the page's lines after the
+  // next are the worker's first lines after it, letter for letter: the
+  // grades from the worker's surveys, the reasons it gave for the board,
+  // the squares and the best question still to come. Nothing jumps when
+  // the worker's lines take over. The marks shown, game 1: placements that
+  // find, one ruled out, certainties and their reasons.
+  async ThePagesLinesAreTheWorkersFirst({ browser, url }) {
+    const page = await openBoard(browser, url, { shown: true });
+    await turnOn(page);
+    const steps = [['R\ra2\r', 'R A2'], ['N\ra2\r', 'N A2'], ['N\rh4\r', 'N H4'], ['B\ra8\r', 'B A8'],
+      ['e4\r', 'E4'], ['d5\r', 'D5']];
+    for (const [index, [keys, asked]] of steps.entries()) {
+      const from = await page.evaluate(() => window.panelNoted.lines.length);
+      const { first } = await answer(page, keys, index + 1);
+      assert.equal(first.from, 'page', asked);
+      assert.equal(rowOf(first.text, index + 1).asked.startsWith(asked), true, asked);
+      const workers = (await page.evaluate(() => window.panelNoted.lines)).slice(from)
+        .find((entry) => entry.from === 'worker' && rowOf(entry.text, index + 1));
+      assert.equal(first.text, workers.text, `after ${asked}`);
+    }
+    assert.deepEqual(page.errors, []);
+  },
+
   // Answers typed on without waiting: each is counted by the page as it
   // comes, no lines older than those shown come back, and once the worker
   // is done the panel shows the worker's full lines: squares, best
