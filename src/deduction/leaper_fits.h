@@ -224,6 +224,7 @@ inline void LeaperFits::Gather(const LinePieces& lines, const Planes& sums,
     knightsAlone &= cutting;
   }
   for (const SquareIndex square : SquaresOf(residue.by[kLevel]))
+    // cppcheck-suppress useStlAlgorithm
     knightsAlone &= ~moves_.knight[square];
   for (const SquareIndex square : SquaresOf(residue.by[kLevel - 2])) {
     const Bitboard cutting = CutsOf(lines, square);

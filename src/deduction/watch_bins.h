@@ -62,8 +62,8 @@ class WatchBins {
     unsigned zero;  // the bin of the line pieces' count
   };
   OnSquare SquareWatch(const Watch& watch, SquareIndex square) const;
-  unsigned ZeroOfPlaced(const OnSquare& on, const Fit& fit, Bitboard& cutting) const;
-  void AddPairsOn(const OnSquare& on, Bitboard kings, Bitboard knights, Bins& bins);
+  static unsigned ZeroOfPlaced(const OnSquare& on, const Fit& fit, Bitboard& cutting);
+  static void AddPairsOn(const OnSquare& on, Bitboard kings, Bitboard knights, Bins& bins);
   void AddPairs(const Watch& watch, Bitboard kings, Bitboard knights, Bitboard squares);
   void AddPairsAvoiding(const Watch& watch, Bitboard kings, Bitboard knights, Bitboard squares,
                         const AvoidMap& avoidMap);
@@ -198,8 +198,7 @@ inline void WatchBins::AddPairsOn(const OnSquare& on, Bitboard kings, Bitboard k
 // leaper placed on a line into the square cuts it (one line at most: the
 // nearer of two pieces on one ray blocks the other; both on one cut it
 // once).
-inline unsigned WatchBins::ZeroOfPlaced(const OnSquare& on, const Fit& fit,
-                                        Bitboard& cutting) const {
+inline unsigned WatchBins::ZeroOfPlaced(const OnSquare& on, const Fit& fit, Bitboard& cutting) {
   Bitboard placed = 0;
   unsigned zero = on.zero;
   if (fit.king != kUnplaced) {
