@@ -111,8 +111,8 @@ int main(int argc, char** argv) {
         const Clock::time_point start = Clock::now();
         const double apart = farm.walked;
         const coach::CoachPanelLines::Step kind = panel.WorkAhead();
-        kinds[std::string(coach::NameOfStep(kind))].push_back(
-            MillisecondsSince(start) - (farm.walked - apart));
+        kinds[std::string(coach::NameOfStep(kind))].push_back(MillisecondsSince(start) -
+                                                              (farm.walked - apart));
       }
     };
     for (int board = 1; board <= boards; ++board) {

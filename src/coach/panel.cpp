@@ -112,7 +112,10 @@ std::vector<std::string> BesidePicture(const std::vector<std::string>& words,
   return rows;
 }
 
-std::vector<std::string> BoardLines(const report::BoardReport& board, bool limited) {
+// A board's report; `next`, where not empty, a line under the title that
+// says the next board is under way.
+std::vector<std::string> BoardLines(const report::BoardReport& board, bool limited,
+                                    const std::string& next = "") {
   const std::string title = std::string(kTitle) + ": board " + std::to_string(board.board) +
                             (board.solved ? ", solved in " : ", given up after ") +
                             std::to_string(board.questions);
@@ -127,6 +130,7 @@ std::vector<std::string> BoardLines(const report::BoardReport& board, bool limit
                       kBesidePicture);
   summary.insert(summary.end(), luck.begin(), luck.end());
   std::vector<std::string> lines{Clipped(title)};
+  if (!next.empty()) lines.push_back(Clipped(next));
   const std::vector<std::string> pictured = BesidePicture(summary, Picture(board.pieces));
   lines.insert(lines.end(), pictured.begin(), pictured.end());
   if (!limited) {
@@ -158,14 +162,15 @@ std::vector<std::string> BoardLines(const report::BoardReport& board, bool limit
 // limited, the first, and how many more the report gives); and a note
 // while another is being worked out. Why a placement was ruled out names
 // no question, so it goes once another question is answered, and the
-// certainty before it is shown again.
+// certainty before it is shown again; `another`: as they stand once
+// another question is answered, before its own reasons are found.
 std::vector<std::string> ReasonLines(const std::vector<report::QuestionReport>& asked, bool pending,
-                                     bool limited) {
+                                     bool limited, bool another = false) {
   std::vector<std::string> lines;
   std::vector<const report::ReasonReport*> reasons;
   for (auto question = asked.rbegin(); question != asked.rend() && reasons.empty(); ++question) {
     for (const report::ReasonReport& reason : question->reasons)
-      if (reason.certain || question == asked.rbegin()) reasons.push_back(&reason);
+      if (reason.certain || (question == asked.rbegin() && !another)) reasons.push_back(&reason);
   }
   const std::size_t shown = limited ? std::min<std::size_t>(1, reasons.size()) : reasons.size();
   for (std::size_t at = 0; at < shown; ++at) {
@@ -211,7 +216,7 @@ void CoachPanelLines::OnPlacementTried(const PlacementTried& event) {
 // Every answer makes the best question found before it stale.
 void CoachPanelLines::Note() {
   best_.reset();
-  surveyHanded_ = false;
+  handOutSteps_ = 0;
   fitting_ = builder_.ArrangementsLeft();
 }
 
@@ -225,15 +230,14 @@ CoachPanelLines::Step CoachPanelLines::WorkAhead() {
   // Where surveys are walked apart (the page's share workers), the survey
   // of the next rating or of the best question is handed out first, to be
   // walked there while the squares left are found here: a few steps (its
-  // count and kept walks, then the hand-out).
-  if (builder_.SquaresPending() && deduction::SharesWalkedApart() && !surveyHanded_) {
-    surveyHanded_ = true;
-    for (int step = 0; step < kStepsToHandOut; ++step) {
-      if (builder_.RatingsPending()) {
-        builder_.AdvanceRatings();
-      } else if (!best_ && !builder_.BestNowReady()) {
-        builder_.AdvanceBestNow();
-      }
+  // count and kept walks, then the hand-out), each a share.
+  if (builder_.SquaresPending() && deduction::SharesWalkedApart() &&
+      handOutSteps_ < kStepsToHandOut) {
+    ++handOutSteps_;
+    if (builder_.RatingsPending()) {
+      builder_.AdvanceRatings();
+    } else if (!best_ && !builder_.BestNowReady()) {
+      builder_.AdvanceBestNow();
     }
     return Step::kHandOut;
   }
@@ -281,6 +285,17 @@ void CoachPanelLines::OnSetEnded(const SetEnded& event) {
   setPars_.push_back(builder_.report().par);
 }
 
+std::vector<std::string> CoachPanelLines::ReasonsAfterAnotherAnswer() const {
+  if (!inPlay_) return {};
+  return ReasonLines(builder_.Current().questionReports, builder_.ReasonsPending(), false, true);
+}
+
+bool CoachPanelLines::ShowsGivenUp() const {
+  const std::vector<report::BoardReport>& ended = builder_.report().boards;
+  return inPlay_ && builder_.Current().questionReports.empty() && !ended.empty() &&
+         !ended.back().solved && ended.back().board == board_ - 1;
+}
+
 std::vector<std::string> CoachPanelLines::Lines() const {
   return LinesUpTo(true);
 }
@@ -291,8 +306,13 @@ std::vector<std::string> CoachPanelLines::AllLines() const {
 
 std::vector<std::string> CoachPanelLines::LinesUpTo(bool limited) const {
   if (board_ == 0) return WaitingLines();
-  if (!inPlay_ && !builder_.report().boards.empty()) {
-    return BoardLines(builder_.report().boards.back(), limited);
+  const std::vector<report::BoardReport>& ended = builder_.report().boards;
+  if (!inPlay_ && !ended.empty()) return BoardLines(ended.back(), limited);
+  // A board given up is followed by the next at once, with no pause and its
+  // pieces unseen: its report stays until the next board's first question.
+  if (ShowsGivenUp()) {
+    return BoardLines(ended.back(), limited,
+                      "Board " + std::to_string(board_) + " has begun: ask a question.");
   }
   std::vector<std::string> lines{Clipped(std::string(kTitle) + ": board " + std::to_string(board_)),
                                  Clipped(std::string(kFitting) + report::Grouped(fitting_)),

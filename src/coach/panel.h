@@ -34,9 +34,16 @@ class CoachPanelLines final : public GameObserver {
   void OnSetEnded(const SetEnded& event) override;
 
   std::vector<std::string> Lines() const;
+  // Whether the lines are still the report of the board given up just
+  // before this one, as no question of this one has been asked.
+  bool ShowsGivenUp() const;
   // The same lines with no limit of rows, for a panel that scrolls: every
   // question of the board in order, and the pieces in words too.
   std::vector<std::string> AllLines() const;
+  // The reasons AllLines will show once another question of the board in
+  // play is answered, before that answer's own are found: for a coach
+  // that counts that answer elsewhere and finds no reasons itself.
+  std::vector<std::string> ReasonsAfterAnotherAnswer() const;
 
   // The ratings of the questions answered, the best next question and the
   // par of the board in play are worked out apart from the answers, as they
@@ -77,8 +84,9 @@ class CoachPanelLines final : public GameObserver {
   std::optional<std::string> best_;
   int board_ = 0;
   bool inPlay_ = false;
-  // The next survey handed out to be walked apart since the last answer.
-  bool surveyHanded_ = false;
+  // The steps since the last answer that handed the next survey out to be
+  // walked apart.
+  int handOutSteps_ = 0;
   static constexpr int kStepsToHandOut = 3;
   report::Arrangements fitting_ = 0;
   std::uint64_t changes_ = 0;  // the events told, and the best questions found

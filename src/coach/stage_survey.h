@@ -17,6 +17,13 @@
 
 namespace sleuth::coach {
 
+// The report's options of a coach that only counts, beside one that works
+// ahead and sends it its surveys: the count at each answer and the ratings
+// those surveys allow; the squares left, the reasons and the par are the
+// other's.
+constexpr report::ReportOptions kCountingAlone{
+    .rateBest = true, .par = false, .reasons = false, .reasonsAhead = false, .squaresLeft = false};
+
 struct StageSurvey {
   deduction::ShareWords knowledge;  // KnowledgeWords
   deduction::Survey survey;

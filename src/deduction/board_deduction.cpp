@@ -110,6 +110,15 @@ bool BoardDeduction::WalksWanted() const {
   return (!walks_.kept || walksBehind_) && !tabled_ && !surveying_;
 }
 
+WalksInShares BoardDeduction::TallyWalk() {
+  if (keeping_ && keeping_->Finding().tally) {
+    WalksInShares begun = std::move(*keeping_);
+    keeping_.reset();
+    return begun;
+  }
+  return {knowledge_, walks_, WalksInShares::kShareWork, WalkFinds{false, true}};
+}
+
 const Survey& BoardDeduction::CurrentSurvey() {
   if (!survey_) {
     Count();

@@ -39,6 +39,10 @@ class BoardDeduction {
   void AdvanceCount();
   bool TallyReady() const { return tally_ || survey_; }
   void AdvanceTally();
+  // The walk of the tally of the board as it stands (as far as it has gone,
+  // or from its start), taken away to be finished once the board has
+  // learnt more.
+  WalksInShares TallyWalk();
 
   // The survey of this stage, once made (or tabled), and one made
   // elsewhere for the same knowledge, taken as if made here: the count,

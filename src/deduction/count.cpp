@@ -325,15 +325,25 @@ void WalksInShares::Advance() {
   Walks share;
   if (finds_.walks) walk.Keep(&share);
   Bitboard queens = 0;
-  do {
-    if (part_ == 0) {
-      queen_ = static_cast<SquareIndex>(FirstOf(left_));
-      left_ &= ~BitOf(queen_);
-    }
-    walk.RunPart(&from_, PartOf(queen_, part_));
-    queens |= BitOf(queen_);
-    part_ = (part_ + 1) % kQueenParts;
-  } while (!Done() && walk.work < shareWork_);
+  // cppcheck-suppress knownConditionTrueFalse
+  if (part_ == 0 && WalkParts() > 1) {
+    // Natively, as a survey's shares go: a queen's square a thread (a
+    // queen's walk begun in parts goes on in parts).
+    for (unsigned part = 0; part < WalkParts() && (left_ & ~queens) != 0; ++part)
+      queens |= BitOf(FirstOf(left_ & ~queens));
+    RunQueens(walk, &from_, queens);
+    left_ &= ~queens;
+  } else {
+    do {
+      if (part_ == 0) {
+        queen_ = static_cast<SquareIndex>(FirstOf(left_));
+        left_ &= ~BitOf(queen_);
+      }
+      walk.RunPart(&from_, PartOf(queen_, part_));
+      queens |= BitOf(queen_);
+      part_ = (part_ + 1) % kQueenParts;
+    } while (!Done() && walk.work < shareWork_);
+  }
   tally_.arrangements += walk.tally.arrangements;
   for (std::size_t piece = 0; finds_.tally && piece < tally_.onSquare.size(); ++piece)
     std::transform(tally_.onSquare[piece].begin(), tally_.onSquare[piece].end(),

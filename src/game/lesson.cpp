@@ -1,6 +1,8 @@
 #include "game/lesson.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <optional>
 
 namespace sleuth {
@@ -103,6 +105,9 @@ constexpr std::string_view kGivenUp =
     "board up for 20 questions.\n"
     "\n"
     "Press Enter to end the lesson.";
+// The walk-through's last words, where the board's last step waits for
+// Enter.
+constexpr std::string_view kWalkThroughEnd = "Then play a set of your own: sleuth.";
 constexpr std::string_view kSkipLine = "Enter alone: next step.  X: leave.";
 
 // The last step that Enter alone may leave: the board must be solved to
@@ -117,11 +122,10 @@ constexpr int kPlacementsThatSolve = 4;
 // "Place the rook (a8), the king (a4) and the bishop (e7)." for the
 // pieces not yet `found`.
 std::string PlaceSentence(const std::array<bool, kPieceCount>& found) {
-  int wanted = kPlacementsThatSolve;
-  for (const bool piece : found) wanted -= piece ? 1 : 0;
+  const auto wanted = kPlacementsThatSolve - std::count(found.begin(), found.end(), true);
   std::vector<std::string> named;
   for (const Piece piece : kPlacingOrder) {
-    if (static_cast<int>(named.size()) == wanted) break;
+    if (static_cast<std::ptrdiff_t>(named.size()) == wanted) break;
     if (found[IndexOf(piece)]) continue;
     std::string name(NameOf(piece));
     name.front() = static_cast<char>(name.front() - 'A' + 'a');
@@ -279,6 +283,11 @@ std::string LessonWalkThrough() {
     std::array<bool, kPieceCount> found{};
     found[IndexOf(kKnight)] = true;
     AppendStep(lines, step, found);
+    // Printed, the lesson is over: no key ends it.
+    if (&step == &kSteps.back()) {
+      while (!lines.empty() && !lines.back().empty()) lines.pop_back();
+      lines.emplace_back(kWalkThroughEnd);
+    }
     for (const std::string& line : lines) text += (line.empty() ? "" : "  ") + line + "\n";
   }
   return text;

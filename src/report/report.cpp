@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -144,14 +145,18 @@ void ReportBuilder::AdvanceRatings() {
 
 // The squares left after the last answer, before the board in play learns
 // the next: found at once where no one works ahead for them, or where a
-// share of its tally is enough (most tallies are), else kept with the
-// board as that answer left it, for the work ahead.
+// share of its tally is enough (most tallies are), else its tally's walk
+// is taken from the board, to be finished in the work ahead.
 void ReportBuilder::HoldSquares() {
   // Without the squares left, those of the last answer alone stay pending.
   if (!options_.squaresLeft) squaresDue_.clear();
-  if (squaresDue_.empty() || squaresDue_.back().board) return;
+  if (squaresDue_.empty() || squaresDue_.back().tallying) return;
   if (squaresDue_.size() == 1) AdvanceSquares();
-  if (!squaresDue_.empty()) squaresDue_.back().board = *board_;
+  if (squaresDue_.empty()) return;
+  SquaresDue& last = squaresDue_.back();
+  for (std::size_t piece = 0; piece < last.found.size(); ++piece)
+    last.found[piece] = board_->knowledge().found[piece] != deduction::kNoSquare;
+  last.tallying.emplace(board_->TallyWalk());
 }
 
 // A share of the oldest question's tally, and its squares once that is
@@ -164,29 +169,47 @@ void ReportBuilder::AdvanceSquares() {
   }
   if (squaresDue_.empty()) return;
   SquaresDue& oldest = squaresDue_.front();
-  deduction::BoardDeduction& board = oldest.board ? *oldest.board : *board_;
-  board.AdvanceTally();
-  if (!board.TallyReady()) return;
-  FindSquaresLeft(oldest, board);
+  if (oldest.tallying) {
+    oldest.tallying->Advance();
+    if (!oldest.tallying->Done()) return;
+    FindSquaresLeft(oldest, oldest.tallying->Tallied(), oldest.found);
+  } else {
+    board_->AdvanceTally();
+    if (!board_->TallyReady()) return;
+    FindSquaresLeft(oldest, board_->CurrentTally(), FoundOnBoard());
+  }
   squaresDue_.pop_front();
 }
 
 void ReportBuilder::FinishSquares() {
   if (!options_.squaresLeft) return;
-  for (SquaresDue& due : squaresDue_) FindSquaresLeft(due, due.board ? *due.board : *board_);
-  squaresDue_.clear();
+  for (; !squaresDue_.empty(); squaresDue_.pop_front()) {
+    SquaresDue& oldest = squaresDue_.front();
+    if (oldest.tallying) {
+      while (!oldest.tallying->Done()) oldest.tallying->Advance();
+      FindSquaresLeft(oldest, oldest.tallying->Tallied(), oldest.found);
+    } else {
+      FindSquaresLeft(oldest, board_->CurrentTally(), FoundOnBoard());
+    }
+  }
 }
 
-// Where the pieces may stand after a question's answer, worked out from the
-// board as that answer left it; and the reason for each piece it made
-// certain, and for a placement it found already ruled out. The questions
-// before it have theirs.
-void ReportBuilder::FindSquaresLeft(const SquaresDue& due, deduction::BoardDeduction& board) {
+std::array<bool, kPieceCount> ReportBuilder::FoundOnBoard() const {
+  std::array<bool, kPieceCount> found{};
+  for (std::size_t piece = 0; piece < found.size(); ++piece)
+    found[piece] = board_->knowledge().found[piece] != deduction::kNoSquare;
+  return found;
+}
+
+// Where the pieces may stand after a question's answer, from the tally of
+// the board as that answer left it and the pieces found by then; and the
+// reason for each piece it made certain, and for a placement it found
+// already ruled out. The questions before it have theirs.
+void ReportBuilder::FindSquaresLeft(const SquaresDue& due, const deduction::Tally& tally,
+                                    const std::array<bool, kPieceCount>& found) {
   QuestionReport& last = current_.questionReports.at(due.report);
-  const deduction::Tally& tally = board.CurrentTally();
   ++settled_;
-  for (std::size_t piece = 0; piece < last.found.size(); ++piece)
-    last.found[piece] = board.knowledge().found[piece] != deduction::kNoSquare;
+  last.found = found;
   for (std::size_t piece = 0; piece < last.squaresLeft.size(); ++piece) {
     const auto& spread = tally.onSquare[piece];
     for (int square = 0; square < deduction::kSquareCount; ++square)
@@ -213,7 +236,8 @@ void ReportBuilder::FindSquaresLeft(const SquaresDue& due, deduction::BoardDeduc
 std::vector<const deduction::BoardDeduction*> ReportBuilder::Deductions() const {
   std::vector<const deduction::BoardDeduction*> deductions;
   if (board_) deductions.push_back(&*board_);
-  for (const Unrated& unrated : unrated_) deductions.push_back(&unrated.before);
+  std::transform(unrated_.begin(), unrated_.end(), std::back_inserter(deductions),
+                 [](const Unrated& unrated) { return &unrated.before; });
   return deductions;
 }
 
@@ -295,7 +319,7 @@ void ReportBuilder::OnSquareAsked(const SquareAsked& event) {
   RateLater(question, false, false);
   board_->LearnCount(square, event.count);
   current_.questionReports.back().after = board_->Count();
-  squaresDue_.push_back({current_.questionReports.size() - 1, asking, clues_.size(), std::nullopt});
+  squaresDue_.push_back({current_.questionReports.size() - 1, asking, clues_.size(), {}, {}});
 }
 
 void ReportBuilder::OnPlacementTried(const PlacementTried& event) {
@@ -321,7 +345,7 @@ void ReportBuilder::OnPlacementTried(const PlacementTried& event) {
   if (event.square && event.outcome != PlacementOutcome::kAgain)
     board_->LearnPlacement(piece, question.square, found);
   current_.questionReports.back().after = board_->Count();
-  squaresDue_.push_back({current_.questionReports.size() - 1, asking, clues_.size(), std::nullopt});
+  squaresDue_.push_back({current_.questionReports.size() - 1, asking, clues_.size(), {}, {}});
 }
 
 // The ratings still waiting and the hidden par, each on a board of its own:

@@ -189,13 +189,15 @@ class ReportBuilder : public GameObserver {
   };
 
   // A question of the board in play whose squares left are still to find:
-  // where its report is, the board's answers up to it, and the board as its
-  // answer left it once the board in play has learnt more.
+  // where its report is, the board's answers up to it, and once the board
+  // in play has learnt more, the pieces found by then and the walk of the
+  // tally of the board as its answer left it.
   struct SquaresDue {
     std::size_t report = 0;
     Asked asked;
     std::size_t clues = 0;
-    std::optional<deduction::BoardDeduction> board;
+    std::array<bool, kPieceCount> found{};
+    std::optional<deduction::WalksInShares> tallying;
   };
 
   // A reason still to find, for the question at `report` of the board in
@@ -215,7 +217,9 @@ class ReportBuilder : public GameObserver {
   void FinishAhead();
   void HoldSquares();
   void FinishSquares();
-  void FindSquaresLeft(const SquaresDue& due, deduction::BoardDeduction& board);
+  std::array<bool, kPieceCount> FoundOnBoard() const;
+  void FindSquaresLeft(const SquaresDue& due, const deduction::Tally& tally,
+                       const std::array<bool, kPieceCount>& found);
   void Learn(const deduction::Clue& clue, int number);
   void Explain(QuestionReport& question, const deduction::Conclusion& conclusion,
                std::size_t clues);

@@ -87,10 +87,12 @@ void Painter::PresentNotice() {
     mvaddnstr(0, 0, line.data(), COLS);
     std::snprintf(line.data(), line.size(), "this one is %d x %d.", COLS, LINES);
     mvaddnstr(1, 0, line.data(), COLS);
+    // What the player may do meanwhile: the game waits for the size.
+    mvaddnstr(2, 0, "Make it larger, or press Ctrl+C to leave.", COLS);
     noticeShown_ = true;
     noticeSize_ = {COLS, LINES};
     shownValid_ = false;
-    NoteLeaveRowBelow(2);
+    NoteLeaveRowBelow(3);
   }
   ShowCursor(CursorLook::kHidden);
   wnoutrefresh(stdscr);

@@ -43,9 +43,16 @@ export const figures = [
   ['The board picture', 'where the pieces stood, by their letters, once a board ends.'],
 ];
 
-// Where the reasons begin in the lines of a board in play: below its
+// The answers of a board with its pieces hidden that the tables count.
+const kTabledAnswers = 2;
+
+// Where the reasons stand in the lines of a board in play: below its
 // title, the count, the best question and the five pieces' squares.
 const kReasonsRow = 8;
+
+// What the panel says when the coach's worker cannot load, as the worker
+// says it when its module cannot (coach_worker.js).
+const UNLOADED = ['Coach: the analysis could not be loaded.', 'Turn Analysis off and on to try again.'];
 
 // The share workers the coach's worker may start to walk its surveys side
 // by side: one a core beyond the page's and the coach's own, up to four;
@@ -87,12 +94,15 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
   // panel's setting it was loaded for: one turned off meanwhile is dropped.
   let pageCoach = null;
   let loading = 0;
+  // The surveys the worker sent before the page's coach loaded.
+  let early = [];
   // The events are numbered as they are handed on; `shownUpTo` is the
   // number of the last event the lines shown reflect, and `linesFrom` who
   // made them, 'page' or 'worker'.
-  // The surveys the worker sent before the page's coach loaded.
-  let early = [];
   let numbered = 0;
+  // The reasons the worker's lines will show after another answer, and the
+  // title of the board they are of.
+  let reasonsKept = { board: null, lines: [] };
   let shownUpTo = 0;
   let linesFrom = null;
   // The costliest question of the set's boards ended so far, and whether a
@@ -134,14 +144,6 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
     if (retryAllowed && costliest) retry({ ...costliest });
   });
 
-  // The panel opens empty and gets the rest once its first lines come, so
-  // that it is brought into sight whole then (panels.js), at its size.
-  const filled = () => {
-    if (shown.textContent !== '' && shown.isConnected && !retryLine.isConnected) {
-      panel.append(retryLine, meanings);
-    }
-  };
-
   // A recorded set's report, counted by a worker of its own, is shown in
   // place of the set in play until the game tells the panel more.
   let report = null;
@@ -149,20 +151,25 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
     if (report) return;
     shown.textContent = lines.join('\n');
     shown.dataset.from = linesFrom ?? '';
-    filled();
   };
 
   // The page's coach counts the event; its lines show at once when the
-  // board is in play, with the reasons the worker last gave for the board
-  // (the page's coach finds none): the lines between the pieces' squares
-  // and the questions' heading, as the worker's next lines still show them.
+  // board is in play, with the reasons the worker's lines will show after
+  // another answer (the page's coach finds none), below the pieces'
+  // squares, as the worker last sent them for the board.
   const count = (event) => {
-    const counted = pageCoach?.tell(event);
-    if (!counted || event.told <= shownUpTo) return;
-    const heading = (shownLines) => shownLines.findIndex((line) => /^ *# {2}asked/.test(line));
-    if (lines[0] === counted[0] && heading(lines) > kReasonsRow && heading(counted) === kReasonsRow) {
-      counted.splice(kReasonsRow, 0, ...lines.slice(kReasonsRow, heading(lines)));
+    let counted = null;
+    try {
+      counted = pageCoach?.tell(event);
+    } catch {
+      // A module that fails leaves the counts to the worker, as where it
+      // never loaded; the game's other listeners hear the event all the same.
+      pageCoach = null;
     }
+    // Its lines show for an answer: a board's beginning the worker shows
+    // as it is (after a board given up, that board's report).
+    if (!counted || event.told <= shownUpTo || !answers.has(event.kind)) return;
+    if (reasonsKept.board === counted[0]) counted.splice(kReasonsRow, 0, ...reasonsKept.lines);
     lines = counted;
     shownUpTo = event.told;
     linesFrom = 'page';
@@ -181,9 +188,17 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
     held = [];
     for (const event of events) count(event);
   };
+  const quick = () => {
+    try {
+      return pageCoach.quick();
+    } catch {
+      pageCoach = null;
+      return true;
+    }
+  };
   const take = (event) => {
     if (!pageCoach) return;
-    if (held.length === 0 && (!answers.has(event.kind) || pageCoach.quick())) {
+    if (held.length === 0 && (!answers.has(event.kind) || quick())) {
       count(event);
       return;
     }
@@ -192,10 +207,17 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
   };
 
   // The events of the board in play, for a page coach that comes after
-  // them: the set's beginning, and from the board's beginning on.
+  // them: the set's beginning, and from the board's beginning on. With the
+  // pieces hidden, a board of more answers than the tables count would be
+  // walked again from scratch, answer by answer, in one long task (a tenth
+  // of a second and more after six answers): the page's coach waits for
+  // the next board then, the worker's lines showing meanwhile.
   const inPlay = () => {
     const began = told.findLastIndex((event) => event.kind === 'boardBegan');
-    return began < 0 ? told : [told[0], ...told.slice(began)];
+    if (began < 0) return told;
+    const board = told.slice(began);
+    const answered = board.filter((event) => answers.has(event.kind)).length;
+    return told[0].piecesShown || answered <= kTabledAnswers ? [told[0], ...board] : [told[0]];
   };
 
   const loadCoach = async () => {
@@ -243,9 +265,21 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
         if (message.data.upTo < shownUpTo) return;
         lines = message.data.lines;
         shownUpTo = message.data.upTo ?? numbered;
+        reasonsKept = { board: lines[0], lines: message.data.kept ?? [] };
         linesFrom = 'worker';
       }
       show();
+    };
+    // A worker whose own script cannot load says nothing: the page says for
+    // it what it says when its module cannot load.
+    let heard = false;
+    const onmessage = worker.onmessage;
+    worker.onmessage = (message) => {
+      heard = true;
+      onmessage(message);
+    };
+    worker.onerror = () => {
+      if (!heard) onmessage({ data: { lines: UNLOADED, failed: true } });
     };
     worker.postMessage({ shares: shareWorkers() });
     for (const event of told) worker.postMessage(event);
@@ -257,7 +291,7 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
     toggle.textContent = on ? 'Analysis: on' : 'Analysis: off';
     panel.hidden = !on;
     if (on && !worker) {
-      panel.replaceChildren(shown);
+      panel.replaceChildren(shown, retryLine, meanings);
       start();
     }
     if (!on && worker) {
@@ -266,6 +300,7 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
       pageCoach = null;
       early = [];
       held = [];
+      reasonsKept = { board: null, lines: [] };
       loading += 1;
       shownUpTo = 0;
       linesFrom = null;
@@ -319,7 +354,6 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
       endReport();
       report = new Worker('coach_worker.js');
       shown.textContent = `${title}\nCounting...`;
-      filled();
       report.onmessage = (message) => {
         if (message.data.lines) shown.textContent = [title, ...message.data.lines].join('\n');
       };

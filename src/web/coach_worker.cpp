@@ -82,8 +82,8 @@ void WriteSquaresLeft(sleuth::json::Writer& writer, const sleuth::report::Report
 namespace deduction = sleuth::deduction;
 
 // The page's share workers as the surveys see them: a survey taken is dealt
-// out in a few shares a worker (more for a long survey, up to a queen's
-// square a share), each queen's square to the share with the
+// out in a few shares a worker (more for a long survey, up to a few times
+// as many), each queen's square to the share with the
 // least work so far (a square's work weighed by its kept places of the line
 // pieces, the costliest first); the shares wait here, the costliest first,
 // for the worker's script to post each to a worker free, so that a worker
@@ -94,7 +94,8 @@ namespace deduction = sleuth::deduction;
 class PageShareFarm : public deduction::ShareFarm {
  public:
   explicit PageShareFarm(int workers)
-      : shares_(kSharesAWorker * static_cast<std::size_t>(workers)) {}
+      : shares_(kSharesAWorker * static_cast<std::size_t>(workers)),
+        most_(kMostSharesAWorker * static_cast<std::size_t>(workers)) {}
 
   bool Take(const deduction::Knowledge& knowledge, const deduction::Walks& from,
             deduction::Bitboard queens) override {
@@ -154,8 +155,8 @@ class PageShareFarm : public deduction::ShareFarm {
     const std::size_t whole =
         std::accumulate(weighed.begin(), weighed.end(), std::size_t{0},
                         [](std::size_t sum, const auto& queen) { return sum + queen.first; });
-    const std::size_t count =
-        std::max(shares_, std::min(weighed.size(), (whole + kShareWeight - 1) / kShareWeight));
+    const std::size_t count = std::max(
+        shares_, std::min({weighed.size(), (whole + kShareWeight - 1) / kShareWeight, most_}));
     std::vector<deduction::Bitboard> shares(count, 0);
     std::vector<std::size_t> work(count, 0);
     for (const auto& [cost, queen] : weighed) {
@@ -179,7 +180,11 @@ class PageShareFarm : public deduction::ShareFarm {
   // milliseconds of walk, so that no share keeps the best question
   // waiting long for the last one back.
   static constexpr std::size_t kShareWeight = 4000;
+  // But no more than this many a worker: each share's findings wait here
+  // until its survey takes them, some 7 KB each.
+  static constexpr std::size_t kMostSharesAWorker = 8;
   std::size_t shares_;
+  std::size_t most_;
   deduction::ShareWords walking_;  // the knowledge of the survey out
   std::size_t out_ = 0;            // its shares not yet back
   std::deque<deduction::ShareWords> tasks_;
@@ -363,6 +368,16 @@ EMSCRIPTEN_KEEPALIVE const char* coach_reader() {
 // reader says may have: while it stays, none of them is made again.
 EMSCRIPTEN_KEEPALIVE double coach_changes() {
   return static_cast<double>(Panel().Changes());
+}
+
+// The reasons the panel's lines will show once another answer comes,
+// before its own are found, one a line feed: the page's own coach, which
+// counts that answer and finds no reasons, shows these.
+EMSCRIPTEN_KEEPALIVE const char* coach_reasons_kept() {
+  static std::string text;
+  text.clear();
+  for (const std::string& line : Panel().ReasonsAfterAnotherAnswer()) text += line + "\n";
+  return text.c_str();
 }
 
 // The panel's lines, one a line feed.

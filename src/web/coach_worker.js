@@ -163,7 +163,10 @@ function post(again = false) {
   const text = coach.UTF8ToString(reporting ? coach._coach_report_text() : coach._coach_lines());
   if (text === posted && !again) return;
   posted = text;
-  postMessage({ lines: text.split('\n').slice(0, -1), upTo });
+  // With the reasons the lines will show after another answer, for the
+  // page's own coach, which counts that answer and finds no reasons.
+  const kept = reporting ? [] : coach.UTF8ToString(coach._coach_reasons_kept()).split('\n').slice(0, -1);
+  postMessage({ lines: text.split('\n').slice(0, -1), upTo, kept });
 }
 
 // The surveys of the board's stages made since, for the page's own coach,

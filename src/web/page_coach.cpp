@@ -29,52 +29,63 @@ namespace {
 
 using sleuth::coach::CoachPanelLines;
 
-// Only the count and the ratings the surveys allow: the squares left, the
-// reasons and the par are the worker's.
-constexpr sleuth::report::ReportOptions kCountsAlone{
-    .rateBest = true, .par = false, .reasons = false, .reasonsAhead = false, .squaresLeft = false};
-
 // The panel of the board in play, and the set's beginning, told again to
 // each fresh panel.
 class PageCoach final : public sleuth::GameObserver {
  public:
   void OnSetBegan(const sleuth::SetBegan& event) override {
     set_ = event;
+    givenUp_ = false;
     Fresh();
   }
   void OnBoardBegan(const sleuth::BoardBegan& event) override {
     if (!panel_) Fresh();
     panel_->OnBoardBegan(event);
     inPlay_ = true;
+    // The worker's panel keeps the report of a board given up until this
+    // board's first question: so do these lines stand aside until then.
+    shown_ = !givenUp_;
   }
   void OnSquareAsked(const sleuth::SquareAsked& event) override {
-    if (inPlay_) panel_->OnSquareAsked(event);
+    if (!inPlay_) return;
+    panel_->OnSquareAsked(event);
+    shown_ = true;
   }
   void OnPlacementTried(const sleuth::PlacementTried& event) override {
-    if (inPlay_) panel_->OnPlacementTried(event);
+    if (!inPlay_) return;
+    panel_->OnPlacementTried(event);
+    shown_ = true;
   }
-  void OnBoardEnded(const sleuth::BoardEnded&) override { Aside(); }
+  void OnBoardEnded(const sleuth::BoardEnded& event) override {
+    givenUp_ = !event.solved;
+    Aside();
+  }
   void OnSetEnded(const sleuth::SetEnded&) override { Aside(); }
 
-  // Whether the lines are the board in play's, to be shown.
+  // Whether a board is in play, and whether the lines are its, to be shown.
   bool InPlay() const { return inPlay_; }
+  bool Shown() const { return inPlay_ && shown_; }
   const CoachPanelLines& Panel() const { return *panel_; }
   CoachPanelLines& Panel() { return *panel_; }
 
  private:
   void Fresh() {
-    panel_.emplace(kCountsAlone);
+    panel_.emplace(sleuth::coach::kCountingAlone);
     inPlay_ = false;
+    shown_ = false;
     if (set_) panel_->OnSetBegan(*set_);
   }
   void Aside() {
     panel_.reset();
     inPlay_ = false;
+    shown_ = false;
   }
 
   std::optional<sleuth::SetBegan> set_;
   std::optional<CoachPanelLines> panel_;
   bool inPlay_ = false;
+  bool shown_ = false;
+  bool givenUp_ = false;  // the last board ended was given up
 };
 
 PageCoach& Coach() {
@@ -101,7 +112,7 @@ extern "C" {
 // the panel's lines are then this coach's to show, 0 when they are not
 // (between boards, or a text that holds no event).
 EMSCRIPTEN_KEEPALIVE int page_coach_event(const char* wire) {
-  return sleuth::TellWireText(wire, Coach()) && Coach().InPlay() ? 1 : 0;
+  return sleuth::TellWireText(wire, Coach()) && Coach().Shown() ? 1 : 0;
 }
 
 // The panel's lines, one a line feed, as the coach's worker sends them.

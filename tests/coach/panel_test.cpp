@@ -160,10 +160,14 @@ TEST(CoachPanelLines, CountsAfterEveryAnswerThenShowsTheBoardsReport) {
   EXPECT_EQ(all.at(10), "Pieces: rook a2, knight h4, bishop a8,");
   EXPECT_EQ(all.at(11), "queen c2, king f8.");
 
+  // Given up, the board's report stays until the next board's first
+  // question; then nothing of it is left.
   told.Tell(&GameObserver::OnBoardBegan, BoardBegan{2, kPieces});
+  EXPECT_EQ(told.panel.Lines().at(0), "Coach: board 1, given up after 3");
+  told.Tell(&GameObserver::OnSquareAsked, SquareAsked{2, Square{4, 4}, 2, 1});
   lines = told.panel.Lines();
   EXPECT_EQ(lines.at(0), "Coach: board 2");
-  EXPECT_EQ(lines.size(), 9U);  // nothing of the board before
+  EXPECT_EQ(lines.size(), 10U);  // nothing of the board before
 
   // A set's end keeps its par for the share line.
   EXPECT_TRUE(told.panel.SetPars().empty());
@@ -478,6 +482,48 @@ TEST(CoachPanelLines, ABoardGivenUpAtOnceHasNoTableOfQuestions) {
     EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& line) {
       return line.find("asked") != std::string::npos;
     })) << lines.back();
+  }
+}
+
+// A board given up is followed by the next at once, its pieces unseen on
+// the console: its report stays in the panel, under a line saying the next
+// board has begun, until that board's first question. A board solved was
+// shown at its end (the console waits for Enter), and gives way at once.
+TEST(CoachPanelLines, ABoardGivenUpKeepsItsReportUntilTheNextBoardsFirstQuestion) {
+  for (const bool solved : {false, true}) {
+    SCOPED_TRACE(solved);
+    CoachPanelLines panel;
+    SetBegan set;
+    set.piecesShown = true;
+    panel.OnSetBegan(set);
+    panel.OnBoardBegan(BoardBegan{1, kPieces});
+    constexpr int kAsked = 30;
+    for (int number = 1; number <= kAsked; ++number) {
+      panel.OnPlacementTried(
+          PlacementTried{1, kKnight, Square{4, 4}, PlacementOutcome::kMissed, number});
+    }
+    panel.OnBoardEnded(BoardEnded{1, solved, kAsked});
+    panel.OnBoardBegan(BoardBegan{2, kPieces});
+    EXPECT_EQ(panel.ShowsGivenUp(), !solved);
+    for (const std::vector<std::string>& lines : {panel.Lines(), panel.AllLines()}) {
+      ASSERT_GE(lines.size(), 2U);
+      if (solved) {
+        EXPECT_EQ(lines.front(), "Coach: board 2");
+        continue;
+      }
+      EXPECT_EQ(lines.at(0), "Coach: board 1, given up after 30");
+      EXPECT_EQ(lines.at(1), "Board 2 has begun: ask a question.");
+      // Where the pieces stood: the rook on A2, the knight on H4.
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.ends_with("2 R.Q.....");
+      }));
+    }
+    ExpectFits(panel.Lines());
+    const std::uint64_t before = panel.Changes();
+    panel.OnSquareAsked(SquareAsked{2, Square{4, 4}, 2, 1});
+    EXPECT_NE(panel.Changes(), before);
+    EXPECT_FALSE(panel.ShowsGivenUp());
+    EXPECT_EQ(panel.Lines().front(), "Coach: board 2");
   }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,11 @@ const PieceSquares kPieces = {{{6, 0}, {4, 7}, {0, 0}, {6, 2}, {0, 5}}};
 // The board with its marks shown and E4's count learnt: a survey that
 // takes no time to walk.
 deduction::Knowledge MarkedAfterE4() {
-  deduction::Bitboard marks = 0;
-  for (const Square& square : kPieces) marks |= deduction::BitOf(deduction::IndexOfSquare(square));
+  const deduction::Bitboard marks =
+      std::accumulate(kPieces.begin(), kPieces.end(), deduction::Bitboard{0},
+                      [](deduction::Bitboard marked, const Square& square) {
+                        return marked | deduction::BitOf(deduction::IndexOfSquare(square));
+                      });
   deduction::Knowledge knowledge = deduction::MarkedStart(marks);
   deduction::LearnCount(knowledge, deduction::IndexOfSquare({4, 4}), CountAttacks(kPieces)[4][4]);
   return knowledge;
@@ -65,13 +69,8 @@ std::vector<std::string> QuestionRows(const CoachPanelLines& panel) {
 // works ahead: each answer's count at once, the squares left to the other;
 // given the other's surveys, every question it rated is rated here too.
 TEST(StageSurvey, ACoachThatOnlyCountsGradesFromTheSurveysSentIt) {
-  const report::ReportOptions countsAlone{.rateBest = true,
-                                          .par = false,
-                                          .reasons = false,
-                                          .reasonsAhead = false,
-                                          .squaresLeft = false};
   CoachPanelLines whole;
-  CoachPanelLines counting(countsAlone);
+  CoachPanelLines counting(kCountingAlone);
   const auto tell = [&](auto handler, const auto& event) {
     (whole.*handler)(event);
     (counting.*handler)(event);
@@ -128,11 +127,7 @@ TEST(StageSurvey, ACoachThatOnlyCountsGradesFromTheSurveysSentIt) {
 
 // A survey of another stage is not taken: the knowledge must be the same.
 TEST(StageSurvey, ASurveyOfAnotherStageIsNotTaken) {
-  CoachPanelLines counting(report::ReportOptions{.rateBest = true,
-                                                 .par = false,
-                                                 .reasons = false,
-                                                 .reasonsAhead = false,
-                                                 .squaresLeft = false});
+  CoachPanelLines counting(kCountingAlone);
   SetBegan set;
   set.piecesShown = true;
   counting.OnSetBegan(set);
@@ -147,6 +142,51 @@ TEST(StageSurvey, ASurveyOfAnotherStageIsNotTaken) {
   EXPECT_TRUE(counting.Report().RatingsPending());
   for (const deduction::BoardDeduction* stage : counting.Report().Deductions())
     EXPECT_EQ(stage->SurveyMade(), nullptr);
+}
+
+// The lines between the pieces' squares and the questions' heading.
+std::vector<std::string> ReasonRows(const CoachPanelLines& panel) {
+  const std::vector<std::string> lines = panel.AllLines();
+  constexpr std::size_t kBelowThePieces = 8;
+  auto heading = lines.begin() + kBelowThePieces;
+  while (heading != lines.end() && heading->rfind("#  asked", 0) != 0) ++heading;
+  return {lines.begin() + kBelowThePieces, heading};
+}
+
+// The reasons a coach that counts an answer elsewhere shows with it are
+// those the whole panel shows once it is told that answer: a placement
+// ruled out goes with the next answer, a certainty stays.
+TEST(StageSurvey, TheReasonsKeptAreThoseShownAfterTheNextAnswer) {
+  CoachPanelLines whole;
+  SetBegan set;
+  set.piecesShown = true;
+  whole.OnSetBegan(set);
+  whole.OnBoardBegan(BoardBegan{1, kPieces});
+  const Grid<int> counts = CountAttacks(kPieces);
+  const auto placed = [](Piece piece, Square square, PlacementOutcome outcome, int number) {
+    return PlacementTried{1, piece, square, outcome, number};
+  };
+  const std::vector<PlacementTried> placements = {
+      placed(kRook, {6, 0}, PlacementOutcome::kFound, 1),
+      placed(kKnight, {6, 0}, PlacementOutcome::kMissed, 2),
+      placed(kKnight, {4, 7}, PlacementOutcome::kFound, 3),
+      placed(kBishop, {0, 0}, PlacementOutcome::kFound, 4)};
+  bool ruledOutShown = false;
+  bool certaintyKept = false;
+  const auto next = [&](const auto& tell) {
+    for (int share = 0; share < 10000 && whole.WorkPending(); ++share) whole.WorkAhead();
+    const std::vector<std::string> kept = whole.ReasonsAfterAnotherAnswer();
+    ruledOutShown = ruledOutShown || ReasonRows(whole) != kept;
+    tell();
+    EXPECT_EQ(ReasonRows(whole), kept);
+    certaintyKept = certaintyKept || !kept.empty();
+  };
+  for (const PlacementTried& placement : placements)
+    next([&] { whole.OnPlacementTried(placement); });
+  next([&] { whole.OnSquareAsked(SquareAsked{1, {4, 4}, counts[4][4], 5}); });
+  next([&] { whole.OnSquareAsked(SquareAsked{1, {3, 3}, counts[3][3], 6}); });
+  EXPECT_TRUE(ruledOutShown) << "the knight ruled out on a2 goes with the next answer";
+  EXPECT_TRUE(certaintyKept) << "the queen and the king made certain stay";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <numeric>
 #include <ostream>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "deduction/count.h"
@@ -389,8 +390,10 @@ TEST(WalksInShares, KeepWhatACountKeeps) {
 
 // The count and the tally made a share at a time add up to those of one
 // whole walk wherever the shares are cut (after every part of a queen's
-// walk, after a few, never), with the walks kept or not, from no walks or
-// from those of the stage before; the walks kept are a count's.
+// walk, after a few, never; in one thread or natively a queen's square a
+// thread, the threads changed in the middle), with the walks kept or not,
+// from no walks or from those of the stage before; the walks kept are a
+// count's.
 TEST(WalksInShares, CountAndTallyAddUpToTheWholeWalk) {
   struct Case {
     // cppcheck-suppress unusedStructMember
@@ -419,31 +422,42 @@ TEST(WalksInShares, CountAndTallyAddUpToTheWholeWalk) {
       for (const Walks* from : std::array<const Walks*, 2>{nullptr, &earlier}) {
         for (const std::uint64_t work :
              {std::uint64_t{1}, std::uint64_t{50}, WalksInShares::kShareWork, ~std::uint64_t{0}}) {
-          SCOPED_TRACE(::testing::Message() << (from ? "from the stage before" : "from no walks")
-                                            << ", work a share " << work);
-          WalksInShares shares(board.knowledge, from ? *from : Walks{}, work, test.finds);
-          int taken = 0;
-          for (; !shares.Done(); ++taken) shares.Advance();
-          // Cut after every part, a share is a part of a queen's walk.
-          if (work == 1) {
-            EXPECT_GT(taken, CountOf(DomainOf(board.knowledge, kQueenIndex)));
-          }
-          if (work == ~std::uint64_t{0}) {
-            EXPECT_EQ(taken, 1);
-          }
-          EXPECT_EQ(shares.Count(), count);
-          if (test.finds.tally) {
-            EXPECT_EQ(shares.Tallied().arrangements, count);
-            EXPECT_EQ(shares.Tallied().onSquare, tally.onSquare);
-          }
-          EXPECT_EQ(shares.Kept().kept, test.finds.walks);
-          if (test.finds.walks) {
-            EXPECT_EQ(shares.Kept().lineSquares, whole.lineSquares);
+          // The threads of the first three shares, then of the rest.
+          for (const auto& [first, then] :
+               {std::pair{1U, 1U}, std::pair{1U, 4U}, std::pair{4U, 1U}}) {
+            SCOPED_TRACE(::testing::Message()
+                         << (from ? "from the stage before" : "from no walks") << ", work a share "
+                         << work << ", threads " << first << " then " << then);
+            LimitWalkThreads(first);
+            WalksInShares shares(board.knowledge, from ? *from : Walks{}, work, test.finds);
+            int taken = 0;
+            for (; !shares.Done() && taken < 3; ++taken) shares.Advance();
+            LimitWalkThreads(then);
+            for (; !shares.Done(); ++taken) shares.Advance();
+            // Cut after every part in one thread, a share is a part of a
+            // queen's walk.
+            const bool alone = first == 1 && then == 1;
+            if (work == 1 && alone) {
+              EXPECT_GT(taken, CountOf(DomainOf(board.knowledge, kQueenIndex)));
+            }
+            if (work == ~std::uint64_t{0} && alone) {
+              EXPECT_EQ(taken, 1);
+            }
+            EXPECT_EQ(shares.Count(), count);
+            if (test.finds.tally) {
+              EXPECT_EQ(shares.Tallied().arrangements, count);
+              EXPECT_EQ(shares.Tallied().onSquare, tally.onSquare);
+            }
+            EXPECT_EQ(shares.Kept().kept, test.finds.walks);
+            if (test.finds.walks) {
+              EXPECT_EQ(shares.Kept().lineSquares, whole.lineSquares);
+            }
           }
         }
       }
     }
   }
+  LimitWalkThreads(8);
 }
 
 }  // namespace

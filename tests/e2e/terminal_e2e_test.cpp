@@ -685,6 +685,7 @@ TEST_F(EndToEnd, TheTooSmallNoticeFollowsTheSizeAndCtrlCEndsTheProgram) {
     const std::string size =
         "this one is " + std::to_string(columns) + " x " + std::to_string(rows) + ".";
     EXPECT_TRUE(pane->WaitForText(size)) << pane->Text();
+    EXPECT_TRUE(pane->WaitForText("Make it larger, or press Ctrl+C to leave.")) << pane->Text();
   }
   const std::string before = pane->Output();
   EXPECT_EQ(before.find('\a'), std::string::npos);

@@ -212,6 +212,19 @@ TEST(Lesson, TheWordsAreTrueOfTheBoard) {
   EXPECT_EQ(pieces[IndexOf(kKing)], (Square{4, 0}));
 }
 
+// Printed, the walk-through asks for no key: the program has ended by then.
+TEST(Lesson, TheWalkThroughAsksForNoKey) {
+  const std::string text = LessonWalkThrough();
+  EXPECT_EQ(text.find("Press Enter"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Enter alone"), std::string::npos) << text;
+  const std::string end = "  Then play a set of your own: sleuth.\n";
+  ASSERT_GE(text.size(), end.size());
+  EXPECT_EQ(text.substr(text.size() - end.size()), end) << text;
+  // The board's own last step still says how to end it.
+  const Played solved = Play("q\rh8\rb\re7\rk\ra4\rr\ra8\r");
+  EXPECT_NE(Joined(solved.lines).find("Press Enter to end the lesson"), std::string::npos);
+}
+
 // Every step's lines fit beside the console, and every step is in the
 // walk-through.
 TEST(Lesson, LinesFitBesideTheConsole) {

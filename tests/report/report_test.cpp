@@ -432,11 +432,13 @@ TEST(Report, SquaresLeftWorkedOutAheadAreThoseFoundAtOnce) {
       const QuestionReport& question = got.questionReports[at];
       const QuestionReport& wanted = expected.questionReports[at];
       EXPECT_EQ(Figures(question), Figures(wanted)) << at;
-      std::vector<std::string> words;
-      std::vector<std::string> wantedWords;
-      for (const ReasonReport& reason : question.reasons) words.push_back(reason.words);
-      for (const ReasonReport& reason : wanted.reasons) wantedWords.push_back(reason.words);
-      EXPECT_EQ(words, wantedWords) << at;
+      const auto words = [](const QuestionReport& asked) {
+        std::vector<std::string> all(asked.reasons.size());
+        std::transform(asked.reasons.begin(), asked.reasons.end(), all.begin(),
+                       [](const ReasonReport& reason) { return reason.words; });
+        return all;
+      };
+      EXPECT_EQ(words(question), words(wanted)) << at;
     }
   }
 }

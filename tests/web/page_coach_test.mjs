@@ -106,10 +106,12 @@ async function answer(page, keys, number) {
   await typeScript(page, keys);
   await settle(page, WAIT_MS);
   const worker = await workerIdle(page);
-  const first = await page.evaluate(([start, pressed]) => window.panelNoted.lines.slice(start)
-    .find((entry) => entry.keys >= pressed), [from, await page.evaluate(() => window.panelNoted.keys)]);
-  assert.ok(first, `the panel changed after question ${number}`);
-  return { first, worker };
+  const after = await page.evaluate(([start, pressed]) => window.panelNoted.lines.slice(start)
+    .filter((entry) => entry.keys >= pressed), [from, await page.evaluate(() => window.panelNoted.keys)]);
+  assert.ok(after.length > 0, `the panel changed after question ${number}`);
+  // The first lines with the question's row and a count, whoever's.
+  const counted = after.find((entry) => rowOf(entry.text, number) && countOf(entry.text) !== null);
+  return { first: after[0], counted, worker };
 }
 
 // The page's first lines after an answer against the worker's final ones:
@@ -157,6 +159,29 @@ const cases = {
     }
   },
 
+  // Once the worker is done after each answer, the page's lines after the
+  // next are the worker's first lines after it, letter for letter: the
+  // grades from the worker's surveys, the reasons it gave for the board,
+  // the squares and the best question still to come. Nothing jumps when
+  // the worker's lines take over. The marks shown, game 1: placements that
+  // find, one ruled out, certainties and their reasons.
+  async ThePagesLinesAreTheWorkersFirst({ browser, url }) {
+    const page = await openBoard(browser, url, { shown: true });
+    await turnOn(page);
+    const steps = [['R\ra2\r', 'R A2'], ['N\ra2\r', 'N A2'], ['N\rh4\r', 'N H4'], ['B\ra8\r', 'B A8'],
+      ['e4\r', 'E4'], ['d5\r', 'D5']];
+    for (const [index, [keys, asked]] of steps.entries()) {
+      const from = await page.evaluate(() => window.panelNoted.lines.length);
+      const { first } = await answer(page, keys, index + 1);
+      assert.equal(first.from, 'page', asked);
+      assert.equal(rowOf(first.text, index + 1).asked.startsWith(asked), true, asked);
+      const workers = (await page.evaluate(() => window.panelNoted.lines)).slice(from)
+        .find((entry) => entry.from === 'worker' && rowOf(entry.text, index + 1));
+      assert.equal(first.text, workers.text, `after ${asked}`);
+    }
+    assert.deepEqual(page.errors, []);
+  },
+
   // Answers typed on without waiting: each is counted by the page as it
   // comes, no lines older than those shown come back, and once the worker
   // is done the panel shows the worker's full lines: squares, best
@@ -202,24 +227,84 @@ const cases = {
     assert.deepEqual(page.errors, []);
   },
 
-  // Turned on mid-board, and the page reloaded mid-board with the panel
-  // on: the page's coach picks the board up and counts the next answer as
-  // the worker does.
+  // Turned on mid-board: the page's coach picks the board up where it has
+  // no more answers than the tables count, and counts the next answer as
+  // the worker does; a board of more answers it leaves to the worker, and
+  // counts again from the next board. Reloaded mid-board with the panel
+  // on, the count of the next answer is the worker's, whoever shows it.
   async TurnedOnOrReloadedMidBoardAgreesWithTheWorker({ browser, url }) {
     const context = await browser.newContext({ serviceWorkers: 'block' });
     const page = await openBoard(browser, url, { context });
-    await typeScript(page, 'e4\rd5\rc3\r');
+    await typeScript(page, 'e4\rd5\r');
     await settle(page, WAIT_MS);
     await turnOn(page);
-    expectAgree(await answer(page, 'f6\r', 4), 4, 'turned on after three answers');
+    expectAgree(await answer(page, 'c3\r', 3), 3, 'turned on after two answers');
+    await page.click('#analysis-toggle');
+    await turnOn(page);
+    const later = await answer(page, 'f6\r', 4);
+    assert.equal(later.counted.from, 'worker', 'turned on after three answers, the worker counts the board');
+    assert.equal(countOf(later.counted.text), rowOf(later.worker, 4).after);
     await page.reload();
     await page.waitForFunction(() => window.sleuthScreen?.().waiting);
     const resumed = await workerIdle(page);
     assert.equal(rowsOf(resumed), 4, `the board's four answers, resumed:\n${resumed}`);
-    expectAgree(await answer(page, 'b7\r', 5), 5, 'after a reload');
-    expectAgree(await answer(page, 'K\ra2\r', 6), 6, 'a placement after a reload');
+    const reloaded = await answer(page, 'b7\r', 5);
+    assert.equal(countOf(reloaded.counted.text), rowOf(reloaded.worker, 5).after, 'after a reload');
+    assert.equal(countOf(reloaded.worker), rowOf(reloaded.worker, 5).after, 'after a reload');
+    // The next board, begun with a board given up, is the page's again.
+    await typeScript(page, 'Z\r');
+    await settle(page, WAIT_MS);
+    await workerIdle(page);
+    expectAgree(await answer(page, 'e4\r', 1), 1, 'the next board after a reload');
+    expectAgree(await answer(page, 'K\ra2\r', 2), 2, 'a placement on it');
     assert.deepEqual(page.errors, []);
     await context.close();
+  },
+
+  // Offline, the page's coach comes from the site's offline copy with the
+  // rest, and counts as it does online.
+  async OfflineThePagesCoachComesFromTheCopy({ browser, server, url }) {
+    const context = await browser.newContext();
+    const page = await openBoard(browser, url, { context });
+    await page.evaluate(async (wait) => {
+      const end = performance.now() + wait;
+      const ready = async () => Boolean(navigator.serviceWorker.controller) &&
+        (await navigator.serviceWorker.getRegistration())?.active?.state === 'activated';
+      while (!(await ready())) {
+        if (performance.now() > end) throw new Error('the offline copy was never made');
+        await new Promise((resolve) => { setTimeout(resolve, 20); });
+      }
+    }, WAIT_MS);
+    await server.close();
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForFunction(() => window.sleuthScreen?.().waiting && window.sleuthScreen().cursor.row === 12);
+    await turnOn(page);
+    expectAgree(await answer(page, 'e4\r', 1), 1, 'offline');
+    expectAgree(await answer(page, 'd5\r', 2), 2, 'offline');
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  },
+
+  // A board given up is followed by the next at once: the panel keeps the
+  // report of the one given up, where its pieces stood, until the next
+  // board's first question, which the page's own coach counts as before.
+  async AGivenUpBoardsReportStaysUntilTheNextQuestion({ browser, url }) {
+    const page = await openBoard(browser, url);
+    await turnOn(page);
+    expectAgree(await answer(page, 'e4\r', 1), 1, 'board 1');
+    const from = await page.evaluate(() => window.panelNoted.lines.length);
+    await typeScript(page, 'z\r');
+    await settle(page, WAIT_MS);
+    const report = await workerIdle(page);
+    assert.match(report, /^Coach: board 1, given up after 1\nBoard 2 has begun: ask a question\.\n/);
+    const between = (await page.evaluate(() => window.panelNoted.lines)).slice(from);
+    assert.ok(between.every((entry) => !entry.text.startsWith('Coach: board 2')),
+      `the next board's lines showed before its first question:\n${between.map((entry) => entry.text).join('\n--\n')}`);
+    const next = await answer(page, 'e4\r', 1);
+    assert.match(next.first.text, /^Coach: board 2\n/);
+    expectAgree(next, 1, 'board 2');
+    assert.deepEqual(page.errors, []);
   },
 
   // Where the page's coach cannot load, the worker's lines alone show, as
@@ -228,8 +313,9 @@ const cases = {
     const page = await openBoard(browser, url, { refused: 'page_coach.wasm' });
     await turnOn(page);
     for (const [index, square] of ['e4', 'd5', 'c3'].entries()) {
-      const { first, worker } = await answer(page, `${square}\r`, index + 1);
+      const { first, counted, worker } = await answer(page, `${square}\r`, index + 1);
       assert.equal(first.from, 'worker', square);
+      assert.equal(countOf(counted.text), rowOf(worker, index + 1).after, square);
       assert.equal(rowOf(worker, index + 1).after, countOf(worker), square);
     }
     const withRows = (await page.evaluate(() => window.panelNoted.lines)).filter((entry) => rowsOf(entry.text) > 0);
@@ -238,4 +324,4 @@ const cases = {
   },
 };
 
-await runCase(cases, caseName, options.site, async ({ browser, server }) => ({ browser, url: server.url }));
+await runCase(cases, caseName, options.site, async ({ browser, server }) => ({ browser, server, url: server.url }));

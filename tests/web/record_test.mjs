@@ -459,6 +459,7 @@ const cases = {
       other('forged', { name: '1\nS\u001f2026' });
       other('total', { total: -3 });
       other('practice', { practice: { of: mine, board: 9, question: 1 } });
+      other('par', { par: -27 });
       // A practice of a set no longer kept is sound: it says so.
       other('orphan', { practice: { of: 'sleuth.set.2025-01-01T00:00:00Z.gone', board: 2, question: 3 } });
     });
@@ -468,7 +469,7 @@ const cases = {
     const panel = page.locator('#games');
     await panel.waitFor();
     const text = await panel.innerText();
-    assert.match(text, /7 entries of the record could not be read and are left out/);
+    assert.match(text, /8 entries of the record could not be read and are left out/);
     assert.match(text, /practice of a set no longer kept, board 2 from question 3/);
     assert.match(text, /#1\s+shown\s+100\s+0 of 5\s+1/);
     assert.match(text, /#1\s+shown\s+100\s+Z Z Z Z Z/);

@@ -229,10 +229,10 @@ const cases = {
     }
   },
 
-  // The coach's own script or module cannot load: the panel says so, rather
-  // than stay empty, and the game plays on.
+  // The coach's worker, its module's script or its module cannot load: the
+  // panel says so, rather than stay empty, and the game plays on.
   async ACoachThatCannotLoadSaysSo({ browser, url }) {
-    for (const refused of ['coach.js', 'coach.wasm']) {
+    for (const refused of ['coach_worker.js', 'coach.js', 'coach.wasm']) {
       const page = await openBoard(browser, url, 8, { refused, shown: '^Coach: the analysis could not be loaded\\.' });
       await typeScript(page, QUESTIONS[0].keys);
       await settle(page, WAIT_MS);
