@@ -125,6 +125,32 @@ TEST(StageSurvey, ACoachThatOnlyCountsGradesFromTheSurveysSentIt) {
   EXPECT_EQ(QuestionRows(counting), QuestionRows(whole));
 }
 
+// The next board at a stage of the same knowledge (the same pieces, the
+// same answer) is sent that stage's survey again: the coach it goes to
+// has a new board too.
+TEST(StageSurvey, EachBoardIsSentItsStagesSurveys) {
+  CoachPanelLines whole;
+  SetBegan set;
+  set.piecesShown = true;
+  whole.OnSetBegan(set);
+  SurveysToSend surveys;
+  const Grid<int> counts = CountAttacks(kPieces);
+  std::vector<std::vector<deduction::ShareWords>> sentOnBoard;
+  for (int board = 1; board <= 2; ++board) {
+    whole.OnBoardBegan(BoardBegan{board, kPieces});
+    whole.OnSquareAsked(SquareAsked{board, {4, 4}, counts[4][4], 1});
+    std::vector<deduction::ShareWords>& sent = sentOnBoard.emplace_back();
+    for (int share = 0; share < 10000 && whole.WorkPending(); ++share) {
+      whole.WorkAhead();
+      while (const std::optional<std::vector<std::uint32_t>> words = surveys.Next(whole.Report()))
+        sent.push_back(StageSurveyOfWords(*words)->knowledge);
+    }
+    whole.OnBoardEnded(BoardEnded{board, false, 1});
+  }
+  ASSERT_FALSE(sentOnBoard[0].empty());
+  EXPECT_EQ(sentOnBoard[1], sentOnBoard[0]);
+}
+
 // A survey of another stage is not taken: the knowledge must be the same.
 TEST(StageSurvey, ASurveyOfAnotherStageIsNotTaken) {
   CoachPanelLines counting(kCountingAlone);

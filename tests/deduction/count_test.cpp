@@ -178,6 +178,37 @@ INSTANTIATE_TEST_SUITE_P(
         RestrictedCase{"ManyLeaperPlacesMoreAsked", 0, 7, false, 4, {6, 22, 6, 6, 22}}),
     [](const ::testing::TestParamInfo<RestrictedCase>& param) { return param.param.name; });
 
+// A split on every square, from the walks a count kept and from none: the
+// square is touched by rooks that change no asked count (settled with the
+// idle ones, each made on the square alone), by idle bishops made there
+// alone, and by leapers placed on lines into it; the boards are told by
+// missed placements, one has the marks shown.
+TEST(SplitBySquare, EveryWatchedSquareAgreesWithEnumeration) {
+  struct Shape {
+    DomainSizes sizes;
+    int asked;
+    bool marksShown;
+  };
+  const std::array<Shape, 4> shapes{{{{18, 18, 6, 6, 18}, 3, false},
+                                     {{20, 12, 12, 5, 12}, 4, false},
+                                     {{8, 20, 16, 6, 20}, 5, false},
+                                     {{5, 5, 5, 5, 5}, 2, true}}};
+  std::mt19937 random(77);
+  for (const Shape& shape : shapes) {
+    Restricted board = RestrictedBoard(random, shape.sizes, shape.marksShown);
+    AskRandomSquares(random, board, shape.asked);
+    const Enumerated expected = Enumerate(board);
+    Walks kept;
+    EXPECT_EQ(CountArrangements(board.knowledge, nullptr, &kept),
+              expected.survey.tally.arrangements);
+    for (int square = 0; square < kSquareCount; ++square) {
+      const AnswerSplit& split = expected.survey.bySquare[static_cast<unsigned>(square)];
+      EXPECT_EQ(SplitBySquare(board.knowledge, square, &kept), split) << "square " << square;
+      EXPECT_EQ(SplitBySquare(board.knowledge, square), split) << "square " << square;
+    }
+  }
+}
+
 TEST(CountArrangements, EveryArrangementFitsAnEmptyBoard) {
   EXPECT_EQ(CountArrangements(HiddenStart()), Arrangements{64} * 63 * 62 * 61 * 60);
 }
