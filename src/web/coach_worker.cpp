@@ -182,7 +182,7 @@ class PageShareFarm : public deduction::ShareFarm {
   static constexpr std::size_t kShareWeight = 4000;
   // But no more than this many a worker: each share's findings wait here
   // until its survey takes them, some 7 KB each.
-  static constexpr std::size_t kMostSharesAWorker = 8;
+  static constexpr std::size_t kMostSharesAWorker = 4;
   std::size_t shares_;
   std::size_t most_;
   deduction::ShareWords walking_;  // the knowledge of the survey out
