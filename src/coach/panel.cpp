@@ -117,7 +117,7 @@ std::vector<std::string> BesidePicture(const std::vector<std::string>& words,
 std::vector<std::string> BoardLines(const report::BoardReport& board, bool limited,
                                     const std::string& next = "") {
   const std::string title = std::string(kTitle) + ": board " + std::to_string(board.board) +
-                            (board.solved ? ", solved in " : ", given up after ") +
+                            ", " + std::string(report::EndWords(board)) + " " +
                             std::to_string(board.questions);
   std::vector<std::string> summary = {
       "Score " + std::to_string(board.score) + ", par " + ParText(board.par), ""};
