@@ -358,19 +358,34 @@ TEST(SurveyInShares, EqualsTheWholeSurveyHoweverItsSharesGo) {
 // The walks kept a share at a time, from the walks of the stage before, are
 // those a count keeps, whatever the shares; a further answer counted from
 // them is counted right.
+// A board of three random squares asked and the walks its count kept
+// (`earlier`), then the square `offset` past the piece's asked too, counted
+// from them, with the walks that count kept (`whole`).
+struct Staged {
+  Restricted board;
+  Walks earlier;
+  Walks whole;
+  int square = 0;
+  Arrangements count = 0;
+};
+Staged StagedBoard(std::mt19937& random, const DomainSizes& sizes, int piece, int offset) {
+  Staged staged{RestrictedBoard(random, sizes, false), {}, {}, 0, 0};
+  Restricted& board = staged.board;
+  AskRandomSquares(random, board, 3);
+  CountArrangements(board.knowledge, nullptr, &staged.earlier);
+  const std::array<int, kSquareCount> counts = GameCounts(board.truth);
+  staged.square = (board.truth[static_cast<unsigned>(piece)] + offset) % kSquareCount;
+  LearnCount(board.knowledge, staged.square, counts[static_cast<unsigned>(staged.square)]);
+  staged.count = CountArrangements(board.knowledge, &staged.earlier, &staged.whole);
+  return staged;
+}
+
 TEST(WalksInShares, KeepWhatACountKeeps) {
   std::mt19937 random(43);
   for (const DomainSizes& sizes :
        {DomainSizes{20, 12, 20, 16, 12}, DomainSizes{64, 64, 64, 64, 64}}) {
-    Restricted board = RestrictedBoard(random, sizes, false);
-    AskRandomSquares(random, board, 3);
-    Walks earlier;
-    CountArrangements(board.knowledge, nullptr, &earlier);
+    const auto [board, earlier, whole, square, count] = StagedBoard(random, sizes, kKingIndex, 27);
     const std::array<int, kSquareCount> counts = GameCounts(board.truth);
-    const int square = (board.truth[kKingIndex] + 27) % kSquareCount;
-    LearnCount(board.knowledge, square, counts[static_cast<unsigned>(square)]);
-    Walks whole;
-    CountArrangements(board.knowledge, &earlier, &whole);
     Knowledge further = board.knowledge;
     const int next = (square + 11) % kSquareCount;
     LearnCount(further, next, counts[static_cast<unsigned>(next)]);
@@ -406,15 +421,7 @@ TEST(WalksInShares, CountAndTallyAddUpToTheWholeWalk) {
   std::mt19937 random(47);
   for (const DomainSizes& sizes :
        {DomainSizes{20, 12, 20, 16, 12}, DomainSizes{64, 64, 64, 64, 64}}) {
-    Restricted board = RestrictedBoard(random, sizes, false);
-    AskRandomSquares(random, board, 3);
-    Walks earlier;
-    CountArrangements(board.knowledge, nullptr, &earlier);
-    const std::array<int, kSquareCount> counts = GameCounts(board.truth);
-    const int square = (board.truth[kRookIndex] + 19) % kSquareCount;
-    LearnCount(board.knowledge, square, counts[static_cast<unsigned>(square)]);
-    Walks whole;
-    const Arrangements count = CountArrangements(board.knowledge, &earlier, &whole);
+    const auto [board, earlier, whole, square, count] = StagedBoard(random, sizes, kRookIndex, 19);
     const Tally tally = TallyArrangements(board.knowledge);
     ASSERT_GT(count, 0U);
     for (const Case& test : cases) {
