@@ -36,11 +36,16 @@ std::optional<StageSurvey> StageSurveyOfWords(std::span<const std::uint32_t> wor
 }
 
 std::optional<std::vector<std::uint32_t>> SurveysToSend::Next(const report::ReportBuilder& report) {
+  // A board begun since (fewer questions on it: the next set's, or the
+  // same board played again) has stages of its own.
+  const std::size_t asked = report.Current().questionReports.size();
+  if (report.Current().board != board_ || asked < asked_) sent_.clear();
+  board_ = report.Current().board;
+  asked_ = asked;
   for (const deduction::BoardDeduction* stage : report.Deductions()) {
     if (stage->SurveyMade() == nullptr) continue;
     deduction::ShareWords knowledge = deduction::KnowledgeWords(stage->knowledge());
     if (std::find(sent_.begin(), sent_.end(), knowledge) != sent_.end()) continue;
-    if (sent_.size() == kStagesKept) sent_.erase(sent_.begin());
     sent_.push_back(std::move(knowledge));
     return StageSurveyWords(stage->knowledge(), *stage->SurveyMade());
   }

@@ -36,19 +36,22 @@ std::vector<std::uint32_t> StageSurveyWords(const deduction::Knowledge& knowledg
 // The stage those words hold; nothing for words of another length.
 std::optional<StageSurvey> StageSurveyOfWords(std::span<const std::uint32_t> words);
 
-// The surveys a report's deductions have made, each handed on once: the
-// words of the next not yet handed on, nothing when none is left. A
-// stage's survey is there only until its question is rated, so it is
-// looked for after every share of the work ahead.
+// The surveys a report's deductions have made, each handed on once a
+// board: the words of the next not yet handed on, nothing when none is
+// left. A stage's survey is there only until its question is rated, so it
+// is looked for after every share of the work ahead. Another board may
+// come to a stage of the same knowledge (the same answers to the same
+// squares): its survey goes again, for that board.
 class SurveysToSend {
  public:
   std::optional<std::vector<std::uint32_t>> Next(const report::ReportBuilder& report);
 
  private:
-  // The stages handed on, by their knowledge: a board's are few, and those
-  // of boards long ended go first.
-  static constexpr std::size_t kStagesKept = 64;
+  // The stages of the board in play handed on, by their knowledge, and
+  // which board that is, and how many questions it had.
   std::vector<deduction::ShareWords> sent_;
+  int board_ = 0;
+  std::size_t asked_ = 0;
 };
 
 }  // namespace sleuth::coach

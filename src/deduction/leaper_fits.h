@@ -95,7 +95,9 @@ class LeaperFits {
   // Adds to `fits` the ways the leapers complete the line pieces' `lines`:
   // the king anywhere with the knight off the cut lines, then the king off
   // them with the knight on one, then both on cut lines.
-  void Gather(const LinePieces& lines, std::vector<Fit>& fits) const;
+  // `sums`: the line pieces' counts of the asked squares, each within two
+  // of its count.
+  void Gather(const LinePieces& lines, const Planes& sums, std::vector<Fit>& fits) const;
 
  private:
   Residue ResidueOf(const Planes& sums) const;
@@ -185,13 +187,11 @@ inline Bitboard LeaperFits::CutsOf(const LinePieces& lines, SquareIndex square) 
   return cutting;
 }
 
-inline void LeaperFits::Gather(const LinePieces& lines, std::vector<Fit>& fits) const {
-  Planes sums;
-  for (unsigned slot = 0; slot < kLines; ++slot) Add(sums, lines.attacks[slot] & asked_);
+inline void LeaperFits::Gather(const LinePieces& lines, const Planes& sums,
+                               std::vector<Fit>& fits) const {
   const Residue residue = ResidueOf(sums);
-  // A square short by more than two no leapers can make up.
-  if (std::accumulate(residue.by.begin(), residue.by.end(), Bitboard{0}, std::bit_or<>()) != asked_)
-    return;
+  assert(std::accumulate(residue.by.begin(), residue.by.end(), Bitboard{0}, std::bit_or<>()) ==
+         asked_);
   LostMap cuts;
   for (unsigned slot = 0; slot < kLines; ++slot)
     cuts.cutting |= CutsInto(moves_, lines, slot, asked_);
@@ -224,6 +224,7 @@ inline void LeaperFits::Gather(const LinePieces& lines, std::vector<Fit>& fits) 
     knightsAlone &= cutting;
   }
   for (const SquareIndex square : SquaresOf(residue.by[kLevel]))
+    // cppcheck-suppress useStlAlgorithm
     knightsAlone &= ~moves_.knight[square];
   for (const SquareIndex square : SquaresOf(residue.by[kLevel - 2])) {
     const Bitboard cutting = CutsOf(lines, square);

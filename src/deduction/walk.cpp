@@ -237,7 +237,7 @@ inline void Walk::PlaceBishops(const LinePieces& lines, Bitboard bishops) {
 // with the others to come: each of them adds at most one to a square, or
 // cuts at most one line into it; a line into a square beside it cannot be
 // cut.
-inline bool Walk::Hopeful(const LinePieces& lines, unsigned placed) const {
+inline bool Walk::Hopeful(const LinePieces& lines, unsigned placed, Planes* sums) const {
   assert(placed >= 1 && placed <= kLines);
   Planes reach;
   Planes sure;
@@ -246,6 +246,7 @@ inline bool Walk::Hopeful(const LinePieces& lines, unsigned placed) const {
     Add(reach, attacked);
     Add(sure, attacked & moves_.king[lines.square[slot]]);
   }
+  if (sums != nullptr) *sums = reach;
   const auto left = static_cast<unsigned>(kPieceKinds) - placed;
   return ((Below(reach, atLeast_[left]) | Below(atMost_[left], reach) | Below(target_, sure)) &
           asked_) == 0;
@@ -256,8 +257,9 @@ inline bool Walk::Hopeful(const LinePieces& lines, unsigned placed) const {
 inline bool Walk::GatherFits(const LinePieces& lines) {
   fits_.clear();
   ++work;
-  if (!Hopeful(lines, kLines)) return false;
-  leapers_.Gather(lines, fits_);
+  Planes sums;
+  if (!Hopeful(lines, kLines, &sums)) return false;
+  leapers_.Gather(lines, sums, fits_);
   return !fits_.empty();
 }
 

@@ -82,7 +82,8 @@ class Walk {
                       const std::array<Bitboard, kSquareCount>& bishopsOf, Bitboard bishops);
   void PlaceBishops(const LinePieces& lines, Bitboard bishops);
   Bitboard BusySquares(const LinePieces& lines, int piece, unsigned placed, Bitboard squares) const;
-  bool Hopeful(const LinePieces& lines, unsigned placed) const;
+  // With `sums`, the line pieces' counts of the asked squares too.
+  bool Hopeful(const LinePieces& lines, unsigned placed, Planes* sums = nullptr) const;
   bool GatherFits(const LinePieces& lines);
   void Settle(const LinePieces& lines);
   void SettleIdle(const LinePieces& lines, unsigned slot, Bitboard idle);

@@ -62,7 +62,8 @@ class WatchBins {
     unsigned zero;  // the bin of the line pieces' count
   };
   OnSquare SquareWatch(const Watch& watch, SquareIndex square) const;
-  void AddPairsOn(const OnSquare& on, Bitboard kings, Bitboard knights, Bins& bins);
+  static unsigned ZeroOfPlaced(const OnSquare& on, const Fit& fit, Bitboard& cutting);
+  static void AddPairsOn(const OnSquare& on, Bitboard kings, Bitboard knights, Bins& bins);
   void AddPairs(const Watch& watch, Bitboard kings, Bitboard knights, Bitboard squares);
   void AddPairsAvoiding(const Watch& watch, Bitboard kings, Bitboard knights, Bitboard squares,
                         const AvoidMap& avoidMap);
@@ -192,10 +193,33 @@ inline void WatchBins::AddPairsOn(const OnSquare& on, Bitboard kings, Bitboard k
   }
 }
 
-// Every fit on one square, its watch read once for them all. A leaper
-// placed on a line into the square cuts it (one line at most: the nearer
-// of two pieces on one ray blocks the other); the other leaper then cuts
-// only the others.
+// The bin of the line pieces' count on a square with the fit's placed
+// leapers standing, and in `cutting` the squares still on lines into it. A
+// leaper placed on a line into the square cuts it (one line at most: the
+// nearer of two pieces on one ray blocks the other; both on one cut it
+// once).
+inline unsigned WatchBins::ZeroOfPlaced(const OnSquare& on, const Fit& fit, Bitboard& cutting) {
+  Bitboard placed = 0;
+  unsigned zero = on.zero;
+  if (fit.king != kUnplaced) {
+    placed |= BitOf(fit.king);
+    zero += static_cast<unsigned>(Has(on.kingReach, fit.king));
+  }
+  if (fit.knight != kUnplaced) {
+    placed |= BitOf(fit.knight);
+    zero += static_cast<unsigned>(Has(on.knightReach, fit.knight));
+  }
+  cutting = on.cutting;
+  for (const Bitboard cut : on.cuts) {
+    if ((cut & placed) == 0) continue;
+    cutting &= ~cut;
+    zero -= 1;
+  }
+  return zero;
+}
+
+// Every fit on one square, its watch read once for them all; where one
+// leaper is placed, the other cuts only the lines it left whole.
 inline void WatchBins::AddFitsOn(std::span<const Fit> fits, const Watch& watch, SquareIndex square,
                                  Bitboard taken) {
   const OnSquare on = SquareWatch(watch, square);
@@ -205,22 +229,8 @@ inline void WatchBins::AddFitsOn(std::span<const Fit> fits, const Watch& watch, 
       AddPairsOn(on, fit.kings & ~taken, fit.knights & ~taken, bins);
       continue;
     }
-    Bitboard placed = 0;
-    unsigned zero = on.zero;
-    if (fit.king != kUnplaced) {
-      placed |= BitOf(fit.king);
-      zero += static_cast<unsigned>(Has(on.kingReach, fit.king));
-    }
-    if (fit.knight != kUnplaced) {
-      placed |= BitOf(fit.knight);
-      zero += static_cast<unsigned>(Has(on.knightReach, fit.knight));
-    }
-    Bitboard cutting = on.cutting;
-    for (const Bitboard cut : on.cuts) {
-      if ((cut & placed) == 0) continue;
-      cutting &= ~cut;
-      zero -= 1;
-    }
+    Bitboard cutting = 0;
+    const unsigned zero = ZeroOfPlaced(on, fit, cutting);
     if (fit.king != kUnplaced && fit.knight != kUnplaced) {
       bins[zero] += 1;
       continue;
@@ -340,17 +350,14 @@ inline void WatchBins::AddOneLeaper(const LinePieces& lines, const Watch& watch,
 }
 
 // Both leapers placed, on a few squares: from what the line pieces do
-// there, one off for each line one of the leapers stands on (both on one
-// cut it once), one on for each that attacks.
+// there.
 inline void WatchBins::AddBothWatched(const Watch& watch, SquareIndex king, SquareIndex knight,
                                       Bitboard squares, const AvoidMap& avoid) {
-  const Bitboard leapers = BitOf(king) | BitOf(knight);
+  const Fit both{BitOf(king), BitOf(knight), king, knight};
   for (const SquareIndex square : SquaresOf(squares)) {
-    unsigned count = watch.count[square] + static_cast<unsigned>(Has(moves_->king[king], square)) +
-                     static_cast<unsigned>(Has(moves_->knight[knight], square));
-    for (const Bitboard cut : watch.cuts[square])
-      count -= static_cast<unsigned>((cut & leapers) != 0);
-    bins_[square][kZero + count] += avoid.At(square).Once();
+    Bitboard cutting = 0;
+    bins_[square][ZeroOfPlaced(SquareWatch(watch, square), both, cutting)] +=
+        avoid.At(square).Once();
   }
 }
 

@@ -178,6 +178,37 @@ INSTANTIATE_TEST_SUITE_P(
         RestrictedCase{"ManyLeaperPlacesMoreAsked", 0, 7, false, 4, {6, 22, 6, 6, 22}}),
     [](const ::testing::TestParamInfo<RestrictedCase>& param) { return param.param.name; });
 
+// A split on every square, from the walks a count kept and from none: the
+// square is touched by rooks that change no asked count (settled with the
+// idle ones, each made on the square alone), by idle bishops made there
+// alone, and by leapers placed on lines into it; the boards are told by
+// missed placements, one has the marks shown.
+TEST(SplitBySquare, EveryWatchedSquareAgreesWithEnumeration) {
+  struct Shape {
+    DomainSizes sizes;
+    int asked;
+    bool marksShown;
+  };
+  const std::array<Shape, 4> shapes{{{{18, 18, 6, 6, 18}, 3, false},
+                                     {{20, 12, 12, 5, 12}, 4, false},
+                                     {{8, 20, 16, 6, 20}, 5, false},
+                                     {{5, 5, 5, 5, 5}, 2, true}}};
+  std::mt19937 random(77);
+  for (const Shape& shape : shapes) {
+    Restricted board = RestrictedBoard(random, shape.sizes, shape.marksShown);
+    AskRandomSquares(random, board, shape.asked);
+    const Enumerated expected = Enumerate(board);
+    Walks kept;
+    EXPECT_EQ(CountArrangements(board.knowledge, nullptr, &kept),
+              expected.survey.tally.arrangements);
+    for (int square = 0; square < kSquareCount; ++square) {
+      const AnswerSplit& split = expected.survey.bySquare[static_cast<unsigned>(square)];
+      EXPECT_EQ(SplitBySquare(board.knowledge, square, &kept), split) << "square " << square;
+      EXPECT_EQ(SplitBySquare(board.knowledge, square), split) << "square " << square;
+    }
+  }
+}
+
 TEST(CountArrangements, EveryArrangementFitsAnEmptyBoard) {
   EXPECT_EQ(CountArrangements(HiddenStart()), Arrangements{64} * 63 * 62 * 61 * 60);
 }
@@ -327,19 +358,34 @@ TEST(SurveyInShares, EqualsTheWholeSurveyHoweverItsSharesGo) {
 // The walks kept a share at a time, from the walks of the stage before, are
 // those a count keeps, whatever the shares; a further answer counted from
 // them is counted right.
+// A board of three random squares asked and the walks its count kept
+// (`earlier`), then the square `offset` past the piece's asked too, counted
+// from them, with the walks that count kept (`whole`).
+struct Staged {
+  Restricted board;
+  Walks earlier;
+  Walks whole;
+  int square = 0;
+  Arrangements count = 0;
+};
+Staged StagedBoard(std::mt19937& random, const DomainSizes& sizes, int piece, int offset) {
+  Staged staged{RestrictedBoard(random, sizes, false), {}, {}, 0, 0};
+  Restricted& board = staged.board;
+  AskRandomSquares(random, board, 3);
+  CountArrangements(board.knowledge, nullptr, &staged.earlier);
+  const std::array<int, kSquareCount> counts = GameCounts(board.truth);
+  staged.square = (board.truth[static_cast<unsigned>(piece)] + offset) % kSquareCount;
+  LearnCount(board.knowledge, staged.square, counts[static_cast<unsigned>(staged.square)]);
+  staged.count = CountArrangements(board.knowledge, &staged.earlier, &staged.whole);
+  return staged;
+}
+
 TEST(WalksInShares, KeepWhatACountKeeps) {
   std::mt19937 random(43);
   for (const DomainSizes& sizes :
        {DomainSizes{20, 12, 20, 16, 12}, DomainSizes{64, 64, 64, 64, 64}}) {
-    Restricted board = RestrictedBoard(random, sizes, false);
-    AskRandomSquares(random, board, 3);
-    Walks earlier;
-    CountArrangements(board.knowledge, nullptr, &earlier);
+    const auto [board, earlier, whole, square, count] = StagedBoard(random, sizes, kKingIndex, 27);
     const std::array<int, kSquareCount> counts = GameCounts(board.truth);
-    const int square = (board.truth[kKingIndex] + 27) % kSquareCount;
-    LearnCount(board.knowledge, square, counts[static_cast<unsigned>(square)]);
-    Walks whole;
-    CountArrangements(board.knowledge, &earlier, &whole);
     Knowledge further = board.knowledge;
     const int next = (square + 11) % kSquareCount;
     LearnCount(further, next, counts[static_cast<unsigned>(next)]);
@@ -375,15 +421,7 @@ TEST(WalksInShares, CountAndTallyAddUpToTheWholeWalk) {
   std::mt19937 random(47);
   for (const DomainSizes& sizes :
        {DomainSizes{20, 12, 20, 16, 12}, DomainSizes{64, 64, 64, 64, 64}}) {
-    Restricted board = RestrictedBoard(random, sizes, false);
-    AskRandomSquares(random, board, 3);
-    Walks earlier;
-    CountArrangements(board.knowledge, nullptr, &earlier);
-    const std::array<int, kSquareCount> counts = GameCounts(board.truth);
-    const int square = (board.truth[kRookIndex] + 19) % kSquareCount;
-    LearnCount(board.knowledge, square, counts[static_cast<unsigned>(square)]);
-    Walks whole;
-    const Arrangements count = CountArrangements(board.knowledge, &earlier, &whole);
+    const auto [board, earlier, whole, square, count] = StagedBoard(random, sizes, kRookIndex, 19);
     const Tally tally = TallyArrangements(board.knowledge);
     ASSERT_GT(count, 0U);
     for (const Case& test : cases) {

@@ -564,6 +564,7 @@ TEST_F(EndToEnd, ShortOfMemoryItSaysSoAndEndsWithStatusOne) {
   const std::string modes = pane.ModesBefore().substr(0, pane.ModesBefore().find('\n'));
   std::istringstream results(pane.ReadFile("status"));
   int refused = 0;
+  bool loaded = false;  // some run got as far as the dynamic loader
   for (std::string line; std::getline(results, line);) {
     std::istringstream fields(line);
     std::string limit;
@@ -574,6 +575,12 @@ TEST_F(EndToEnd, ShortOfMemoryItSaysSoAndEndsWithStatusOne) {
     std::getline(fields, errors);
     SCOPED_TRACE(line);
     EXPECT_EQ(modesAfter, modes);
+    // Under the lowest limits the kernel cannot map the program itself and
+    // ends the exec with SIGSEGV, saying nothing: it never ran. Once a run
+    // has reached the loader, a higher limit maps it too.
+    if (status == 128 + SIGSEGV && !loaded && errors.find_first_not_of(' ') == std::string::npos)
+      continue;
+    loaded = true;
     if (status == 127) {
       // The dynamic loader gave up before the program ran: mapping a
       // library, or short of memory for its own tables.

@@ -312,6 +312,14 @@ void WorkAhead(ReportBuilder& builder) {
   }
 }
 
+// The first board of a set with the pieces hidden begun.
+void BeginHiddenBoard(ReportBuilder& builder) {
+  SetBegan hidden;
+  hidden.piecesShown = false;
+  builder.OnSetBegan(hidden);
+  builder.OnBoardBegan(BoardBegan{1, kFirstBoard});
+}
+
 auto Figures(const QuestionReport& question) {
   return std::tie(question.number, question.asked, question.answer, question.before, question.after,
                   question.expectedLeft, question.best, question.bestExpectedLeft, question.certain,
@@ -338,10 +346,7 @@ TEST(Report, WorkAheadInSharesBetweenAnswersChangesNoFigure) {
   std::vector<BoardReport> boards;
   for (const int shares : {0, 2, 1000}) {
     ReportBuilder builder;
-    SetBegan hidden;
-    hidden.piecesShown = false;
-    builder.OnSetBegan(hidden);
-    builder.OnBoardBegan(BoardBegan{1, kFirstBoard});
+    BeginHiddenBoard(builder);
     const auto ahead = [&builder, shares] {
       for (int share = 0; share < shares; ++share) WorkAhead(builder);
     };
@@ -393,10 +398,7 @@ TEST(Report, WorkAheadInSharesBetweenAnswersChangesNoFigure) {
 TEST(Report, SquaresLeftWorkedOutAheadAreThoseFoundAtOnce) {
   const Grid<int> counts = CountAttacks(kFirstBoard);
   const auto play = [&counts](ReportBuilder& builder, int shares) {
-    SetBegan hidden;
-    hidden.piecesShown = false;
-    builder.OnSetBegan(hidden);
-    builder.OnBoardBegan(BoardBegan{1, kFirstBoard});
+    BeginHiddenBoard(builder);
     const auto ahead = [&builder, shares] {
       for (int share = 0; share < shares; ++share) WorkAhead(builder);
     };

@@ -332,14 +332,18 @@ async function latency(page, mark, pattern, what) {
 
 const coachWorkerOf = (page) => page.workers().find((worker) => worker.url().endsWith('coach_worker.js'));
 
-/* global idle, coach, shareHeaps, shareTimes, stepTimes, takeTimes -- the coach worker's own, read through worker.evaluate */
+/* global idle, posted, coach, shareHeaps, shareTimes, stepTimes, takeTimes -- the coach worker's own, read through worker.evaluate */
 
 // Waits until the coach's worker has done all its work ahead.
 async function workerIdle(page) {
   const waited = coachWorkerOf(page).evaluate(() => new Promise((resolve) => {
-    const check = () => (idle ? resolve() : setTimeout(check, 10));
+    const check = () => (idle ? resolve(posted) : setTimeout(check, 10));
     check();
-  }));
+  })).then((last) => page.waitForFunction(
+    // And the page has taken all it sent (the surveys go before the lines),
+    // as a player who waits for the panel sees it.
+    (text) => document.querySelector('#analysis pre')?.textContent === text,
+    last.replace(/\n$/, ''), { timeout: COACH_WAIT_MS, polling: 10 }));
   let timer;
   const late = new Promise((resolve, reject) => {
     timer = setTimeout(() => reject(new Error('the coach\'s worker is still busy')), COACH_WAIT_MS);
