@@ -116,8 +116,8 @@ std::vector<std::string> BesidePicture(const std::vector<std::string>& words,
 // says the next board is under way.
 std::vector<std::string> BoardLines(const report::BoardReport& board, bool limited,
                                     const std::string& next = "") {
-  const std::string title = std::string(kTitle) + ": board " + std::to_string(board.board) +
-                            (board.solved ? ", solved in " : ", given up after ") +
+  const std::string title = std::string(kTitle) + ": board " + std::to_string(board.board) + ", " +
+                            std::string(report::EndWords(board)) + " " +
                             std::to_string(board.questions);
   std::vector<std::string> summary = {
       "Score " + std::to_string(board.score) + ", par " + ParText(board.par), ""};

@@ -367,7 +367,12 @@ void ReportBuilder::FinishAhead() {
 }
 
 void ReportBuilder::OnBoardEnded(const BoardEnded& event) {
+  EndBoard(event, false);
+}
+
+void ReportBuilder::EndBoard(const BoardEnded& event, bool left) {
   if (!board_) return;
+  current_.left = left;
   current_.solved = event.solved;
   current_.questions = event.questions;
   current_.score = event.score;
@@ -405,13 +410,19 @@ void ReportBuilder::OnBoardEnded(const BoardEnded& event) {
   report_.accuracy = AccuracyOf(learntBits_, bestLearntBits_);
   report_.luckBits += current_.luckBits;
   report_.boards.push_back(current_);
-  report_.par += current_.par;
+  if (!left) report_.par += current_.par;
   board_.reset();
   policy_.reset();
   markedShares_.reset();
 }
 
+// A set's end with a board in play comes only from the record of a set left
+// during that board: reported as far as it went, if a question was asked.
 void ReportBuilder::OnSetEnded(const SetEnded& event) {
+  if (board_ && !current_.questionReports.empty()) {
+    const int asked = current_.questionReports.back().number;
+    EndBoard(BoardEnded{current_.board, false, asked, asked}, true);
+  }
   report_.total = event.total;
 }
 
@@ -607,6 +618,11 @@ std::string PiecesWords(const PieceSquares& pieces) {
   return words;
 }
 
+std::string_view EndWords(const BoardReport& board) {
+  if (board.solved) return "solved in";
+  return board.left ? "left after" : "given up after";
+}
+
 std::string BoardSummary(const BoardReport& board) {
   return Capitalised(AccuracyWords(board.accuracy)) + "; " + LuckWords(board.luckBits);
 }
@@ -650,10 +666,10 @@ std::string TaughtNothingWords(const QuestionReport& question) {
 std::string FormatTable(const SetReport& report) {
   std::string text;
   for (const BoardReport& board : report.boards) {
-    text += "Board " + std::to_string(board.board) + ": " +
-            (board.solved ? "solved in " + std::to_string(board.questions)
-                          : "given up after " + std::to_string(board.questions)) +
-            ", score " + std::to_string(board.score) + ", par " + ParText(board.par) + "\n";
+    text += "Board " + std::to_string(board.board) + ": " + std::string(EndWords(board)) + " " +
+            std::to_string(board.questions) +
+            (board.left ? "" : ", score " + std::to_string(board.score)) + ", par " +
+            ParText(board.par) + "\n";
     text += "  " + BoardSummary(board) + "\n";
     text += "  Pieces: " + PiecesWords(board.pieces) + "\n";
     if (board.questionReports.empty()) continue;
@@ -701,6 +717,7 @@ std::string FormatJson(const SetReport& report) {
   writer.Key("boards").Array();
   for (const BoardReport& board : report.boards) {
     writer.Object().Key("board").Integer(board.board).Key("solved").Bool(board.solved);
+    writer.Key("left").Bool(board.left);
     writer.Key("questions").Integer(board.questions).Key("score").Integer(board.score);
     writer.Key("par").Fixed(board.par, kDecimals).Key("parQuestions").Unsigned(board.parQuestions);
     writer.Key("parArrangements").Unsigned(board.parArrangements).Key("accuracy");

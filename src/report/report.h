@@ -65,6 +65,9 @@ struct BoardReport {
   bool solved = false;
   int questions = 0;
   int score = 0;  // questions, plus the penalty when given up
+  // The set was left during it: neither solved nor given up, it is reported
+  // as far as it went, with no penalty, its par kept out of the set's.
+  bool left = false;
   // With the marks shown, the best play's expected questions (exact as
   // parQuestions / parArrangements); hidden, the engine's policy's questions.
   double par = 0;
@@ -217,6 +220,7 @@ class ReportBuilder : public GameObserver {
   void FinishAhead();
   void HoldSquares();
   void FinishSquares();
+  void EndBoard(const BoardEnded& event, bool left);
   std::array<bool, kPieceCount> FoundOnBoard() const;
   void FindSquaresLeft(const SquaresDue& due, const deduction::Tally& tally,
                        const std::array<bool, kPieceCount>& found);
@@ -268,6 +272,9 @@ std::vector<std::string> WrappedReason(std::string words, std::size_t width,
 std::string PiecesWords(const PieceSquares& pieces);
 // "accuracy 87%; luck +1.2 bits, the answers were kind".
 std::string BoardSummary(const BoardReport& board);
+// How a board ended, before its questions: "solved in", "given up after",
+// "left after".
+std::string_view EndWords(const BoardReport& board);
 std::string NameOfQuestion(const deduction::Question& question);
 
 // The question a retry starts from: the one that lost the most bits (a

@@ -30,6 +30,13 @@ deduction::Knowledge MarkedAfterE4() {
   return knowledge;
 }
 
+// A set with the marks shown begun, and `panel` told it.
+void BeginMarkedSet(CoachPanelLines& panel) {
+  SetBegan set;
+  set.piecesShown = true;
+  panel.OnSetBegan(set);
+}
+
 TEST(StageSurvey, WordsComeBackAsTheStageTheyWere) {
   const deduction::Knowledge knowledge = MarkedAfterE4();
   const deduction::Survey survey = deduction::SurveyArrangements(knowledge);
@@ -130,21 +137,20 @@ TEST(StageSurvey, ACoachThatOnlyCountsGradesFromTheSurveysSentIt) {
 // has a new board too.
 TEST(StageSurvey, EachBoardIsSentItsStagesSurveys) {
   CoachPanelLines whole;
-  SetBegan set;
-  set.piecesShown = true;
-  whole.OnSetBegan(set);
+  BeginMarkedSet(whole);
   SurveysToSend surveys;
   const Grid<int> counts = CountAttacks(kPieces);
   std::vector<std::vector<deduction::ShareWords>> sentOnBoard;
   for (int board = 1; board <= 2; ++board) {
     whole.OnBoardBegan(BoardBegan{board, kPieces});
     whole.OnSquareAsked(SquareAsked{board, {4, 4}, counts[4][4], 1});
-    std::vector<deduction::ShareWords>& sent = sentOnBoard.emplace_back();
+    std::vector<deduction::ShareWords> sent;
     for (int share = 0; share < 10000 && whole.WorkPending(); ++share) {
       whole.WorkAhead();
       while (const std::optional<std::vector<std::uint32_t>> words = surveys.Next(whole.Report()))
         sent.push_back(StageSurveyOfWords(*words)->knowledge);
     }
+    sentOnBoard.push_back(std::move(sent));
     whole.OnBoardEnded(BoardEnded{board, false, 1});
   }
   ASSERT_FALSE(sentOnBoard[0].empty());
@@ -154,9 +160,7 @@ TEST(StageSurvey, EachBoardIsSentItsStagesSurveys) {
 // A survey of another stage is not taken: the knowledge must be the same.
 TEST(StageSurvey, ASurveyOfAnotherStageIsNotTaken) {
   CoachPanelLines counting(kCountingAlone);
-  SetBegan set;
-  set.piecesShown = true;
-  counting.OnSetBegan(set);
+  BeginMarkedSet(counting);
   counting.OnBoardBegan(BoardBegan{1, kPieces});
   const Grid<int> counts = CountAttacks(kPieces);
   counting.OnSquareAsked(SquareAsked{1, {4, 4}, counts[4][4], 1});
@@ -184,9 +188,7 @@ std::vector<std::string> ReasonRows(const CoachPanelLines& panel) {
 // ruled out goes with the next answer, a certainty stays.
 TEST(StageSurvey, TheReasonsKeptAreThoseShownAfterTheNextAnswer) {
   CoachPanelLines whole;
-  SetBegan set;
-  set.piecesShown = true;
-  whole.OnSetBegan(set);
+  BeginMarkedSet(whole);
   whole.OnBoardBegan(BoardBegan{1, kPieces});
   const Grid<int> counts = CountAttacks(kPieces);
   const auto placed = [](Piece piece, Square square, PlacementOutcome outcome, int number) {

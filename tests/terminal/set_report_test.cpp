@@ -175,6 +175,20 @@ TEST(HeadedReport, SaysWhichSetItIsAndHowFarAnUnfinishedOneWent) {
             "unfinished: left during board 2 after 1 question, 8 so far");
   EXPECT_NE(daily.find("Set: total 8"), std::string::npos) << daily;
   EXPECT_NE(daily.find("Board 1: solved in 8"), std::string::npos) << daily;
+  // The board it was left during, as far as it went: its question graded,
+  // no score or penalty, its par kept out of the set's.
+  const std::size_t board2 = daily.find("Board 2: left after 1, par ");
+  ASSERT_NE(board2, std::string::npos) << daily;
+  EXPECT_NE(daily.find("\n  1  E4 ", board2), std::string::npos) << daily;
+  const report::SetReport report = ReportOfSet(left);
+  ASSERT_EQ(report.boards.size(), 2U);
+  EXPECT_TRUE(report.boards[1].left);
+  EXPECT_FALSE(report.boards[0].left);
+  EXPECT_EQ(report.boards[1].score, 1);
+  ASSERT_EQ(report.boards[1].questionReports.size(), 1U);
+  EXPECT_TRUE(report.boards[1].questionReports[0].rated);
+  EXPECT_GT(report.boards[1].par, 0);
+  EXPECT_EQ(report.par, report.boards[0].par);
 
   const std::optional<json::Value> parsed = json::Parse(HeadedReport(left, SetKind::kDaily, true));
   ASSERT_TRUE(parsed.has_value());
@@ -186,7 +200,9 @@ TEST(HeadedReport, SaysWhichSetItIsAndHowFarAnUnfinishedOneWent) {
   EXPECT_EQ(parsed->Find("boardsEnded")->number, 1);
   EXPECT_EQ(parsed->Find("totalSoFar")->number, 8);
   ASSERT_NE(parsed->Find("boards"), nullptr);
-  EXPECT_EQ(parsed->Find("boards")->items.size(), 1U);
+  ASSERT_EQ(parsed->Find("boards")->items.size(), 2U);
+  EXPECT_FALSE(parsed->Find("boards")->items[0].Find("left")->boolean);
+  EXPECT_TRUE(parsed->Find("boards")->items[1].Find("left")->boolean);
   unsetenv("TZ");
 }
 

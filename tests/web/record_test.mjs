@@ -342,7 +342,8 @@ const cases = {
     assert.match(text, /^Set 1: #1, pieces shown, unfinished\n/);
     // Its questions rated, as the terminal's report rates them.
     assert.match(text, /\n {2}1 {2}R A2 {3}found /);
-    assert.doesNotMatch(text, /Board 2/);
+    // The board it was left during, as far as it went: no score, its question rated.
+    assert.match(text, /\nBoard 2: left after 1, par [\d.]+\n[\s\S]*\n {2}1 {2}E4 /);
     assert.equal(await page.locator('#analysis-toggle').getAttribute('aria-pressed'), 'true');
     // The set in play takes the panel back at its next event.
     await type(page, '1\r\r');
