@@ -125,7 +125,8 @@ TEST(CoachPanelLines, CountsAfterEveryAnswerThenShowsTheBoardsReport) {
   told.Tell(&GameObserver::OnBoardEnded, BoardEnded{1, false, 3});
   lines = told.panel.Lines();
   ExpectFits(lines);
-  const report::BoardReport& board = told.report.report().boards.at(0);
+  // A copy: the set's end below adds a board to the report.
+  const report::BoardReport board = told.report.report().boards.at(0);
   std::array<char, 16> par{};
   std::snprintf(par.data(), par.size(), "%.1f", board.par);
   EXPECT_EQ(lines.at(0), "Coach: board 1, given up after 3");
