@@ -147,6 +147,10 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
   // A recorded set's report, counted by a worker of its own, is shown in
   // place of the set in play until the game tells the panel more.
   let report = null;
+  // Busy from the panel's turning on until the worker has done the work
+  // its first lines wait for (or could not load), so that it is brought
+  // into sight again at its full size (panels.js).
+  const ready = () => panel.removeAttribute('aria-busy');
   const show = () => {
     if (report) return;
     shown.textContent = lines.join('\n');
@@ -252,10 +256,15 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
       }
       // A worker that could not load says so, and the page's coach stops:
       // the counts alone, never the rest, would hide that.
+      if (message.data.idle) {
+        ready();
+        return;
+      }
       if (message.data.failed) {
         pageCoach = null;
         loading += 1;
         held = [];
+        ready();
       }
       // A count the page's coach already shows stays while the worker counts.
       if (message.data.working) {
@@ -291,6 +300,7 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
     toggle.textContent = on ? 'Analysis: on' : 'Analysis: off';
     panel.hidden = !on;
     if (on && !worker) {
+      panel.setAttribute('aria-busy', 'true');
       panel.replaceChildren(shown, retryLine, meanings);
       start();
     }
@@ -309,6 +319,7 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
       showRetry();
       show();
       panel.replaceChildren();
+      ready();
       tellReader(null);
     }
   };
@@ -355,7 +366,9 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
       report = new Worker('coach_worker.js');
       shown.textContent = `${title}\nCounting...`;
       report.onmessage = (message) => {
-        if (message.data.lines) shown.textContent = [title, ...message.data.lines].join('\n');
+        if (!message.data.lines) return;
+        shown.textContent = [title, ...message.data.lines].join('\n');
+        ready();
       };
       report.postMessage({ replay: text });
       panel.scrollIntoView?.({ block: 'nearest' });

@@ -200,6 +200,8 @@ function workAhead() {
   }
   if (!coach._coach_work_pending()) {
     idle = waiting.length === 0;
+    // The page's panel is busy until its lines are whole.
+    if (idle) postMessage({ idle: true });
     return;
   }
   const started = performance.now();

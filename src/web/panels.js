@@ -38,11 +38,15 @@ export function bringIntoSight(element) {
   if (document.activeElement !== target) target.focus({ preventScroll: true });
 }
 
+// Whether a panel is still to get what it shows: empty, or busy (the
+// Analysis panel says so until its worker's first lines come).
+const filling = (panel) => panel.textContent.trim() === '' || panel.getAttribute('aria-busy') === 'true';
+
 // The panel that a change of the page opened, or null.
 function openedBy(change) {
   if (change.type === 'attributes') {
     const { target } = change;
-    return PANEL_IDS.includes(target.id) && !target.hidden ? target : null;
+    return change.attributeName === 'hidden' && PANEL_IDS.includes(target.id) && !target.hidden ? target : null;
   }
   for (const node of change.addedNodes) {
     if (node.nodeType === Node.ELEMENT_NODE && PANEL_IDS.includes(node.id) && !node.hidden) return node;
@@ -53,12 +57,12 @@ function openedBy(change) {
 // Watches `holder` (where the panels go, above the key pad `keyPad`) and
 // arranges the page with `relayout` whenever a panel opens, closes or
 // changes. A panel that opens
-// empty (the Analysis panel, until its worker has counted) is brought into
-// sight again when its first lines come, and never after: the player may
-// have scrolled since.
+// empty or busy (the Analysis panel, until its worker has counted) is
+// brought into sight again when its first lines come, and never after: the
+// player may have scrolled since.
 export function watchPanels(holder, keyPad, relayout) {
   pad = keyPad;
-  let filling = null;
+  let waiting = null;
   const observer = new MutationObserver((changes) => {
     const panelChanges = changes.filter((change) => PANEL_IDS.includes(change.target.id) ||
       [...change.addedNodes, ...change.removedNodes].some((node) => PANEL_IDS.includes(node.id)));
@@ -66,13 +70,13 @@ export function watchPanels(holder, keyPad, relayout) {
     relayout();
     const opened = panelChanges.map(openedBy).filter(Boolean).pop();
     if (opened) {
-      filling = opened.textContent.trim() === '' ? opened : null;
+      waiting = filling(opened) ? opened : null;
       bringIntoSight(opened);
-    } else if (filling && filling.textContent.trim() !== '') {
-      const filled = filling;
-      filling = null;
+    } else if (waiting && !filling(waiting)) {
+      const filled = waiting;
+      waiting = null;
       if (!filled.hidden) bringIntoSight(filled);
     }
   });
-  observer.observe(holder, { childList: true, attributes: true, attributeFilter: ['hidden'], subtree: true });
+  observer.observe(holder, { childList: true, attributes: true, attributeFilter: ['hidden', 'aria-busy'], subtree: true });
 }

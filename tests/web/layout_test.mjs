@@ -177,10 +177,12 @@ const cases = {
         // How to play starts shown: hidden first, then shown again.
         if (panel === '#help') await page.click(button);
         await page.click(button);
-        // The Analysis panel fills once its worker has counted.
+        // The Analysis panel fills once its worker has counted, busy until
+        // then: in sight at its full size.
         await page.waitForFunction((selector) => {
           const element = document.querySelector(selector);
-          return element && !element.hidden && element.textContent.trim() !== '';
+          return element && !element.hidden && element.textContent.trim() !== '' &&
+            element.getAttribute('aria-busy') !== 'true';
         }, panel, { timeout: WAIT_MS }).catch((error) => { throw new Error(`${label}: ${error.message}`); });
         const place = await placeOf(page, panel);
         assertInSight(place, label);
