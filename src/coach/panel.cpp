@@ -16,6 +16,7 @@ namespace {
 using report::Align;
 
 constexpr std::string_view kTitle = "Coach";
+constexpr std::string_view kBoardHeading = "Coach: board ";
 constexpr std::size_t kCountRow = 1;
 constexpr std::string_view kFitting = "Arrangements that fit: ";
 constexpr std::string_view kCounting = "counting...";
@@ -112,15 +113,19 @@ std::vector<std::string> BesidePicture(const std::vector<std::string>& words,
   return rows;
 }
 
-// A board's report; `next`, where not empty, a line under the title that
-// says the next board is under way.
+// A board's report, under `heading` and its number; `next`, where not
+// empty, a line under the title that says the next board is under way.
 std::vector<std::string> BoardLines(const report::BoardReport& board, bool limited,
-                                    const std::string& next = "") {
-  const std::string title = std::string(kTitle) + ": board " + std::to_string(board.board) + ", " +
+                                    const std::string& next = "",
+                                    std::string_view heading = kBoardHeading) {
+  const std::string title = std::string(heading) + std::to_string(board.board) + ", " +
                             std::string(report::EndWords(board)) + " " +
                             std::to_string(board.questions);
+  // A board left has no score.
   std::vector<std::string> summary = {
-      "Score " + std::to_string(board.score) + ", par " + ParText(board.par), ""};
+      (board.left ? "Par " : "Score " + std::to_string(board.score) + ", par ") +
+          ParText(board.par),
+      ""};
   const std::string figures = report::BoardSummary(board);
   const std::string accuracy = figures.substr(0, figures.find(';'));
   summary.push_back(accuracy);
@@ -358,6 +363,19 @@ std::string_view NameOfStep(CoachPanelLines::Step step) {
       "nothing", "a survey handed out", "the squares left", "a rating", "a reason",
       "the par", "the best question"};
   return kNames[static_cast<std::size_t>(step)];
+}
+
+std::vector<std::string> SetReportLines(const report::SetReport& set) {
+  std::vector<std::string> lines;
+  for (const report::BoardReport& board : set.boards) {
+    const std::vector<std::string> shown = BoardLines(board, false, "", "Board ");
+    lines.insert(lines.end(), shown.begin(), shown.end());
+    lines.emplace_back();
+  }
+  lines.push_back(Clipped("Set: total " + std::to_string(set.total) + ", par " + ParText(set.par)));
+  const std::vector<std::string> figures = report::Wrapped(report::SetSummary(set), kColumns);
+  lines.insert(lines.end(), figures.begin(), figures.end());
+  return lines;
 }
 
 std::vector<std::string> WaitingLines() {

@@ -96,6 +96,11 @@ class CoachPanelLines final : public GameObserver {
 // "the squares left", "a rating"...: what a share of the work ahead did.
 std::string_view NameOfStep(CoachPanelLines::Step step);
 
+// A whole set's report within the panel's width, for a recorded set: each
+// board's report as the panel shows it at the board's end, with all its
+// questions, then the set's figures.
+std::vector<std::string> SetReportLines(const report::SetReport& set);
+
 // The lines before anything is known, and the lines while an answer is
 // being counted: the last count gives way to a note that it is coming.
 std::vector<std::string> WaitingLines();

@@ -623,6 +623,10 @@ std::string_view EndWords(const BoardReport& board) {
   return board.left ? "left after" : "given up after";
 }
 
+std::string SetSummary(const SetReport& report) {
+  return Capitalised(AccuracyWords(report.accuracy)) + "; " + LuckWords(report.luckBits);
+}
+
 std::string BoardSummary(const BoardReport& board) {
   return Capitalised(AccuracyWords(board.accuracy)) + "; " + LuckWords(board.luckBits);
 }
@@ -699,7 +703,7 @@ std::string FormatTable(const SetReport& report) {
   // The figures on a line of their own, as each board's are, to stay
   // within 80 columns.
   text += "Set: total " + std::to_string(report.total) + ", par " + ParText(report.par) + "\n  " +
-          Capitalised(AccuracyWords(report.accuracy)) + "; " + LuckWords(report.luckBits) + "\n";
+          SetSummary(report) + "\n";
   return text;
 }
 

@@ -272,6 +272,8 @@ std::vector<std::string> WrappedReason(std::string words, std::size_t width,
 std::string PiecesWords(const PieceSquares& pieces);
 // "accuracy 87%; luck +1.2 bits, the answers were kind".
 std::string BoardSummary(const BoardReport& board);
+// "Accuracy 87%; luck +1.2 bits, the answers were kind", over the set.
+std::string SetSummary(const SetReport& report);
 // How a board ended, before its questions: "solved in", "given up after",
 // "left after".
 std::string_view EndWords(const BoardReport& board);

@@ -239,11 +239,13 @@ EMSCRIPTEN_KEEPALIVE int coach_replay(const char* recordText) {
   return 1;
 }
 
-// The whole report of the set replayed, as the terminal's --report writes
-// it, as far as the work ahead has gone.
+// The whole report of the set replayed, within the panel's width, as far
+// as the work ahead has gone.
 EMSCRIPTEN_KEEPALIVE const char* coach_report_text() {
   std::string& text = LinesText();
-  text = sleuth::report::FormatTable(Panel().Report().report());
+  text.clear();
+  for (const std::string& line : sleuth::coach::SetReportLines(Panel().Report().report()))
+    text += line + "\n";
   return text.c_str();
 }
 

@@ -528,6 +528,44 @@ TEST(CoachPanelLines, ABoardGivenUpKeepsItsReportUntilTheNextBoardsFirstQuestion
   }
 }
 
+// A recorded set's report fits the panel's width: each board's report as
+// the panel shows it at the board's end, under "Board N", a board the set
+// was left during with no score, then the set's figures.
+TEST(CoachPanelLines, ASetsReportFitsThePanelsWidth) {
+  report::ReportBuilder builder;
+  SetBegan set;
+  set.piecesShown = true;
+  builder.OnSetBegan(set);
+  builder.OnBoardBegan(BoardBegan{1, kPieces});
+  int question = 0;
+  for (const Piece piece : sleuth::kPieces) {
+    builder.OnPlacementTried(
+        PlacementTried{1, piece, kPieces[IndexOf(piece)], PlacementOutcome::kFound, ++question});
+  }
+  builder.OnBoardEnded(BoardEnded{1, true, question});
+  builder.OnBoardBegan(BoardBegan{2, kPieces});
+  builder.OnSquareAsked(SquareAsked{2, Square{4, 4}, 2, 1});
+  builder.OnSetEnded(SetEnded{question});
+  const std::vector<std::string> lines = SetReportLines(builder.report());
+  for (const std::string& line : lines)
+    EXPECT_LE(line.size(), static_cast<std::size_t>(kPanelColumns)) << line;
+  const auto at = [&lines](const std::string& start) {
+    return std::find_if(lines.begin(), lines.end(),
+                        [&start](const std::string& line) { return line.rfind(start, 0) == 0; });
+  };
+  ASSERT_NE(at("Board 1, solved in 5"), lines.end());
+  ASSERT_NE(at("Board 2, left after 1"), lines.end());
+  EXPECT_LT(at("Board 1, solved in 5"), at("Board 2, left after 1"));
+  EXPECT_NE(at("Score 5, par "), lines.end());
+  EXPECT_NE(at("Par "), lines.end());  // the board left
+  EXPECT_NE(at("5  K F8 found"), lines.end());
+  EXPECT_NE(at("1  E4 = 2"), lines.end());
+  const auto total = at("Set: total 5, par ");
+  ASSERT_NE(total, lines.end());
+  ASSERT_NE(total + 1, lines.end());
+  EXPECT_EQ((total + 1)->rfind("Accuracy ", 0), 0U) << *(total + 1);
+}
+
 // Once every piece is certain (the rook, knight and bishop found, C4's
 // count telling the queen from the king), a fifth question teaches nothing
 // and neither could the best: the board's table grades it a Blunder with no

@@ -335,15 +335,20 @@ const cases = {
     await page.click('#games-toggle');
     await page.locator('#report-set-1').click();
     const pre = page.locator('#analysis pre');
-    await page.waitForFunction(() => /Board 1: solved in 4, score 4, par [\s\S]*\nSet: total 4\b/
+    await page.waitForFunction(() => /\nBoard 1, solved in 4\n[\s\S]*\nSet: total 4\b/
       .test(document.querySelector('#analysis pre')?.textContent ?? ''), null, { timeout: WAIT_MS })
       .catch(async (error) => { throw new Error(`${error.message}: the panel shows ${await pre.innerText()}`); });
     const text = await pre.innerText();
     assert.match(text, /^Set 1: #1, pieces shown, unfinished\n/);
-    // Its questions rated, as the terminal's report rates them.
-    assert.match(text, /\n {2}1 {2}R A2 {3}found /);
+    // Each board's report as the panel shows it at a board's end, its
+    // questions rated, as the terminal's report rates them.
+    assert.match(text, /\nScore 4, par [\d.]+ /);
+    assert.match(text, /\n1 {2}R A2 found {2}/);
     // The board it was left during, as far as it went: no score, its question rated.
-    assert.match(text, /\nBoard 2: left after 1, par [\d.]+\n[\s\S]*\n {2}1 {2}E4 /);
+    assert.match(text, /\nBoard 2, left after 1\nPar [\d.]+ [\s\S]*\n1 {2}E4 = \d {2}\S/);
+    // Within the panel's width, with nothing to scroll sideways.
+    const fits = await pre.evaluate((element) => element.scrollWidth <= element.clientWidth);
+    assert.ok(fits, `the report is wider than its panel:\n${text}`);
     assert.equal(await page.locator('#analysis-toggle').getAttribute('aria-pressed'), 'true');
     // The set in play takes the panel back at its next event.
     await type(page, '1\r\r');
