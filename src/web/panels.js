@@ -73,9 +73,10 @@ export function watchPanels(holder, keyPad, relayout) {
       waiting = filling(opened) ? opened : null;
       bringIntoSight(opened);
     } else if (waiting && !filling(waiting)) {
+      // The focus went to it as it opened, and may have moved on since.
       const filled = waiting;
       waiting = null;
-      if (!filled.hidden) bringIntoSight(filled);
+      if (!filled.hidden) scrollIntoSight(filled);
     }
   });
   observer.observe(holder, { childList: true, attributes: true, attributeFilter: ['hidden', 'aria-busy'], subtree: true });

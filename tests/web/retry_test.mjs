@@ -299,7 +299,7 @@ const cases = {
     await page.waitForFunction((question) => {
       const text = document.querySelector('#analysis pre').textContent;
       return text.startsWith(`Set 2: #1, pieces shown, practice of set 1, board 1 from question ${question}, total `) &&
-        /\nBoard 1: given up after [0-9]+, score [0-9]+/.test(text);
+        /\nBoard 1, given up after [0-9]+\nScore [0-9]+, par /.test(text);
     }, where.question, { timeout: REPORT_MS });
     assert.deepEqual(page.errors, []);
   },

@@ -213,6 +213,11 @@ const cases = {
     };
     for (const [held, before] of Object.entries(meanwhile)) {
       const late = await openBoard(browser, url, 8, { held });
+      // The page's own coach, loaded once the panel is on, comes first: one
+      // that came only after more answers than the tables count would
+      // wait for the next board.
+      await late.waitForFunction(() => window.sleuthScreen().pageCoachHeap !== null, null,
+        { timeout: WAIT_MS, polling: POLL_MS });
       for (const question of QUESTIONS.slice(0, 3)) await typeScript(late, question.keys);
       await settle(late, WAIT_MS);
       await before(late);
