@@ -64,6 +64,19 @@ struct Told {
   }
 };
 
+// A board of game 1 with the pieces shown, the knight tried on E4 `times`
+// times in vain.
+void BeginMissingTheKnight(CoachPanelLines& panel, int times) {
+  SetBegan set;
+  set.piecesShown = true;
+  panel.OnSetBegan(set);
+  panel.OnBoardBegan(BoardBegan{1, kPieces});
+  for (int number = 1; number <= times; ++number) {
+    panel.OnPlacementTried(
+        PlacementTried{1, kKnight, Square{4, 4}, PlacementOutcome::kMissed, number});
+  }
+}
+
 TEST(CoachPanelLines, CountsAfterEveryAnswerThenShowsTheBoardsReport) {
   Told told;
   EXPECT_EQ(told.panel.Lines(), WaitingLines());
@@ -267,14 +280,7 @@ TEST(CoachPanelLines, ALongBoardShowsItsLatestQuestionsWithinTheRows) {
   for (const int questions : {30, 1000}) {
     SCOPED_TRACE(questions);
     CoachPanelLines panel;
-    SetBegan set;
-    set.piecesShown = true;
-    panel.OnSetBegan(set);
-    panel.OnBoardBegan(BoardBegan{1, kPieces});
-    for (int number = 1; number <= questions; ++number) {
-      panel.OnPlacementTried(
-          PlacementTried{1, kKnight, Square{4, 4}, PlacementOutcome::kMissed, number});
-    }
+    BeginMissingTheKnight(panel, questions);
     // A question's number as the column of the latest ones shows it.
     const auto numbered = [questions](int number) {
       const std::string text = std::to_string(number);
@@ -494,15 +500,8 @@ TEST(CoachPanelLines, ABoardGivenUpKeepsItsReportUntilTheNextBoardsFirstQuestion
   for (const bool solved : {false, true}) {
     SCOPED_TRACE(solved);
     CoachPanelLines panel;
-    SetBegan set;
-    set.piecesShown = true;
-    panel.OnSetBegan(set);
-    panel.OnBoardBegan(BoardBegan{1, kPieces});
     constexpr int kAsked = 30;
-    for (int number = 1; number <= kAsked; ++number) {
-      panel.OnPlacementTried(
-          PlacementTried{1, kKnight, Square{4, 4}, PlacementOutcome::kMissed, number});
-    }
+    BeginMissingTheKnight(panel, kAsked);
     panel.OnBoardEnded(BoardEnded{1, solved, kAsked});
     panel.OnBoardBegan(BoardBegan{2, kPieces});
     EXPECT_EQ(panel.ShowsGivenUp(), !solved);
