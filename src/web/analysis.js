@@ -254,12 +254,12 @@ export function makeAnalysis(toggle, panel, tellReader = () => {}, retry = () =>
         else early.push(message.data.survey);
         return;
       }
-      // A worker that could not load says so, and the page's coach stops:
-      // the counts alone, never the rest, would hide that.
       if (message.data.idle) {
         ready();
         return;
       }
+      // A worker that could not load says so, and the page's coach stops:
+      // the counts alone, never the rest, would hide that.
       if (message.data.failed) {
         pageCoach = null;
         loading += 1;

@@ -28,6 +28,7 @@
 #include "record/record_text.h"
 #include "record/replay.h"
 #include "record/scores.h"
+#include "web/joined_lines.h"
 
 namespace {
 
@@ -242,11 +243,8 @@ EMSCRIPTEN_KEEPALIVE int coach_replay(const char* recordText) {
 // The whole report of the set replayed, within the panel's width, as far
 // as the work ahead has gone.
 EMSCRIPTEN_KEEPALIVE const char* coach_report_text() {
-  std::string& text = LinesText();
-  text.clear();
-  for (const std::string& line : sleuth::coach::SetReportLines(Panel().Report().report()))
-    text += line + "\n";
-  return text.c_str();
+  return sleuth::web::JoinedLines(LinesText(),
+                                  sleuth::coach::SetReportLines(Panel().Report().report()));
 }
 
 // Whether the best next question or the board's par is still to work out,
@@ -377,18 +375,13 @@ EMSCRIPTEN_KEEPALIVE double coach_changes() {
 // counts that answer and finds no reasons, shows these.
 EMSCRIPTEN_KEEPALIVE const char* coach_reasons_kept() {
   static std::string text;
-  text.clear();
-  for (const std::string& line : Panel().ReasonsAfterAnotherAnswer()) text += line + "\n";
-  return text.c_str();
+  return sleuth::web::JoinedLines(text, Panel().ReasonsAfterAnotherAnswer());
 }
 
 // The panel's lines, one a line feed.
 EMSCRIPTEN_KEEPALIVE const char* coach_lines() {
-  std::string& text = LinesText();
-  text.clear();
   // All of them: the page's panel scrolls.
-  for (const std::string& line : Panel().AllLines()) text += line + "\n";
-  return text.c_str();
+  return sleuth::web::JoinedLines(LinesText(), Panel().AllLines());
 }
 }
 // NOLINTEND(readability-identifier-naming)

@@ -24,6 +24,7 @@
 #include "coach/panel.h"
 #include "coach/stage_survey.h"
 #include "game/event_wire.h"
+#include "web/joined_lines.h"
 
 namespace {
 
@@ -117,10 +118,7 @@ EMSCRIPTEN_KEEPALIVE int page_coach_event(const char* wire) {
 
 // The panel's lines, one a line feed, as the coach's worker sends them.
 EMSCRIPTEN_KEEPALIVE const char* page_coach_lines() {
-  std::string& text = LinesText();
-  text.clear();
-  for (const std::string& line : Coach().Panel().AllLines()) text += line + "\n";
-  return text.c_str();
+  return sleuth::web::JoinedLines(LinesText(), Coach().Panel().AllLines());
 }
 
 // Whether the next answer is counted at once, from the survey of the board
